@@ -1,0 +1,207 @@
+#include "engine/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+struct AppState {
+    bool initialised = false;
+    ApplicationOptions options;
+    std::vector<PlayerLoopSystem*> systems;
+    bool paused = false;
+    bool focused = true;
+    bool quit = false;
+    std::vector<std::string> urls;
+    std::mutex queueMutex;
+    std::vector<std::function<void()>> mainThreadQueue;
+};
+
+AppState& app() {
+    static AppState s;
+    return s;
+}
+
+std::vector<PlayerLoopSystem*> systemsSnapshot() { return app().systems; }
+
+template <class Fn>
+void eachSystem(Fn&& fn) {
+    for (PlayerLoopSystem* s : systemsSnapshot()) {
+        auto& list = app().systems;
+        if (std::find(list.begin(), list.end(), s) == list.end()) continue;
+        try {
+            fn(s);
+        } catch (const std::exception& e) {
+            Log::exception(std::string("engine system: ") + e.what());
+        }
+    }
+}
+} // namespace
+
+void Application::init(const ApplicationOptions& options) {
+    auto& a = app();
+    if (a.initialised) shutdown();
+    a.options = options;
+    a.initialised = true;
+    a.paused = false;
+    a.focused = true;
+    a.quit = false;
+    a.urls.clear();
+    Time::reset();
+    Time::setSimulatedRealtime(options.headless);
+    World::get();
+}
+
+void Application::shutdown() {
+    auto& a = app();
+    SceneManager::reset();
+    World::reset();
+    Templates::clearCache();
+    World::reset();
+    {
+        std::lock_guard<std::mutex> lock(a.queueMutex);
+        a.mainThreadQueue.clear();
+    }
+    Time::reset();
+    a.initialised = false;
+}
+
+bool Application::isInitialised() { return app().initialised; }
+bool Application::isHeadless() { return app().options.headless; }
+float Application::headlessFrameDelta() { return app().options.headlessFrameDelta; }
+
+void Application::addSystem(PlayerLoopSystem* system) {
+    auto& list = app().systems;
+    if (std::find(list.begin(), list.end(), system) != list.end()) return;
+    list.push_back(system);
+    std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
+}
+
+void Application::removeSystem(PlayerLoopSystem* system) {
+    auto& list = app().systems;
+    list.erase(std::remove(list.begin(), list.end(), system), list.end());
+}
+
+void Application::frame(float rawDelta) {
+    if (!app().initialised) init();
+    World& w = World::get();
+    std::vector<std::function<void()>> queued;
+    {
+        std::lock_guard<std::mutex> lock(app().queueMutex);
+        queued.swap(app().mainThreadQueue);
+    }
+    for (auto& fn : queued) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::exception(std::string("main-thread callback: ") + e.what());
+        }
+    }
+
+    Time::beginFrame(rawDelta);
+    eachSystem([](PlayerLoopSystem* s) { s->beginFrame(); });
+    while (Time::takeFixedStep()) {
+        w.runPendingStarts();
+        w.runPass(World::FixedUpdate);
+        w.resumeRoutines(World::RoutinePhase::FixedStep);
+        float dt = Time::fixedDeltaTime();
+        eachSystem([dt](PlayerLoopSystem* s) { s->physicsStep(dt); });
+        Time::endFixedStep();
+    }
+    w.runPendingStarts();
+    w.runPass(World::Update);
+    w.resumeRoutines(World::RoutinePhase::Frame);
+    eachSystem([](PlayerLoopSystem* s) { s->animate(); });
+    w.runPass(World::LateUpdate);
+    eachSystem([](PlayerLoopSystem* s) { s->render(); });
+    w.resumeRoutines(World::RoutinePhase::EndOfFrame);
+    w.processDestroys();
+    eachSystem([](PlayerLoopSystem* s) { s->endFrame(); });
+    SceneManager::processPendingLoads();
+}
+
+void Application::runFrames(int n) {
+    for (int i = 0; i < n && !app().quit; ++i) frame(headlessFrameDelta());
+}
+
+void Application::notifyPause(bool paused) {
+    app().paused = paused;
+    World::get().forEachLive([paused](Component* c) { c->onApplicationPause(paused); });
+}
+
+void Application::notifyFocus(bool focused) {
+    app().focused = focused;
+    World::get().forEachLive([focused](Component* c) { c->onApplicationFocus(focused); });
+}
+
+bool Application::isPaused() { return app().paused; }
+bool Application::isFocused() { return app().focused; }
+
+void Application::quit() {
+    if (app().quit) return;
+    app().quit = true;
+    World::get().forEachLive([](Component* c) { c->onApplicationQuit(); });
+}
+
+bool Application::quitRequested() { return app().quit; }
+
+bool Application::openUrl(const std::string& url) {
+    auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!(startsWith("https://") || startsWith("http://") || startsWith("mailto:"))) {
+        Log::warning("refused to open an address that is not a web or mail link: " + url);
+        return false;
+    }
+    app().urls.push_back(url);
+    if (isHeadless()) {
+        Log::info("open address: " + url);
+        return true;
+    }
+    // Arguments are passed as they are, never through a shell.
+    pid_t pid;
+    std::string arg = url;
+    char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::warning("no program to open " + url);
+        return false;
+    }
+    return true;
+}
+
+const std::vector<std::string>& Application::openedUrls() { return app().urls; }
+
+std::string Application::persistentDataPath() {
+    if (const char* d = std::getenv("PRISMHOP_DATA_DIR"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/prismhop";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/prismhop";
+    return "./prismhop-data";
+}
+
+std::string Application::executableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+void Application::runOnMainThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(app().queueMutex);
+    app().mainThreadQueue.push_back(std::move(fn));
+}
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A part of the engine that runs at fixed points of the player loop (input, physics, animation,
+// rendering). Systems run in ascending order() within each phase.
+class PlayerLoopSystem {
+public:
+    virtual ~PlayerLoopSystem() = default;
+    virtual int order() const { return 0; }
+    virtual void beginFrame() {}                 // read input
+    virtual void physicsStep(float fixedDelta) {} // push transforms, step, messages, pull bodies
+    virtual void animate() {}                    // tweens and animators, after update
+    virtual void render() {}                     // after lateUpdate
+    virtual void endFrame() {}                   // after end-of-frame routines and destroys
+};
+
+struct ApplicationOptions {
+    bool headless = true;
+    float headlessFrameDelta = 1.0f / 60.0f;
+};
+
+// The player loop and the application's life cycle.
+//
+// One frame: begin-frame systems (input); zero or more physics steps, each running pending starts,
+// fixedUpdate, routines waiting for a step and the physics systems; pending starts; update; routines;
+// animate systems; lateUpdate; render systems; end-of-frame routines; destroys; scene activation.
+class Application {
+public:
+    static void init(const ApplicationOptions& options = {});
+    // Destroys every object and scene and resets time: tests start each case from here.
+    static void shutdown();
+    static bool isInitialised();
+    static bool isHeadless();
+
+    // Runs one frame with the given raw delta (headless runs pass the fixed frame delta).
+    static void frame(float rawDelta);
+    // Runs n frames with the headless delta.
+    static void runFrames(int n);
+    static float headlessFrameDelta();
+
+    static void addSystem(PlayerLoopSystem* system);
+    static void removeSystem(PlayerLoopSystem* system);
+
+    // Life-cycle notifications, forwarded to every live component.
+    static void notifyPause(bool paused);
+    static void notifyFocus(bool focused);
+    static bool isPaused();
+    static bool isFocused();
+
+    static void quit();
+    static bool quitRequested();
+    // Opens an outside address with the desktop's handler, started without a shell. Only http(s) and
+    // mailto addresses are opened. Headless runs record the address instead.
+    static bool openUrl(const std::string& url);
+    static const std::vector<std::string>& openedUrls();
+    static std::string platform() { return "desktop"; }
+    // The folder for saves: $PRISMHOP_DATA_DIR, else $XDG_DATA_HOME/prismhop, else ~/.local/share/prismhop.
+    static std::string persistentDataPath();
+    static std::string executableDir();
+
+    // Runs a callback on the main thread at the start of the next frame (results of background work).
+    static void runOnMainThread(std::function<void()> fn);
+};
+
+} // namespace engine

@@ -1,0 +1,299 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class GameObject;
+class Component;
+
+// Where a document is being read: used to name the document and object in error lines, and to resolve
+// references once the whole tree exists.
+class ReadContext {
+public:
+    std::string document;   // "templates/obstacles/ring-4.json"
+    std::string objectPath; // "ring-4/part1"
+    std::string field;      // current field, for messages
+
+    // Reports a problem with the document at the current object and field; loading goes on.
+    void error(const std::string& message) const;
+    // Runs once every object of the document exists.
+    void defer(std::function<void()> fixup) { mFixups.push_back(std::move(fixup)); }
+    Object* resolveRef(const std::string& id) const;
+    // The root of a (cached) template, for {"template": ...} fields.
+    Object* resolveTemplate(const Json& value);
+
+    std::function<Object*(const std::string&)> refResolver;
+    std::function<Object*(const Json&)> templateResolver;
+    std::vector<std::function<void()>> takeFixups() { return std::move(mFixups); }
+
+private:
+    std::vector<std::function<void()>> mFixups;
+};
+
+// Maps originals to copies while instantiating, so references inside the copied tree follow the copy.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+// How one C++ type is read from JSON, written back and remapped. Specialise for new field types.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+// One serialised field of a class, type-erased.
+struct FieldInfo {
+    std::string name;
+    std::function<bool(const Json&, void*, ReadContext&)> read;
+    std::function<Json(const void*)> write;
+    std::function<void(void*, const void*)> copy;
+    std::function<void(void*, const RemapTable&)> remap;
+};
+
+// The field list a class declares once, next to its members:
+//   template <class F> static void fields(F& f) { Base::fields(f); f("speed", &Spinner::speed); }
+template <class C>
+class FieldList {
+public:
+    template <class M, class B>
+    FieldList& operator()(const char* name, M B::*member) {
+        static_assert(std::is_base_of_v<B, C>, "member of an unrelated class");
+        M C::*m = member;
+        FieldInfo info;
+        info.name = name;
+        info.read = [m](const Json& j, void* o, ReadContext& ctx) {
+            return FieldTraits<M>::read(j, static_cast<C*>(o)->*m, ctx);
+        };
+        info.write = [m](const void* o) { return FieldTraits<M>::write(static_cast<const C*>(o)->*m); };
+        info.copy = [m](void* d, const void* s) { static_cast<C*>(d)->*m = static_cast<const C*>(s)->*m; };
+        info.remap = [m](void* o, const RemapTable& t) { FieldTraits<M>::remap(static_cast<C*>(o)->*m, t); };
+        mFields.push_back(std::move(info));
+        return *this;
+    }
+
+    // A field reached through accessors (for classes that keep the value private).
+    template <class V, class G, class S>
+    FieldList& property(const char* name, G getter, S setter) {
+        FieldInfo info;
+        info.name = name;
+        info.read = [getter, setter](const Json& j, void* o, ReadContext& ctx) {
+            C* c = static_cast<C*>(o);
+            V v = (c->*getter)();
+            if (!FieldTraits<V>::read(j, v, ctx)) return false;
+            (c->*setter)(v);
+            return true;
+        };
+        info.write = [getter](const void* o) { return FieldTraits<V>::write((static_cast<const C*>(o)->*getter)()); };
+        info.copy = [getter, setter](void* d, const void* s) {
+            (static_cast<C*>(d)->*setter)((static_cast<const C*>(s)->*getter)());
+        };
+        info.remap = [](void*, const RemapTable&) {};
+        mFields.push_back(std::move(info));
+        return *this;
+    }
+
+    std::vector<FieldInfo>& fields() { return mFields; }
+
+private:
+    std::vector<FieldInfo> mFields;
+};
+
+template <class C>
+std::vector<FieldInfo> collectFields() {
+    FieldList<C> list;
+    if constexpr (requires { C::template fields<FieldList<C>>(list); }) C::fields(list);
+    return std::move(list.fields());
+}
+
+// Reads a JSON object into a value through its field list; unknown keys are reported.
+bool readFieldsObject(const Json& j, void* object, const std::vector<FieldInfo>& fields, ReadContext& ctx,
+                      const std::vector<std::string>& reservedKeys = {});
+Json writeFieldsObject(const void* object, const std::vector<FieldInfo>& fields);
+
+// ---- traits for the common field types ----
+
+bool readNumber(const Json& j, double& out, ReadContext& ctx);
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static bool read(const Json& j, T& v, ReadContext& ctx) {
+        double d;
+        if (!readNumber(j, d, ctx)) return false;
+        v = static_cast<T>(d);
+        return true;
+    }
+    static Json write(const T& v) { return v; }
+    static void remap(T&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<bool> {
+    static bool read(const Json& j, bool& v, ReadContext& ctx);
+    static Json write(const bool& v) { return v; }
+    static void remap(bool&, const RemapTable&) {}
+};
+
+// Enumerations are stored as 32-bit integers.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static bool read(const Json& j, T& v, ReadContext& ctx) {
+        double d;
+        if (!readNumber(j, d, ctx)) return false;
+        v = static_cast<T>(static_cast<int32_t>(d));
+        return true;
+    }
+    static Json write(const T& v) { return static_cast<int32_t>(v); }
+    static void remap(T&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static bool read(const Json& j, std::string& v, ReadContext& ctx);
+    static Json write(const std::string& v) { return v; }
+    static void remap(std::string&, const RemapTable&) {}
+};
+
+#define ENGINE_DECLARE_FIELD_TRAITS(Type)                                                                    \
+    template <>                                                                                             \
+    struct FieldTraits<Type> {                                                                              \
+        static bool read(const Json& j, Type& v, ReadContext& ctx);                                         \
+        static Json write(const Type& v);                                                                   \
+        static void remap(Type&, const RemapTable&) {}                                                      \
+    };
+// Vectors are [x, y(, z)] or {"x":..}; Quat is Euler degrees [x, y, z] or {"x","y","z","w"};
+// Color is "#RRGGBB(AA)" or [r, g, b(, a)] in 0..1; Rect is [x, y, w, h].
+ENGINE_DECLARE_FIELD_TRAITS(Vec2)
+ENGINE_DECLARE_FIELD_TRAITS(Vec3)
+ENGINE_DECLARE_FIELD_TRAITS(Vec4)
+ENGINE_DECLARE_FIELD_TRAITS(Quat)
+ENGINE_DECLARE_FIELD_TRAITS(Color)
+ENGINE_DECLARE_FIELD_TRAITS(Rect)
+
+template <class T, class A>
+struct FieldTraits<std::vector<T, A>> {
+    static bool read(const Json& j, std::vector<T, A>& v, ReadContext& ctx) {
+        if (!j.is_array()) {
+            ctx.error("expects a list");
+            return false;
+        }
+        v.clear();
+        v.resize(j.size());
+        // Elements keep stable addresses once sized, so deferred reference fix-ups stay valid.
+        for (size_t i = 0; i < j.size(); ++i) {
+            T item{};
+            if constexpr (std::is_same_v<T, bool>) {
+                FieldTraits<bool>::read(j[i], item, ctx);
+                v[i] = item;
+            } else {
+                FieldTraits<T>::read(j[i], v[i], ctx);
+            }
+        }
+        return true;
+    }
+    static Json write(const std::vector<T, A>& v) {
+        Json out = Json::array();
+        for (const auto& item : v) out.push_back(FieldTraits<T>::write(item));
+        return out;
+    }
+    static void remap(std::vector<T, A>& v, const RemapTable& t) {
+        if constexpr (!std::is_same_v<T, bool>)
+            for (auto& item : v) FieldTraits<T>::remap(item, t);
+    }
+};
+
+// Plain structs that declare fields() are JSON objects.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && requires(FieldList<T>& f) { T::fields(f); }>> {
+    static const std::vector<FieldInfo>& list() {
+        static const std::vector<FieldInfo> fields = collectFields<T>();
+        return fields;
+    }
+    static bool read(const Json& j, T& v, ReadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.error("expects an object");
+            return false;
+        }
+        return readFieldsObject(j, &v, list(), ctx);
+    }
+    static Json write(const T& v) { return writeFieldsObject(&v, list()); }
+    static void remap(T& v, const RemapTable& t) {
+        for (auto& f : list()) f.remap(&v, t);
+    }
+};
+
+// Finds what a reference of type T means for a resolved object: the object itself, its GameObject, or
+// the first component of type T on the object.
+template <class T>
+T* castReference(Object* o);
+
+// {"ref": "id"} to an object or component of the same document, or {"template": "name"} to a template.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static bool read(const Json& j, Ref<T>& v, ReadContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return true;
+        }
+        if (j.is_object() && j.contains("template")) {
+            Object* t = ctx.resolveTemplate(j);
+            if (!t) return false;
+            T* target = castReference<T>(t);
+            if (!target) {
+                ctx.error("template \"" + j["template"].dump() + "\" has no component of the field's type");
+                return false;
+            }
+            v = target;
+            return true;
+        }
+        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+            ctx.error("expects {\"ref\": \"id\"} or {\"template\": \"name\"}");
+            return false;
+        }
+        std::string id = j["ref"].get<std::string>();
+        Ref<T>* slot = &v;
+        ReadContext* c = &ctx;
+        std::string field = ctx.field, path = ctx.objectPath;
+        ctx.defer([slot, id, c, field, path]() {
+            Object* o = c->resolveRef(id);
+            T* target = o ? castReference<T>(o) : nullptr;
+            if (!target) {
+                ReadContext at = *c;
+                at.field = field;
+                at.objectPath = path;
+                at.error(o ? "reference \"" + id + "\" is not of the field's type" : "dangling reference \"" + id + "\"");
+                return;
+            }
+            *slot = target;
+        });
+        return true;
+    }
+    static Json write(const Ref<T>& v) {
+        if (!v) return nullptr;
+        return Json{{"ref", std::to_string(static_cast<const Object*>(dynamicObject(v.get()))->instanceId())}};
+    }
+    static void remap(Ref<T>& v, const RemapTable& t) {
+        T* p = v.get();
+        if (!p) return;
+        auto it = t.find(dynamicObject(p));
+        if (it != t.end()) v = castReference<T>(it->second);
+    }
+    static const Object* dynamicObject(T* p) {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return p;
+        else
+            return dynamic_cast<const Object*>(p);
+    }
+};
+
+} // namespace engine
