@@ -1,0 +1,173 @@
+#include "engine/storage/AtomicFile.h"
+
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<AtomicFile::Step> gFailAt;
+
+// Whether the injected failure hits this step; it fires once.
+bool injected(AtomicFile::Step step) {
+    if (gFailAt != step)
+        return false;
+    gFailAt.reset();
+    errno = EIO;
+    return true;
+}
+
+bool fail(const fs::path& path, const char* what, int err) {
+    Log::error("AtomicFile: cannot save " + path.string() + ": " + what + " failed: " + std::strerror(err));
+    return false;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; the new file is already in place when this fails.
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        Log::warning("AtomicFile: cannot flush the folder " + folder.string() + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void AtomicFile::failNextWriteAt(Step step) {
+    gFailAt = step;
+}
+
+bool AtomicFile::write(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    if (path.filename().empty())
+        return fail(path, "naming the file", EINVAL);
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    static std::atomic<unsigned> counter{0};
+    fs::path temp;
+    int fd = -1;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(++counter));
+        if (injected(Step::CreateTemp)) {
+            err = errno;
+            break;
+        }
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        err = fd < 0 ? errno : 0;
+    }
+    if (fd < 0)
+        return fail(path, "creating the temporary file", err);
+
+    auto abandon = [&](const char* what) {
+        int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(path, what, err);
+    };
+    if (injected(Step::Write) || !writeAll(fd, bytes.data(), bytes.size()))
+        return abandon("writing");
+    if (injected(Step::Sync) || ::fsync(fd) != 0)
+        return abandon("flushing");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return abandon("closing");
+    if (injected(Step::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
+        return abandon("renaming");
+    syncFolder(folder);
+    return true;
+}
+
+bool AtomicFile::writeText(const fs::path& path, std::string_view text) {
+    return write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+std::optional<std::vector<std::uint8_t>> AtomicFile::read(const fs::path& path, std::size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read; the limit holds for what is actually read.
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+std::optional<std::string> AtomicFile::readText(const fs::path& path, std::size_t maxBytes) {
+    auto bytes = read(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<fs::path> AtomicFile::moveAside(const fs::path& path, std::string_view suffix) {
+    std::error_code ec;
+    for (int n = 1; n <= 1000; ++n) {
+        fs::path aside = path;
+        aside += "." + std::string(suffix) + (n == 1 ? "" : "-" + std::to_string(n));
+        if (fs::exists(fs::symlink_status(aside, ec)))
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            Log::error("AtomicFile: cannot move " + path.string() + " aside: " + std::strerror(errno));
+            return std::nullopt;
+        }
+        Log::warning("AtomicFile: kept " + path.string() + " aside as " + aside.string());
+        return aside;
+    }
+    Log::error("AtomicFile: cannot move " + path.string() + " aside: too many earlier copies");
+    return std::nullopt;
+}
+
+} // namespace engine

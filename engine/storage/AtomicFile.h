@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Whole-file reads and writes for save files. A write goes to a temporary file in the same folder,
+// is flushed to the disk and renamed over the target, so a crash or a full disk mid-write leaves the
+// previous save as it was. Failures are logged with the path and reported, never passed off as success.
+class AtomicFile {
+public:
+    static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+    static bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    static bool writeText(const std::filesystem::path& path, std::string_view text);
+
+    // None when the file is missing, unreadable or larger than maxBytes.
+    static std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& path,
+                                                         std::size_t maxBytes = kNoLimit);
+    static std::optional<std::string> readText(const std::filesystem::path& path,
+                                               std::size_t maxBytes = kNoLimit);
+
+    // Renames a file that failed to read to "<name>.<suffix>" (then "<name>.<suffix>-2", ...), so it is
+    // kept for inspection and the next save does not replace it. Never deletes. Returns the new path.
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                                          std::string_view suffix = "corrupt");
+
+    // The steps of a write; tests make the next write fail at one of them, as a full disk or a
+    // failing device would, to check that the previous file survives.
+    enum class Step { CreateTemp, Write, Sync, Rename };
+    static void failNextWriteAt(Step step);
+};
+
+} // namespace engine

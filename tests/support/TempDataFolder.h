@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Preferences.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace testsupport {
+
+// A fresh temporary folder that serves as the data folder while it lives, so no test touches the
+// player's real data. The process-wide preferences are closed before the folder goes away.
+class TempDataFolder {
+public:
+    TempDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "prismhop-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        mPath = pattern;
+        engine::DataFolder::setOverride(mPath);
+    }
+    ~TempDataFolder() {
+        engine::Preferences::close();
+        engine::DataFolder::clearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(mPath, ec);
+    }
+    TempDataFolder(const TempDataFolder&) = delete;
+    TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+    const std::filesystem::path& path() const { return mPath; }
+    std::filesystem::path operator/(std::string_view name) const { return mPath / name; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Sets an environment variable (or unsets it, for null) while alive, then puts back the old value.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : mName(name) {
+        const char* old = std::getenv(name);
+        mHadOld = old != nullptr;
+        if (old)
+            mOld = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnvironment() { mHadOld ? setenv(mName.c_str(), mOld.c_str(), 1) : unsetenv(mName.c_str()); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHadOld = false;
+};
+
+} // namespace testsupport
