@@ -100,7 +100,7 @@ private:
     bool mStarted = false;
     bool mLive = false;
     bool mDestroyed = false;
-    bool mPendingStart = false;
+    int mPendingSlot = -1; // index in the pending-start list
     int mLoopSlot[3] = {-1, -1, -1};
 };
 

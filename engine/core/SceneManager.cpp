@@ -72,7 +72,9 @@ void SceneManager::loadScene(const std::string& name) {
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     std::string path = scenePath(name);
-    auto text = std::async(std::launch::async, [path] { return Assets::readText(path); }).share();
+    // Headless runs read on the main thread at the frame's end, so a run is the same every time.
+    auto policy = Application::isHeadless() ? std::launch::deferred : std::launch::async;
+    auto text = std::async(policy, [path] { return Assets::readText(path); }).share();
     state().pending.push_back({name, op, text});
     return op;
 }
@@ -84,7 +86,11 @@ void SceneManager::processPendingLoads() {
     auto& s = state();
     while (!s.pending.empty()) {
         PendingLoad& front = s.pending.front();
-        if (front.text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        auto status = front.text.wait_for(std::chrono::seconds(0));
+        if (status == std::future_status::deferred)
+            front.text.wait();
+        else if (status != std::future_status::ready)
+            return;
         front.op->mProgress = 0.9f;
         if (!front.op->allowSceneActivation) return;
         PendingLoad load = std::move(front);

@@ -24,6 +24,7 @@ TemplateCache& cache() {
 }
 
 std::string templatePath(const std::string& name) { return "templates/" + name + ".json"; }
+GameObject* findTemplate(const std::string& name, bool report);
 
 // ---- copying object trees ----
 
@@ -265,7 +266,7 @@ private:
             return World::get().newObject("(missing template)");
         }
         std::string name = j["template"].get<std::string>();
-        GameObject* t = Templates::get(name);
+        GameObject* t = findTemplate(name, false);
         mCtx.objectPath = path;
         if (!t) {
             mCtx.error("missing template \"" + name + "\"");
@@ -345,14 +346,14 @@ private:
         }
         std::string name = j["template"].get<std::string>();
         if (!j.contains("overrides")) {
-            GameObject* t = Templates::get(name);
+            GameObject* t = findTemplate(name, false);
             if (!t) mCtx.error("missing template \"" + name + "\"");
             return t;
         }
         auto& variants = cache().variants;
         std::string key = j.dump();
         if (auto it = variants.find(key); it != variants.end() && it->second) return it->second.get();
-        GameObject* base = Templates::get(name);
+        GameObject* base = findTemplate(name, false);
         if (!base) {
             mCtx.error("missing template \"" + name + "\"");
             return nullptr;
@@ -383,14 +384,17 @@ GameObject* Templates::fromJson(const Json& document, const std::string& documen
     return root;
 }
 
-GameObject* Templates::get(const std::string& name) {
+GameObject* Templates::get(const std::string& name) { return findTemplate(name, true); }
+
+namespace {
+GameObject* findTemplate(const std::string& name, bool report) {
     auto& c = cache();
     if (auto it = c.byName.find(name); it != c.byName.end() && it->second) return it->second.get();
     if (c.failed.count(name)) return nullptr;
     std::string path = templatePath(name);
     auto text = Assets::readText(path);
     if (!text) {
-        Log::error(path + ": template document not found");
+        if (report) Log::error(path + ": template document not found");
         c.failed[name] = true;
         return nullptr;
     }
@@ -406,12 +410,13 @@ GameObject* Templates::get(const std::string& name) {
     }
     ++c.loading;
     c.failed[name] = true; // guards against a template that names itself
-    GameObject* root = fromJson(doc, path);
+    GameObject* root = Templates::fromJson(doc, path);
     c.failed.erase(name);
     --c.loading;
     c.byName[name] = root;
     return root;
 }
+} // namespace
 
 bool Templates::exists(const std::string& name) { return Assets::exists(templatePath(name)); }
 

@@ -208,8 +208,8 @@ void World::setLive(Component* c, bool live) {
     if (live) {
         for (Pass p : {Update, FixedUpdate, LateUpdate})
             if (c->mCallbacks & passBit(p)) addToPass(c, p);
-        if (!c->mStarted && !c->mPendingStart) {
-            c->mPendingStart = true;
+        if (!c->mStarted && c->mPendingSlot < 0) {
+            c->mPendingSlot = static_cast<int>(mPendingStarts.size());
             mPendingStarts.push_back(c);
         }
         guarded(*this, c, "onEnable", [&] {
@@ -277,6 +277,13 @@ void World::runPass(Pass pass) {
     }
 }
 
+void World::dropPendingStart(Component* c) {
+    if (c->mPendingSlot >= 0 && c->mPendingSlot < static_cast<int>(mPendingStarts.size()) &&
+        mPendingStarts[static_cast<size_t>(c->mPendingSlot)] == c)
+        mPendingStarts[static_cast<size_t>(c->mPendingSlot)] = nullptr;
+    c->mPendingSlot = -1;
+}
+
 void World::runPendingStarts() {
     // Components enabled by a start run in the same pass.
     for (int round = 0; round < 64 && !mPendingStarts.empty(); ++round) {
@@ -284,7 +291,7 @@ void World::runPendingStarts() {
         mPendingStarts.clear();
         for (Component* c : pending) {
             if (!c) continue;
-            c->mPendingStart = false;
+            c->mPendingSlot = -1;
             if (!c->mLive || c->mStarted) continue;
             c->mStarted = true;
             guarded(*this, c, "start", [&] { c->start(); });
@@ -347,7 +354,7 @@ void World::destroyNow(Object* object) {
     refreshComponent(c);
     if (auto* b = dynamic_cast<Behaviour*>(c)) stopRoutinesOf(b);
     if (c->mAwoken) guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });
-    std::replace(mPendingStarts.begin(), mPendingStarts.end(), c, static_cast<Component*>(nullptr));
+    dropPendingStart(c);
     GameObject* go = c->mGameObject;
     if (!go) return;
     auto& v = go->mComponents;
@@ -387,7 +394,7 @@ void World::destroyTree(GameObject* top) {
         if (!lives[i]->object) continue;
         for (size_t k = 0; k < nodes[i]->mComponents.size(); ++k) {
             Component* c = nodes[i]->mComponents[k].get();
-            std::replace(mPendingStarts.begin(), mPendingStarts.end(), c, static_cast<Component*>(nullptr));
+            dropPendingStart(c);
             if (c->mAwoken) {
                 c->mAwoken = false;
                 guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });

@@ -43,6 +43,7 @@ public:
     enum Pass { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
     void runPass(Pass pass);
     void runPendingStarts();
+    void dropPendingStart(Component* c);
     void forEachLive(const std::function<void(Component*)>& fn);
 
     // Routines.

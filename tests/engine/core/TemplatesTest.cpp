@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Kind { Small = 0, Big = 1 };
+
+struct Entry {
+    std::string label;
+    int count = 0;
+    Ref<GameObject> target;
+    template <class F>
+    static void fields(F& f) {
+        f("label", &Entry::label);
+        f("count", &Entry::count);
+        f("target", &Entry::target);
+    }
+};
+
+class Linker : public Behaviour {
+public:
+    float speed = 1.0f;
+    bool flag = false;
+    Kind kind = Kind::Small;
+    Vec3 offset;
+    Color tint = Color::white();
+    Ref<GameObject> other;
+    Ref<Transform> otherTransform;
+    Ref<Linker> peer;
+    Ref<GameObject> prefab;
+    std::vector<Entry> entries;
+    std::shared_ptr<TextAsset> text;
+    int awakeCount = 0;
+    Vec3 positionAtAwake;
+
+    template <class F>
+    static void fields(F& f) {
+        f("speed", &Linker::speed);
+        f("flag", &Linker::flag);
+        f("kind", &Linker::kind);
+        f("offset", &Linker::offset);
+        f("tint", &Linker::tint);
+        f("other", &Linker::other);
+        f("otherTransform", &Linker::otherTransform);
+        f("peer", &Linker::peer);
+        f("prefab", &Linker::prefab);
+        f("entries", &Linker::entries);
+        f("text", &Linker::text);
+    }
+    void awake() override {
+        ++awakeCount;
+        positionAtAwake = transform()->position();
+    }
+};
+ENGINE_REGISTER_COMPONENT(Linker);
+
+class TemplatesTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Assets::setRoot(testsupport::fixturePath("assets"));
+    }
+};
+
+TEST_F(TemplatesTest, DocumentReadsFieldsRefsTemplatesAndAssets) {
+    GameObject* t = Templates::get("linked");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->activeInHierarchy());
+    auto* l = t->getComponent<Linker>();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->awakeCount, 0); // templates never wake
+    EXPECT_FLOAT_EQ(l->speed, 2.5f);
+    EXPECT_TRUE(l->flag);
+    EXPECT_EQ(l->kind, Kind::Big);
+    EXPECT_EQ(l->offset, Vec3(1, 2, 0));
+    EXPECT_EQ(l->tint, Color::from32(255, 0, 128));
+    EXPECT_EQ(l->other.get(), t->transform()->find("arm/hand")->gameObject());
+    EXPECT_EQ(l->otherTransform.get(), t->transform()->find("arm"));
+    EXPECT_EQ(l->peer.get(), t->transform()->find("arm")->gameObject()->getComponent<Linker>());
+    ASSERT_TRUE(l->prefab);
+    EXPECT_EQ(l->prefab->name(), "leaf");
+    ASSERT_EQ(l->entries.size(), 2u);
+    EXPECT_EQ(l->entries[1].label, "second");
+    EXPECT_EQ(l->entries[1].target.get(), l->other.get());
+    ASSERT_TRUE(l->text);
+    EXPECT_EQ(l->text->text(), "hello\n");
+    // A nested template instance with an override.
+    Transform* nested = t->transform()->find("nested");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_FLOAT_EQ(nested->gameObject()->getComponent<Linker>()->speed, 9.0f);
+    EXPECT_EQ(nested->localPosition(), Vec3(0, 5, 0));
+}
+
+TEST_F(TemplatesTest, InstantiateRemapsReferencesInsideTheCopy) {
+    GameObject* t = Templates::get("linked");
+    GameObject* outside = GameObject::create("outside");
+    t->getComponent<Linker>()->entries[0].target = outside;
+    GameObject* copy = instantiate(t, nullptr);
+    ASSERT_NE(copy, t);
+    auto* l = copy->getComponent<Linker>();
+    EXPECT_EQ(l->awakeCount, 1);
+    EXPECT_EQ(l->other.get(), copy->transform()->find("arm/hand")->gameObject());
+    EXPECT_EQ(l->otherTransform.get(), copy->transform()->find("arm"));
+    EXPECT_EQ(l->peer.get(), copy->transform()->find("arm")->gameObject()->getComponent<Linker>());
+    EXPECT_EQ(l->entries[1].target.get(), l->other.get());
+    EXPECT_EQ(l->entries[0].target.get(), outside); // outside the tree: kept
+    EXPECT_EQ(l->prefab.get(), t->getComponent<Linker>()->prefab.get()); // templates are shared
+    EXPECT_FLOAT_EQ(l->speed, 2.5f);
+}
+
+TEST_F(TemplatesTest, InstantiateAtAPoseWakesThere) {
+    GameObject* parent = GameObject::create("parent");
+    parent->transform()->setPosition({10, 0, 0});
+    GameObject* copy = instantiate(Templates::get("leaf"), Vec3(3, 4, 0), Quat::identity(), parent->transform());
+    EXPECT_EQ(copy->getComponent<Linker>()->positionAtAwake, Vec3(3, 4, 0));
+    EXPECT_EQ(copy->transform()->localPosition(), Vec3(-7, 4, 0));
+}
+
+TEST_F(TemplatesTest, BadDocumentsAreReportedAndLoadWithDefaults) {
+    struct Case {
+        const char* json;
+        const char* expected; // text of the one error line
+    };
+    const Case cases[] = {
+        {R"({"name":"a","components":[{"type":"Nope"}]})", "doc.json: a: unknown component type \"Nope\""},
+        {R"({"name":"a","components":[{"type":"Linker","sped":3}]})", "doc.json: a (Linker): unknown field \"sped\""},
+        {R"({"name":"a","components":[{"type":"Linker","speed":"fast"}]})",
+         "doc.json: a (Linker): field \"speed\": expects a number"},
+        {R"({"name":"a","components":[{"type":"Linker","other":{"ref":"ghost"}}]})",
+         "doc.json: a (Linker): field \"other\": dangling reference \"ghost\""},
+        {R"({"name":"a","children":[{"template":"missing-one"}]})", "doc.json: a/missing-one: missing template"},
+        {R"({"name":"a","children":[{"name":"b","layer":40}]})", "doc.json: a/b: \"layer\" must be"},
+        {R"({"name":"a","components":[{"type":"Linker","entries":[{"count":true}]}]})",
+         "doc.json: a (Linker): field \"entries.count\": expects a number"},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        GameObject* go = Templates::fromJson(Json::parse(c.json), "doc.json");
+        ASSERT_NE(go, nullptr) << c.json;
+        ASSERT_GE(log.count(LogLevel::Error), 1) << c.json;
+        EXPECT_NE(log.entries()[0].message.find(c.expected), std::string::npos)
+            << c.json << "\n  got: " << log.entries()[0].message;
+        if (auto* l = go->getComponent<Linker>()) {
+            EXPECT_FLOAT_EQ(l->speed, 1.0f);
+        }
+    }
+}
+
+TEST_F(TemplatesTest, MissingAndCorruptTemplatesAnswerNull) {
+    LogCapture log;
+    EXPECT_EQ(Templates::get("does-not-exist"), nullptr);
+    EXPECT_EQ(Templates::get("corrupt"), nullptr);
+    EXPECT_EQ(Templates::get("self-loop")->transform()->childCount(), 1); // the loop is cut, not followed
+    EXPECT_GE(log.count(LogLevel::Error), 3);
+}
+
+TEST_F(TemplatesTest, SceneLoadsReplaceTheSceneAndKeepDontDestroyOnLoad) {
+    GameObject* keep = GameObject::create("keeper");
+    dontDestroyOnLoad(keep);
+    Ref<GameObject> lost(GameObject::create("lost"));
+    SceneManager::loadScene("sample");
+    EXPECT_TRUE(lost); // scene changes happen at the end of the frame
+    frames(1);
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(SceneManager::activeScene()->name(), "sample");
+    GameObject* a = GameObject::find("a");
+    ASSERT_NE(a, nullptr);
+    // References across roots of one scene resolve.
+    EXPECT_EQ(a->getComponent<Linker>()->other.get(), GameObject::find("b"));
+    EXPECT_EQ(a->getComponent<Linker>()->awakeCount, 1);
+    EXPECT_FLOAT_EQ(Time::timeSinceLevelLoad(), 0.0f);
+}
+
+TEST_F(TemplatesTest, AsyncLoadWaitsForActivation) {
+    auto op = SceneManager::loadSceneAsync("sample");
+    op->allowSceneActivation = false;
+    bool done = false;
+    op->completed = [&] { done = true; };
+    for (int i = 0; i < 50 && op->progress() < 0.9f; ++i) frames(1);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_EQ(GameObject::find("a"), nullptr);
+    op->allowSceneActivation = true;
+    frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(done);
+    EXPECT_NE(GameObject::find("a"), nullptr);
+}
+
+TEST_F(TemplatesTest, BuilderScenesAndUnknownScenes) {
+    SceneManager::registerBuilder("built", [](Scene&) { GameObject::create("from-code"); });
+    SceneManager::loadScene("built");
+    frames(1);
+    EXPECT_NE(GameObject::find("from-code"), nullptr);
+    LogCapture log;
+    SceneManager::loadScene("nowhere");
+    frames(1);
+    EXPECT_EQ(log.countContaining("scene \"nowhere\" does not exist"), 1);
+    EXPECT_NE(GameObject::find("from-code"), nullptr); // the current scene stays
+}
+
+} // namespace
