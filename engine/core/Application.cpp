@@ -183,13 +183,6 @@ bool Application::openUrl(const std::string& url) {
 
 const std::vector<std::string>& Application::openedUrls() { return app().urls; }
 
-std::string Application::persistentDataPath() {
-    if (const char* d = std::getenv("PRISMHOP_DATA_DIR"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/prismhop";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/prismhop";
-    return "./prismhop-data";
-}
-
 std::string Application::executableDir() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

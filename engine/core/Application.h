@@ -58,8 +58,6 @@ public:
     static bool openUrl(const std::string& url);
     static const std::vector<std::string>& openedUrls();
     static std::string platform() { return "desktop"; }
-    // The folder for saves: $PRISMHOP_DATA_DIR, else $XDG_DATA_HOME/prismhop, else ~/.local/share/prismhop.
-    static std::string persistentDataPath();
     static std::string executableDir();
 
     // Runs a callback on the main thread at the start of the next frame (results of background work).
