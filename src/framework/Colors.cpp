@@ -1,0 +1,79 @@
+#include "framework/Colors.h"
+
+#include <cmath>
+
+namespace {
+
+float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+engine::Color opaque(engine::Color c) { return {c.r, c.g, c.b, 1.0f}; }
+
+float wrap01(float h) { return h - std::floor(h); }
+
+} // namespace
+
+engine::Color Colors::hopGray(float) { return rgb(0x29, 0x29, 0x29, 1.0f); }
+engine::Color Colors::hopGrayLt(float) { return rgb(0x77, 0x77, 0x77, 1.0f); }
+engine::Color Colors::hopBlue(float) { return rgb(0x35, 0xE2, 0xF2, 1.0f); }
+engine::Color Colors::hopPink(float) { return rgb(0xFF, 0x00, 0x80, 1.0f); }
+engine::Color Colors::hopPurple(float) { return rgb(0x8C, 0x13, 0xFB, 1.0f); }
+engine::Color Colors::hopYellow(float) { return rgb(0xF6, 0xDF, 0x0E, 1.0f); }
+
+engine::Color Colors::invert(engine::Color color) {
+    float h, s, v;
+    engine::Color::rgbToHsv(color, h, s, v);
+    return opaque(engine::Color::hsvToRgb(h, s, 1.0f - v));
+}
+
+engine::Color Colors::scaleColor(engine::Color color, float value, float saturation) {
+    float h, s, v;
+    engine::Color::rgbToHsv(color, h, s, v);
+    engine::Color c = engine::Color::hsvToRgb(h, s * saturation, v * value);
+    return {clamp01(c.r), clamp01(c.g), clamp01(c.b), 1.0f};
+}
+
+engine::Color Colors::darker(engine::Color color, int steps) {
+    switch (steps) {
+    case 0:
+        return color;
+    case 1:
+        return scaleColor(color, 0.8f, 1.0f);
+    case 2:
+        return scaleColor(color, 0.6f, 0.8f);
+    case 3:
+        return scaleColor(color, 0.2f, 0.5f);
+    default:
+        return scaleColor(color, 0.1f, 0.25f);
+    }
+}
+
+engine::Color Colors::lighter(engine::Color color, int steps) {
+    switch (steps) {
+    case 0:
+        return color;
+    case 1:
+        return scaleColor(color, 1.2f, 0.8f);
+    case 2:
+        return scaleColor(color, 1.5f, 0.5f);
+    case 3:
+        return scaleColor(color, 2.0f, 0.2f);
+    default:
+        return scaleColor(color, 3.0f, 0.1f);
+    }
+}
+
+engine::Color Colors::hue(engine::Color color, float newHue) {
+    float h, s, v;
+    engine::Color::rgbToHsv(color, h, s, v);
+    return engine::Color::hsvToRgb(newHue, s, v).withAlpha(color.a);
+}
+
+engine::Color Colors::hueStep(float step) {
+    return opaque(engine::Color::hsvToRgb(wrap01(randomHStep * step), randomSat, randomVal));
+}
+
+engine::Color Colors::random(float) {
+    const engine::Color c = opaque(engine::Color::hsvToRgb(randomH, randomSat, randomVal));
+    randomH = wrap01(randomH + randomHStep);
+    return c;
+}

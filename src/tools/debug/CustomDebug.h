@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+// The debug console's buffer of log lines, kept for the debug report.
+class CustomDebug {
+public:
+    // Starts copying every engine log line into the buffer (once; later calls do nothing).
+    static void StartCapture();
+    static void AddLine(std::string_view line);
+    // The whole buffer, each line preceded by a line break.
+    static std::string GetEntireContents();
+    static void Clear();
+
+    // The oldest lines are dropped beyond this many.
+    static constexpr size_t maxLines = 2000;
+
+private:
+    static std::deque<std::string>& lines();
+};
