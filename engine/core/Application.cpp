@@ -26,6 +26,7 @@ struct AppState {
     bool paused = false;
     bool focused = true;
     bool quit = false;
+    uint64_t runCount = 0;
     std::vector<std::string> urls;
     std::mutex queueMutex;
     std::vector<std::function<void()>> mainThreadQueue;
@@ -57,6 +58,7 @@ void Application::init(const ApplicationOptions& options) {
     if (a.initialised) shutdown();
     a.options = options;
     a.initialised = true;
+    ++a.runCount;
     a.paused = false;
     a.focused = true;
     a.quit = false;
@@ -81,6 +83,7 @@ void Application::shutdown() {
 }
 
 bool Application::isInitialised() { return app().initialised; }
+uint64_t Application::runCount() { return app().runCount; }
 bool Application::isHeadless() { return app().options.headless; }
 float Application::headlessFrameDelta() { return app().options.headlessFrameDelta; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // Destroys every object and scene and resets time: tests start each case from here.
     static void shutdown();
     static bool isInitialised();
+    // How many times init has run. Game state kept across runs of the application in one process
+    // (tests) tells a new run from the one being torn down by it.
+    static uint64_t runCount();
     static bool isHeadless();
 
     // Runs one frame with the given raw delta (headless runs pass the fixed frame delta).

@@ -7,8 +7,11 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "levels/GameModeModel.h"
+#include "services/AuthenticationController.h"
+#include "tools/debug/CustomDebug.h"
 
 using Mode = AppModel::Mode;
 
@@ -343,6 +346,20 @@ std::string AppModel::MerchUrl(std::string_view code) {
     const std::string escaped = EscapeUriString(code);
     if (at == std::string::npos) return url + escaped;
     return url.replace(at, 3, escaped);
+}
+
+std::string AppModel::SupportUrl() {
+    const std::string subject = "Prismhop Feedback " + BuildVersion().ToString() + " " + Platform();
+    std::string body = "Tell us what you think! What can we do to improve Prismhop?\n user ID: ";
+    if (auto* auth = AuthenticationController::instance.get()) body += auth->userID;
+    return mailLink(links().supportEmail, subject, body);
+}
+
+std::string AppModel::DebugUrl() {
+    const std::string subject = "Prismhop Debug Log " + BuildVersion().ToString() + " " + Platform();
+    const std::string body = "Device signature: " + DeviceInfo::uniqueIdentifier() + "\n\nDebug console contents:\n" +
+                             CustomDebug::GetEntireContents();
+    return mailLink(links().debugEmail, subject, body);
 }
 
 std::string AppModel::EscapeUriString(std::string_view text) {

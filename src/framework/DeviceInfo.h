@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// Facts about the device the game runs on.
+class DeviceInfo {
+public:
+    // A random identifier made on the first run and kept in the data folder ("device-id"), so it
+    // stays the same across runs of the game on this device.
+    static const std::string& uniqueIdentifier();
+    // Replaces the identifier for this process (tests of picks seeded by it).
+    static void setUniqueIdentifier(std::string id);
+};
