@@ -7,6 +7,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
 #include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "levels/GameModeModel.h"
@@ -219,6 +220,19 @@ bool AppModel::isSandbox() { return ActiveEnv() == Environment::Sandbox; }
 bool AppModel::isProduction() { return ActiveEnv() == Environment::Production; }
 AppVersion AppModel::BuildVersion() { return AppModelData::Instance().Version(); }
 std::string AppModel::Branch() { return AppModelData::Instance().branch; }
+
+AppModel::ConsentState AppModel::consentState() {
+    if (_consentState == ConsentState::None)
+        _consentState = engine::Preferences::getInt("consentState", 0) != 0 ? ConsentState::Granted
+                                                                            : ConsentState::NotRequested;
+    return _consentState;
+}
+
+void AppModel::consentState(ConsentState state) {
+    // Only a granted consent outlives the process.
+    if (state == ConsentState::Granted) engine::Preferences::setInt("consentState", 1);
+    _consentState = state;
+}
 
 const std::vector<Mode>& AppModel::allModes() {
     static const std::vector<Mode> modes = [] {

@@ -1,12 +1,11 @@
 #include "framework/DeviceInfo.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataFolder.h"
 
 namespace {
 
@@ -31,30 +30,17 @@ std::string makeIdentifier() {
 }
 
 std::string loadOrCreate() {
-    namespace fs = std::filesystem;
-    const fs::path folder = engine::Application::persistentDataPath();
-    const fs::path file = folder / "device-id";
-    std::error_code ec;
-    if (std::ifstream in(file); in) {
-        std::string id;
-        std::getline(in, id);
+    const auto file = engine::DataFolder::file("device-id");
+    if (!file) return makeIdentifier();
+    if (auto text = engine::AtomicFile::readText(*file, 256)) {
+        std::string id = text->substr(0, text->find('\n'));
         if (isIdentifier(id)) return id;
-        engine::Log::warning("DeviceInfo: " + file.string() + " holds no device identifier; making a new one");
+        engine::Log::warning("DeviceInfo: " + file->string() + " holds no device identifier; making a new one");
+        engine::AtomicFile::moveAside(*file);
     }
     std::string id = makeIdentifier();
-    fs::create_directories(folder, ec);
-    const fs::path tmp = folder / "device-id.tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::error("DeviceInfo: could not write " + tmp.string() + "; the identifier lasts this run only");
-            return id;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) engine::Log::error("DeviceInfo: could not keep " + file.string() + ": " + ec.message());
+    if (!engine::AtomicFile::writeText(*file, id + "\n"))
+        engine::Log::error("DeviceInfo: the device identifier lasts this run only");
     return id;
 }
 
