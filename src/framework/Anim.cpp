@@ -9,7 +9,8 @@ float Anim::computeCubicBezier(float pct, float cp0, float cp1, float cp2, float
 
 engine::Vec3 Anim::computeCubicBezier(float pct, engine::Vec3 cp0, engine::Vec3 cp1, engine::Vec3 cp2,
                                       engine::Vec3 cp3) {
-    return {computeCubicBezier(pct, cp0.x, cp1.x, cp2.x, cp3.x), computeCubicBezier(pct, cp0.y, cp1.y, cp2.y, cp3.y),
+    return {computeCubicBezier(pct, cp0.x, cp1.x, cp2.x, cp3.x),
+            computeCubicBezier(pct, cp0.y, cp1.y, cp2.y, cp3.y),
             computeCubicBezier(pct, cp0.z, cp1.z, cp2.z, cp3.z)};
 }
 
@@ -20,18 +21,21 @@ float Anim::computeElastic(float pct, float falloff, int oscillations, float pre
 }
 
 float Anim::computeExpSCurve(float pct) {
-    if (pct <= 0.5f) return 2.0f * pct * pct;
+    if (pct <= 0.5f)
+        return 2.0f * pct * pct;
     const float u = 1.0f - pct;
     return 1.0f - 2.0f * u * u;
 }
 
 float Anim::computeBounceReturn(float pct, float stallTime, float slamTime, float stickTime) {
-    if (pct < stallTime) return 0.0f;
+    if (pct < stallTime)
+        return 0.0f;
     if (pct < slamTime) {
         const float e = computeElastic((pct - stallTime) / (slamTime - stallTime), 10.0f, 1, 1.25f);
         return e > 1.0f ? 2.0f - e : e;
     }
-    if (pct < stickTime) return 1.0f;
+    if (pct < stickTime)
+        return 1.0f;
     return (1.0f - pct) / (1.0f - stickTime);
 }
 
@@ -39,8 +43,10 @@ float Anim::getPct(float time, float maxTime, Modes mode) {
     float p = 1.0f;
     if (maxTime > 0.0f) {
         p = time / maxTime;
-        if (p < 0.0f) p = 0.0f;
-        if (p > 1.0f) p = 1.0f;
+        if (p < 0.0f)
+            p = 0.0f;
+        if (p > 1.0f)
+            p = 1.0f;
     }
     switch (mode) {
     case Modes::EaseIn:

@@ -27,7 +27,16 @@ public:
         SineDecay = 15,
     };
 
-    enum class SlideDir : int32_t { None = -1, Left = 0, Right = 1, Up = 2, Down = 3, Top = 4, Bottom = 5, Center = 6 };
+    enum class SlideDir : int32_t {
+        None = -1,
+        Left = 0,
+        Right = 1,
+        Up = 2,
+        Down = 3,
+        Top = 4,
+        Bottom = 5,
+        Center = 6
+    };
 
     // Duration of the colour tweens when given none.
     static inline float defaultAnimTime = 0.3f;

@@ -114,15 +114,18 @@ constexpr std::array<ModeRow, 82> kModes = {{
 
 const ModeRow* rowOf(Mode mode) {
     const auto v = static_cast<int32_t>(mode);
-    if (v >= 0 && v <= 80) return &kModes[static_cast<size_t>(v)];
-    if (mode == Mode::Empty) return &kModes.back();
+    if (v >= 0 && v <= 80)
+        return &kModes[static_cast<size_t>(v)];
+    if (mode == Mode::Empty)
+        return &kModes.back();
     return nullptr;
 }
 
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
@@ -140,7 +143,8 @@ const SiblingTables& siblingTables() {
         t.challengeToEndless[Mode::ClassicChallenge] = Mode::ClassicEndless;
         t.endlessToChallenge[Mode::ClassicEndless] = Mode::ClassicChallenge;
         for (Mode mode : AppModel::allModes()) {
-            if (mode == Mode::ClassicChallenge) continue;
+            if (mode == Mode::ClassicChallenge)
+                continue;
             t.challengeToEndless[mode] = Mode::Empty;
             if (auto twin = AppModel::ModeFromEnumName(AppModel::ModeEnumName(mode) + "Endless")) {
                 t.challengeToEndless[mode] = *twin;
@@ -172,19 +176,23 @@ const Links& links() {
         Links out;
         const char* path = "data/app-links.json";
         auto text = engine::Assets::readText(path);
-        if (!text) return out;
+        if (!text)
+            return out;
         auto j = nlohmann::json::parse(*text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
-            engine::Log::error(std::string("AppModel: ") + path + ": not a JSON object; using the built-in links");
+            engine::Log::error(std::string("AppModel: ") + path +
+                               ": not a JSON object; using the built-in links");
             return out;
         }
         auto read = [&](const char* key, std::string& field) {
             auto it = j.find(key);
-            if (it == j.end()) return;
+            if (it == j.end())
+                return;
             if (it->is_string())
                 field = it->get<std::string>();
             else
-                engine::Log::error(std::string("AppModel: ") + path + ": \"" + key + "\" is not a text; kept the built-in link");
+                engine::Log::error(std::string("AppModel: ") + path + ": \"" + key +
+                                   "\" is not a text; kept the built-in link");
         };
         read("storeUrl", out.storeUrl);
         read("facebookPageId", out.facebookPageId);
@@ -209,17 +217,28 @@ std::string mailLink(const std::string& address, const std::string& subject, con
 } // namespace
 
 void AppModel::ActiveMode(Mode mode) {
-    if (mode == _activeMode) return;
+    if (mode == _activeMode)
+        return;
     // Listeners still read the old mode while they hear the new one.
     GameplayEvents::OnModeChange.raise(mode);
     _activeMode = mode;
 }
 
-AppModel::Environment AppModel::ActiveEnv() { return AppModelData::Instance().activeEnv; }
-bool AppModel::isSandbox() { return ActiveEnv() == Environment::Sandbox; }
-bool AppModel::isProduction() { return ActiveEnv() == Environment::Production; }
-AppVersion AppModel::BuildVersion() { return AppModelData::Instance().Version(); }
-std::string AppModel::Branch() { return AppModelData::Instance().branch; }
+AppModel::Environment AppModel::ActiveEnv() {
+    return AppModelData::Instance().activeEnv;
+}
+bool AppModel::isSandbox() {
+    return ActiveEnv() == Environment::Sandbox;
+}
+bool AppModel::isProduction() {
+    return ActiveEnv() == Environment::Production;
+}
+AppVersion AppModel::BuildVersion() {
+    return AppModelData::Instance().Version();
+}
+std::string AppModel::Branch() {
+    return AppModelData::Instance().branch;
+}
 
 AppModel::ConsentState AppModel::consentState() {
     if (_consentState == ConsentState::None)
@@ -230,14 +249,16 @@ AppModel::ConsentState AppModel::consentState() {
 
 void AppModel::consentState(ConsentState state) {
     // Only a granted consent outlives the process.
-    if (state == ConsentState::Granted) engine::Preferences::setInt("consentState", 1);
+    if (state == ConsentState::Granted)
+        engine::Preferences::setInt("consentState", 1);
     _consentState = state;
 }
 
 const std::vector<Mode>& AppModel::allModes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> v;
-        for (int i = 0; i <= 80; ++i) v.push_back(static_cast<Mode>(i));
+        for (int i = 0; i <= 80; ++i)
+            v.push_back(static_cast<Mode>(i));
         return v;
     }();
     return modes;
@@ -247,7 +268,8 @@ const std::vector<Mode>& AppModel::allChallengeModes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> v;
         for (Mode m : allModes())
-            if (m != Mode::None && !GameModeModel::isEndless(m)) v.push_back(m);
+            if (m != Mode::None && !GameModeModel::isEndless(m))
+                v.push_back(m);
         return v;
     }();
     return modes;
@@ -257,7 +279,8 @@ const std::vector<Mode>& AppModel::allEndlessModes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> v;
         for (Mode m : allModes())
-            if (m != Mode::None && GameModeModel::isEndless(m)) v.push_back(m);
+            if (m != Mode::None && GameModeModel::isEndless(m))
+                v.push_back(m);
         return v;
     }();
     return modes;
@@ -266,7 +289,8 @@ const std::vector<Mode>& AppModel::allEndlessModes() {
 std::vector<Mode> AppModel::getActiveModes() {
     std::vector<Mode> v;
     for (Mode m : allModes())
-        if (m != Mode::None && m != Mode::BrickEndless) v.push_back(m);
+        if (m != Mode::None && m != Mode::BrickEndless)
+            v.push_back(m);
     return v;
 }
 
@@ -282,23 +306,35 @@ std::string AppModel::ModeEnumName(Mode mode) {
 
 std::optional<Mode> AppModel::ModeFromEnumName(std::string_view name) {
     for (const auto& row : kModes)
-        if (name == row.enumName) return row.mode;
+        if (name == row.enumName)
+            return row.mode;
     return std::nullopt;
+}
+
+bool enumFromName(std::string_view name, AppModel::Mode& out) {
+    if (auto mode = AppModel::ModeFromEnumName(name)) {
+        out = *mode;
+        return true;
+    }
+    return false;
 }
 
 Mode AppModel::EndlessModeFromName(std::string_view text) {
     const std::string wanted = upper(text);
     for (const auto& row : kModes) {
-        if (row.displayName[0] == '\0' || upper(row.displayName) != wanted) continue;
+        if (row.displayName[0] == '\0' || upper(row.displayName) != wanted)
+            continue;
         // The endless mode of the row's pair.
-        return row.mode == Mode::ClassicChallenge ? Mode::ClassicEndless
+        return row.mode == Mode::ClassicChallenge   ? Mode::ClassicEndless
                : GameModeModel::isEndless(row.mode) ? row.mode
                                                     : static_cast<Mode>(static_cast<int32_t>(row.mode) + 1);
     }
     return Mode::ClassicEndless;
 }
 
-Mode AppModel::ModeFromName(std::string_view text) { return GetSiblingChallengeMode(EndlessModeFromName(text)); }
+Mode AppModel::ModeFromName(std::string_view text) {
+    return GetSiblingChallengeMode(EndlessModeFromName(text));
+}
 
 Mode AppModel::GetSiblingEndlessMode(Mode mode) {
     const auto& table = siblingTables().challengeToEndless;
@@ -343,36 +379,57 @@ std::string AppModel::GameScene(MainScene scene) {
     }
 }
 
-std::string AppModel::AppTrackingLink() { return links().storeUrl; }
-std::string AppModel::ReviewUrl() { return links().storeUrl; }
-std::string AppModel::FacebookNativeUrl() { return "fb://page/" + links().facebookPageId; }
-std::string AppModel::FacebookHttpUrl() { return "https://www.facebook.com/" + links().facebookPageName; }
-std::string AppModel::InstagramNativeUrl() { return "instagram://user?username=" + links().instagramAccount; }
-std::string AppModel::InstagramUrl() { return "https://www.instagram.com/" + links().instagramAccount; }
-std::string AppModel::TwitterNativeUrl() { return "twitter://user?id=" + links().twitterUserId; }
-std::string AppModel::TwitterUrl() { return "https://twitter.com/" + links().twitterAccount; }
-std::string AppModel::YoutubeUrl() { return links().youtubeChannelUrl; }
+std::string AppModel::AppTrackingLink() {
+    return links().storeUrl;
+}
+std::string AppModel::ReviewUrl() {
+    return links().storeUrl;
+}
+std::string AppModel::FacebookNativeUrl() {
+    return "fb://page/" + links().facebookPageId;
+}
+std::string AppModel::FacebookHttpUrl() {
+    return "https://www.facebook.com/" + links().facebookPageName;
+}
+std::string AppModel::InstagramNativeUrl() {
+    return "instagram://user?username=" + links().instagramAccount;
+}
+std::string AppModel::InstagramUrl() {
+    return "https://www.instagram.com/" + links().instagramAccount;
+}
+std::string AppModel::TwitterNativeUrl() {
+    return "twitter://user?id=" + links().twitterUserId;
+}
+std::string AppModel::TwitterUrl() {
+    return "https://twitter.com/" + links().twitterAccount;
+}
+std::string AppModel::YoutubeUrl() {
+    return links().youtubeChannelUrl;
+}
 
 std::string AppModel::MerchUrl(std::string_view code) {
-    if (code.empty()) return links().merchUrl;
+    if (code.empty())
+        return links().merchUrl;
     std::string url = links().merchCouponUrl;
     const auto at = url.find("{0}");
     const std::string escaped = EscapeUriString(code);
-    if (at == std::string::npos) return url + escaped;
+    if (at == std::string::npos)
+        return url + escaped;
     return url.replace(at, 3, escaped);
 }
 
 std::string AppModel::SupportUrl() {
     const std::string subject = "Prismhop Feedback " + BuildVersion().ToString() + " " + Platform();
     std::string body = "Tell us what you think! What can we do to improve Prismhop?\n user ID: ";
-    if (auto* auth = AuthenticationController::instance.get()) body += auth->userID;
+    if (auto* auth = AuthenticationController::instance.get())
+        body += auth->userID;
     return mailLink(links().supportEmail, subject, body);
 }
 
 std::string AppModel::DebugUrl() {
     const std::string subject = "Prismhop Debug Log " + BuildVersion().ToString() + " " + Platform();
-    const std::string body = "Device signature: " + DeviceInfo::uniqueIdentifier() + "\n\nDebug console contents:\n" +
-                             CustomDebug::GetEntireContents();
+    const std::string body = "Device signature: " + DeviceInfo::uniqueIdentifier() +
+                             "\n\nDebug console contents:\n" + CustomDebug::GetEntireContents();
     return mailLink(links().debugEmail, subject, body);
 }
 

@@ -122,7 +122,8 @@ public:
     static Mode ActiveMode() { return _activeMode; }
     static void ActiveMode(Mode mode);
 
-    static inline GameModeModelTypes::LevelDifficulty ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
+    static inline GameModeModelTypes::LevelDifficulty ActiveDifficulty =
+        GameModeModelTypes::LevelDifficulty::Easy;
     static inline int ActiveLevel = 0;
     static inline int ActiveDisplayLevel = 0;
     // Play was started from the challenge screen.
@@ -199,3 +200,6 @@ private:
     static inline ConsentState _consentState = ConsentState::None;
     static inline Mode _activeMode = Mode::HolidayEndless;
 };
+
+// Extensions::TryParse of a mode's enumerator name.
+bool enumFromName(std::string_view name, AppModel::Mode& out);

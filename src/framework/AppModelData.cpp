@@ -9,15 +9,17 @@ namespace {
 
 std::string twoDigits(int v) {
     std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
-    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    if (digits.size() < 2)
+        digits.insert(0, 2 - digits.size(), '0');
     return v < 0 ? "-" + digits : digits;
 }
 
 template <class E>
-bool readEnum(const nlohmann::json& j, const char* key, std::initializer_list<std::pair<const char*, E>> names,
-              E& out) {
+bool readEnum(const nlohmann::json& j, const char* key,
+              std::initializer_list<std::pair<const char*, E>> names, E& out) {
     auto it = j.find(key);
-    if (it == j.end()) return true;
+    if (it == j.end())
+        return true;
     if (it->is_string()) {
         for (auto& [name, value] : names)
             if (*it == name) {
@@ -36,10 +38,13 @@ bool readEnum(const nlohmann::json& j, const char* key, std::initializer_list<st
 
 bool readInt(const nlohmann::json& j, const char* key, int& out) {
     auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number_integer()) return false;
+    if (it == j.end())
+        return true;
+    if (!it->is_number_integer())
+        return false;
     const auto v = it->get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) return false;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -65,7 +70,8 @@ bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& 
     AppModelData read = out;
     std::string bad;
     auto note = [&](bool ok, const char* field) {
-        if (!ok) bad += bad.empty() ? field : std::string(", ") + field;
+        if (!ok)
+            bad += bad.empty() ? field : std::string(", ") + field;
     };
     note(readEnum<App>(j, "app", {{"Prismhop", App::Prismhop}}, read.app), "app");
     note(readInt(j, "majorVersion", read.majorVersion), "majorVersion");
@@ -82,7 +88,8 @@ bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& 
             note(false, "branch");
     }
     out = read;
-    if (!bad.empty()) error = "fields of the wrong type kept their built-in values: " + bad;
+    if (!bad.empty())
+        error = "fields of the wrong type kept their built-in values: " + bad;
     return true;
 }
 

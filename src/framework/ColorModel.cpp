@@ -22,10 +22,21 @@ constexpr const char* kPaletteDocument = "data/palette.json";
 constexpr int kPlaySlots = 4;
 
 constexpr std::array<const char*, 15> kPresetNames = {
-    "None",           "Blue",           "Gold",           "Pink",
-    "Purple",         "Kill",           "Random",         "Random3",
-    "Grey",           "RandomBlueGold", "RandomBluePink", "RandomBluePurple",
-    "RandomGoldPurple", "RandomPinkGold", "RandomPinkPurple",
+    "None",
+    "Blue",
+    "Gold",
+    "Pink",
+    "Purple",
+    "Kill",
+    "Random",
+    "Random3",
+    "Grey",
+    "RandomBlueGold",
+    "RandomBluePink",
+    "RandomBluePurple",
+    "RandomGoldPurple",
+    "RandomPinkGold",
+    "RandomPinkPurple",
 };
 
 constexpr std::array<int, 15> kMasks = {0, 1, 2, 4, 8, 32, 15, 14, 16, 3, 5, 9, 10, 6, 12};
@@ -90,10 +101,13 @@ void appendCandidates(Preset entry, std::vector<Preset>& out) {
 
 void removeFirst(std::vector<Preset>& list, Preset value) {
     auto it = std::find(list.begin(), list.end(), value);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
-ColorModel* livePalette() { return ColorModel::instance.get(); }
+ColorModel* livePalette() {
+    return ColorModel::instance.get();
+}
 
 struct PaletteDefaults {
     std::vector<engine::Color> activeColors;
@@ -102,8 +116,8 @@ struct PaletteDefaults {
 
 PaletteDefaults builtInPalette() {
     const engine::Color white = Colors::white();
-    return {{white, Colors::hopBlue(), Colors::hopYellow(), Colors::hopPink(), Colors::hopPurple(), white, white,
-             white, Colors::hopGrayLt()},
+    return {{white, Colors::hopBlue(), Colors::hopYellow(), Colors::hopPink(), Colors::hopPurple(), white,
+             white, white, Colors::hopGrayLt()},
             Colors::hopGrayLt()};
 }
 
@@ -111,22 +125,26 @@ const PaletteDefaults& paletteDefaults() {
     static const PaletteDefaults defaults = [] {
         PaletteDefaults d = builtInPalette();
         auto text = engine::Assets::readText(kPaletteDocument);
-        if (!text) return d;
+        if (!text)
+            return d;
         auto fail = [&](const std::string& why) {
             engine::Log::error(std::string("ColorModel: ") + kPaletteDocument + ": " + why +
                                "; using the built-in palette");
             return builtInPalette();
         };
         auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+        if (j.is_discarded() || !j.is_object())
+            return fail("not a JSON object");
         auto readColor = [](const nlohmann::json& v, engine::Color& out) {
             return v.is_string() && engine::Color::parseHex(v.get<std::string>(), out);
         };
         if (auto it = j.find("activeColors"); it != j.end()) {
-            if (!it->is_array() || it->size() <= kPlaySlots) return fail("activeColors needs slots 0 to 4");
+            if (!it->is_array() || it->size() <= kPlaySlots)
+                return fail("activeColors needs slots 0 to 4");
             std::vector<engine::Color> colors(it->size());
             for (size_t i = 0; i < it->size(); ++i)
-                if (!readColor((*it)[i], colors[i])) return fail("activeColors[" + std::to_string(i) + "] is no colour");
+                if (!readColor((*it)[i], colors[i]))
+                    return fail("activeColors[" + std::to_string(i) + "] is no colour");
             d.activeColors = std::move(colors);
         }
         if (auto it = j.find("greyColor"); it != j.end() && !readColor(*it, d.greyColor))
@@ -138,9 +156,13 @@ const PaletteDefaults& paletteDefaults() {
 
 } // namespace
 
-const std::vector<engine::Color>& ColorModel::defaultActiveColors() { return paletteDefaults().activeColors; }
+const std::vector<engine::Color>& ColorModel::defaultActiveColors() {
+    return paletteDefaults().activeColors;
+}
 
-engine::Color ColorModel::defaultGreyColor() { return paletteDefaults().greyColor; }
+engine::Color ColorModel::defaultGreyColor() {
+    return paletteDefaults().greyColor;
+}
 
 bool enumFromName(std::string_view name, ColorModel::Preset& out) {
     for (size_t i = 0; i < kPresetNames.size(); ++i)
@@ -156,7 +178,8 @@ void ColorModel::awake() {
         engine::Log::error("ColorModel on " + gameObject()->path() +
                            ": activeColors needs slots 0 to 4; the missing slots take the designed colours");
         const auto& defaults = defaultActiveColors();
-        for (size_t i = activeColors.size(); i <= kPlaySlots; ++i) activeColors.push_back(defaults[i]);
+        for (size_t i = activeColors.size(); i <= kPlaySlots; ++i)
+            activeColors.push_back(defaults[i]);
     }
     randomColorsAllowed = std::clamp(randomColorsAllowed, 0, kPlaySlots);
     instance = this;
@@ -175,14 +198,16 @@ engine::Color ColorModel::_getColor(int which, bool inverted) const {
         }
         return activeColors[static_cast<size_t>(which)];
     }
-    if (which == static_cast<int>(Preset::Grey)) return greyColor;
+    if (which == static_cast<int>(Preset::Grey))
+        return greyColor;
     return Colors::white(0.0f);
 }
 
 engine::Color ColorModel::_getColor(const std::vector<Preset>& types, bool inverted) const {
     int which;
     if (types.size() >= 2)
-        which = static_cast<int>(types[static_cast<size_t>(RandomModel::Range(0, static_cast<int>(types.size())))]);
+        which = static_cast<int>(
+            types[static_cast<size_t>(RandomModel::Range(0, static_cast<int>(types.size())))]);
     else if (types.size() == 1)
         which = static_cast<int>(types[0]);
     else
@@ -193,14 +218,18 @@ engine::Color ColorModel::_getColor(const std::vector<Preset>& types, bool inver
 void ColorModel::setColors(const std::vector<engine::Color>& colors) {
     const size_t n = std::min<size_t>(colors.size(), kPlaySlots);
     for (size_t i = 0; i < n; ++i) {
-        if (i + 1 < activeColors.size()) activeColors[i + 1] = colors[i];
-        if (i + 1 < unscrambledColors.size()) unscrambledColors[i + 1] = colors[i];
+        if (i + 1 < activeColors.size())
+            activeColors[i + 1] = colors[i];
+        if (i + 1 < unscrambledColors.size())
+            unscrambledColors[i + 1] = colors[i];
     }
-    if (colors.size() > kPlaySlots) greyColor = colors[kPlaySlots];
+    if (colors.size() > kPlaySlots)
+        greyColor = colors[kPlaySlots];
 }
 
 void ColorModel::randomize() {
-    if (activeColors.size() <= 2) return;
+    if (activeColors.size() <= 2)
+        return;
     const engine::Color first = activeColors[1];
     const engine::Color second = activeColors[2];
     int counter = forceFirstColorSwap ? 9 : 1;
@@ -215,30 +244,36 @@ void ColorModel::randomize() {
         default:
             return;
         }
-        if (!sameColor(activeColors[1], first) || !sameColor(activeColors[2], second)) return;
+        if (!sameColor(activeColors[1], first) || !sameColor(activeColors[2], second))
+            return;
         --counter;
     } while (counter > 1);
 }
 
 void ColorModel::randomizeShuffle() {
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(randomColorsAllowed, 0)), activeColors.size() - 1);
-    std::vector<engine::Color> list(activeColors.begin() + 1, activeColors.begin() + 1 + static_cast<long>(n));
+    const size_t n =
+        std::min<size_t>(static_cast<size_t>(std::max(randomColorsAllowed, 0)), activeColors.size() - 1);
+    std::vector<engine::Color> list(activeColors.begin() + 1,
+                                    activeColors.begin() + 1 + static_cast<long>(n));
     Extensions::ShuffleList(list);
     std::copy(list.begin(), list.end(), activeColors.begin() + 1);
 }
 
 void ColorModel::randomizeCycle() {
-    const int n =
-        static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(randomColorsAllowed, 0)), activeColors.size() - 1));
-    if (n < 1) return;
+    const int n = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(std::max(randomColorsAllowed, 0)), activeColors.size() - 1));
+    if (n < 1)
+        return;
     std::vector<engine::Color> t(activeColors.begin() + 1, activeColors.begin() + 1 + n);
     const int r = RandomModel::Range(1, n);
-    for (int i = 0; i < n; ++i) activeColors[static_cast<size_t>(i + 1)] = t[static_cast<size_t>((r + i) % n)];
+    for (int i = 0; i < n; ++i)
+        activeColors[static_cast<size_t>(i + 1)] = t[static_cast<size_t>((r + i) % n)];
 }
 
 void ColorModel::enableRandomColors(int newRandomSet) {
     newRandomSet = std::clamp(newRandomSet, 0, kPlaySlots);
-    if (newRandomSet == randomColorsAllowed) return;
+    if (newRandomSet == randomColorsAllowed)
+        return;
     randomColorsAllowed = newRandomSet;
     randomize();
 }
@@ -246,7 +281,8 @@ void ColorModel::enableRandomColors(int newRandomSet) {
 Preset ColorModel::getRandomType(const std::vector<Preset>& fromColors, const std::vector<Preset>* nextColors,
                                  Preset ballColor) {
     randomColors.clear();
-    for (Preset entry : fromColors) appendCandidates(entry, randomColors);
+    for (Preset entry : fromColors)
+        appendCandidates(entry, randomColors);
     return pickCandidate(nextColors, ballColor);
 }
 
@@ -263,44 +299,66 @@ Preset ColorModel::pickCandidate(const std::vector<Preset>* nextColors, Preset b
     removeFirst(randomColors, ballColor);
     if (nextColors && nextColors->size() == 1 && !isMultiColor((*nextColors)[0]) && randomColors.size() > 1)
         removeFirst(randomColors, (*nextColors)[0]);
-    if (randomColors.empty()) return ballColor;
+    if (randomColors.empty())
+        return ballColor;
     Extensions::ShuffleList(randomColors);
     return randomColors.front();
 }
 
 engine::Color ColorModel::GetColor(int which, bool inverted) {
-    if (auto* p = livePalette()) return p->_getColor(which, inverted);
+    if (auto* p = livePalette())
+        return p->_getColor(which, inverted);
     return Colors::white(0.0f);
 }
 
 engine::Color ColorModel::getColor(Preset type, bool inverted) {
-    if (auto* p = livePalette()) return p->_getColor(type, inverted);
+    if (auto* p = livePalette())
+        return p->_getColor(type, inverted);
     return fixedPlayColor(type, inverted);
 }
 
 engine::Color ColorModel::getColor(const std::vector<Preset>& types, bool inverted) {
-    if (auto* p = livePalette()) return p->_getColor(types, inverted);
+    if (auto* p = livePalette())
+        return p->_getColor(types, inverted);
     return Colors::white();
 }
 
 engine::Color ColorModel::getUnscrambledColor(Preset type) {
     if (auto* p = livePalette()) {
         const int i = static_cast<int>(type);
-        if (i >= 0 && i < static_cast<int>(p->unscrambledColors.size())) return p->unscrambledColors[static_cast<size_t>(i)];
-        if (type == Preset::Grey) return p->greyColor;
+        if (i >= 0 && i < static_cast<int>(p->unscrambledColors.size()))
+            return p->unscrambledColors[static_cast<size_t>(i)];
+        if (type == Preset::Grey)
+            return p->greyColor;
         return Colors::white(0.0f);
     }
     return fixedPlayColor(type, false);
 }
 
-Preset ColorModel::random() { return static_cast<Preset>(RandomModel::Range(1, 5)); }
-Preset ColorModel::random3() { return static_cast<Preset>(RandomModel::Range(2, 5)); }
-Preset ColorModel::randomBlueGold() { return RandomModel::Bool() ? Preset::Blue : Preset::Gold; }
-Preset ColorModel::randomBluePink() { return RandomModel::Bool() ? Preset::Blue : Preset::Pink; }
-Preset ColorModel::randomBluePurple() { return RandomModel::Bool() ? Preset::Blue : Preset::Purple; }
-Preset ColorModel::randomGoldPurple() { return RandomModel::Bool() ? Preset::Gold : Preset::Purple; }
-Preset ColorModel::randomPinkGold() { return RandomModel::Bool() ? Preset::Pink : Preset::Gold; }
-Preset ColorModel::randomPinkPurple() { return RandomModel::Bool() ? Preset::Pink : Preset::Purple; }
+Preset ColorModel::random() {
+    return static_cast<Preset>(RandomModel::Range(1, 5));
+}
+Preset ColorModel::random3() {
+    return static_cast<Preset>(RandomModel::Range(2, 5));
+}
+Preset ColorModel::randomBlueGold() {
+    return RandomModel::Bool() ? Preset::Blue : Preset::Gold;
+}
+Preset ColorModel::randomBluePink() {
+    return RandomModel::Bool() ? Preset::Blue : Preset::Pink;
+}
+Preset ColorModel::randomBluePurple() {
+    return RandomModel::Bool() ? Preset::Blue : Preset::Purple;
+}
+Preset ColorModel::randomGoldPurple() {
+    return RandomModel::Bool() ? Preset::Gold : Preset::Purple;
+}
+Preset ColorModel::randomPinkGold() {
+    return RandomModel::Bool() ? Preset::Pink : Preset::Gold;
+}
+Preset ColorModel::randomPinkPurple() {
+    return RandomModel::Bool() ? Preset::Pink : Preset::Purple;
+}
 
 void ColorModel::buildColorMemberDict() {
     colorMemberDict[Preset::Random] = {Preset::Blue, Preset::Gold, Preset::Pink, Preset::Purple};
@@ -314,16 +372,20 @@ void ColorModel::buildColorMemberDict() {
 }
 
 Preset ColorModel::getRandomColorFromPreset(Preset preset) {
-    if (colorMemberDict.empty()) buildColorMemberDict();
+    if (colorMemberDict.empty())
+        buildColorMemberDict();
     auto it = colorMemberDict.find(preset);
-    if (it == colorMemberDict.end() || it->second.empty()) return preset;
+    if (it == colorMemberDict.end() || it->second.empty())
+        return preset;
     return Extensions::Choice(it->second);
 }
 
 Preset ColorModel::getColorCycleFromPreset(Preset preset, int num) {
-    if (colorMemberDict.empty()) buildColorMemberDict();
+    if (colorMemberDict.empty())
+        buildColorMemberDict();
     auto it = colorMemberDict.find(preset);
-    if (it == colorMemberDict.end() || it->second.empty()) return preset;
+    if (it == colorMemberDict.end() || it->second.empty())
+        return preset;
     const int count = static_cast<int>(it->second.size());
     return it->second[static_cast<size_t>(((num % count) + count) % count)];
 }
@@ -347,7 +409,8 @@ Preset ColorModel::constructPresetFromColors(const std::vector<Preset>& colors) 
     int sum = 0;
     for (Preset c : colors) {
         const int i = static_cast<int>(c);
-        if (i < 1 || i > 4) return Preset::None;
+        if (i < 1 || i > 4)
+            return Preset::None;
         sum |= getColorMask(c);
     }
     switch (sum) {

@@ -49,8 +49,7 @@ public:
     // Candidate list reused by every switcher pick.
     std::vector<Preset> randomColors;
 
-    template <class F>
-    static void fields(F& f) {
+    template <class F> static void fields(F& f) {
         f("activeColors", &ColorModel::activeColors);
         f("greyColor", &ColorModel::greyColor);
         f("randomStyle", &ColorModel::randomStyle);
@@ -61,7 +60,9 @@ public:
     void awake() override;
 
     engine::Color _getColor(int which, bool inverted) const;
-    engine::Color _getColor(Preset type, bool inverted) const { return _getColor(static_cast<int>(type), inverted); }
+    engine::Color _getColor(Preset type, bool inverted) const {
+        return _getColor(static_cast<int>(type), inverted);
+    }
     // The colour of one entry drawn at random (a random play colour for an empty list).
     engine::Color _getColor(const std::vector<Preset>& types, bool inverted) const;
 

@@ -4,20 +4,38 @@
 
 namespace {
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
-engine::Color opaque(engine::Color c) { return {c.r, c.g, c.b, 1.0f}; }
+engine::Color opaque(engine::Color c) {
+    return {c.r, c.g, c.b, 1.0f};
+}
 
-float wrap01(float h) { return h - std::floor(h); }
+float wrap01(float h) {
+    return h - std::floor(h);
+}
 
 } // namespace
 
-engine::Color Colors::hopGray(float) { return rgb(0x29, 0x29, 0x29, 1.0f); }
-engine::Color Colors::hopGrayLt(float) { return rgb(0x77, 0x77, 0x77, 1.0f); }
-engine::Color Colors::hopBlue(float) { return rgb(0x35, 0xE2, 0xF2, 1.0f); }
-engine::Color Colors::hopPink(float) { return rgb(0xFF, 0x00, 0x80, 1.0f); }
-engine::Color Colors::hopPurple(float) { return rgb(0x8C, 0x13, 0xFB, 1.0f); }
-engine::Color Colors::hopYellow(float) { return rgb(0xF6, 0xDF, 0x0E, 1.0f); }
+engine::Color Colors::hopGray(float) {
+    return rgb(0x29, 0x29, 0x29, 1.0f);
+}
+engine::Color Colors::hopGrayLt(float) {
+    return rgb(0x77, 0x77, 0x77, 1.0f);
+}
+engine::Color Colors::hopBlue(float) {
+    return rgb(0x35, 0xE2, 0xF2, 1.0f);
+}
+engine::Color Colors::hopPink(float) {
+    return rgb(0xFF, 0x00, 0x80, 1.0f);
+}
+engine::Color Colors::hopPurple(float) {
+    return rgb(0x8C, 0x13, 0xFB, 1.0f);
+}
+engine::Color Colors::hopYellow(float) {
+    return rgb(0xF6, 0xDF, 0x0E, 1.0f);
+}
 
 engine::Color Colors::invert(engine::Color color) {
     float h, s, v;

@@ -6,7 +6,9 @@ class Colors {
 public:
     static engine::Color white(float alpha = 1.0f) { return {1, 1, 1, alpha}; }
     static engine::Color black(float alpha = 1.0f) { return {0, 0, 0, alpha}; }
-    static engine::Color gray(float val, float alpha = 1.0f) { return {val / 255.0f, val / 255.0f, val / 255.0f, alpha}; }
+    static engine::Color gray(float val, float alpha = 1.0f) {
+        return {val / 255.0f, val / 255.0f, val / 255.0f, alpha};
+    }
 
     // The palette colours are always opaque; their alpha argument is not used.
     static engine::Color hopGray(float alpha = 1.0f);

@@ -15,9 +15,11 @@ std::optional<std::string>& overrideId() {
 }
 
 bool isIdentifier(const std::string& s) {
-    if (s.size() != 32) return false;
+    if (s.size() != 32)
+        return false;
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     return true;
 }
 
@@ -25,17 +27,21 @@ std::string makeIdentifier() {
     std::random_device rd;
     static constexpr char hex[] = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 32; ++i) id += hex[rd() & 15u];
+    for (int i = 0; i < 32; ++i)
+        id += hex[rd() & 15u];
     return id;
 }
 
 std::string loadOrCreate() {
     const auto file = engine::DataFolder::file("device-id");
-    if (!file) return makeIdentifier();
+    if (!file)
+        return makeIdentifier();
     if (auto text = engine::AtomicFile::readText(*file, 256)) {
         std::string id = text->substr(0, text->find('\n'));
-        if (isIdentifier(id)) return id;
-        engine::Log::warning("DeviceInfo: " + file->string() + " holds no device identifier; making a new one");
+        if (isIdentifier(id))
+            return id;
+        engine::Log::warning("DeviceInfo: " + file->string() +
+                             " holds no device identifier; making a new one");
         engine::AtomicFile::moveAside(*file);
     }
     std::string id = makeIdentifier();
@@ -48,8 +54,11 @@ std::string loadOrCreate() {
 
 const std::string& DeviceInfo::uniqueIdentifier() {
     auto& id = overrideId();
-    if (!id) id = loadOrCreate();
+    if (!id)
+        id = loadOrCreate();
     return *id;
 }
 
-void DeviceInfo::setUniqueIdentifier(std::string id) { overrideId() = std::move(id); }
+void DeviceInfo::setUniqueIdentifier(std::string id) {
+    overrideId() = std::move(id);
+}

@@ -13,8 +13,7 @@
 // Handlers are member functions bound to an object (add<&Listener::onGameStart>(this)), free
 // functions (add<&onGameStart>()) or callables (add(lambda), which returns a handle for remove).
 // Main thread only: nothing is locked.
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using DefaultHandler = void (*)(Args...);
 
@@ -36,22 +35,12 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    template <auto Method, class T>
-    void add(T* object) {
+    template <auto Method, class T> void add(T* object) {
         append({object, &memberThunk<Method, T>, nullptr});
     }
-    template <auto Method, class T>
-    void remove(T* object) {
-        erase(object, &memberThunk<Method, T>);
-    }
-    template <auto Function>
-    void add() {
-        append({nullptr, &freeThunk<Function>, nullptr});
-    }
-    template <auto Function>
-    void remove() {
-        erase(nullptr, &freeThunk<Function>);
-    }
+    template <auto Method, class T> void remove(T* object) { erase(object, &memberThunk<Method, T>); }
+    template <auto Function> void add() { append({nullptr, &freeThunk<Function>, nullptr}); }
+    template <auto Function> void remove() { erase(nullptr, &freeThunk<Function>); }
     Handle add(std::function<void(Args...)> fn) {
         auto keep = std::make_shared<std::function<void(Args...)>>(std::move(fn));
         void* target = keep.get();
@@ -59,18 +48,22 @@ public:
         return Handle(target);
     }
     void remove(Handle handle) {
-        if (handle) erase(handle.mTarget, &callableThunk);
+        if (handle)
+            erase(handle.mTarget, &callableThunk);
     }
 
     // Calls the default handler, then every handler of the list as it stands now.
     void raise(Args... args) const {
-        if (mDefault) mDefault(args...);
+        if (mDefault)
+            mDefault(args...);
         List* list = mCurrent;
-        if (!list || list->entries.empty()) return;
+        if (!list || list->entries.empty())
+            return;
         Pin pin{this, list};
         const Entry* e = list->entries.data();
         const size_t n = list->entries.size();
-        for (size_t i = 0; i < n; ++i) e[i].invoke(e[i].target, args...);
+        for (size_t i = 0; i < n; ++i)
+            e[i].invoke(e[i].target, args...);
     }
     void operator()(Args... args) const { raise(std::forward<Args>(args)...); }
 
@@ -95,20 +88,17 @@ private:
         List* list;
         Pin(const Event* ev, List* l) : event(ev), list(l) { ++list->pins; }
         ~Pin() {
-            if (--list->pins == 0 && list != event->mCurrent) delete list;
+            if (--list->pins == 0 && list != event->mCurrent)
+                delete list;
         }
         Pin(const Pin&) = delete;
         Pin& operator=(const Pin&) = delete;
     };
 
-    template <auto Method, class T>
-    static void memberThunk(void* target, Args... args) {
+    template <auto Method, class T> static void memberThunk(void* target, Args... args) {
         (static_cast<T*>(target)->*Method)(args...);
     }
-    template <auto Function>
-    static void freeThunk(void*, Args... args) {
-        Function(args...);
-    }
+    template <auto Function> static void freeThunk(void*, Args... args) { Function(args...); }
     static void callableThunk(void* target, Args... args) {
         (*static_cast<std::function<void(Args...)>*>(target))(args...);
     }
@@ -126,7 +116,8 @@ private:
     void append(Entry e) { writable().entries.push_back(std::move(e)); }
     // Removes the most recently added matching handler; nothing when there is none.
     void erase(void* target, Invoke invoke) {
-        if (!mCurrent) return;
+        if (!mCurrent)
+            return;
         const auto& current = mCurrent->entries;
         for (size_t i = current.size(); i-- > 0;) {
             if (current[i].target == target && current[i].invoke == invoke) {
@@ -137,7 +128,8 @@ private:
         }
     }
     static void release(List* list) {
-        if (list && list->pins == 0) delete list;
+        if (list && list->pins == 0)
+            delete list;
     }
 
     DefaultHandler mDefault = nullptr;

@@ -7,7 +7,9 @@
 
 namespace {
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 } // namespace
 
@@ -32,9 +34,12 @@ float Extensions::BlendABC(engine::Vec3 vec, float valA, float valB, float total
     const float x = vec.x, y = vec.y, z = vec.z;
     const float period = x + y;
     const float t = std::fmod(totalTime, period);
-    if (t <= x - z) return valA;
-    if (t <= x) return valA + (valB - valA) * clamp01(1.0f - (x - t) / z);
-    if (t <= period - z) return valB;
+    if (t <= x - z)
+        return valA;
+    if (t <= x)
+        return valA + (valB - valA) * clamp01(1.0f - (x - t) / z);
+    if (t <= period - z)
+        return valB;
     return valB + (valA - valB) * clamp01(1.0f - (period - t) / z);
 }
 
@@ -58,17 +63,20 @@ engine::Vec2 Extensions::ReflectWithNoise(engine::Vec2 direction, engine::Vec2 n
 
 engine::Vec3 Extensions::ReflectWithNoise(engine::Vec3 direction, engine::Vec3 norm, float noisePct) {
     const float d = engine::Vec3::dot(direction, norm);
-    if (d > 0.0f) return direction;
+    if (d > 0.0f)
+        return direction;
     const float k = noisePct == 0.0f ? 1.0f : 1.0f + RandomModel::Range(-noisePct, noisePct);
     const engine::Vec3 r = direction - norm * (2.0f * d * k);
     const float len = r.magnitude();
-    if (len > 1e-5f) return r * (direction.magnitude() / len);
+    if (len > 1e-5f)
+        return r * (direction.magnitude() / len);
     return engine::Vec3::zero();
 }
 
 float Extensions::SignedAngle2D(engine::Vec3 from, engine::Vec3 to) {
     const float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-    if (denom < 1e-15f) return 0.0f;
+    if (denom < 1e-15f)
+        return 0.0f;
     const float cosA = std::clamp(engine::Vec3::dot(from, to) / denom, -1.0f, 1.0f);
     const float angle = std::acos(cosA) * engine::Mathf::Rad2Deg;
     const float crossZ = from.x * to.y - from.y * to.x;
@@ -83,9 +91,10 @@ engine::Quat Extensions::LookAt2D(engine::Quat, engine::Vec2 startingPosition, e
 }
 
 engine::Quat Extensions::LookAt2D(engine::Quat, engine::Vec3 startingPosition, engine::Vec3 targetPosition,
-                                  float facingAngle, engine::Vec3 homeDirection, float maxSignedAngleFromHome) {
+                                  float facingAngle, engine::Vec3 homeDirection,
+                                  float maxSignedAngleFromHome) {
     const engine::Vec3 home = homeDirection.sqrMagnitude() == 0.0f ? engine::Vec3::down() : homeDirection;
-    const float a = std::clamp(SignedAngle2D(home, targetPosition - startingPosition), -maxSignedAngleFromHome,
-                               maxSignedAngleFromHome);
+    const float a = std::clamp(SignedAngle2D(home, targetPosition - startingPosition),
+                               -maxSignedAngleFromHome, maxSignedAngleFromHome);
     return engine::Quat::euler(0.0f, 0.0f, a - facingAngle);
 }

@@ -16,50 +16,46 @@
 class Extensions {
 public:
     // The element at a random index; a default value for an empty list.
-    template <class T>
-    static T Choice(const std::vector<T>& list) {
-        if (list.empty()) return T{};
+    template <class T> static T Choice(const std::vector<T>& list) {
+        if (list.empty())
+            return T{};
         return list[static_cast<size_t>(RandomModel::Range(0, static_cast<int>(list.size())))];
     }
 
     // Forward Fisher-Yates: for each index but the last, one draw of how far ahead to swap. The
     // palette and the switcher colour pick depend on exactly this order of draws.
-    template <class T>
-    static void ShuffleList(std::vector<T>& list) {
+    template <class T> static void ShuffleList(std::vector<T>& list) {
         shuffle(list, [](int n) { return RandomModel::Range(0, n); });
     }
     // The same with the seeded draws; a draw of exactly 1 stays on the last index.
-    template <class T>
-    static void ShuffleListSeeded(std::vector<T>& list) {
+    template <class T> static void ShuffleListSeeded(std::vector<T>& list) {
         shuffle(list, [](int n) { return std::min(RandomModel::SeededRange(0, n), n - 1); });
     }
     // The same with the generator's own integer range.
-    template <class T>
-    static void ShuffleListSolo(std::vector<T>& list) {
+    template <class T> static void ShuffleListSolo(std::vector<T>& list) {
         shuffle(list, [](int n) { return RandomModel::SoloRange(0, n); });
     }
 
-    template <class T>
-    static void Swap(std::vector<T>& list, size_t i, size_t j) {
-        if (i != j) std::swap(list[i], list[j]);
+    template <class T> static void Swap(std::vector<T>& list, size_t i, size_t j) {
+        if (i != j)
+            std::swap(list[i], list[j]);
     }
 
-    template <class Seq, class Action>
-    static void ForEach(const Seq* sequence, Action&& action) {
-        if (!sequence) return;
-        for (const auto& e : *sequence) action(e);
+    template <class Seq, class Action> static void ForEach(const Seq* sequence, Action&& action) {
+        if (!sequence)
+            return;
+        for (const auto& e : *sequence)
+            action(e);
     }
 
-    template <class Map, class Key>
-    static void Increment(Map& map, const Key& key) {
+    template <class Map, class Key> static void Increment(Map& map, const Key& key) {
         auto it = map.find(key);
         if (it == map.end())
             map.emplace(key, 1);
         else
             it->second += 1;
     }
-    template <class Map, class Key>
-    static void Decrement(Map& map, const Key& key) {
+    template <class Map, class Key> static void Decrement(Map& map, const Key& key) {
         auto it = map.find(key);
         if (it == map.end())
             map.emplace(key, -1);
@@ -74,8 +70,7 @@ public:
 
     // True and the member when the text is exactly a member's name. An enumeration takes part by
     // declaring `bool enumFromName(std::string_view, E&)` beside it.
-    template <class E>
-    static bool TryParse(std::string_view valueToParse, E& returnValue) {
+    template <class E> static bool TryParse(std::string_view valueToParse, E& returnValue) {
         E value{};
         if (enumFromName(valueToParse, value)) {
             returnValue = value;
@@ -93,8 +88,8 @@ public:
     // vec: x the length of the A phase, y of the B phase, z the ramp between them.
     static float BlendABC(engine::Vec3 vec, float valA, float valB, float totalTime);
     // Advances periodTime by deltaTime within the period, then blends at it.
-    static float BlendABCWithTime(engine::Vec3 vec, float baseCycle, float valA, float valB, float& periodTime,
-                                  float deltaTime);
+    static float BlendABCWithTime(engine::Vec3 vec, float baseCycle, float valA, float valB,
+                                  float& periodTime, float deltaTime);
 
     // Mirrors a direction moving into a surface, keeping its speed; one moving away is unchanged.
     static engine::Vec2 ReflectSafe(engine::Vec2 direction, engine::Vec2 norm);
@@ -116,13 +111,14 @@ public:
     static float SignedAngle2D(engine::Vec3 from, engine::Vec3 to);
 
 private:
-    template <class T, class Draw>
-    static void shuffle(std::vector<T>& list, Draw&& draw) {
+    template <class T, class Draw> static void shuffle(std::vector<T>& list, Draw&& draw) {
         const int n = static_cast<int>(list.size());
-        if (n < 2) return;
+        if (n < 2)
+            return;
         for (int i = 0; i < n - 1; ++i) {
             const int a = draw(n - i);
-            if (a != 0) std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(i + a)]);
+            if (a != 0)
+                std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(i + a)]);
         }
     }
 };

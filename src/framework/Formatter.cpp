@@ -16,13 +16,16 @@ std::string groupDigits(std::string_view digits) {
     std::string out;
     out.reserve(digits.size() + digits.size() / 3);
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
         out += digits[i];
     }
     return out;
 }
 
-std::string twoDigits(long long v) { return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v); }
+std::string twoDigits(long long v) {
+    return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v);
+}
 
 // The shared builder of the duration formats (main thread only).
 std::string& stringBuilder() {
@@ -33,15 +36,20 @@ std::string& stringBuilder() {
 } // namespace
 
 std::string Formatter::fixed(double value, int places, bool groups) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-    if (places < 0) places = 0;
-    if (places > 20) places = 20;
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    if (places < 0)
+        places = 0;
+    if (places > 20)
+        places = 20;
     const bool negative = std::signbit(value);
     // Round the shortest decimal text that reads back as the float shown, so 1.25f gives 1.3
     // while its binary value lies just below 1.25.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(value)), std::chars_format::fixed);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, static_cast<float>(std::fabs(value)), std::chars_format::fixed);
     if (res.ec != std::errc()) {
         res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, places);
     }
@@ -63,7 +71,8 @@ std::string Formatter::fixed(double value, int places, bool groups) {
                     ++digits[i];
                     break;
                 }
-                if (i == 0) digits.insert(digits.begin(), '1');
+                if (i == 0)
+                    digits.insert(digits.begin(), '1');
             }
             whole = digits.substr(0, digits.size() - frac.size());
             frac = digits.substr(digits.size() - frac.size());
@@ -72,7 +81,8 @@ std::string Formatter::fixed(double value, int places, bool groups) {
         frac.append(static_cast<size_t>(places) - frac.size(), '0');
     }
     std::string out = groups ? groupDigits(whole) : whole;
-    if (places > 0) out += "." + frac;
+    if (places > 0)
+        out += "." + frac;
     const bool allZero = out.find_first_not_of("0.,") == std::string::npos;
     return negative && !allZero ? "-" + out : out;
 }
@@ -87,28 +97,34 @@ std::string Formatter::briefSuffixed(float value, float magnitude, std::string_v
     if (q < 10.0f) {
         // Cut, not rounded, to one decimal: 2,960 shows as 2.9k.
         const float t = std::floor(value * 10.0f / magnitude) / 10.0f;
-        if (t > std::floor(q)) return fixed(t, 1, false) + std::string(suffix);
+        if (t > std::floor(q))
+            return fixed(t, 1, false) + std::string(suffix);
     }
     return wholeOrEmpty(q) + std::string(suffix);
 }
 
 std::string Formatter::brief(int value, std::string_view zero) {
-    if (value == 0) return std::string(zero);
+    if (value == 0)
+        return std::string(zero);
     for (const auto& m : kMagnitudes)
-        if (static_cast<float>(value) >= m.value) return briefSuffixed(static_cast<float>(value), m.value, m.suffix);
+        if (static_cast<float>(value) >= m.value)
+            return briefSuffixed(static_cast<float>(value), m.value, m.suffix);
     return std::to_string(value);
 }
 
 std::string Formatter::brief(float value, std::string_view zero) {
-    if (value == 0.0f) return std::string(zero);
+    if (value == 0.0f)
+        return std::string(zero);
     for (const auto& m : kMagnitudes)
-        if (value >= m.value) return briefSuffixed(value, m.value, m.suffix);
+        if (value >= m.value)
+            return briefSuffixed(value, m.value, m.suffix);
     return wholeOrEmpty(value);
 }
 
 std::string Formatter::padLeft(int value, int width) {
     std::string s = commaSep(value);
-    if (width > 0 && s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+    if (width > 0 && s.size() < static_cast<size_t>(width))
+        s.insert(0, static_cast<size_t>(width) - s.size(), '0');
     return s;
 }
 
@@ -118,15 +134,17 @@ std::string Formatter::commaSep(int value) {
     return (v < 0 ? "-" : "") + groupDigits(digits);
 }
 
-std::string Formatter::commaSep(float value, int places) { return fixed(value, places, true); }
+std::string Formatter::commaSep(float value, int places) {
+    return fixed(value, places, true);
+}
 
 std::string Formatter::commaSep(engine::Vec2 value, int places) {
     return "[" + commaSep(value.x, places) + "," + commaSep(value.y, places) + "]";
 }
 
 std::string Formatter::commaSep(engine::Vec3 value, int places) {
-    return "[" + commaSep(value.x, places) + "," + commaSep(value.y, places) + "," + commaSep(value.z, places) +
-           "]";
+    return "[" + commaSep(value.x, places) + "," + commaSep(value.y, places) + "," +
+           commaSep(value.z, places) + "]";
 }
 
 std::string Formatter::asTime(float seconds, bool forceMins, bool verbose) {
@@ -151,17 +169,21 @@ std::string Formatter::asTime(float seconds, bool forceMins, bool verbose) {
         } else if (m >= 1) {
             sb += std::to_string(m) + ":" + twoDigits(s);
         } else {
-            if (forceMins) sb += "0:";
+            if (forceMins)
+                sb += "0:";
             sb += twoDigits(s);
         }
         return sb;
     }
     const std::pair<long long, const char*> parts[] = {{d, "day"}, {h, "hour"}, {m, "minute"}, {s, "second"}};
     for (const auto& [count, unit] : parts) {
-        if (count == 0) continue;
-        if (!sb.empty()) sb += ", ";
+        if (count == 0)
+            continue;
+        if (!sb.empty())
+            sb += ", ";
         sb += std::to_string(count) + " " + unit;
-        if (count > 1) sb += "s";
+        if (count > 1)
+            sb += "s";
     }
     return sb;
 }

@@ -5,11 +5,21 @@
 
 namespace {
 
-void warnGameStart() { engine::Log::warning("OnGameStart"); }
-void warnGameEnd() { engine::Log::warning("OnGameEnd"); }
-void warnLevelEnd() { engine::Log::warning("OnLevelEnd"); }
-void warnGameContinued() { engine::Log::warning("OnGameContinued"); }
-void warnGameLevelExit() { engine::Log::warning("OnGameLevelExit"); }
+void warnGameStart() {
+    engine::Log::warning("OnGameStart");
+}
+void warnGameEnd() {
+    engine::Log::warning("OnGameEnd");
+}
+void warnLevelEnd() {
+    engine::Log::warning("OnLevelEnd");
+}
+void warnGameContinued() {
+    engine::Log::warning("OnGameContinued");
+}
+void warnGameLevelExit() {
+    engine::Log::warning("OnGameLevelExit");
+}
 
 void trackPromoClick() {
     Analytics::track("XPromo - click", Analytics::Level::Minimal);

@@ -31,7 +31,8 @@ public:
 
     static constexpr uint32_t MaskIn(int layer) { return 1u << (static_cast<uint32_t>(layer) & 31u); }
     static constexpr uint32_t MaskOut(uint32_t mask, std::initializer_list<int> layers) {
-        for (int layer : layers) mask &= ~MaskIn(layer);
+        for (int layer : layers)
+            mask &= ~MaskIn(layer);
         return mask;
     }
     static constexpr uint32_t MaskOut(uint32_t mask, int layer) { return mask & ~MaskIn(layer); }

@@ -15,35 +15,34 @@ namespace {
 
 constexpr size_t kInitialCapacity = 128;
 
-template <class I>
-std::shared_ptr<engine::LifeToken> lifeOf(I* object) {
-    if (auto* o = dynamic_cast<engine::Object*>(object)) return o->lifeToken();
+template <class I> std::shared_ptr<engine::LifeToken> lifeOf(I* object) {
+    if (auto* o = dynamic_cast<engine::Object*>(object))
+        return o->lifeToken();
     return nullptr;
 }
 
-template <class I>
-std::string describe(I* object) {
+template <class I> std::string describe(I* object) {
     if (auto* c = dynamic_cast<engine::Component*>(object); c && c->gameObject())
         return c->gameObject()->path() + " (" + c->typeName() + ")";
-    if (auto* o = dynamic_cast<engine::Object*>(object)) return o->name();
+    if (auto* o = dynamic_cast<engine::Object*>(object))
+        return o->name();
     return "a registered object";
 }
 
 } // namespace
 
-template <class I>
-void ManagedUpdateController::Group<I>::append(I* object) {
+template <class I> void ManagedUpdateController::Group<I>::append(I* object) {
     entries.push_back({object, lifeOf(object)});
 }
 
-template <class I>
-void ManagedUpdateController::Group<I>::removeFirst(I* object) {
-    auto it = std::find_if(entries.begin(), entries.end(), [object](const Entry<I>& e) { return e.object == object; });
-    if (it != entries.end()) entries.erase(it);
+template <class I> void ManagedUpdateController::Group<I>::removeFirst(I* object) {
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [object](const Entry<I>& e) { return e.object == object; });
+    if (it != entries.end())
+        entries.erase(it);
 }
 
-template <class I>
-void ManagedUpdateController::Group<I>::add(I* object) {
+template <class I> void ManagedUpdateController::Group<I>::add(I* object) {
     if (active) {
         toAdd.add(object);
         return;
@@ -51,8 +50,7 @@ void ManagedUpdateController::Group<I>::add(I* object) {
     append(object);
 }
 
-template <class I>
-void ManagedUpdateController::Group<I>::remove(I* object) {
+template <class I> void ManagedUpdateController::Group<I>::remove(I* object) {
     if (!active) {
         removeFirst(object);
         return;
@@ -62,16 +60,15 @@ void ManagedUpdateController::Group<I>::remove(I* object) {
     toAdd.remove(object);
 }
 
-template <class I>
-template <void (I::*Op)()>
-void ManagedUpdateController::Group<I>::run() {
+template <class I> template <void (I::*Op)()> void ManagedUpdateController::Group<I>::run() {
     active = true;
     listRemoved = false;
     bool sawDead = false;
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
         const Entry<I>& e = entries[i];
-        if (listRemoved && toRemove.contains(e.object)) continue;
+        if (listRemoved && toRemove.contains(e.object))
+            continue;
         if (e.life && !e.life->object) {
             sawDead = true;
             continue;
@@ -91,13 +88,13 @@ void ManagedUpdateController::Group<I>::run() {
             return;
         }
         // The controller shut down from inside the call and emptied its lists.
-        if (!active) return;
+        if (!active)
+            return;
     }
     finishPass(sawDead);
 }
 
-template <class I>
-void ManagedUpdateController::Group<I>::finishPass(bool sawDead) {
+template <class I> void ManagedUpdateController::Group<I>::finishPass(bool sawDead) {
     active = false;
     if (!toRemove.empty()) {
         toRemove.forEach([this](I* object) { removeFirst(object); });
@@ -111,8 +108,7 @@ void ManagedUpdateController::Group<I>::finishPass(bool sawDead) {
         std::erase_if(entries, [](const Entry<I>& e) { return e.life && !e.life->object; });
 }
 
-template <class I>
-void ManagedUpdateController::Group<I>::clear() {
+template <class I> void ManagedUpdateController::Group<I>::clear() {
     entries.clear();
     toAdd.clear();
     toRemove.clear();
@@ -125,7 +121,8 @@ bool ManagedUpdateController::wasDestroyed() {
 }
 
 ManagedUpdateController* ManagedUpdateController::Instance() {
-    if (auto* c = _instance.get()) return c;
+    if (auto* c = _instance.get())
+        return c;
     if (wasDestroyed()) {
         engine::Log::warning("NO! IM A ZOMBIE!");
         return nullptr;
@@ -137,27 +134,34 @@ ManagedUpdateController* ManagedUpdateController::Instance() {
 
 // The controller for a request: none after shutdown, without the zombie line.
 ManagedUpdateController* ManagedUpdateController::liveInstance() {
-    if (wasDestroyed()) return nullptr;
+    if (wasDestroyed())
+        return nullptr;
     return Instance();
 }
 
 void ManagedUpdateController::RegisterUpdate(IManagedUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithUpdate.add(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithUpdate.add(object);
 }
 void ManagedUpdateController::RegisterLateUpdate(IManagedLateUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithLateUpdate.add(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithLateUpdate.add(object);
 }
 void ManagedUpdateController::RegisterFixedUpdate(IManagedFixedUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithFixedUpdate.add(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithFixedUpdate.add(object);
 }
 void ManagedUpdateController::UnregisterUpdate(IManagedUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithUpdate.remove(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithUpdate.remove(object);
 }
 void ManagedUpdateController::UnregisterLateUpdate(IManagedLateUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithLateUpdate.remove(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithLateUpdate.remove(object);
 }
 void ManagedUpdateController::UnregisterFixedUpdate(IManagedFixedUpdate* object) {
-    if (auto* c = liveInstance(); c && object) c->_behaviorsWithFixedUpdate.remove(object);
+    if (auto* c = liveInstance(); c && object)
+        c->_behaviorsWithFixedUpdate.remove(object);
 }
 
 void ManagedUpdateController::awake() {
@@ -176,10 +180,13 @@ void ManagedUpdateController::onDisable() {
     _behaviorsWithUpdate.clear();
     _behaviorsWithLateUpdate.clear();
     _behaviorsWithFixedUpdate.clear();
-    if (_instance.get() == this) sDestroyedInRun = engine::Application::runCount();
+    if (_instance.get() == this)
+        sDestroyedInRun = engine::Application::runCount();
 }
 
-void ManagedUpdateController::update() { _behaviorsWithUpdate.run<&IManagedUpdate::ManagedUpdate>(); }
+void ManagedUpdateController::update() {
+    _behaviorsWithUpdate.run<&IManagedUpdate::ManagedUpdate>();
+}
 
 void ManagedUpdateController::lateUpdate() {
     _behaviorsWithLateUpdate.run<&IManagedLateUpdate::ManagedLateUpdate>();

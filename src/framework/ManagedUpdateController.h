@@ -30,16 +30,17 @@ public:
 
 // A set that keeps each element once, gives its elements back in the order they were added, and
 // inserts, removes and looks up in constant time.
-template <class T>
-class InsertionOrderedSet {
+template <class T> class InsertionOrderedSet {
 public:
     bool contains(T v) const { return mIndex.count(v) != 0; }
     void add(T v) {
-        if (mIndex.emplace(v, mItems.size()).second) mItems.push_back(v);
+        if (mIndex.emplace(v, mItems.size()).second)
+            mItems.push_back(v);
     }
     void remove(T v) {
         auto it = mIndex.find(v);
-        if (it == mIndex.end()) return;
+        if (it == mIndex.end())
+            return;
         mItems[it->second] = nullptr;
         mIndex.erase(it);
     }
@@ -48,10 +49,10 @@ public:
         mItems.clear();
         mIndex.clear();
     }
-    template <class Fn>
-    void forEach(Fn&& fn) const {
+    template <class Fn> void forEach(Fn&& fn) const {
         for (T v : mItems)
-            if (v) fn(v);
+            if (v)
+                fn(v);
     }
 
 private:
@@ -89,16 +90,14 @@ public:
     size_t fixedUpdateCount() const { return _behaviorsWithFixedUpdate.entries.size(); }
 
 private:
-    template <class I>
-    struct Entry {
+    template <class I> struct Entry {
         I* object;
         // Set for scene objects: a destroyed object that never unregistered is skipped and dropped.
         std::shared_ptr<engine::LifeToken> life;
     };
 
     // One kind of pass: its registered list, its flags and its buffered requests.
-    template <class I>
-    struct Group {
+    template <class I> struct Group {
         std::vector<Entry<I>> entries;
         bool active = false;
         bool listRemoved = false;
@@ -109,8 +108,7 @@ private:
         void remove(I* object);
         void append(I* object);
         void removeFirst(I* object);
-        template <void (I::*Op)()>
-        void run();
+        template <void (I::*Op)()> void run();
         void finishPass(bool sawDead);
         void clear();
     };

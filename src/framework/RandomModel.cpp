@@ -26,12 +26,14 @@ float RandomGenerator::draw() {
 }
 
 int RandomGenerator::range(int min, int max) {
-    if (min == max) return min;
+    if (min == max)
+        return min;
     const bool up = max > min;
     const uint32_t span = up ? static_cast<uint32_t>(max) - static_cast<uint32_t>(min)
                              : static_cast<uint32_t>(min) - static_cast<uint32_t>(max);
     const uint32_t r = next() % span;
-    return up ? static_cast<int>(static_cast<uint32_t>(min) + r) : static_cast<int>(static_cast<uint32_t>(min) - r);
+    return up ? static_cast<int>(static_cast<uint32_t>(min) + r)
+              : static_cast<int>(static_cast<uint32_t>(min) - r);
 }
 
 RandomGenerator& RandomModel::generator() {
@@ -39,30 +41,50 @@ RandomGenerator& RandomModel::generator() {
     return gen;
 }
 
-float RandomModel::Value() { return source().draw() * scale; }
+float RandomModel::Value() {
+    return source().draw() * scale;
+}
 
-bool RandomModel::Bool() { return Value() > 0.5f; }
+bool RandomModel::Bool() {
+    return Value() > 0.5f;
+}
 
-float RandomModel::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomModel::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int RandomModel::Range(int min, int max) {
     return min + static_cast<int>(Value() * static_cast<float>(max - min));
 }
 
-int RandomModel::Range(int max) { return static_cast<int>(Value() * static_cast<float>(max)); }
+int RandomModel::Range(int max) {
+    return static_cast<int>(Value() * static_cast<float>(max));
+}
 
-float RandomModel::SeededValue() { return source().draw(); }
+float RandomModel::SeededValue() {
+    return source().draw();
+}
 
-float RandomModel::SeededRange(float min, float max) { return min + (max - min) * source().draw(); }
+float RandomModel::SeededRange(float min, float max) {
+    return min + (max - min) * source().draw();
+}
 
 int RandomModel::SeededRange(int min, int max) {
     return min + static_cast<int>(source().draw() * static_cast<float>(max - min));
 }
 
-int RandomModel::SoloRange(int min, int max) { return source().range(min, max); }
+int RandomModel::SoloRange(int min, int max) {
+    return source().range(min, max);
+}
 
-RandomState RandomModel::GetState() { return source().getState(); }
+RandomState RandomModel::GetState() {
+    return source().getState();
+}
 
-void RandomModel::RestoreState(const RandomState& state) { source().restoreState(state); }
+void RandomModel::RestoreState(const RandomState& state) {
+    source().restoreState(state);
+}
 
-void RandomModel::SetSeed(int32_t seed) { source().setSeed(seed); }
+void RandomModel::SetSeed(int32_t seed) {
+    source().setSeed(seed);
+}

@@ -7,7 +7,8 @@ class PairHasher {
 public:
     // False once a 0 unit has ended the hashing.
     bool add(uint32_t unit) {
-        if (unit == 0) return false;
+        if (unit == 0)
+            return false;
         uint32_t& h = mFirst ? mH1 : mH2;
         h = (h * 33u) ^ unit;
         mFirst = !mFirst;
@@ -25,7 +26,8 @@ private:
 uint32_t decodeUtf8(std::string_view s, size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     auto cont = [&](size_t k) -> int {
-        if (i + k >= s.size()) return -1;
+        if (i + k >= s.size())
+            return -1;
         const auto b = static_cast<unsigned char>(s[i + k]);
         return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
     };
@@ -68,7 +70,8 @@ uint32_t decodeUtf8(std::string_view s, size_t& i) {
 int32_t StableStringHash(std::u16string_view text) {
     PairHasher h;
     for (char16_t unit : text)
-        if (!h.add(unit)) break;
+        if (!h.add(unit))
+            break;
     return h.result();
 }
 
@@ -78,10 +81,12 @@ int32_t StableStringHash(std::string_view utf8) {
     while (i < utf8.size()) {
         const uint32_t cp = decodeUtf8(utf8, i);
         if (cp < 0x10000) {
-            if (!h.add(cp)) break;
+            if (!h.add(cp))
+                break;
         } else {
             const uint32_t v = cp - 0x10000;
-            if (!h.add(0xD800 + (v >> 10)) || !h.add(0xDC00 + (v & 0x3FF))) break;
+            if (!h.add(0xD800 + (v >> 10)) || !h.add(0xDC00 + (v & 0x3FF)))
+                break;
         }
     }
     return h.result();

@@ -1,5 +1,6 @@
 #include "framework/TimeModel.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "tools/debug/ProfileModel.h"
@@ -16,10 +17,10 @@ bool TimeModel::valid(Channel channel) {
     return i >= 0 && i < kChannels;
 }
 
-template <class Fn>
-void TimeModel::forChannels(Channel channel, Fn&& fn) {
+template <class Fn> void TimeModel::forChannels(Channel channel, Fn&& fn) {
     if (channel == Channel::All) {
-        for (size_t i = 0; i < kChannels; ++i) fn(i);
+        for (size_t i = 0; i < kChannels; ++i)
+            fn(i);
     } else if (valid(channel)) {
         fn(static_cast<size_t>(channel));
     }
@@ -47,7 +48,8 @@ void TimeModel::backgroundResume(Channel channel) {
 bool TimeModel::isPaused(Channel channel) const {
     if (channel == Channel::All) {
         for (bool p : channelPaused)
-            if (!p) return false;
+            if (!p)
+                return false;
         return true;
     }
     return valid(channel) && channelPaused[static_cast<size_t>(channel)];
@@ -58,18 +60,21 @@ void TimeModel::setScale(Channel channel, float scale) {
 }
 
 float TimeModel::getScale(Channel channel) const {
-    if (channel == Channel::All || !valid(channel)) return 1.0f;
+    if (channel == Channel::All || !valid(channel))
+        return 1.0f;
     return channelTimeScale[static_cast<size_t>(channel)];
 }
 
 float TimeModel::deltaTime(Channel channel) const {
-    if (!valid(channel)) return 0.0f;
+    if (!valid(channel))
+        return 0.0f;
     const auto i = static_cast<size_t>(channel);
     return channelPaused[i] ? 0.0f : engine::Time::deltaTime() * channelTimeScale[i];
 }
 
 float TimeModel::fixedDeltaTime(Channel channel) const {
-    if (!valid(channel)) return 0.0f;
+    if (!valid(channel))
+        return 0.0f;
     const auto i = static_cast<size_t>(channel);
     return channelPaused[i] ? 0.0f : engine::Time::fixedDeltaTime() * channelTimeScale[i];
 }
@@ -93,29 +98,40 @@ void TimeModel::resetTimeSinceLoad(Channel channel) {
 
 void TimeModel::updateTimeSinceLoad() {
     const auto frame = static_cast<int64_t>(engine::Time::frameCount());
-    // Equality, not "not below": the engine's frame count starts again when the application is
-    // restarted in the same process (tests), and that must not freeze the clocks.
-    if (lastFrameUpdate == frame) return;
+    // The engine's frame count starts again when the application is restarted in the same process
+    // (tests): a frame of a new run is never taken for one already counted.
+    const uint64_t run = engine::Application::runCount();
+    if (run == mLastFrameRun && lastFrameUpdate >= frame)
+        return;
+    mLastFrameRun = run;
     // The frame's own delta, also when a physics-step reader brings the clocks up to date.
-    const float dt = engine::Time::inFixedTimeStep() ? engine::Time::unscaledDeltaTime() * engine::Time::timeScale()
-                                                     : engine::Time::deltaTime();
+    const float dt = engine::Time::inFixedTimeStep()
+                         ? engine::Time::unscaledDeltaTime() * engine::Time::timeScale()
+                         : engine::Time::deltaTime();
     for (size_t i = 0; i < kChannels; ++i)
-        if (!channelPaused[i]) channelTimeSinceLoad[i] += dt * channelTimeScale[i];
+        if (!channelPaused[i])
+            channelTimeSinceLoad[i] += dt * channelTimeScale[i];
     lastFrameUpdate = frame;
 }
 
 void TimeModel::updateFixedCounter() {
     const float dt = engine::Time::fixedDeltaTime();
     for (size_t i = 0; i < kChannels; ++i)
-        if (!channelPaused[i]) channelFixedTimeSinceLoad[i] += dt * channelTimeScale[i];
+        if (!channelPaused[i])
+            channelFixedTimeSinceLoad[i] += dt * channelTimeScale[i];
     ++lastFixedFrameUpdate;
 }
 
-void TimeModelUpdater::awake() { TimeModel::Instance().resetTimeSinceLoad(TimeModel::Channel::All); }
+void TimeModelUpdater::awake() {
+    TimeModel::Instance().resetTimeSinceLoad(TimeModel::Channel::All);
+}
 
 void TimeModelUpdater::update() {
-    if (!profileStartFrame.empty()) ProfileModel::Snap(profileStartFrame);
+    if (!profileStartFrame.empty())
+        ProfileModel::Snap(profileStartFrame);
     TimeModel::Instance().updateTimeSinceLoad();
 }
 
-void TimeModelUpdater::fixedUpdate() { TimeModel::Instance().updateFixedCounter(); }
+void TimeModelUpdater::fixedUpdate() {
+    TimeModel::Instance().updateFixedCounter();
+}

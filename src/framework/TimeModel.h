@@ -51,8 +51,8 @@ public:
 
 private:
     TimeModel() = default;
-    template <class Fn>
-    void forChannels(Channel channel, Fn&& fn);
+    uint64_t mLastFrameRun = 0;
+    template <class Fn> void forChannels(Channel channel, Fn&& fn);
     static bool valid(Channel channel);
 };
 

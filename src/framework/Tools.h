@@ -25,24 +25,20 @@ public:
 
     // Maps of text (std::string or std::optional<std::string> values), of integers, or a JSON
     // object (the general keyed table: only text values are read).
-    template <class Map>
-    static int getInt(std::string_view label, const Map& data, int def) {
+    template <class Map> static int getInt(std::string_view label, const Map& data, int def) {
         return read<int>(label, data, def);
     }
-    template <class Map>
-    static float getFloat(std::string_view label, const Map& data, float def) {
+    template <class Map> static float getFloat(std::string_view label, const Map& data, float def) {
         return read<float>(label, data, def);
     }
     // A value that reads as an integer is true exactly when it is 1; any other text exactly when it
     // is "true".
-    template <class Map>
-    static bool getBool(std::string_view label, const Map& data, bool def) {
+    template <class Map> static bool getBool(std::string_view label, const Map& data, bool def) {
         return read<bool>(label, data, def);
     }
     // The value of a JSON object when it is of type T (bool, an integer type, a floating type, or
     // std::string); def when it is missing or of another type.
-    template <class T>
-    static T parseJson(std::string_view label, const nlohmann::json& data, T def);
+    template <class T> static T parseJson(std::string_view label, const nlohmann::json& data, T def);
 
     // The point of the segment from a to b nearest to p.
     static engine::Vec3 ClosestPoint(engine::Vec3 a, engine::Vec3 b, engine::Vec3 p);
@@ -54,8 +50,7 @@ public:
 private:
     static std::optional<bool> parseBool(std::string_view text);
 
-    template <class T>
-    static T fromText(std::string_view text, T def) {
+    template <class T> static T fromText(std::string_view text, T def) {
         if constexpr (std::is_same_v<T, bool>) {
             return parseBool(text).value_or(def);
         } else if constexpr (std::is_same_v<T, int>) {
@@ -65,8 +60,7 @@ private:
         }
     }
 
-    template <class T, class V>
-    static T fromValue(const V& v, T def) {
+    template <class T, class V> static T fromValue(const V& v, T def) {
         if constexpr (std::is_same_v<V, nlohmann::json>) {
             return v.is_string() ? fromText<T>(v.template get_ref<const std::string&>(), def) : def;
         } else if constexpr (std::is_same_v<V, std::optional<std::string>>) {
@@ -80,10 +74,10 @@ private:
         }
     }
 
-    template <class T, class Map>
-    static T read(std::string_view label, const Map& data, T def) {
+    template <class T, class Map> static T read(std::string_view label, const Map& data, T def) {
         if constexpr (std::is_same_v<Map, nlohmann::json>) {
-            if (!data.is_object()) return def;
+            if (!data.is_object())
+                return def;
             auto it = data.find(std::string(label));
             return it == data.end() ? def : fromValue<T>(*it, def);
         } else {
@@ -93,11 +87,12 @@ private:
     }
 };
 
-template <class T>
-T Tools::parseJson(std::string_view label, const nlohmann::json& data, T def) {
-    if (!data.is_object()) return def;
+template <class T> T Tools::parseJson(std::string_view label, const nlohmann::json& data, T def) {
+    if (!data.is_object())
+        return def;
     auto it = data.find(std::string(label));
-    if (it == data.end()) return def;
+    if (it == data.end())
+        return def;
     const nlohmann::json& v = *it;
     if constexpr (std::is_same_v<T, bool>) {
         return v.is_boolean() ? v.get<bool>() : def;
@@ -109,10 +104,12 @@ T Tools::parseJson(std::string_view label, const nlohmann::json& data, T def) {
         if (v.is_number_integer()) {
             const auto i = v.get<int64_t>();
             if constexpr (std::is_signed_v<T>) {
-                return i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max() ? static_cast<T>(i)
-                                                                                                : def;
+                return i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max()
+                           ? static_cast<T>(i)
+                           : def;
             } else {
-                return i >= 0 && static_cast<uint64_t>(i) <= std::numeric_limits<T>::max() ? static_cast<T>(i) : def;
+                return i >= 0 && static_cast<uint64_t>(i) <= std::numeric_limits<T>::max() ? static_cast<T>(i)
+                                                                                           : def;
             }
         }
         return def;

@@ -2,8 +2,12 @@
 
 namespace {
 
-void markRunning() { TutorialHelper::tutorialRunning = true; }
-void markDone() { TutorialHelper::tutorialRunning = false; }
+void markRunning() {
+    TutorialHelper::tutorialRunning = true;
+}
+void markDone() {
+    TutorialHelper::tutorialRunning = false;
+}
 
 } // namespace
 

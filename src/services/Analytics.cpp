@@ -5,7 +5,8 @@ bool Analytics::allowed(Level minLevel) {
 }
 
 void Analytics::track(const std::string& event, const Parameters& parameters, Level minLevel) {
-    if (!allowed(minLevel) || !sBackend) return;
+    if (!allowed(minLevel) || !sBackend)
+        return;
     if (platform.empty()) {
         sBackend->logEvent(event, parameters);
         return;
@@ -16,7 +17,8 @@ void Analytics::track(const std::string& event, const Parameters& parameters, Le
 }
 
 void Analytics::track(const std::string& event, Level minLevel) {
-    if (!allowed(minLevel) || !sBackend) return;
+    if (!allowed(minLevel) || !sBackend)
+        return;
     track(event, Parameters{}, minLevel);
     sBackend->attributionEvent(event);
 }

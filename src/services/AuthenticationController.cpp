@@ -16,5 +16,6 @@ void AuthenticationController::awake() {
 }
 
 void AuthenticationController::onDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance.get() == this)
+        instance = nullptr;
 }

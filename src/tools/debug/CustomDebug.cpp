@@ -9,7 +9,8 @@ std::deque<std::string>& CustomDebug::lines() {
 
 void CustomDebug::StartCapture() {
     static bool started = false;
-    if (started) return;
+    if (started)
+        return;
     started = true;
     engine::Log::addListener([](const engine::LogEntry& entry) { AddLine(entry.message); });
 }
@@ -17,7 +18,8 @@ void CustomDebug::StartCapture() {
 void CustomDebug::AddLine(std::string_view line) {
     auto& buffer = lines();
     buffer.emplace_back(line);
-    while (buffer.size() > maxLines) buffer.pop_front();
+    while (buffer.size() > maxLines)
+        buffer.pop_front();
 }
 
 std::string CustomDebug::GetEntireContents() {
@@ -29,4 +31,6 @@ std::string CustomDebug::GetEntireContents() {
     return out;
 }
 
-void CustomDebug::Clear() { lines().clear(); }
+void CustomDebug::Clear() {
+    lines().clear();
+}

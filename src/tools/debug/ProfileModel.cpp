@@ -15,7 +15,8 @@ ProfileModel& ProfileModel::Instance() {
 }
 
 double ProfileModel::now() const {
-    if (mClock) return mClock();
+    if (mClock)
+        return mClock();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -30,7 +31,8 @@ void ProfileModel::Snap(std::string_view label) {
     ProfileModel& p = Instance();
     const double t = p.now();
     auto it = p.mTotals.find(label);
-    if (it == p.mTotals.end()) it = p.mTotals.emplace(std::string(label), 0.0).first;
+    if (it == p.mTotals.end())
+        it = p.mTotals.emplace(std::string(label), 0.0).first;
     it->second += t - p.mLastSnap;
     p.mLastSnap = t;
 }
@@ -45,7 +47,8 @@ void ProfileModel::Stop(std::string_view label, bool output) {
     Snap(label);
     ProfileModel& p = Instance();
     p.mStopAt = p.mLastSnap;
-    if (output) engine::Log::info(p.report());
+    if (output)
+        engine::Log::info(p.report());
 }
 
 std::string ProfileModel::report() const {

@@ -38,12 +38,15 @@ TEST(AnimEasingTest, WorkedValues) {
         {"BounceReturn ends at 0", 1, 1, Modes::BounceReturn, 0},
         {"CustomCurve without a curve is linear", 0.4f, 1, Modes::CustomCurve, 0.4f},
     };
-    for (const auto& c : cases) EXPECT_NEAR(Anim::getPct(c.time, c.maxTime, c.mode), c.expected, 1e-5f) << c.what;
+    for (const auto& c : cases)
+        EXPECT_NEAR(Anim::getPct(c.time, c.maxTime, c.mode), c.expected, 1e-5f) << c.what;
 }
 
 TEST(AnimEasingTest, ClampIsAStepAtTheEnd) {
-    for (float t : {0.0f, 0.5f, 1.99f}) EXPECT_EQ(Anim::getPct(t, 2, Modes::Clamp), 0) << t;
-    for (float t : {2.0f, 3.0f}) EXPECT_EQ(Anim::getPct(t, 2, Modes::Clamp), 1) << t;
+    for (float t : {0.0f, 0.5f, 1.99f})
+        EXPECT_EQ(Anim::getPct(t, 2, Modes::Clamp), 0) << t;
+    for (float t : {2.0f, 3.0f})
+        EXPECT_EQ(Anim::getPct(t, 2, Modes::Clamp), 1) << t;
 }
 
 TEST(AnimEasingTest, SpringsStartAtZeroOvershootAndSettleAtOne) {
@@ -51,7 +54,8 @@ TEST(AnimEasingTest, SpringsStartAtZeroOvershootAndSettleAtOne) {
         EXPECT_NEAR(Anim::getPct(0, 1, m), 0, 1e-5f);
         EXPECT_NEAR(Anim::getPct(1, 1, m), 1, 1e-5f);
         float peak = 0;
-        for (int i = 0; i <= 100; ++i) peak = std::max(peak, Anim::getPct(i / 100.0f, 1, m));
+        for (int i = 0; i <= 100; ++i)
+            peak = std::max(peak, Anim::getPct(i / 100.0f, 1, m));
         EXPECT_GT(peak, 1.05f);
     }
     EXPECT_GT(Anim::getPct(0.1f, 1, Modes::Spring), 1.0f);
@@ -84,8 +88,8 @@ TEST(AnimEasingTest, SlideDirectionsFlipAndPoint) {
         engine::Vec3 vector;
     };
     const std::vector<Case> cases = {
-        {D::Left, D::Right, {-1, 0, 0}}, {D::Right, D::Left, {1, 0, 0}},  {D::Up, D::Down, {0, 1, 0}},
-        {D::Down, D::Up, {0, -1, 0}},    {D::Top, D::Bottom, {0, 1, 0}},  {D::Bottom, D::Top, {0, -1, 0}},
+        {D::Left, D::Right, {-1, 0, 0}},   {D::Right, D::Left, {1, 0, 0}}, {D::Up, D::Down, {0, 1, 0}},
+        {D::Down, D::Up, {0, -1, 0}},      {D::Top, D::Bottom, {0, 1, 0}}, {D::Bottom, D::Top, {0, -1, 0}},
         {D::Center, D::Center, {0, 0, 0}}, {D::None, D::None, {0, 0, 0}},
     };
     for (const auto& c : cases) {

@@ -37,10 +37,34 @@ TEST_F(ColorModelTest, SwitcherPicksWithScriptedDraws) {
         {"the only candidate is the ball's colour", {P::Blue}, nullptr, P::Blue, {}, P::Blue, 0},
         {"next switcher's gold avoided, first left", {P::Random}, &gold, P::Blue, {0.0f}, P::Purple, 1},
         {"next switcher's gold avoided, swapped", {P::Random}, &gold, P::Blue, {0.9f}, P::Pink, 1},
-        {"a multi-colour next switcher is not avoided", {P::Random}, &random3, P::Blue, {0.0f, 0.0f}, P::Gold, 2},
-        {"avoiding the next colour would leave no choice", {P::RandomBlueGold}, &gold, P::Blue, {}, P::Gold, 0},
-        {"only the first candidate equal to the ball goes", {P::Blue, P::Random}, nullptr, P::Blue, {0, 0, 0}, P::Blue, 3},
-        {"no usable candidate keeps the ball's colour", {P::Grey, P::Kill, P::None}, nullptr, P::Pink, {}, P::Pink, 0},
+        {"a multi-colour next switcher is not avoided",
+         {P::Random},
+         &random3,
+         P::Blue,
+         {0.0f, 0.0f},
+         P::Gold,
+         2},
+        {"avoiding the next colour would leave no choice",
+         {P::RandomBlueGold},
+         &gold,
+         P::Blue,
+         {},
+         P::Gold,
+         0},
+        {"only the first candidate equal to the ball goes",
+         {P::Blue, P::Random},
+         nullptr,
+         P::Blue,
+         {0, 0, 0},
+         P::Blue,
+         3},
+        {"no usable candidate keeps the ball's colour",
+         {P::Grey, P::Kill, P::None},
+         nullptr,
+         P::Pink,
+         {},
+         P::Pink,
+         0},
         {"pink-gold offers pink first", {P::RandomPinkGold}, nullptr, P::Blue, {0.0f}, P::Pink, 1},
     };
     for (const auto& c : cases) {
@@ -107,8 +131,8 @@ TEST_F(ColorModelTest, ForcedSwapDrawsAgainUntilTheFirstSlotsChangeAtMostEightTi
 
 TEST_F(ColorModelTest, LookupsThroughThePalette) {
     ColorModel* palette = makePalette();
-    palette->activeColors = {Colors::white(), Colors::red(), Colors::green(), Colors::blue(), Colors::purple(),
-                             Colors::black()};
+    palette->activeColors = {Colors::white(), Colors::red(),    Colors::green(),
+                             Colors::blue(),  Colors::purple(), Colors::black()};
     EXPECT_EQ(ColorModel::getColor(P::Blue), Colors::red());
     EXPECT_EQ(ColorModel::getColor(P::Blue, true), Colors::green()) << "inverted Blue shows Gold's slot";
     EXPECT_EQ(ColorModel::getColor(P::Purple, true), Colors::blue());
@@ -173,7 +197,8 @@ TEST(ColorPresetTest, MembersMasksAndConstruction) {
         {{P::Purple, P::Gold, P::Pink, P::Blue}, P::Random},
         {{P::Purple}, P::Purple},
     };
-    for (const auto& c : cases) EXPECT_EQ(ColorModel::constructPresetFromColors(c.colors), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorModel::constructPresetFromColors(c.colors), c.expected);
 
     EXPECT_TRUE(ColorModel::presetContainsColor(P::Random, P::Blue));
     EXPECT_FALSE(ColorModel::presetContainsColor(P::Random3, P::Blue));
@@ -201,7 +226,8 @@ TEST(ColorsTest, ShadesAndTheHueWalk) {
     EXPECT_EQ(Colors::hopPink(0.2f).a, 1.0f) << "palette colours are always opaque";
     EXPECT_EQ(Colors::red(0.2f).a, 0.2f);
     const Color light = Colors::lighter(c, 3);
-    for (float v : {light.r, light.g, light.b}) EXPECT_LE(v, 1.0f);
+    for (float v : {light.r, light.g, light.b})
+        EXPECT_LE(v, 1.0f);
 
     float h, s, v, h2, s2, v2;
     engine::Color::rgbToHsv(c, h, s, v);
@@ -212,7 +238,8 @@ TEST(ColorsTest, ShadesAndTheHueWalk) {
     Colors::randomH = 0;
     const Color first = Colors::random();
     const Color second = Colors::random();
-    for (int i = 2; i < 20; ++i) Colors::random();
+    for (int i = 2; i < 20; ++i)
+        Colors::random();
     const Color again = Colors::random();
     EXPECT_NEAR(again.r, first.r, 1e-3f) << "twenty steps go once round the wheel";
     EXPECT_NEAR(again.g, first.g, 1e-3f);

@@ -15,7 +15,8 @@ struct Case {
 };
 
 void check(const std::vector<Case>& cases) {
-    for (const auto& c : cases) EXPECT_EQ(c.run(), c.expected) << c.call;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.run(), c.expected) << c.call;
 }
 
 TEST(FormatterTest, WorkedResults) {
@@ -31,8 +32,10 @@ TEST(FormatterTest, WorkedResults) {
         {"brief 0 with -", [] { return Formatter::brief(0, "-"); }, "-"},
         {"padLeft 5, 3", [] { return Formatter::padLeft(5, 3); }, "005"},
         {"padLeft 1234, 3", [] { return Formatter::padLeft(1234, 3); }, "1,234"},
-        {"vector (1.26, 3), 1", [] { return Formatter::commaSep(engine::Vec2(1.26f, 3.0f), 1); }, "[1.3,3.0]"},
-        {"vector (1.26, 3), 2", [] { return Formatter::commaSep(engine::Vec2(1.26f, 3.0f), 2); }, "[1.26,3.00]"},
+        {"vector (1.26, 3), 1", [] { return Formatter::commaSep(engine::Vec2(1.26f, 3.0f), 1); },
+         "[1.3,3.0]"},
+        {"vector (1.26, 3), 2", [] { return Formatter::commaSep(engine::Vec2(1.26f, 3.0f), 2); },
+         "[1.26,3.00]"},
         {"vector (1, 2, 3), 0", [] { return Formatter::commaSep(engine::Vec3(1, 2, 3), 0); }, "[1,2,3]"},
         {"asTime 5", [] { return Formatter::asTime(5); }, "05"},
         {"asTime 5 forceMins", [] { return Formatter::asTime(5, true); }, "0:05"},
@@ -41,7 +44,8 @@ TEST(FormatterTest, WorkedResults) {
         {"asTime 3610", [] { return Formatter::asTime(3610); }, "1:00:10"},
         {"asTime 36610", [] { return Formatter::asTime(36610); }, "10:10:10"},
         {"asTime 93784", [] { return Formatter::asTime(93784); }, "1:02:03:04"},
-        {"asTime 93605 verbose", [] { return Formatter::asTime(93605, false, true); }, "1 day, 2 hours, 5 seconds"},
+        {"asTime 93605 verbose", [] { return Formatter::asTime(93605, false, true); },
+         "1 day, 2 hours, 5 seconds"},
         {"asTime 180 verbose", [] { return Formatter::asTime(180, false, true); }, "3 minutes"},
     });
 }
@@ -62,7 +66,8 @@ TEST(FormatterTest, FloatFormsAndRounding) {
         {"carry through nines", [] { return Formatter::commaSep(999.96f, 1); }, "1,000.0"},
         {"negative that rounds to zero", [] { return Formatter::commaSep(-0.2f, 0); }, "0"},
         {"verbose below a second", [] { return Formatter::asTime(0.5f, false, true); }, ""},
-        {"verbose plural and single", [] { return Formatter::asTime(3661, false, true); }, "1 hour, 1 minute, 1 second"},
+        {"verbose plural and single", [] { return Formatter::asTime(3661, false, true); },
+         "1 hour, 1 minute, 1 second"},
     });
 }
 

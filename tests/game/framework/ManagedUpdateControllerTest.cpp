@@ -16,7 +16,10 @@ namespace {
 using MUC = ManagedUpdateController;
 
 // Writes its letter to the pass log when called, and runs what the test scripted for its turn.
-class Probe : public engine::Behaviour, public IManagedUpdate, public IManagedLateUpdate, public IManagedFixedUpdate {
+class Probe : public engine::Behaviour,
+              public IManagedUpdate,
+              public IManagedLateUpdate,
+              public IManagedFixedUpdate {
 public:
     char letter = '?';
     std::string* log = nullptr;
@@ -56,7 +59,8 @@ protected:
         mLog.clear();
         MUC::Instance()->update();
         std::string letters;
-        for (size_t i = 1; i < mLog.size(); i += 2) letters += mLog[i];
+        for (size_t i = 1; i < mLog.size(); i += 2)
+            letters += mLog[i];
         return letters;
     }
 
@@ -74,59 +78,109 @@ struct Request {
 TEST_F(ManagedUpdateControllerTest, ChangesDuringAPassTakeEffectAfterIt) {
     struct Case {
         const char* what;
-        std::string registered;       // registration order before the first pass
-        std::vector<Request> during;  // requests made inside the first pass
-        std::string between;          // unregistrations outside a pass, before the second pass
+        std::string registered;      // registration order before the first pass
+        std::vector<Request> during; // requests made inside the first pass
+        std::string between;         // unregistrations outside a pass, before the second pass
         std::string firstPass, secondPass;
     };
     using R = Request;
     const std::vector<Case> cases = {
-        {"registered twice is called twice; one unregistration removes the first entry", "ABA", {}, "A", "ABA", "BA"},
+        {"registered twice is called twice; one unregistration removes the first entry",
+         "ABA",
+         {},
+         "A",
+         "ABA",
+         "BA"},
         {"unregistering an object that is not registered changes nothing", "AB", {}, "C", "AB", "AB"},
-        {"registered during a pass: first called in the next, after the others", "AB", {{'A', R::Register, 'C'}}, "",
-         "AB", "ABC"},
+        {"registered during a pass: first called in the next, after the others",
+         "AB",
+         {{'A', R::Register, 'C'}},
+         "",
+         "AB",
+         "ABC"},
         {"unregistered before its turn is not called", "ABC", {{'A', R::Unregister, 'C'}}, "", "AB", "AB"},
-        {"unregistered after its turn has already been called", "ABC", {{'C', R::Unregister, 'A'}}, "", "ABC", "BC"},
+        {"unregistered after its turn has already been called",
+         "ABC",
+         {{'C', R::Unregister, 'A'}},
+         "",
+         "ABC",
+         "BC"},
         {"an object may unregister itself", "ABC", {{'B', R::Unregister, 'B'}}, "", "ABC", "AC"},
-        {"unregistered and registered again: skipped now, once at the end afterwards", "ABC",
-         {{'A', R::Unregister, 'B'}, {'A', R::Register, 'B'}}, "", "AC", "ACB"},
-        {"registered and unregistered in one pass: not in the list", "AB",
-         {{'A', R::Register, 'C'}, {'B', R::Unregister, 'C'}}, "", "AB", "AB"},
-        {"two registrations in one pass append one entry", "AB",
-         {{'A', R::Register, 'C'}, {'B', R::Register, 'C'}}, "", "AB", "ABC"},
-        {"two unregistrations in one pass remove one entry", "ABAC",
-         {{'A', R::Unregister, 'C'}, {'B', R::Unregister, 'A'}, {'B', R::Unregister, 'A'}}, "", "AB", "BA"},
-        {"buffered additions keep the order of the requests", "A",
-         {{'A', R::Register, 'C'}, {'A', R::Register, 'B'}}, "", "A", "ACB"},
-        {"a failure ends the pass, and the requests made before it still apply", "ABC",
-         {{'A', R::Unregister, 'C'}, {'A', R::Register, 'D'}, {'B', R::Throw}}, "", "AB", "ABD"},
-        {"after a failed pass a request outside a pass applies at once", "AB", {{'A', R::Throw}}, "B", "A", "A"},
+        {"unregistered and registered again: skipped now, once at the end afterwards",
+         "ABC",
+         {{'A', R::Unregister, 'B'}, {'A', R::Register, 'B'}},
+         "",
+         "AC",
+         "ACB"},
+        {"registered and unregistered in one pass: not in the list",
+         "AB",
+         {{'A', R::Register, 'C'}, {'B', R::Unregister, 'C'}},
+         "",
+         "AB",
+         "AB"},
+        {"two registrations in one pass append one entry",
+         "AB",
+         {{'A', R::Register, 'C'}, {'B', R::Register, 'C'}},
+         "",
+         "AB",
+         "ABC"},
+        {"two unregistrations in one pass remove one entry",
+         "ABAC",
+         {{'A', R::Unregister, 'C'}, {'B', R::Unregister, 'A'}, {'B', R::Unregister, 'A'}},
+         "",
+         "AB",
+         "BA"},
+        {"buffered additions keep the order of the requests",
+         "A",
+         {{'A', R::Register, 'C'}, {'A', R::Register, 'B'}},
+         "",
+         "A",
+         "ACB"},
+        {"a failure ends the pass, and the requests made before it still apply",
+         "ABC",
+         {{'A', R::Unregister, 'C'}, {'A', R::Register, 'D'}, {'B', R::Throw}},
+         "",
+         "AB",
+         "ABD"},
+        {"after a failed pass a request outside a pass applies at once",
+         "AB",
+         {{'A', R::Throw}},
+         "B",
+         "A",
+         "A"},
     };
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (char l : c.registered) MUC::RegisterUpdate(probe(l));
+        for (char l : c.registered)
+            MUC::RegisterUpdate(probe(l));
         std::map<char, std::vector<Request>> byActor;
-        for (const auto& r : c.during) byActor[r.actor].push_back(r);
+        for (const auto& r : c.during)
+            byActor[r.actor].push_back(r);
         for (auto& [actor, requests] : byActor) {
             probe(actor)->onUpdate = [this, requests] {
                 for (const auto& r : requests) {
-                    if (r.kind == Request::Register) MUC::RegisterUpdate(probe(r.target));
-                    if (r.kind == Request::Unregister) MUC::UnregisterUpdate(probe(r.target));
-                    if (r.kind == Request::Throw) throw std::runtime_error("broken probe");
+                    if (r.kind == Request::Register)
+                        MUC::RegisterUpdate(probe(r.target));
+                    if (r.kind == Request::Unregister)
+                        MUC::UnregisterUpdate(probe(r.target));
+                    if (r.kind == Request::Throw)
+                        throw std::runtime_error("broken probe");
                 }
             };
         }
         engine::Log::setEcho(false);
         EXPECT_EQ(framePass(), c.firstPass);
         engine::Log::setEcho(true);
-        for (char l : c.between) MUC::UnregisterUpdate(probe(l));
+        for (char l : c.between)
+            MUC::UnregisterUpdate(probe(l));
         EXPECT_EQ(framePass(), c.secondPass);
 
         // Empty the list for the next case: outside a pass each request removes one entry.
         for (auto& [l, p] : mProbes) {
             p->onUpdate = nullptr;
-            for (int i = 0; i < 4; ++i) MUC::UnregisterUpdate(p);
+            for (int i = 0; i < 4; ++i)
+                MUC::UnregisterUpdate(p);
         }
         ASSERT_EQ(MUC::Instance()->updateCount(), 0u);
     }
@@ -149,7 +203,8 @@ TEST_F(ManagedUpdateControllerTest, OnlyAPassOfTheSameKindBuffers) {
     MUC::RegisterFixedUpdate(a);
     a->onLate = [b] { MUC::RegisterUpdate(b); };
     MUC::Instance()->lateUpdate();
-    EXPECT_EQ(MUC::Instance()->updateCount(), 1u) << "registered for the frame list at once from the late pass";
+    EXPECT_EQ(MUC::Instance()->updateCount(), 1u)
+        << "registered for the frame list at once from the late pass";
     a->onFixed = [b] {
         MUC::UnregisterUpdate(b);
         MUC::RegisterLateUpdate(b);

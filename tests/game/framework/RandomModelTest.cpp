@@ -18,11 +18,12 @@ TEST(StableStringHashTest, GivesTheSameValuesEverywhere) {
     // The first four are the worked values every device must agree on; the rest pin the UTF-16
     // reading of non-ASCII text (one unit, and a surrogate pair).
     const std::vector<Case> cases = {
-        {"", 371857150},        {"a", 372029373},         {"ab", 1093630535},
-        {"abc", 1099313834},    {"\xC3\xA9", 372029253},  {"\xF0\x9F\x98\x80x", 1131360249},
+        {"", 371857150},         {"a", 372029373},        {"ab", 1093630535},
+        {"abc", 1099313834},     {"\xC3\xA9", 372029253}, {"\xF0\x9F\x98\x80x", 1131360249},
         {"Prismhop", 649660202},
     };
-    for (const auto& c : cases) EXPECT_EQ(StableStringHash(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StableStringHash(c.text), c.expected) << c.text;
     EXPECT_EQ(StableStringHash(std::u16string_view(u"abc")), 1099313834);
 }
 
@@ -82,7 +83,8 @@ TEST(RandomModelTest, TheGeneratorRepeatsItsSequenceOnEveryMachine) {
     RandomGenerator gen(12345);
     EXPECT_EQ(gen.getState(), (RandomState{12345u, 2003863422u, 2690739229u, 1915043646u}));
     const std::vector<uint32_t> words = {1940211899u, 2149415622u, 733474652u, 1882257883u, 696879094u};
-    for (uint32_t w : words) EXPECT_EQ(gen.next(), w);
+    for (uint32_t w : words)
+        EXPECT_EQ(gen.next(), w);
 
     RandomGenerator neg(-7);
     EXPECT_FLOAT_EQ(neg.draw(), 0.8060909509658813f);
@@ -92,7 +94,8 @@ TEST(RandomModelTest, TheGeneratorRepeatsItsSequenceOnEveryMachine) {
 TEST(RandomModelTest, SameSeedSameResultsAndRestoredStateResumesTheSequence) {
     auto sample = [] {
         std::vector<float> out;
-        for (int i = 0; i < 5; ++i) out.push_back(RandomModel::Value());
+        for (int i = 0; i < 5; ++i)
+            out.push_back(RandomModel::Value());
         out.push_back(static_cast<float>(RandomModel::Range(0, 1000)));
         out.push_back(RandomModel::SeededValue());
         return out;
@@ -133,7 +136,8 @@ TEST(ShuffleTest, ForwardFisherYatesDrawsInOrder) {
     ScriptedRandom r({0.5f, 0.0f, 0.99f});
     std::vector<char> list = {'a', 'b', 'c', 'd'};
     Extensions::ShuffleList(list);
-    // i0: a = trunc(0.5*0.999999*4) = 1 -> swap 0,1: b a c d; i1: 0 -> stays; i2: trunc(0.99*2) = 1 -> swap 2,3.
+    // i0: a = trunc(0.5*0.999999*4) = 1 -> swap 0,1: b a c d; i1: 0 -> stays; i2: trunc(0.99*2) = 1 -> swap
+    // 2,3.
     EXPECT_EQ(list, (std::vector<char>{'b', 'a', 'd', 'c'}));
     EXPECT_EQ(r.taken(), 3);
 }

@@ -20,14 +20,16 @@ public:
     size_t left() const { return mDraws.size(); }
 
     float draw() override {
-        if (mDraws.empty()) throw std::logic_error("the test scripted too few random draws");
+        if (mDraws.empty())
+            throw std::logic_error("the test scripted too few random draws");
         ++mTaken;
         float d = mDraws.front();
         mDraws.pop_front();
         return d;
     }
     int range(int min, int max) override {
-        if (max <= min) return min;
+        if (max <= min)
+            return min;
         return min + static_cast<int>(draw() * static_cast<float>(max - min - 1) + 0.5f);
     }
     RandomState getState() const override { return {static_cast<uint32_t>(mTaken), 0, 0, 0}; }
