@@ -70,6 +70,7 @@ void Application::init(const ApplicationOptions& options) {
 
 void Application::shutdown() {
     auto& a = app();
+    eachSystem([](PlayerLoopSystem* s) { s->shutdown(); });
     SceneManager::reset();
     World::reset();
     Templates::clearCache();

@@ -17,6 +17,8 @@ public:
     virtual void animate() {}                    // tweens and animators, after update
     virtual void render() {}                     // after lateUpdate
     virtual void endFrame() {}                   // after end-of-frame routines and destroys
+    // The application shuts down (tests start each case afresh): drop every per-run state.
+    virtual void shutdown() {}
 };
 
 struct ApplicationOptions {
