@@ -1,0 +1,21 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include "engine/core/Application.h"
+
+namespace engine::detail {
+
+namespace {
+class AnimationSystem : public PlayerLoopSystem {
+public:
+    void animate() override { stepTweens(); }
+    void shutdown() override { resetTweens(); }
+};
+} // namespace
+
+void ensureAnimationSystem() {
+    static AnimationSystem system;
+    static const bool added = (Application::addSystem(&system), true);
+    (void)added;
+}
+
+} // namespace engine::detail
