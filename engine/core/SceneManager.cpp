@@ -21,6 +21,8 @@ struct PendingLoad {
 struct SceneState {
     std::map<std::string, SceneManager::Builder> builders;
     std::vector<PendingLoad> pending;
+    std::map<int, std::function<void(Scene&)>> loadedListeners;
+    int nextListenerToken = 1;
 };
 
 SceneState& state() {
@@ -52,6 +54,16 @@ void activate(const std::string& name, const std::optional<std::string>& text) {
     if (hasDoc) Templates::buildScene(doc, scenePath(name), *scene);
     if (builder != s.builders.end()) builder->second(*scene);
     Time::markLevelLoaded();
+    // A copy, so listeners may come and go while they are told.
+    auto listeners = s.loadedListeners;
+    for (auto& [token, listener] : listeners)
+        if (s.loadedListeners.count(token)) {
+            try {
+                listener(*scene);
+            } catch (const std::exception& e) {
+                Log::exception(std::string("scene loaded listener: ") + e.what());
+            }
+        }
 }
 } // namespace
 
@@ -80,6 +92,15 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
 }
 
 Scene* SceneManager::activeScene() { return World::get().activeScene(); }
+int SceneManager::addSceneLoadedListener(std::function<void(Scene&)> listener) {
+    auto& s = state();
+    const int token = s.nextListenerToken++;
+    s.loadedListeners[token] = std::move(listener);
+    return token;
+}
+
+void SceneManager::removeSceneLoadedListener(int token) { state().loadedListeners.erase(token); }
+
 Scene* SceneManager::dontDestroyOnLoadScene() { return World::get().dontDestroyScene(); }
 
 void SceneManager::processPendingLoads() {
@@ -106,6 +127,7 @@ void SceneManager::reset() {
     auto& s = state();
     for (auto& p : s.pending) p.text.wait();
     s.pending.clear();
+    s.loadedListeners.clear();
 }
 
 } // namespace engine

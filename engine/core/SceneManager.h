@@ -34,6 +34,9 @@ public:
     static void loadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
     static Scene* activeScene();
+    // Told after a scene has been built and made active; returns a token for removeSceneLoadedListener.
+    static int addSceneLoadedListener(std::function<void(Scene&)> listener);
+    static void removeSceneLoadedListener(int token);
     static Scene* dontDestroyOnLoadScene();
     // Called by the player loop at its scene-activation point.
     static void processPendingLoads();
