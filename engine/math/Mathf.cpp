@@ -18,7 +18,8 @@ float smoothDamp(float current, float target, float& currentVelocity, float smoo
     float output = target + (change + temp) * exp;
     if ((originalTo - current > 0.0f) == (output > originalTo)) {
         output = originalTo;
-        currentVelocity = (output - originalTo) / deltaTime;
+        // Landing on the goal stops; dividing by the step would give NaN for a zero step.
+        currentVelocity = 0.0f;
     }
     return output;
 }
