@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+class ColorBall;
+class LevelItem;
+class TriggerEndGoal;
+
+// What level objects and mode controllers report to the game controller.
+class IGameControllerDelegate {
+public:
+    virtual ~IGameControllerDelegate() = default;
+
+    virtual void exitGame(bool returnToLevels) = 0;
+    virtual void newGame() = 0;
+    virtual void saveGame() = 0;
+    virtual void restartGame() = 0;
+    virtual void ReloadGame() = 0;
+    virtual void levelComplete(ColorBall* ball, float summaryDelayTime, TriggerEndGoal* trigger) = 0;
+    virtual void levelFailed() = 0;
+    // `obstacle` is the level item of the touched part, or null for a part outside any item.
+    virtual void hitObstacle(ColorBall* ball, LevelItem* obstacle) = 0;
+    virtual void hitKill(ColorBall* ball, engine::GameObject* killObject) = 0;
+    virtual void ballSwitchedColor(ColorBall* ball) = 0;
+    virtual void requestInputPause() = 0;
+    virtual void requestInputResume() = 0;
+};
