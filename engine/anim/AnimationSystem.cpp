@@ -7,8 +7,14 @@ namespace engine::detail {
 namespace {
 class AnimationSystem : public PlayerLoopSystem {
 public:
-    void animate() override { stepTweens(); }
-    void shutdown() override { resetTweens(); }
+    void animate() override {
+        stepTweens();
+        stepAnimators();
+    }
+    void shutdown() override {
+        resetTweens();
+        resetAnimators();
+    }
 };
 } // namespace
 

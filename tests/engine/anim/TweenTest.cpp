@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/ColorTarget.h"
+#include "TestTargets.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -15,20 +15,8 @@ using namespace engine;
 
 namespace {
 
-// A colour target as a renderer would be one.
-class Tint : public Component, public IColorTarget {
-public:
-    Color getColor() const override { return color; }
-    void setColor(Color c) override { color = c; }
-    Color color = Color::white();
-};
-
-class Group : public Component, public IGroupAlpha {
-public:
-    float getAlpha() const override { return alpha; }
-    void setAlpha(float a) override { alpha = a; }
-    float alpha = 1.0f;
-};
+using animtest::Group;
+using animtest::Tint;
 
 // Starts a tween from its first update, the way game code does.
 class Starter : public Behaviour {
