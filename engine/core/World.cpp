@@ -127,6 +127,9 @@ void World::place(GameObject* root, Transform* parent, Scene* scene) {
 
 Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t) {
     Transform* old = go->mTransform;
+    // On a live object the old transform leaves the live set first, so no list keeps a freed pointer.
+    if (old->mLive) setLive(old, false);
+    dropPendingStart(old);
     Transform* fresh = t.get();
     fresh->mGameObject = go;
     fresh->mCallbacks = 0;
@@ -143,6 +146,7 @@ Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t)
     std::unique_ptr<Component> dead = std::move(go->mComponents[0]);
     go->mComponents[0] = std::move(t);
     fresh->markDirty();
+    if (go->mActiveInHierarchy) refreshComponent(fresh);
     return fresh;
 }
 
