@@ -52,14 +52,12 @@ GameObject* cloneTree(const GameObject* src, RemapTable& map, std::vector<Compon
     map[src] = go;
     const Transform* st = src->transform();
     Transform* t = go->transform();
-    if (typeid(*st) != typeid(Transform)) {
-        // A specialised transform (the interface's rectangles) is copied through its own fields.
-        const ComponentType* ttype = ComponentRegistry::of(*st);
-        if (ttype && ttype->create) {
-            auto made = ttype->create();
-            for (auto& f : ttype->fields) f.copy(made.get(), st);
-            t = go->replaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
-        }
+    const ComponentType* ttype = typeid(*st) != typeid(Transform) ? ComponentRegistry::of(*st) : nullptr;
+    if (ttype && ttype->create) {
+        // A specialised transform (the interface's rectangles) is copied through its own fields, after it is
+        // in place: swapping it in takes over the pose of the transform it replaces.
+        t = go->replaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(ttype->create().release())));
+        for (auto& f : ttype->fields) f.copy(t, st);
     } else {
         t->setLocalPosition(st->localPosition());
         t->setLocalRotation(st->localRotation());
