@@ -1,0 +1,118 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Canvas);
+
+namespace {
+std::vector<Canvas*>& live() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+std::optional<Vec2>& screenOverride() {
+    static std::optional<Vec2> v;
+    return v;
+}
+constexpr Vec2 kDefaultScreen{1080.0f, 1920.0f};
+} // namespace
+
+Vec2 Canvas::screenSize() {
+    return screenOverride().value_or(kDefaultScreen);
+}
+
+void Canvas::setScreenSize(Vec2 pixels) {
+    screenOverride() = Vec2{std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
+}
+
+void Canvas::clearScreenSize() {
+    screenOverride().reset();
+}
+
+const std::vector<Canvas*>& Canvas::liveCanvases() {
+    return live();
+}
+
+void Canvas::onEngineEnable() {
+    UIBehaviour::onEngineEnable();
+    detail::ensureUISystem();
+    live().push_back(this);
+    if (isRootCanvas())
+        updateLayout();
+}
+
+void Canvas::onEngineDisable() {
+    auto& v = live();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+            if (c->isActiveAndEnabled())
+                return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* top = const_cast<Canvas*>(this);
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+            if (c->isActiveAndEnabled())
+                top = c;
+    return top;
+}
+
+float Canvas::computeScaleFactor(Vec2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        return 1.0f;
+    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float logW = std::log2(screen.x / referenceResolution.x);
+    float logH = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    return root->computeScaleFactor(screenSize());
+}
+
+int Canvas::renderOrder() const {
+    if (overrideSorting || isRootCanvas())
+        return sortingOrder;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+            if (c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas()))
+                return c->sortingOrder;
+    return sortingOrder;
+}
+
+void Canvas::updateLayout() {
+    RectTransform* rt = rectTransform();
+    if (!rt)
+        return;
+    if (isRootCanvas()) {
+        Vec2 screen = screenSize();
+        float s = computeScaleFactor(screen);
+        // The root rectangle is the screen: world units under it are screen pixels.
+        if (rt->localRotation() != Quat::identity())
+            rt->setLocalRotation(Quat::identity());
+        if (rt->localScale() != Vec3{s, s, 1.0f})
+            rt->setLocalScale({s, s, 1.0f});
+        rt->setAnchors(Vec2::zero(), Vec2::zero());
+        rt->setPivot({0.5f, 0.5f});
+        rt->setSizeDelta(screen / s);
+        rt->setAnchoredPosition(screen * 0.5f);
+    }
+    rt->layoutSubtree();
+}
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+namespace {
+std::vector<Ref<Graphic>>& fading() {
+    static std::vector<Ref<Graphic>> v;
+    return v;
+}
+} // namespace
+
+Canvas* Graphic::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+            if (c->isActiveAndEnabled())
+                return c;
+    return nullptr;
+}
+
+void Graphic::crossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    if (!useAlpha)
+        target.a = mTint.a;
+    if (duration <= 0.0f || !isActiveAndEnabled()) {
+        mTint = target;
+        mFading = false;
+        return;
+    }
+    mFadeFrom = mTint;
+    mFadeTo = target;
+    mFadeElapsed = 0.0f;
+    mFadeDuration = duration;
+    mFadeUnscaled = ignoreTimeScale;
+    if (!mFading)
+        fading().emplace_back(this);
+    mFading = true;
+}
+
+void Graphic::crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    crossFadeColor(mTint.withAlpha(alpha), duration, ignoreTimeScale, true);
+}
+
+void Graphic::step(float dt) {
+    mFadeElapsed += dt;
+    float t = std::clamp(mFadeElapsed / mFadeDuration, 0.0f, 1.0f);
+    mTint = Color::lerpUnclamped(mFadeFrom, mFadeTo, t);
+    if (t >= 1.0f)
+        mFading = false;
+}
+
+void Graphic::stepFades(float deltaTime, float unscaledDeltaTime) {
+    auto& v = fading();
+    // Steps may start new fades; only the ones present now are stepped.
+    size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        Graphic* g = v[i].get();
+        if (g && g->mFading)
+            g->step(g->mFadeUnscaled ? unscaledDeltaTime : deltaTime);
+    }
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Ref<Graphic>& r) { return !r || !r->mFading; }),
+            v.end());
+}
+
+void Graphic::dropFades() {
+    fading().clear();
+}
+
+bool Graphic::raycast(Vec2 screenPoint) const {
+    RectTransform* rt = rectTransform();
+    return rt && rt->containsScreenPoint(screenPoint);
+}
+
+} // namespace engine

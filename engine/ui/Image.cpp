@@ -1,0 +1,9 @@
+#include "engine/ui/Image.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Image);
+
+} // namespace engine
