@@ -266,3 +266,26 @@ TEST_F(AnimatorTest, BadClipAndControllerDocumentsAreReportedAndKeepTheirGoodPar
 }
 
 } // namespace
+
+namespace {
+
+// The animations shipped with the game read without a single complaint.
+class ShippedAnimationsTest : public testsupport::EngineTest {};
+
+TEST_F(ShippedAnimationsTest, EveryAnimationAssetReadsCleanly) {
+    auto files = Assets::list("anim", ".json");
+    ASSERT_FALSE(files.empty());
+    for (const auto& path : files) {
+        LogCapture log;
+        auto c = Assets::load<AnimatorController>(path);
+        ASSERT_TRUE(c) << path;
+        EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 0) << path;
+        ASSERT_FALSE(c->states.empty()) << path;
+        for (const auto& s : c->states) {
+            ASSERT_TRUE(s.clip) << path << " " << s.name;
+            EXPECT_FALSE(s.clip->tracks.empty()) << path << " " << s.name;
+        }
+    }
+}
+
+} // namespace
