@@ -233,7 +233,8 @@ template <class Pick> void runPass(Pick pick) {
     ++m.depth;
     for (auto& c : list) {
         float dt;
-        if (pick(*c, dt))
+        // A callback earlier in the pass may have put this tween into a sequence.
+        if (!c->parent && pick(*c, dt))
             advance(*c, dt);
     }
     --m.depth;

@@ -5,7 +5,10 @@
 #include <fstream>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Gradient.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -13,6 +16,18 @@ using namespace engine;
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A designer component with a curve and a gradient, as the self-running animations have.
+class CurveHolder : public Behaviour {
+public:
+    AnimationCurve curve;
+    Gradient gradient;
+    template <class F> static void fields(F& f) {
+        f("curve", &CurveHolder::curve);
+        f("gradient", &CurveHolder::gradient);
+    }
+};
+ENGINE_REGISTER_COMPONENT(CurveHolder);
 
 struct Case {
     const char* name;
@@ -161,6 +176,18 @@ TEST_F(AnimationCurveReadTest, CurveFilesAreSharedAssetsAndBrokenOnesAreReported
     EXPECT_EQ(log.countContaining("anim/broken.json: not valid JSON"), 1);
     EXPECT_EQ(log.countContaining("asset missing or unreadable: anim/missing.json"), 1);
     EXPECT_EQ(c.length(), 3) << "a failed read keeps the field's value";
+}
+
+TEST_F(AnimationCurveReadTest, TemplatesCarryCurvesAndGradientsIntoTheirCopies) {
+    writeAsset("anim/pop.json", R"({"keys": [[0, 0], [1, 2]], "postWrapMode": "pingPong"})");
+    GameObject* t = Templates::fromJson(Json::parse(R"({"name": "holder", "components": [
+        {"type": "CurveHolder", "curve": {"asset": "anim/pop.json"},
+         "gradient": {"colorKeys": [["#000000", 0], ["#FFFFFF", 1]]}}]})"),
+                                        "holder.json");
+    auto* copy = instantiate(t)->getComponent<CurveHolder>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->curve.evaluate(1.5f), 1.0f, 1e-5f);
+    EXPECT_NEAR(copy->gradient.evaluate(0.25f).r, 0.25f, 1e-5f);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/anim/Gradient.h"
 #include "engine/core/Log.h"
+#include "support/EngineTest.h"
 
 using namespace engine;
 
@@ -78,6 +82,42 @@ TEST(GradientTest, ReadsFieldsAndReportsBadKeys) {
     EXPECT_EQ(g.mode, GradientMode::Blend);
     EXPECT_EQ(log.countContaining("test.json"), 3);
     EXPECT_FALSE(FieldTraits<Gradient>::read(Json::parse(R"({"colorKeys": 3})"), g, ctx));
+}
+
+} // namespace
+
+namespace {
+
+class GradientAssetTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        mOldRoot = Assets::root();
+        std::filesystem::create_directories(dataDir() / "assets" / "anim");
+        Assets::setRoot((dataDir() / "assets").string());
+    }
+    void TearDown() override {
+        Assets::setRoot(mOldRoot);
+        EngineTest::TearDown();
+    }
+    std::string mOldRoot;
+};
+
+TEST_F(GradientAssetTest, GradientFilesAreSharedAssets) {
+    std::ofstream(dataDir() / "assets" / "anim" / "fire.json")
+        << R"({"colorKeys": [["#FFFF00", 0], ["#FF0000", 1]], "alphaKeys": [[1, 0], [0, 1]]})";
+    std::ofstream(dataDir() / "assets" / "anim" / "loop.json") << R"({"asset": "anim/loop.json"})";
+    ReadContext ctx;
+    ctx.document = "test.json";
+    Gradient g;
+    ASSERT_TRUE(FieldTraits<Gradient>::read(Json::parse(R"({"asset": "anim/fire.json"})"), g, ctx));
+    expectColor(g.evaluate(0.5f), Color(1, 0.5f, 0, 0.5f), "the file's ramp");
+
+    LogCapture log;
+    EXPECT_FALSE(FieldTraits<Gradient>::read(Json("anim/loop.json"), g, ctx))
+        << "a file naming a file is refused";
+    EXPECT_EQ(log.countContaining("cannot point at another asset"), 1);
+    expectColor(g.evaluate(0.5f), Color(1, 0.5f, 0, 0.5f), "a failed read keeps the value");
 }
 
 } // namespace
