@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -26,6 +27,9 @@ public:
     const std::shared_ptr<LifeToken>& lifeToken() const { return mLife; }
     // True once destroy() has been asked for, before the object actually goes at the end of the frame.
     bool destroyRequested() const { return mDestroyRequested; }
+    // Grows by one whenever an object is destroyed: holders of many references can skip checking
+    // each of them while it has not moved.
+    static uint64_t destroyedCount() { return sDestroyedCount; }
 
 protected:
     std::string mName;
@@ -35,6 +39,7 @@ private:
     std::shared_ptr<LifeToken> mLife;
     int mInstanceId;
     bool mDestroyRequested = false;
+    static uint64_t sDestroyedCount;
 };
 
 // Non-owning handle to an Object (or to an interface implemented by one). Reads as null once the

@@ -32,14 +32,23 @@ template <class I> std::string describe(I* object) {
 } // namespace
 
 template <class I> void ManagedUpdateController::Group<I>::append(I* object) {
-    entries.push_back({object, lifeOf(object)});
+    auto life = lifeOf(object);
+    objects.push_back(object);
+    lives.push_back(life.get());
+    keepLives.push_back(std::move(life));
+}
+
+template <class I> void ManagedUpdateController::Group<I>::eraseAt(size_t i) {
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    objects.erase(objects.begin() + at);
+    lives.erase(lives.begin() + at);
+    keepLives.erase(keepLives.begin() + at);
 }
 
 template <class I> void ManagedUpdateController::Group<I>::removeFirst(I* object) {
-    auto it = std::find_if(entries.begin(), entries.end(),
-                           [object](const Entry<I>& e) { return e.object == object; });
-    if (it != entries.end())
-        entries.erase(it);
+    auto it = std::find(objects.begin(), objects.end(), object);
+    if (it != objects.end())
+        eraseAt(static_cast<size_t>(it - objects.begin()));
 }
 
 template <class I> void ManagedUpdateController::Group<I>::add(I* object) {
@@ -60,41 +69,55 @@ template <class I> void ManagedUpdateController::Group<I>::remove(I* object) {
     toAdd.remove(object);
 }
 
+template <class I> bool ManagedUpdateController::Group<I>::isDead(size_t i) const {
+    return lives[i] && !lives[i]->object;
+}
+
+template <class I> void ManagedUpdateController::Group<I>::dropDead() {
+    for (size_t i = objects.size(); i-- > 0;)
+        if (isDead(i))
+            eraseAt(i);
+    checkedDestroyedCount = engine::Object::destroyedCount();
+}
+
 template <class I> template <void (I::*Op)()> void ManagedUpdateController::Group<I>::run() {
+    // Objects destroyed without unregistering are dropped before the pass; while no object is
+    // destroyed during it, the entries need no further test.
+    if (engine::Object::destroyedCount() != checkedDestroyedCount)
+        dropDead();
     active = true;
     listRemoved = false;
-    bool sawDead = false;
-    const size_t n = entries.size();
+    const size_t n = objects.size();
+    I* const* list = objects.data();
     for (size_t i = 0; i < n; ++i) {
-        const Entry<I>& e = entries[i];
-        if (listRemoved && toRemove.contains(e.object))
-            continue;
-        if (e.life && !e.life->object) {
-            sawDead = true;
-            continue;
+        // It is also raised when the controller shut down inside a call.
+        if (__builtin_expect(listRemoved, 0)) {
+            if (!active)
+                return;
+            if (toRemove.contains(list[i]))
+                continue;
         }
-        I* object = e.object;
+        if (__builtin_expect(engine::Object::destroyedCount() != checkedDestroyedCount, 0) && isDead(i))
+            continue;
+        I* object = list[i];
         try {
             (object->*Op)();
         } catch (const std::exception& ex) {
             // The pass ends here, but the requests buffered so far are applied, so an object
             // unregistered during it is not called again in a later pass.
             engine::Log::exception(describe(object) + " managed update: " + ex.what());
-            finishPass(sawDead);
+            finishPass();
             return;
         } catch (...) {
             engine::Log::exception(describe(object) + " managed update: unknown exception");
-            finishPass(sawDead);
+            finishPass();
             return;
         }
-        // The controller shut down from inside the call and emptied its lists.
-        if (!active)
-            return;
     }
-    finishPass(sawDead);
+    finishPass();
 }
 
-template <class I> void ManagedUpdateController::Group<I>::finishPass(bool sawDead) {
+template <class I> void ManagedUpdateController::Group<I>::finishPass() {
     active = false;
     if (!toRemove.empty()) {
         toRemove.forEach([this](I* object) { removeFirst(object); });
@@ -104,16 +127,17 @@ template <class I> void ManagedUpdateController::Group<I>::finishPass(bool sawDe
         toAdd.forEach([this](I* object) { append(object); });
         toAdd.clear();
     }
-    if (sawDead)
-        std::erase_if(entries, [](const Entry<I>& e) { return e.life && !e.life->object; });
 }
 
 template <class I> void ManagedUpdateController::Group<I>::clear() {
-    entries.clear();
+    objects.clear();
+    lives.clear();
+    keepLives.clear();
     toAdd.clear();
     toRemove.clear();
+    // A pass under way stops at its next entry.
     active = false;
-    listRemoved = false;
+    listRemoved = true;
 }
 
 bool ManagedUpdateController::wasDestroyed() {
@@ -170,9 +194,9 @@ void ManagedUpdateController::awake() {
         return;
     }
     _instance = this;
-    _behaviorsWithUpdate.entries.reserve(kInitialCapacity);
-    _behaviorsWithLateUpdate.entries.reserve(kInitialCapacity);
-    _behaviorsWithFixedUpdate.entries.reserve(kInitialCapacity);
+    _behaviorsWithUpdate.objects.reserve(kInitialCapacity);
+    _behaviorsWithLateUpdate.objects.reserve(kInitialCapacity);
+    _behaviorsWithFixedUpdate.objects.reserve(kInitialCapacity);
     engine::dontDestroyOnLoad(gameObject());
 }
 

@@ -85,22 +85,22 @@ public:
     void fixedUpdate() override;
 
     // Entries of each list (an object registered twice counts twice).
-    size_t updateCount() const { return _behaviorsWithUpdate.entries.size(); }
-    size_t lateUpdateCount() const { return _behaviorsWithLateUpdate.entries.size(); }
-    size_t fixedUpdateCount() const { return _behaviorsWithFixedUpdate.entries.size(); }
+    size_t updateCount() const { return _behaviorsWithUpdate.objects.size(); }
+    size_t lateUpdateCount() const { return _behaviorsWithLateUpdate.objects.size(); }
+    size_t fixedUpdateCount() const { return _behaviorsWithFixedUpdate.objects.size(); }
 
 private:
-    template <class I> struct Entry {
-        I* object;
-        // Set for scene objects: a destroyed object that never unregistered is skipped and dropped.
-        std::shared_ptr<engine::LifeToken> life;
-    };
-
     // One kind of pass: its registered list, its flags and its buffered requests.
     template <class I> struct Group {
-        std::vector<Entry<I>> entries;
+        // The registered list, with each entry's life token alongside (none for objects that are no
+        // scene objects): a destroyed object that never unregistered is skipped and dropped.
+        std::vector<I*> objects;
+        std::vector<const engine::LifeToken*> lives;
+        std::vector<std::shared_ptr<engine::LifeToken>> keepLives;
         bool active = false;
         bool listRemoved = false;
+        // The engine's count of destroyed objects when the entries were last found alive.
+        uint64_t checkedDestroyedCount = 0;
         InsertionOrderedSet<I*> toAdd;
         InsertionOrderedSet<I*> toRemove;
 
@@ -108,8 +108,11 @@ private:
         void remove(I* object);
         void append(I* object);
         void removeFirst(I* object);
+        void eraseAt(size_t i);
         template <void (I::*Op)()> void run();
-        void finishPass(bool sawDead);
+        void finishPass();
+        bool isDead(size_t i) const;
+        void dropDead();
         void clear();
     };
 

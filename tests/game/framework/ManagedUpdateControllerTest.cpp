@@ -234,6 +234,18 @@ TEST_F(ManagedUpdateControllerTest, ADestroyedObjectThatNeverUnregisteredIsSkipp
     EXPECT_EQ(MUC::Instance()->updateCount(), 1u);
 }
 
+TEST_F(ManagedUpdateControllerTest, AnObjectDestroyedDuringThePassIsNotCalled) {
+    for (char l : std::string("ABC"))
+        MUC::RegisterUpdate(probe(l));
+    probe('A')->onUpdate = [this] {
+        engine::destroyImmediate(probe('B')->gameObject());
+        mProbes.erase('B');
+    };
+    EXPECT_EQ(framePass(), "AC");
+    EXPECT_EQ(framePass(), "AC");
+    EXPECT_EQ(MUC::Instance()->updateCount(), 2u);
+}
+
 TEST_F(ManagedUpdateControllerTest, AfterShutdownNothingIsCalledAndRequestsAreIgnored) {
     Probe* a = probe('A');
     MUC::RegisterUpdate(a);
