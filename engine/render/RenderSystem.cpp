@@ -1,0 +1,199 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Backend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Registry.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/VisibilityGroup.h"
+
+namespace engine {
+
+namespace registry {
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+std::vector<Renderer*>& renderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+std::vector<Renderer*>& preparers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+std::vector<VisibilityGroup*>& visibilityGroups() {
+    static std::vector<VisibilityGroup*> list;
+    return list;
+}
+void ensureRenderSystem() {
+    Application::addSystem(&RenderSystem::instance());
+}
+} // namespace registry
+
+RenderView RenderView::of(const Camera& camera) {
+    RenderView v;
+    v.camera = &camera;
+    v.view = camera.worldToCameraMatrix();
+    v.viewProjection = camera.projectionMatrix() * v.view;
+    v.pixelRect = camera.pixelRect();
+    v.targetHeight = static_cast<float>(Graphics::height());
+    const Transform* t = camera.transform();
+    v.position = t->position();
+    v.right = t->right();
+    v.up = t->up();
+    v.forward = t->forward();
+    v.orthographic = camera.orthographic;
+    v.nearClip = camera.nearClipPlane;
+    return v;
+}
+
+bool RenderView::project(Vec3 world, float& x, float& y) const {
+    Vec4 clip = viewProjection * Vec4(world, 1.0f);
+    if (!orthographic && clip.w < nearClip * 0.5f)
+        return false;
+    float nx = clip.x / clip.w, ny = clip.y / clip.w;
+    x = pixelRect.x + (nx + 1.0f) * 0.5f * pixelRect.width;
+    y = targetHeight - (pixelRect.y + (ny + 1.0f) * 0.5f * pixelRect.height);
+    return true;
+}
+
+float RenderView::pixelsPerUnitAt(float depth) const {
+    const Camera& c = *camera;
+    float viewHeight = orthographic
+                           ? c.orthographicSize * 2.0f
+                           : 2.0f * std::max(depth, 1e-4f) * std::tan(c.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    return viewHeight > 0.0f ? pixelRect.height / viewHeight : 0.0f;
+}
+
+namespace {
+
+struct DrawItem {
+    Renderer* renderer;
+    int layer;
+    int order;
+    float depth;
+};
+
+void drawCamera(Camera& cam, std::vector<DrawItem>& items, uint64_t frame) {
+    RenderView view = RenderView::of(cam);
+    Rect pr = view.pixelRect;
+    if (pr.width <= 0.0f || pr.height <= 0.0f)
+        return;
+    SDL_Rect clip{static_cast<int>(std::lround(pr.x)),
+                  static_cast<int>(std::lround(view.targetHeight - pr.yMax())),
+                  static_cast<int>(std::lround(pr.width)), static_cast<int>(std::lround(pr.height))};
+    backend::setClip(&clip);
+    if (cam.clearFlags == CameraClearFlags::SolidColor)
+        backend::clearRect(clip, cam.backgroundColor.withAlpha(1.0f));
+
+    auto planes = cam.frustumPlanes();
+    items.clear();
+    for (Renderer* r : registry::renderers()) {
+        if (!r->hasContent() || !cam.drawsLayer(r->gameObject()->layer()))
+            continue;
+        Bounds b = r->bounds();
+        if (!planesIntersect(planes, b))
+            continue;
+        r->seenFrame = frame;
+        items.push_back({r, r->sortingLayerValue(), r->sortingOrder, view.depthOf(b.center)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.order != b.order)
+            return a.order < b.order;
+        return a.depth > b.depth;
+    });
+    for (const DrawItem& item : items) {
+        try {
+            item.renderer->draw(view);
+        } catch (const std::exception& e) {
+            Log::exception(item.renderer->gameObject()->path() + ": " + e.what());
+        }
+    }
+    backend::flush();
+    backend::setClip(nullptr);
+}
+
+void drawCameras(uint64_t frame) {
+    static std::vector<DrawItem> items;
+    std::vector<Camera*> cams = Camera::allCameras();
+    if (cams.empty()) {
+        SDL_Rect all{0, 0, Graphics::width(), Graphics::height()};
+        backend::clearRect(all, Color::black());
+    }
+    for (Camera* c : cams)
+        drawCamera(*c, items, frame);
+}
+
+} // namespace
+
+RenderSystem& RenderSystem::instance() {
+    static RenderSystem s;
+    return s;
+}
+
+void RenderSystem::drawFrame() {
+    if (!Graphics::ensureOpen())
+        return;
+    drawCameras(0);
+    backend::drawOverlays();
+    backend::flush();
+}
+
+void RenderSystem::shutdown() {
+    // Frame counts start again with the next run.
+    backend::trimTextCache(true);
+}
+
+void RenderSystem::render() {
+    // Trails and particles move on whether or not anything is drawn.
+    std::vector<Ref<Renderer>> live(registry::preparers().begin(), registry::preparers().end());
+    for (auto& ref : live) {
+        Renderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled())
+            continue;
+        try {
+            r->prepareFrame();
+        } catch (const std::exception& e) {
+            Log::exception(r->gameObject()->path() + ": " + e.what());
+        }
+    }
+    VisibilityGroup::evaluateAll();
+
+    bool wantsDrawing = Graphics::isOpen() || !registry::cameras().empty();
+    if (!wantsDrawing)
+        return;
+    if (!Graphics::ensureOpen()) {
+        static bool reported = false;
+        if (!reported)
+            Log::error("render: no drawing target; frames are not drawn");
+        reported = true;
+        return;
+    }
+    // Frame counts restart with the engine; this one only has to differ from the last frame's.
+    static uint64_t drawn = 0;
+    uint64_t frame = ++drawn;
+    drawCameras(frame);
+
+    // Visibility messages once every camera has drawn; callbacks may switch renderers on or off.
+    std::vector<Ref<Renderer>> changed;
+    for (Renderer* r : registry::renderers())
+        if (r->isVisible() != (r->seenFrame == frame))
+            changed.emplace_back(r);
+    for (auto& ref : changed)
+        if (Renderer* r = ref.get())
+            r->setVisible(r->seenFrame == frame && r->isActiveAndEnabled());
+
+    backend::drawOverlays();
+    Graphics::finishFrame();
+    backend::trimTextCache();
+}
+
+} // namespace engine

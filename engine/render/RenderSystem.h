@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Application.h"
+
+namespace engine {
+
+// The render pass of the player loop: advances trails and particles, evaluates visibility groups, draws
+// every enabled camera in depth order (clear, cull by layer mask and frustum, sort, draw), tells
+// renderers whether they became visible, runs the overlays (the interface), takes a pending screenshot
+// and shows the frame. Joins the loop when the first camera or renderer comes alive.
+class RenderSystem : public PlayerLoopSystem {
+public:
+    static RenderSystem& instance();
+    int order() const override { return 100; }
+    void render() override;
+    void shutdown() override;
+
+    // Draws one frame now with the current scene (tools, benchmarks), without advancing anything.
+    static void drawFrame();
+};
+
+} // namespace engine

@@ -1,0 +1,277 @@
+#include "engine/render/Sprite.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <cairo/cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+namespace {
+
+// Straight RGBA8 pixels of an image file, or nothing (with the reason).
+std::shared_ptr<Texture> loadImage(const std::string& assetPath, std::string& error) {
+    std::string full = Assets::fullPath(assetPath);
+    if (full.empty()) {
+        error = "the path leaves the asset folder";
+        return nullptr;
+    }
+    if (!Assets::exists(assetPath)) {
+        error = "no such file";
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load(full.c_str());
+    if (!loaded) {
+        error = std::string("not a readable image (") + IMG_GetError() + ")";
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = std::string("cannot convert the image (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+    auto tex = std::make_shared<Texture>(rgba->w, rgba->h, std::move(px));
+    SDL_FreeSurface(rgba);
+    return tex;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::shared_ptr<Sprite> loadSpriteDocument(const std::string& path, std::string& error) {
+    auto text = Assets::readText(path);
+    if (!text) {
+        error = "no such file";
+        return nullptr;
+    }
+    Json doc = Json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "not valid JSON";
+        return nullptr;
+    }
+    if (doc.is_object() && doc.contains("image")) {
+        if (!doc["image"].is_string()) {
+            error = "\"image\" must be an asset path";
+            return nullptr;
+        }
+        float ppu = 100.0f;
+        Vec2 pivot{0.5f, 0.5f};
+        if (doc.contains("pixelsPerUnit")) {
+            if (!doc["pixelsPerUnit"].is_number() || doc["pixelsPerUnit"].get<float>() <= 0.0f) {
+                error = "\"pixelsPerUnit\" must be a positive number";
+                return nullptr;
+            }
+            ppu = doc["pixelsPerUnit"].get<float>();
+        }
+        if (doc.contains("pivot")) {
+            const Json& p = doc["pivot"];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+                error = "\"pivot\" must be [x, y] fractions of the image";
+                return nullptr;
+            }
+            pivot = {p[0].get<float>(), p[1].get<float>()};
+        }
+        std::string imageError;
+        auto tex = loadImage(doc["image"].get<std::string>(), imageError);
+        if (!tex) {
+            error = "image " + doc["image"].get<std::string>() + ": " + imageError;
+            return nullptr;
+        }
+        return Sprite::create(tex, ppu, pivot);
+    }
+    std::vector<std::string> warnings;
+    auto shape = VectorShape::parse(doc, error, &warnings);
+    for (const auto& w : warnings)
+        Log::warning("sprite " + path + ": " + w);
+    if (!shape)
+        return nullptr;
+    return Sprite::fromShape(*shape);
+}
+
+std::shared_ptr<Asset> loadSprite(const std::string& path) {
+    std::string error;
+    std::shared_ptr<Sprite> sprite;
+    if (endsWith(path, ".json")) {
+        sprite = loadSpriteDocument(path, error);
+    } else if (auto tex = loadImage(path, error)) {
+        sprite = Sprite::create(tex);
+    }
+    if (sprite)
+        return sprite;
+    // Logged here rather than by the asset cache, which stays quiet once a placeholder comes back.
+    Log::error("sprite " + path + ": " + error + "; drawing a placeholder");
+    return Sprite::placeholder();
+}
+
+const bool registered = [] {
+    Assets::registerLoader(typeid(Sprite), loadSprite);
+    return true;
+}();
+
+// Convex hull (counter-clockwise) of points, by the monotone chain.
+std::vector<Vec2> convexHull(std::vector<Vec2> pts) {
+    std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (pts.size() < 3)
+        return pts;
+    std::vector<Vec2> hull(pts.size() * 2);
+    size_t k = 0;
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return Vec2::cross(a - o, b - o); };
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
+            --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0)
+            --k;
+        hull[k++] = pts[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+} // namespace
+
+std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, float pixelsPerUnit, Vec2 pivot) {
+    auto s = std::make_shared<Sprite>();
+    s->mTexture = std::move(texture);
+    s->mPixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    s->mPivot = pivot;
+    return s;
+}
+
+namespace {
+float& shapePpuSetting() {
+    static float ppu = 0.0f;
+    return ppu;
+}
+} // namespace
+
+float Sprite::shapePixelsPerUnit() {
+    if (shapePpuSetting() > 0.0f)
+        return shapePpuSetting();
+    return std::max(16.0f, static_cast<float>(Graphics::height()) / 14.0f);
+}
+
+void Sprite::setShapePixelsPerUnit(float ppu) {
+    shapePpuSetting() = std::max(0.0f, ppu);
+}
+
+std::shared_ptr<Sprite> Sprite::fromShape(const VectorShape& shape) {
+    VectorShape::Raster r =
+        shape.rasterise(shape.pixelsPerUnit > 0.0f ? shape.pixelsPerUnit : shapePixelsPerUnit());
+    auto s = create(
+        std::make_shared<Texture>(r.width, r.height, std::move(r.rgba)), r.pixelsPerUnit,
+        {r.originPixels.x / static_cast<float>(r.width), r.originPixels.y / static_cast<float>(r.height)});
+    s->mShape = shape;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::placeholder() {
+    constexpr int side = 32;
+    std::vector<uint8_t> px(side * side * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = 255;
+        px[i + 1] = 0;
+        px[i + 2] = 255;
+        px[i + 3] = 255;
+    }
+    auto s = create(std::make_shared<Texture>(side, side, std::move(px), Texture::Filter::Point), side);
+    s->mPlaceholder = true;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::softDisc() {
+    static std::shared_ptr<Sprite> disc = [] {
+        constexpr int side = 64;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+        cairo_t* cr = cairo_create(surface);
+        cairo_pattern_t* pat =
+            cairo_pattern_create_radial(side / 2.0, side / 2.0, 0, side / 2.0, side / 2.0, side / 2.0);
+        cairo_pattern_add_color_stop_rgba(pat, 0.0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(pat, 0.6, 1, 1, 1, 0.85);
+        cairo_pattern_add_color_stop_rgba(pat, 1.0, 1, 1, 1, 0);
+        cairo_set_source(cr, pat);
+        cairo_arc(cr, side / 2.0, side / 2.0, side / 2.0, 0, 2 * Mathf::PI);
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        std::vector<uint8_t> px(side * side * 4);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                uint32_t v = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+                uint8_t* p = &px[(y * side + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(v >> 24);
+            }
+        cairo_pattern_destroy(pat);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        auto s = create(std::make_shared<Texture>(side, side, std::move(px)), side);
+        s->setPath("(soft disc)");
+        return s;
+    }();
+    return disc;
+}
+
+Vec2 Sprite::size() const {
+    return {static_cast<float>(mTexture->width()) / mPixelsPerUnit,
+            static_cast<float>(mTexture->height()) / mPixelsPerUnit};
+}
+
+Rect Sprite::localRect() const {
+    Vec2 s = size();
+    return {-mPivot.x * s.x, -mPivot.y * s.y, s.x, s.y};
+}
+
+Bounds Sprite::bounds() const {
+    Rect r = localRect();
+    return Bounds::minMax({r.xMin(), r.yMin(), 0.0f}, {r.xMax(), r.yMax(), 0.0f});
+}
+
+std::vector<std::vector<Vec2>> Sprite::outline() const {
+    if (mShape)
+        return mShape->outline();
+    // Corners of every texel that is at least half opaque.
+    const Texture& t = *mTexture;
+    const auto& px = t.pixels();
+    std::vector<Vec2> corners;
+    Rect r = localRect();
+    float step = 1.0f / mPixelsPerUnit;
+    for (int y = 0; y < t.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < t.width(); ++x)
+            if (px[(static_cast<size_t>(y) * t.width() + x) * 4 + 3] >= 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        // Rows run from the top of the image.
+        float top = r.yMax() - static_cast<float>(y) * step, bottom = top - step;
+        float left = r.xMin() + static_cast<float>(first) * step,
+              right = r.xMin() + static_cast<float>(last + 1) * step;
+        corners.insert(corners.end(), {{left, bottom}, {left, top}, {right, bottom}, {right, top}});
+    }
+    std::vector<Vec2> hull = convexHull(std::move(corners));
+    if (hull.size() < 3)
+        return {};
+    return {hull};
+}
+
+} // namespace engine
