@@ -1,0 +1,126 @@
+#include "engine/input/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+bool parseNumber(const std::string& token, double& out) {
+    if (token.empty())
+        return false;
+    std::istringstream in(token);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+} // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& name,
+                                              std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    bool defaultScreen = false;
+    auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;)
+            t.push_back(w);
+        if (t.empty())
+            continue;
+        if (t[0] == "coords") {
+            if (t.size() != 2 || (t[1] != "screen" && t[1] != "viewport"))
+                return fail("\"coords\" takes \"screen\" or \"viewport\"");
+            defaultScreen = t[1] == "screen";
+            continue;
+        }
+        Action a;
+        a.line = lineNo;
+        a.screenSpace = defaultScreen;
+        const std::string& when = t[0];
+        if (!when.empty() && when.back() == 'f') {
+            double f;
+            if (!parseNumber(when.substr(0, when.size() - 1), f) || f < 1 || f != std::floor(f) || f > 1e9)
+                return fail("\"" + when + "\" is not a frame number (1f, 2f, ...)");
+            a.frame = static_cast<int>(f);
+        } else if (!parseNumber(when, a.time) || a.time < 0) {
+            return fail("\"" + when + "\" is not a time in seconds or a frame number");
+        }
+        if (t.size() < 2)
+            return fail("an action is missing after the time");
+        const std::string& action = t[1];
+        size_t i = 2;
+        if (i < t.size() && (t[i] == "screen" || t[i] == "viewport"))
+            a.screenSpace = t[i++] == "screen";
+        std::vector<double> nums;
+        if (action == "key") {
+            if (t.size() != i + 1)
+                return fail("\"key\" takes one key name");
+            a.kind = Kind::Key;
+            a.key = keyCodeFromName(t[i]);
+            if (a.key == KeyCode::None)
+                return fail("unknown key \"" + t[i] + "\"");
+            script.mActions.push_back(a);
+            continue;
+        }
+        for (; i < t.size(); ++i) {
+            double v;
+            if (!parseNumber(t[i], v))
+                return fail("\"" + t[i] + "\" is not a number");
+            nums.push_back(v);
+        }
+        if (action == "tap") {
+            if (nums.size() != 2)
+                return fail("\"tap\" takes X Y");
+            a.kind = Kind::Tap;
+            a.from = a.to = {static_cast<float>(nums[0]), static_cast<float>(nums[1])};
+        } else if (action == "hold") {
+            if (nums.size() != 3)
+                return fail("\"hold\" takes DURATION X Y");
+            a.kind = Kind::Hold;
+            a.duration = nums[0];
+            a.from = a.to = {static_cast<float>(nums[1]), static_cast<float>(nums[2])};
+        } else if (action == "drag") {
+            if (nums.size() != 5)
+                return fail("\"drag\" takes DURATION X1 Y1 X2 Y2");
+            a.kind = Kind::Drag;
+            a.duration = nums[0];
+            a.from = {static_cast<float>(nums[1]), static_cast<float>(nums[2])};
+            a.to = {static_cast<float>(nums[3]), static_cast<float>(nums[4])};
+        } else {
+            return fail("unknown action \"" + action + "\" (tap, hold, drag, key)");
+        }
+        if (a.duration < 0)
+            return fail("a duration cannot be negative");
+        if (!a.screenSpace)
+            for (Vec2 p : {a.from, a.to})
+                if (p.x < 0 || p.x > 1 || p.y < 0 || p.y > 1)
+                    return fail("viewport points run from 0 to 1 (use \"screen\" for pixels)");
+        script.mActions.push_back(a);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& filePath, std::string& error) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        error = filePath + ": cannot read the input script";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), filePath, error);
+}
+
+} // namespace engine

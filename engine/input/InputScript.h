@@ -1,0 +1,53 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+
+// Timed touches and keys for headless runs (--input PATH). One action a line; '#' starts a comment.
+//
+//   <time> <action> [screen|viewport] <arguments>
+//
+//   time   seconds since the script started ("1.5"), or a frame number ("90f", the script's first
+//          frame being 1)
+//   tap  X Y                    a finger down, lifted on the next frame
+//   hold DURATION X Y           a finger down for DURATION seconds
+//   drag DURATION X1 Y1 X2 Y2   a finger down at the first point, moved evenly, lifted at the second
+//   key  NAME                   a key pressed for one frame ("escape" is the back key, "space", "a",
+//                               "7", "f1", "left", ...)
+//
+// Points are viewport fractions (0..1, origin at the bottom left) unless "screen" gives pixels (origin at
+// the bottom left, as Input reports them). A line "coords screen" or "coords viewport" changes the
+// default for the lines after it. Actions that overlap in time are separate fingers.
+class InputScript {
+public:
+    enum class Kind { Tap, Hold, Drag, Key };
+    struct Action {
+        Kind kind = Kind::Tap;
+        double time = 0.0; // seconds, when frame < 0
+        int frame = -1;    // 1-based frame, or -1
+        double duration = 0.0;
+        bool screenSpace = false;
+        Vec2 from;
+        Vec2 to;
+        KeyCode key = KeyCode::None;
+        int line = 0;
+    };
+
+    // Reads a script; on failure answers nothing and says why in `error`, naming the line
+    // ("input.txt:3: unknown action \"tapp\"").
+    static std::optional<InputScript> parse(const std::string& text, const std::string& name,
+                                            std::string& error);
+    static std::optional<InputScript> load(const std::string& filePath, std::string& error);
+
+    const std::vector<Action>& actions() const { return mActions; }
+
+private:
+    std::vector<Action> mActions;
+};
+
+} // namespace engine
