@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,14 +6,45 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
+
+constexpr int kDefaultHeadlessFrames = 600;
 
 struct Options {
     bool headless = false;
     int frames = -1;
     std::string scene;
+    std::string screenshot;
+    int screenshotAt = -1;
+    std::string input;
+    int width = 0;
+    int height = 0;
 };
+
+const char* kUsage =
+    "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
+    "                [--input SCRIPT] [--size WxH]\n"
+    "  --headless        no window: offscreen software drawing with a fixed frame time\n"
+    "  --frames N        run N frames, then exit (headless runs default to 600)\n"
+    "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
+    "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
+    "  --input SCRIPT    play timed taps, holds, drags and keys from a script file\n"
+    "  --size WxH        the target in pixels (headless) or the window in points\n";
+
+bool parseCount(const char* v, int& out, int min) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end == v || *end != '\0' || n < min || n > 100000000)
+        return false;
+    out = static_cast<int>(n);
+    return true;
+}
 
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -28,25 +60,55 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--frames") {
             const char* v = next("--frames");
-            if (!v) return false;
-            char* end = nullptr;
-            long n = std::strtol(v, &end, 10);
-            if (*end != '\0' || n < 0) {
+            if (!v)
+                return false;
+            if (!parseCount(v, o.frames, 0)) {
                 std::fprintf(stderr, "prismhop: --frames takes a whole number\n");
                 return false;
             }
-            o.frames = static_cast<int>(n);
         } else if (a == "--scene") {
             const char* v = next("--scene");
-            if (!v) return false;
+            if (!v)
+                return false;
             o.scene = v;
+        } else if (a == "--screenshot") {
+            const char* v = next("--screenshot");
+            if (!v)
+                return false;
+            o.screenshot = v;
+        } else if (a == "--screenshot-at") {
+            const char* v = next("--screenshot-at");
+            if (!v)
+                return false;
+            if (!parseCount(v, o.screenshotAt, 1)) {
+                std::fprintf(stderr, "prismhop: --screenshot-at takes a frame number from 1\n");
+                return false;
+            }
+        } else if (a == "--input") {
+            const char* v = next("--input");
+            if (!v)
+                return false;
+            o.input = v;
+        } else if (a == "--size") {
+            const char* v = next("--size");
+            if (!v)
+                return false;
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16 ||
+                o.width > 8192 || o.height > 8192) {
+                std::fprintf(stderr, "prismhop: --size takes WIDTHxHEIGHT, e.g. 540x960\n");
+                return false;
+            }
         } else if (a == "--help" || a == "-h") {
-            std::puts("usage: prismhop [--headless] [--frames N] [--scene NAME]");
+            std::fputs(kUsage, stdout);
             std::exit(0);
         } else {
-            std::fprintf(stderr, "prismhop: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "prismhop: unknown option %s\n%s", a.c_str(), kUsage);
             return false;
         }
+    }
+    if (o.screenshotAt > 0 && o.screenshot.empty()) {
+        std::fprintf(stderr, "prismhop: --screenshot-at needs --screenshot PATH\n");
+        return false;
     }
     return true;
 }
@@ -55,15 +117,74 @@ bool parseArgs(int argc, char** argv, Options& o) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parseArgs(argc, argv, options)) return 2;
-    if (!options.headless) {
-        engine::Log::info("the window build needs the renderer, which is not in this build yet: running headless");
-        options.headless = true;
+    if (!parseArgs(argc, argv, options))
+        return 2;
+
+    engine::GraphicsOptions g;
+    g.headless = options.headless;
+    if (options.width > 0) {
+        g.width = options.width;
+        g.height = options.height;
+    } else if (!options.headless) {
+        g.width = g.height = 0;
     }
-    engine::Application::init({.headless = true});
-    int frames = options.frames < 0 ? 600 : options.frames;
-    engine::Application::runFrames(frames);
-    engine::Log::info("ran " + std::to_string(frames) + " frames");
+    if (!engine::Graphics::open(g) && !options.headless)
+        std::fprintf(stderr, "prismhop: no window could be opened, so the game runs headless instead\n");
+    if (!engine::Graphics::isOpen())
+        std::fprintf(stderr, "prismhop: nothing can be drawn on this machine\n");
+    bool headless = engine::Graphics::isHeadless();
+    engine::Application::init({.headless = headless});
+
+    if (!options.input.empty()) {
+        std::string error;
+        auto script = engine::InputScript::load(options.input, error);
+        if (!script) {
+            std::fprintf(stderr, "prismhop: %s\n", error.c_str());
+            return 2;
+        }
+        engine::Input::playScript(std::move(*script));
+    }
+    if (!options.scene.empty()) {
+        if (!engine::SceneManager::sceneExists(options.scene)) {
+            std::fprintf(stderr, "prismhop: no scene \"%s\" (assets/scenes/%s.json)\n", options.scene.c_str(),
+                         options.scene.c_str());
+            return 2;
+        }
+        engine::SceneManager::loadScene(options.scene);
+        // The first frame already shows the scene.
+        engine::SceneManager::processPendingLoads();
+    }
+
+    int frames = options.frames;
+    if (frames < 0 && headless)
+        frames = kDefaultHeadlessFrames;
+    int shotAt = options.screenshot.empty() ? -1 : (options.screenshotAt > 0 ? options.screenshotAt : frames);
+    if (shotAt > 0 && frames >= 0 && shotAt > frames)
+        engine::Log::warning("--screenshot-at " + std::to_string(shotAt) + " lies beyond the " +
+                             std::to_string(frames) + " frames of the run; no screenshot is taken");
+
+    int ran = 0;
+    auto last = std::chrono::steady_clock::now();
+    while ((frames < 0 || ran < frames) && !engine::Application::quitRequested()) {
+        if (ran + 1 == shotAt)
+            engine::Graphics::requestScreenshot(options.screenshot);
+        float delta = engine::Application::headlessFrameDelta();
+        if (!headless) {
+            auto now = std::chrono::steady_clock::now();
+            delta = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine::Application::frame(delta);
+        ++ran;
+    }
+    // A window run without a frame count saves the frame it ends on.
+    bool shotFailed = false;
+    if (!options.screenshot.empty() && shotAt < 0) {
+        engine::RenderSystem::drawFrame();
+        shotFailed = !engine::Graphics::saveScreenshot(options.screenshot);
+    }
+    engine::Log::info("ran " + std::to_string(ran) + " frames");
     engine::Application::shutdown();
-    return 0;
+    engine::Graphics::close();
+    return shotFailed ? 1 : 0;
 }
