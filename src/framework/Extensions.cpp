@@ -4,6 +4,9 @@
 #include <ctime>
 
 #include "engine/math/Mathf.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "framework/Colors.h"
 
 namespace {
 
@@ -97,4 +100,110 @@ engine::Quat Extensions::LookAt2D(engine::Quat, engine::Vec3 startingPosition, e
     const float a = std::clamp(SignedAngle2D(home, targetPosition - startingPosition),
                                -maxSignedAngleFromHome, maxSignedAngleFromHome);
     return engine::Quat::euler(0.0f, 0.0f, a - facingAngle);
+}
+
+engine::GameObject* Extensions::Activate(engine::GameObject* object) {
+    if (object && !object->activeSelf())
+        object->setActive(true);
+    return object;
+}
+
+engine::GameObject* Extensions::Deactivate(engine::GameObject* object) {
+    if (object && object->activeSelf())
+        object->setActive(false);
+    return object;
+}
+
+void Extensions::Enable(engine::Behaviour* component) {
+    if (component)
+        component->setEnabled(true);
+}
+
+void Extensions::Disable(engine::Behaviour* component) {
+    if (component)
+        component->setEnabled(false);
+}
+
+std::string Extensions::getDeepName(const engine::GameObject* object, int depth) {
+    if (!object)
+        return "(null object)";
+    std::string name = object->name();
+    const engine::Transform* t = object->transform()->parent();
+    for (int i = 0; i < depth && t; ++i, t = t->parent())
+        name = t->gameObject()->name() + "/" + name;
+    return name;
+}
+
+engine::Vec3 Extensions::RotateTowardsInPlane(engine::Vec3 current, engine::Vec3 target, float maxRadians,
+                                              float maxMagnitude) {
+    const float curLen = current.xy().magnitude();
+    const float targetLen = target.xy().magnitude();
+    const float len = engine::Mathf::moveTowards(curLen, targetLen, maxMagnitude);
+    if (curLen < 1e-6f || targetLen < 1e-6f)
+        return engine::Vec3::moveTowards(current, target, maxMagnitude);
+    const float from = std::atan2(current.y, current.x);
+    float delta = std::atan2(target.y, target.x) - from;
+    while (delta > engine::Mathf::PI)
+        delta -= 2.0f * engine::Mathf::PI;
+    while (delta < -engine::Mathf::PI)
+        delta += 2.0f * engine::Mathf::PI;
+    const float angle = from + std::clamp(delta, -maxRadians, maxRadians);
+    return {std::cos(angle) * len, std::sin(angle) * len, 0.0f};
+}
+
+void Extensions::RotateTowards2D(engine::Transform* transform, engine::Vec3 targetPosition,
+                                 engine::Vec3 facingDirection, engine::Vec3 homeDirection,
+                                 float maxSignedAngleFromHome, float maxTurnAngle) {
+    if (!transform)
+        return;
+    const engine::Vec3 f = transform->transformDirection(facingDirection);
+    const float a0 = std::fabs(SignedAngle2D(transform->right(), f));
+    const engine::Vec3 v =
+        RotateTowardsInPlane(f, targetPosition - transform->position(), maxTurnAngle, 1.0f);
+    const engine::Vec3 home = homeDirection.sqrMagnitude() == 0.0f ? engine::Vec3::down() : homeDirection;
+    const float a = std::clamp(SignedAngle2D(home, v), -maxSignedAngleFromHome, maxSignedAngleFromHome);
+    transform->setRotation(engine::Quat::euler(0.0f, 0.0f, a - a0));
+}
+
+engine::Rect Extensions::worldRect(const engine::RectTransform* element) {
+    if (!element)
+        return {};
+    engine::Vec3 c[4];
+    element->getWorldCorners(c);
+    float xmin = c[0].x, xmax = c[0].x, ymin = c[0].y, ymax = c[0].y;
+    for (const auto& p : c) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    return engine::Rect::minMax(xmin, ymin, xmax, ymax);
+}
+
+engine::Rect Extensions::worldRect(const engine::Transform* placement) {
+    if (!placement)
+        return {};
+    if (auto* element = dynamic_cast<const engine::RectTransform*>(placement))
+        return worldRect(element);
+    const engine::Vec3 p = placement->position();
+    const engine::Vec3 size = placement->transformVector(engine::Vec3::one());
+    return {p.x, p.y, size.x, size.y};
+}
+
+engine::Rect Extensions::screenBounds(const engine::RectTransform* element) {
+    if (!element)
+        return {};
+    const engine::Vec3 p = element->position();
+    const engine::Rect r = element->rect();
+    const engine::Vec3 size = element->transformVector({r.width, r.height, 0.0f});
+    return {p.x, p.y, size.x, size.y};
+}
+
+void Extensions::setColors(engine::Selectable* button, engine::Color normal) {
+    if (!button)
+        return;
+    button->colors.normalColor = normal;
+    button->colors.highlightedColor = Colors::lighter(normal, 1);
+    button->colors.pressedColor = Colors::darker(normal, 1);
+    button->colors.disabledColor = Colors::darker(normal, 2);
 }

@@ -1,20 +1,64 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <ranges>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "framework/RandomModel.h"
 
-// Small operations the whole game shares: random choice and list shuffles on the game's random
-// source, dictionary counters, day numbers, cyclic blends, safe reflections and 2D look-at
-// rotations.
+namespace engine {
+class RectTransform;
+class Selectable;
+} // namespace engine
+
+// Small operations the whole game shares: null-safe activation, random choice and list shuffles on
+// the game's random source, dictionary counters, day numbers, interface rectangles, cyclic blends,
+// safe reflections and 2D look-at rotations.
 class Extensions {
 public:
+    // Sets the object active only when its own flag is off (nothing for none); the object back.
+    static engine::GameObject* Activate(engine::GameObject* object);
+    // Sets the object inactive only when its own flag is on (nothing for none); the object back.
+    static engine::GameObject* Deactivate(engine::GameObject* object);
+    template <std::ranges::range Seq> static void Activate(const Seq& objects) {
+        for (auto&& o : objects)
+            Activate(static_cast<engine::GameObject*>(o));
+    }
+    template <std::ranges::range Seq> static void Deactivate(const Seq& objects) {
+        for (auto&& o : objects)
+            Deactivate(static_cast<engine::GameObject*>(o));
+    }
+    static void Enable(engine::Behaviour* component);
+    static void Disable(engine::Behaviour* component);
+    template <std::ranges::range Seq> static void Enable(const Seq& components) {
+        for (auto&& c : components)
+            Enable(static_cast<engine::Behaviour*>(c));
+    }
+    template <std::ranges::range Seq> static void Disable(const Seq& components) {
+        for (auto&& c : components)
+            Disable(static_cast<engine::Behaviour*>(c));
+    }
+    // On the object itself, else the first among its descendants, else the first among its ancestors.
+    template <class T> static T* GetComponentInSelfChildrenOrParent(engine::GameObject* object) {
+        if (!object)
+            return nullptr;
+        if (T* t = object->getComponentInChildren<T>(true))
+            return t;
+        return object->getComponentInParent<T>(true);
+    }
+    // The object's name after the names of up to `depth` ancestors, farthest first, each followed by
+    // "/"; "(null object)" for none.
+    static std::string getDeepName(const engine::GameObject* object, int depth);
+
     // The element at a random index; a default value for an empty list.
     template <class T> static T Choice(const std::vector<T>& list) {
         if (list.empty())
@@ -106,9 +150,32 @@ public:
     static engine::Quat LookAt2D(engine::Quat q, engine::Vec3 startingPosition, engine::Vec3 targetPosition,
                                  float facingAngle, engine::Vec3 homeDirection, float maxSignedAngleFromHome);
 
+    // Turns the object so that its facing direction turns towards the target by at most maxTurnAngle
+    // radians, measured from a home direction (down when zero) and kept within
+    // maxSignedAngleFromHome degrees of it.
+    static void RotateTowards2D(engine::Transform* transform, engine::Vec3 targetPosition,
+                                engine::Vec3 facingDirection, engine::Vec3 homeDirection,
+                                float maxSignedAngleFromHome, float maxTurnAngle);
+
     // Angle in degrees from one direction to another about the view axis, counter-clockwise
     // positive; 0 when either is (nearly) zero.
     static float SignedAngle2D(engine::Vec3 from, engine::Vec3 to);
+    // The direction turned towards the target by at most maxRadians in the view plane, its length
+    // moved towards the target's by at most maxMagnitude.
+    static engine::Vec3 RotateTowardsInPlane(engine::Vec3 current, engine::Vec3 target, float maxRadians,
+                                             float maxMagnitude);
+
+    // The bounds of an interface element's four world corners.
+    static engine::Rect worldRect(const engine::RectTransform* element);
+    // For an interface element as above; otherwise the rectangle at the object's world position
+    // sized by (1, 1, 1) carried into world space by its transform.
+    static engine::Rect worldRect(const engine::Transform* placement);
+    // The rectangle at the element's world position sized by its width and height in world space.
+    static engine::Rect screenBounds(const engine::RectTransform* element);
+
+    // A button's colours from its normal colour: lighter under the pointer, darker pressed and
+    // darker still disabled.
+    static void setColors(engine::Selectable* button, engine::Color normal);
 
 private:
     template <class T, class Draw> static void shuffle(std::vector<T>& list, Draw&& draw) {
