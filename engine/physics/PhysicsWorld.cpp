@@ -1,0 +1,656 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/ShapeBuilder.h"
+
+namespace engine::physics {
+namespace {
+
+std::unique_ptr<PhysicsWorld>& instance() {
+    static std::unique_ptr<PhysicsWorld> w;
+    return w;
+}
+
+// Runs the physics step inside the player loop and drops the settings when the engine shuts down.
+class PhysicsSystem : public PlayerLoopSystem {
+public:
+    void physicsStep(float dt) override {
+        if (PhysicsWorld* w = PhysicsWorld::current())
+            w->step(dt);
+    }
+    void shutdown() override { Physics2D::resetSettings(); }
+};
+
+PhysicsSystem& system() {
+    static PhysicsSystem s;
+    return s;
+}
+
+[[maybe_unused]] const bool systemRegistered = [] {
+    Application::addSystem(&system());
+    return true;
+}();
+
+b2BodyType toB2(RigidbodyType2D t) {
+    switch (t) {
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+        break;
+    }
+    return b2_dynamicBody;
+}
+
+// `angle` moved by whole turns to lie within half a turn of `near`, so body angles stay continuous.
+float unwrapNear(float angle, float near) {
+    const float turn = 2.0f * Mathf::PI;
+    float d = std::remainder(angle - near, turn);
+    return near + d;
+}
+
+std::string describe(const Component& c, const std::string& what) {
+    return c.typeName() + " on " + (c.gameObject() ? c.gameObject()->path() : std::string("?")) + ": " + what;
+}
+
+} // namespace
+
+// ---- Box2D callbacks: they only record; nothing in the world changes inside them ----
+
+class PhysicsWorld::Listener : public b2ContactListener {
+public:
+    explicit Listener(PhysicsWorld& w) : mWorld(w) {}
+    void PreSolve(b2Contact* contact, const b2Manifold*) override {
+        const b2Body* a = contact->GetFixtureA()->GetBody();
+        const b2Body* b = contact->GetFixtureB()->GetBody();
+        mWorld.mPreSolve[contact] = {a->GetLinearVelocity(),  b->GetLinearVelocity(),
+                                     a->GetWorldCenter(),     b->GetWorldCenter(),
+                                     a->GetAngularVelocity(), b->GetAngularVelocity()};
+    }
+
+private:
+    PhysicsWorld& mWorld;
+};
+
+// The layer collision matrix has 32 layers, more than Box2D's own 16-bit filter.
+class PhysicsWorld::Filter : public b2ContactFilter {
+public:
+    explicit Filter(PhysicsWorld& w) : mWorld(w) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        auto* ra = reinterpret_cast<const ColliderRecord*>(a->GetUserData().pointer);
+        auto* rb = reinterpret_cast<const ColliderRecord*>(b->GetUserData().pointer);
+        return ra && rb && mWorld.shouldCollide(*ra, *rb);
+    }
+
+private:
+    PhysicsWorld& mWorld;
+};
+
+// ---- the world ----
+
+PhysicsWorld* PhysicsWorld::current() {
+    return instance().get();
+}
+
+PhysicsWorld& PhysicsWorld::get() {
+    auto& w = instance();
+    if (!w)
+        w = std::make_unique<PhysicsWorld>();
+    return *w;
+}
+
+PhysicsWorld::PhysicsWorld()
+    : mWorld(std::make_unique<b2World>(b2Vec2(Physics2D::gravity().x, Physics2D::gravity().y))),
+      mListener(std::make_unique<Listener>(*this)), mFilter(std::make_unique<Filter>(*this)) {
+    mWorld->SetContactListener(mListener.get());
+    mWorld->SetContactFilter(mFilter.get());
+    mWorld->SetAllowSleeping(true);
+    mWorld->SetContinuousPhysics(true);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the world (never the case in a clean shutdown) must not keep stale records.
+    for (auto& c : mColliders)
+        c->collider->mRecord = nullptr;
+    for (auto& b : mBodies)
+        if (b->rigidbody)
+            b->rigidbody->mRecord = nullptr;
+    mWorld.reset();
+}
+
+void PhysicsWorld::dropIfEmpty() {
+    if (!mColliders.empty() || !mBodies.empty() || mStepDepth > 0 || mDispatchDepth > 0)
+        return;
+    instance().reset(); // destroys this
+}
+
+bool PhysicsWorld::shouldCollide(const ColliderRecord& a, const ColliderRecord& b) const {
+    return (Physics2D::getLayerCollisionMask(a.layer) >> b.layer) & 1u;
+}
+
+Affine2 PhysicsWorld::affineOf(const Transform& transform) {
+    const Mat4& m = transform.localToWorldMatrix();
+    return {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], {m.m[3][0], m.m[3][1]}};
+}
+
+float PhysicsWorld::angleOf(const Affine2& a) {
+    if (a.scaleX() > 1e-6f)
+        return std::atan2(a.m10, a.m00);
+    if (a.scaleY() > 1e-6f)
+        return std::atan2(-a.m01, a.m11);
+    return 0.0f;
+}
+
+BodyRecord& PhysicsWorld::newBody(const b2BodyDef& def) {
+    auto rec = std::make_unique<BodyRecord>();
+    b2BodyDef d = def;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    rec->body = mWorld->CreateBody(&d);
+    rec->angle = d.angle;
+    rec->index = mBodies.size();
+    mBodies.push_back(std::move(rec));
+    return *mBodies.back();
+}
+
+void PhysicsWorld::eraseBody(BodyRecord& body) {
+    mWorld->DestroyBody(body.body);
+    size_t i = body.index;
+    std::swap(mBodies[i], mBodies.back());
+    mBodies[i]->index = i;
+    mBodies.pop_back();
+}
+
+void PhysicsWorld::logPose(BodyRecord& body) {
+    if (body.poseLogged)
+        return;
+    body.poseLogged = true;
+    const Transform* t = body.transform;
+    std::string path = t && t->gameObject() ? t->gameObject()->path() : "?";
+    Log::error("physics: " + path +
+               " has a position, rotation or scale that is not a number; it is left out of "
+               "the simulation until it has a valid one");
+}
+
+// ---- colliders ----
+
+void PhysicsWorld::addCollider(Collider2D* collider) {
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->collider = collider;
+    rec->id = ++mNextId;
+    rec->index = mColliders.size();
+    rec->layer = collider->gameObject()->layer();
+    collider->mRecord = rec.get();
+    mColliders.push_back(std::move(rec));
+    resolve(*collider->mRecord);
+}
+
+void PhysicsWorld::removeCollider(Collider2D* collider) {
+    ColliderRecord* rec = collider->mRecord;
+    if (!rec)
+        return;
+    removePairsOf(*rec);
+    detach(*rec);
+    mPending.erase(std::remove(mPending.begin(), mPending.end(), rec), mPending.end());
+    collider->mRecord = nullptr;
+    size_t i = rec->index;
+    std::swap(mColliders[i], mColliders.back());
+    mColliders[i]->index = i;
+    mColliders.pop_back();
+    dropIfEmpty();
+}
+
+void PhysicsWorld::resolve(ColliderRecord& record) {
+    // The nearest body on an active object, searching from the collider's own object upward.
+    Rigidbody2D* rb = record.collider->gameObject()->getComponentInParent<Rigidbody2D>();
+    if (rb && rb->mRecord) {
+        attach(record, *rb->mRecord);
+    } else if (rb) {
+        detach(record);
+        record.state = ColliderRecord::State::Parked;
+    } else {
+        attachStatic(record);
+    }
+}
+
+void PhysicsWorld::attach(ColliderRecord& record, BodyRecord& body) {
+    detach(record);
+    record.body = &body;
+    record.state = ColliderRecord::State::Attached;
+    body.colliders.push_back(&record);
+    buildFixtures(record);
+    refreshMass(body);
+}
+
+void PhysicsWorld::attachStatic(ColliderRecord& record) {
+    detach(record);
+    Transform* t = record.collider->transform();
+    Affine2 a = affineOf(*t);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    BodyRecord& host = newBody(def);
+    host.host = &record;
+    host.transform = t;
+    host.seenVersion = t->version();
+    if (a.isFinite()) {
+        host.angle = angleOf(a);
+        host.body->SetTransform(b2Vec2(a.t.x, a.t.y), host.angle);
+    } else {
+        host.poseValid = false;
+        host.body->SetEnabled(false);
+        logPose(host);
+    }
+    attach(record, host);
+}
+
+void PhysicsWorld::detach(ColliderRecord& record) {
+    if (record.state != ColliderRecord::State::Attached || !record.body) {
+        record.state = ColliderRecord::State::Pending;
+        record.body = nullptr;
+        return;
+    }
+    BodyRecord* body = record.body;
+    destroyFixtures(record);
+    auto& list = body->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &record), list.end());
+    record.body = nullptr;
+    record.state = ColliderRecord::State::Pending;
+    if (body->host == &record)
+        eraseBody(*body);
+    else
+        refreshMass(*body);
+}
+
+void PhysicsWorld::destroyFixtures(ColliderRecord& record) {
+    if (record.body)
+        for (b2Fixture* f : record.fixtures)
+            record.body->body->DestroyFixture(f);
+    record.fixtures.clear();
+}
+
+Affine2 PhysicsWorld::toBodyOf(const ColliderRecord& record) const {
+    const b2Transform& xf = record.body->body->GetTransform();
+    Affine2 frame{xf.q.c, xf.q.s, -xf.q.s, xf.q.c, {xf.p.x, xf.p.y}};
+    return frame.rigidInverse() * affineOf(*record.collider->transform());
+}
+
+void PhysicsWorld::buildFixtures(ColliderRecord& record) {
+    const bool rebuilt = !record.fixtures.empty();
+    destroyFixtures(record);
+    if (record.state != ColliderRecord::State::Attached || !record.body)
+        return;
+    BodyRecord& body = *record.body;
+    syncBodyPose(body);
+    Collider2D& c = *record.collider;
+    record.seenVersion = c.transform()->version();
+    record.layer = c.gameObject()->layer();
+    record.problem = c.validateShape();
+    if (!record.problem.empty())
+        return;
+    c.mProblemLogged = false;
+    record.toBody = toBodyOf(record);
+    if (!record.toBody.isFinite())
+        return; // the body's pose is reported and disabled
+    std::vector<ColliderShape> shapes;
+    c.buildShapes(record.toBody, shapes);
+    b2FixtureDef def;
+    def.density = std::max(0.0f, c.density());
+    def.friction = c.friction();
+    def.restitution = c.bounciness();
+    def.restitutionThreshold = Physics2D::bounceThreshold();
+    def.isSensor = c.isTrigger();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+    for (const ColliderShape& s : shapes) {
+        ShapeStorage storage;
+        const b2Shape* shape = makeB2Shape(s, storage);
+        if (!shape)
+            continue;
+        def.shape = shape;
+        record.fixtures.push_back(body.body->CreateFixture(&def));
+    }
+    // A new shape must reach the sleeping bodies it touches, which Box2D leaves alone: a dynamic body
+    // wakes, so do the bodies a static or kinematic one now touches.
+    if (body.body->GetType() == b2_dynamicBody) {
+        if (rebuilt)
+            body.body->SetAwake(true);
+    } else if (body.body->IsEnabled())
+        for (b2Fixture* f : record.fixtures) {
+            gatherFixtures(f->GetAABB(0));
+            for (b2Fixture* g : mScratchFixtures)
+                if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
+                    g->GetBody()->SetAwake(true);
+        }
+}
+
+void PhysicsWorld::rebuildCollider(ColliderRecord& record) {
+    if (record.state != ColliderRecord::State::Attached)
+        return;
+    buildFixtures(record);
+    refreshMass(*record.body);
+}
+
+void PhysicsWorld::refreshTrigger(ColliderRecord& record) {
+    for (b2Fixture* f : record.fixtures)
+        f->SetSensor(record.collider->isTrigger());
+}
+
+void PhysicsWorld::refreshSurface(ColliderRecord& record) {
+    // Contacts mix friction and bounciness when they begin: rebuild so existing contacts take the new values.
+    rebuildCollider(record);
+}
+
+void PhysicsWorld::flushPending() {
+    if (mPending.empty())
+        return;
+    auto pending = std::move(mPending);
+    mPending.clear();
+    for (ColliderRecord* rec : pending)
+        if (rec->state == ColliderRecord::State::Pending)
+            resolve(*rec);
+}
+
+// ---- bodies ----
+
+void PhysicsWorld::addBody(Rigidbody2D* rb) {
+    Transform* t = rb->transform();
+    Affine2 a = affineOf(*t);
+    b2BodyDef def;
+    def.type = toB2(rb->mBodyType);
+    def.linearVelocity = b2Vec2(rb->mVelocity.x, rb->mVelocity.y);
+    def.angularVelocity = rb->mAngularVelocity * Mathf::Deg2Rad;
+    def.linearDamping = rb->mDrag;
+    def.angularDamping = rb->mAngularDrag;
+    def.gravityScale = rb->mGravityScale;
+    def.fixedRotation = rb->mFreezeRotation;
+    def.bullet = rb->mCollisionDetection == CollisionDetectionMode2D::Continuous;
+    def.awake = rb->mAwake;
+    def.enabled = rb->mSimulated;
+    bool finite = a.isFinite();
+    if (finite) {
+        def.position = b2Vec2(a.t.x, a.t.y);
+        def.angle = angleOf(a);
+    }
+    BodyRecord& body = newBody(def);
+    body.rigidbody = rb;
+    body.transform = t;
+    body.seenVersion = t->version();
+    rb->mRecord = &body;
+    if (!finite) {
+        body.poseValid = false;
+        body.body->SetEnabled(false);
+        logPose(body);
+    }
+    // Colliders below whose nearest body this now is join it.
+    for (Collider2D* c : rb->gameObject()->getComponentsInChildren<Collider2D>()) {
+        if (!c->mRecord)
+            continue;
+        if (c->gameObject()->getComponentInParent<Rigidbody2D>() == rb)
+            attach(*c->mRecord, body);
+    }
+    refreshMass(body);
+}
+
+void PhysicsWorld::removeBody(Rigidbody2D* rb) {
+    BodyRecord* body = rb->mRecord;
+    if (!body)
+        return;
+    // The body's state outlives its Box2D body, so a re-enabled body carries on.
+    b2Body* b = body->body;
+    rb->mVelocity = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+    rb->mAngularVelocity = b->GetAngularVelocity() * Mathf::Rad2Deg;
+    rb->mAwake = b->IsAwake();
+    auto colliders = body->colliders;
+    for (ColliderRecord* c : colliders)
+        removePairsOf(*c);
+    for (ColliderRecord* c : body->colliders) {
+        destroyFixtures(*c);
+        c->body = nullptr;
+        c->state = ColliderRecord::State::Pending;
+        mPending.push_back(c);
+    }
+    body->colliders.clear();
+    rb->mRecord = nullptr;
+    eraseBody(*body);
+    dropIfEmpty();
+}
+
+void PhysicsWorld::refreshBodyType(BodyRecord& record) {
+    record.body->SetType(toB2(record.rigidbody->mBodyType));
+    refreshMass(record);
+}
+
+void PhysicsWorld::refreshSimulated(BodyRecord& record) {
+    bool on = record.rigidbody->mSimulated && record.poseValid;
+    if (record.body->IsEnabled() == on)
+        return;
+    if (!on)
+        for (ColliderRecord* c : record.colliders)
+            removePairsOf(*c);
+    record.body->SetEnabled(on);
+}
+
+void PhysicsWorld::refreshMass(BodyRecord& record) {
+    Rigidbody2D* rb = record.rigidbody;
+    b2Body* b = record.body;
+    if (!rb || b->GetType() != b2_dynamicBody)
+        return;
+    b->ResetMassData();
+    if (rb->mUseAutoMass)
+        return;
+    // The designer's mass, with the inertia of the colliders' shapes scaled to it.
+    float m0 = b->GetMass();
+    float m = rb->mMass;
+    b2Vec2 c = b->GetLocalCenter();
+    float c2 = b2Dot(c, c);
+    float centroidal = b->GetInertia() - m0 * c2;
+    b2MassData md;
+    md.mass = m;
+    md.center = c;
+    float scaled = m0 > 0.0f ? centroidal * m / m0 : 0.0f;
+    md.I = scaled > 1e-6f * (1.0f + m * c2) ? scaled + m * c2 : 0.0f;
+    b->SetMassData(&md);
+}
+
+void PhysicsWorld::refreshSurfaces(BodyRecord& record) {
+    auto colliders = record.colliders;
+    for (ColliderRecord* c : colliders)
+        if (!c->collider->sharedMaterial())
+            buildFixtures(*c);
+    refreshMass(record);
+}
+
+bool PhysicsWorld::syncBodyPose(BodyRecord& record) {
+    Transform* t = record.transform;
+    uint32_t v = t->version();
+    if (v == record.seenVersion)
+        return false;
+    record.seenVersion = v;
+    record.poseChanged = true;
+    Affine2 a = affineOf(*t);
+    if (!a.isFinite()) {
+        logPose(record);
+        if (record.poseValid) {
+            record.poseValid = false;
+            record.body->SetEnabled(false);
+        }
+        return true;
+    }
+    if (!record.poseValid) {
+        record.poseValid = true;
+        record.poseLogged = false;
+        record.body->SetEnabled(!record.rigidbody || record.rigidbody->mSimulated);
+    }
+    float angle = unwrapNear(angleOf(a), record.angle);
+    const b2Transform& xf = record.body->GetTransform();
+    if (std::fabs(xf.p.x - a.t.x) > 1e-7f || std::fabs(xf.p.y - a.t.y) > 1e-7f ||
+        std::fabs(record.body->GetAngle() - angle) > 1e-7f) {
+        record.body->SetTransform(b2Vec2(a.t.x, a.t.y), angle);
+        // Box2D updates no contact between a static collider and a sleeping body: wake what it may touch.
+        if (record.body->GetType() != b2_dynamicBody)
+            for (b2ContactEdge* e = record.body->GetContactList(); e; e = e->next)
+                if (e->other->GetType() == b2_dynamicBody && !e->other->IsAwake())
+                    e->other->SetAwake(true);
+    }
+    record.angle = angle;
+    return true;
+}
+
+void PhysicsWorld::syncTransforms() {
+    flushPending();
+    for (auto& b : mBodies)
+        syncBodyPose(*b);
+    for (size_t i = 0; i < mColliders.size(); ++i) {
+        ColliderRecord& rec = *mColliders[i];
+        if (rec.state != ColliderRecord::State::Attached)
+            continue;
+        if (!rec.problem.empty())
+            reportProblem(rec);
+        // A new layer may meet what the old one did not: new fixtures make Box2D look for new contacts.
+        if (rec.collider->gameObject()->layer() != rec.layer) {
+            rebuildCollider(rec);
+            continue;
+        }
+        Transform* t = rec.collider->transform();
+        uint32_t v = t->version();
+        if (v == rec.seenVersion && !rec.body->poseChanged)
+            continue;
+        rec.seenVersion = v;
+        Affine2 toBody = toBodyOf(rec);
+        if (toBody.isFinite() && toBody.nearlyEquals(rec.toBody))
+            continue;
+        rebuildCollider(rec);
+    }
+    for (auto& b : mBodies)
+        b->poseChanged = false;
+}
+
+void PhysicsWorld::applyLayerMatrix() {
+    for (size_t i = 0; i < mColliders.size(); ++i)
+        rebuildCollider(*mColliders[i]);
+}
+
+void PhysicsWorld::reportProblem(ColliderRecord& record) {
+    Collider2D& c = *record.collider;
+    if (!c.mProblemLogged)
+        Log::error(describe(c, record.problem + "; the collider is left out of the simulation"));
+    c.mProblemLogged = true;
+    record.problem.clear();
+}
+
+void PhysicsWorld::applyGravity() {
+    Vec2 g = Physics2D::gravity();
+    mWorld->SetGravity(b2Vec2(g.x, g.y));
+}
+
+void PhysicsWorld::applyBounceThreshold() {
+    for (auto& c : mColliders)
+        for (b2Fixture* f : c->fixtures)
+            f->SetRestitutionThreshold(Physics2D::bounceThreshold());
+}
+
+// ---- the step ----
+
+void PhysicsWorld::prepareMoves(float dt) {
+    for (auto& rec : mBodies) {
+        BodyRecord& b = *rec;
+        if (!b.movePending && !b.rotatePending)
+            continue;
+        b2Body* body = b.body;
+        b.moving = true;
+        b.savedVelocity = body->GetLinearVelocity();
+        b.savedAngularVelocity = body->GetAngularVelocity();
+        b.savedGravityScale = body->GetGravityScale();
+        b.savedDamping = body->GetLinearDamping();
+        b.savedAngularDamping = body->GetAngularDamping();
+        // The velocity that reaches the target in exactly one step, with nothing else acting on the body.
+        b2Vec2 v = b.savedVelocity;
+        if (b.movePending) {
+            v = (1.0f / dt) * (b.moveTarget - body->GetPosition());
+            body->SetGravityScale(0.0f);
+            body->SetLinearDamping(0.0f);
+        }
+        body->SetLinearVelocity(v);
+        if (b.rotatePending) {
+            body->SetAngularVelocity((b.rotateTarget - body->GetAngle()) / dt);
+            body->SetAngularDamping(0.0f);
+        }
+        body->SetAwake(true);
+        b.movePending = b.rotatePending = false;
+    }
+}
+
+void PhysicsWorld::finishMoves() {
+    for (auto& rec : mBodies) {
+        BodyRecord& b = *rec;
+        if (!b.moving)
+            continue;
+        b.moving = false;
+        b.body->SetLinearVelocity(b.savedVelocity);
+        b.body->SetAngularVelocity(b.savedAngularVelocity);
+        b.body->SetGravityScale(b.savedGravityScale);
+        b.body->SetLinearDamping(b.savedDamping);
+        b.body->SetAngularDamping(b.savedAngularDamping);
+    }
+}
+
+void PhysicsWorld::pullBodies() {
+    for (auto& rec : mBodies) {
+        BodyRecord& b = *rec;
+        if (!b.rigidbody || !b.poseValid)
+            continue;
+        b2Body* body = b.body;
+        if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake())
+            continue;
+        Transform* t = b.transform;
+        Vec3 pos = t->position();
+        b2Vec2 p = body->GetPosition();
+        float a = body->GetAngle();
+        if (p.x == pos.x && p.y == pos.y && a == b.angle)
+            continue;
+        Quat q = Quat::angleAxis((a - b.angle) * Mathf::Rad2Deg, Vec3::forward()) * t->rotation();
+        t->setPositionAndRotation({p.x, p.y, pos.z}, q);
+        b.angle = a;
+        b.seenVersion = t->version();
+        // The body's own colliders moved with it; their shapes in its space did not change.
+        for (ColliderRecord* c : b.colliders)
+            c->seenVersion = c->collider->transform()->version();
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    if (mStepDepth > 0) {
+        Log::error("physics: a step was asked for while one is running; ignored");
+        return;
+    }
+    if (!(dt > 0.0f) || !std::isfinite(dt))
+        return;
+    ++mStepDepth;
+    mLastDt = dt;
+    syncTransforms();
+    prepareMoves(dt);
+    mPreSolve.clear();
+    mWorld->Step(dt, std::max(1, Physics2D::velocityIterations()),
+                 std::max(1, Physics2D::positionIterations()));
+    finishMoves();
+    pullBodies();
+    findPairs();
+    std::vector<Message> messages;
+    buildMessages(messages);
+    --mStepDepth;
+    ++mDispatchDepth;
+    for (const Message& m : messages)
+        deliver(m);
+    --mDispatchDepth;
+    // Pairs that ended and whose exits could not all be delivered go now.
+    for (auto it = mPairs.begin(); it != mPairs.end();)
+        it = it->second.ending ? mPairs.erase(it) : std::next(it);
+    dropIfEmpty();
+}
+
+} // namespace engine::physics

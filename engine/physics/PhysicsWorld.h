@@ -1,0 +1,221 @@
+#pragma once
+// Engine-internal: the Box2D world behind Physics2D, Rigidbody2D and the colliders. Game code never
+// includes this header.
+#include <box2d/b2_collision.h>
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine::physics {
+
+struct BodyRecord;
+
+// One live collider: the body it is part of and its fixtures there.
+struct ColliderRecord {
+    enum class State {
+        Pending,  // waiting for its body to be resolved (its body just left)
+        Parked,   // part of a body that is disabled
+        Attached, // built into a body (possibly with no fixture when its shape is invalid)
+    };
+    Collider2D* collider = nullptr;
+    uint32_t id = 0;
+    State state = State::Pending;
+    BodyRecord* body = nullptr;
+    std::vector<b2Fixture*> fixtures;
+    Affine2 toBody;
+    uint32_t seenVersion = 0;
+    int layer = 0;
+    size_t index = 0;
+    uint64_t queryStamp = 0;
+    size_t queryHit = 0;
+    // What is wrong with the collider's values, reported at the next sync if it is still wrong then (so a
+    // collider added in code and given its values right after is not reported).
+    std::string problem;
+};
+
+// One Box2D body: a Rigidbody2D's, or the static host of a collider with no body above it.
+struct BodyRecord {
+    b2Body* body = nullptr;
+    Rigidbody2D* rigidbody = nullptr;
+    ColliderRecord* host = nullptr;
+    Transform* transform = nullptr;
+    uint32_t seenVersion = 0;
+    float angle = 0.0f; // radians, as last pushed or pulled
+    std::vector<ColliderRecord*> colliders;
+    bool poseValid = true;
+    bool poseChanged = false;
+    bool poseLogged = false;
+    size_t index = 0;
+    // A move request for the next step and the values it stands in for during that step.
+    bool movePending = false;
+    bool rotatePending = false;
+    b2Vec2 moveTarget{0.0f, 0.0f};
+    float rotateTarget = 0.0f;
+    bool moving = false;
+    b2Vec2 savedVelocity{0.0f, 0.0f};
+    float savedAngularVelocity = 0.0f;
+    float savedGravityScale = 1.0f;
+    float savedDamping = 0.0f;
+    float savedAngularDamping = 0.0f;
+};
+
+class PhysicsWorld {
+public:
+    // The world, or null while no collider or body is live.
+    static PhysicsWorld* current();
+    static PhysicsWorld& get();
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    void addCollider(Collider2D* collider);
+    void removeCollider(Collider2D* collider);
+    void rebuildCollider(ColliderRecord& record);
+    void refreshTrigger(ColliderRecord& record);
+    void refreshSurface(ColliderRecord& record);
+    void addBody(Rigidbody2D* body);
+    void removeBody(Rigidbody2D* body);
+    void refreshBodyType(BodyRecord& record);
+    void refreshSimulated(BodyRecord& record);
+    void refreshMass(BodyRecord& record);
+    void refreshSurfaces(BodyRecord& record);
+    // Pushes the body's transform when it changed since the last sync.
+    bool syncBodyPose(BodyRecord& record);
+    void syncTransforms();
+    void applyLayerMatrix();
+    void applyGravity();
+    void applyBounceThreshold();
+
+    void step(float dt);
+
+    bool isTouching(const ColliderRecord& a, const ColliderRecord& b) const;
+
+    // Queries (see Physics2D).
+    int overlapCircle(Vec2 point, float radius, std::span<Ref<Collider2D>> results, uint32_t mask);
+    int overlapBox(Vec2 point, Vec2 size, float angle, std::span<Ref<Collider2D>> results, uint32_t mask);
+    int overlapPoint(Vec2 point, std::span<Ref<Collider2D>> results, uint32_t mask);
+    int overlapCollider(const ColliderRecord& record, std::span<Ref<Collider2D>> results, uint32_t mask);
+    int raycast(Vec2 origin, Vec2 direction, float distance, std::span<RaycastHit2D> results, uint32_t mask);
+    int shapeCast(const b2Shape& shape, Vec2 origin, float angle, Vec2 direction, float distance,
+                  std::span<RaycastHit2D> results, uint32_t mask);
+    ColliderDistance2D distance(const ColliderRecord& a, const ColliderRecord& b);
+
+    // Where an object's transform puts it in the plane.
+    static Affine2 affineOf(const Transform& transform);
+    // The angle of the map's x axis (of its y axis when x is scaled away), in radians.
+    static float angleOf(const Affine2& a);
+
+private:
+    struct PairKey {
+        uint32_t a = 0, b = 0;
+        bool trigger = false;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const {
+            return (static_cast<size_t>(k.a) * 73856093u) ^ (static_cast<size_t>(k.b) * 19349663u) ^
+                   (k.trigger ? 1u : 0u);
+        }
+    };
+    struct Pair {
+        ColliderRecord* a = nullptr; // the lower id
+        ColliderRecord* b = nullptr;
+        bool entered[2] = {false, false};
+        bool fresh = true; // its enter is still to be dispatched
+        bool ending = false;
+        uint64_t stamp = 0;
+        uint64_t seq = 0;
+        std::vector<b2Contact*> contacts;
+    };
+    enum class MessageKind {
+        TriggerEnter,
+        TriggerExit,
+        CollisionEnter,
+        CollisionExit,
+        TriggerStay,
+        CollisionStay
+    };
+    struct PointData {
+        Vec2 point, normal, relativeVelocity;
+        float separation = 0.0f, normalImpulse = 0.0f, tangentImpulse = 0.0f;
+    };
+    struct Message {
+        MessageKind kind;
+        PairKey key;
+        uint64_t seq = 0;
+        Vec2 relativeVelocity;         // b's velocity minus a's
+        std::vector<PointData> points; // normals from a toward b
+    };
+    struct PreSolveData {
+        b2Vec2 velocityA, velocityB, centerA, centerB;
+        float angularA, angularB;
+    };
+    class Listener;
+    class Filter;
+    friend class Listener;
+    friend class Filter;
+
+    void resolve(ColliderRecord& record);
+    void attach(ColliderRecord& record, BodyRecord& body);
+    void attachStatic(ColliderRecord& record);
+    void detach(ColliderRecord& record);
+    void buildFixtures(ColliderRecord& record);
+    void destroyFixtures(ColliderRecord& record);
+    Affine2 toBodyOf(const ColliderRecord& record) const;
+    BodyRecord& newBody(const b2BodyDef& def);
+    void eraseBody(BodyRecord& body);
+    void flushPending();
+    void logPose(BodyRecord& body);
+    void reportProblem(ColliderRecord& record);
+
+    void prepareMoves(float dt);
+    void finishMoves();
+    void pullBodies();
+    void findPairs();
+    void scanKinematicTriggers();
+    void touch(ColliderRecord* a, ColliderRecord* b, bool trigger, b2Contact* contact);
+    void buildMessages(std::vector<Message>& out);
+    void deliver(const Message& message);
+    Message collisionMessage(MessageKind kind, const PairKey& key, const Pair& pair) const;
+    // Ends every contact of the collider now, with exit messages to the sides that had their enter.
+    void removePairsOf(ColliderRecord& record);
+    bool shouldCollide(const ColliderRecord& a, const ColliderRecord& b) const;
+    bool acceptForQuery(const b2Fixture* fixture, uint32_t mask) const;
+    void gatherFixtures(const b2AABB& box);
+    void prepareQuery();
+    // Keeps the nearest hit per collider in mScratchHits.
+    void offerHit(ColliderRecord& record, const RaycastHit2D& hit);
+    int writeHits(std::span<RaycastHit2D> results);
+    void dropIfEmpty();
+
+    std::unique_ptr<b2World> mWorld;
+    std::unique_ptr<Listener> mListener;
+    std::unique_ptr<Filter> mFilter;
+    std::vector<std::unique_ptr<ColliderRecord>> mColliders;
+    std::vector<std::unique_ptr<BodyRecord>> mBodies;
+    std::vector<ColliderRecord*> mPending;
+    std::unordered_map<PairKey, Pair, PairKeyHash> mPairs;
+    std::unordered_map<const b2Contact*, PreSolveData> mPreSolve;
+    std::vector<b2Fixture*> mScratchFixtures;
+    std::vector<RaycastHit2D> mScratchHits;
+    uint32_t mNextId = 0;
+    uint64_t mStamp = 0;
+    uint64_t mSeq = 0;
+    uint64_t mQueryStamp = 0;
+    int mStepDepth = 0;
+    int mDispatchDepth = 0;
+    float mLastDt = 0.02f;
+};
+
+} // namespace engine::physics

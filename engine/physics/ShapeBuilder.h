@@ -1,0 +1,25 @@
+#pragma once
+// Engine-internal: turns collider shapes into Box2D shapes, leaving out any the engine would reject.
+#include <box2d/box2d.h>
+
+#include "engine/physics/ColliderShape.h"
+
+namespace engine::physics {
+
+struct ShapeStorage {
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    b2EdgeShape edge;
+};
+
+// The Box2D shape for `shape` (held in `storage`), or null when it is degenerate: a polygon whose welded
+// hull has fewer than three points or no area, a circle without radius, an edge without length.
+const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage);
+
+// The convex hull of the points as Box2D computes it (welded, counter-clockwise); 0 when degenerate.
+int validHull(const Vec2* points, int count, b2Vec2 (&hull)[b2_maxPolygonVertices]);
+
+// The radius of the shape's geometry without Box2D's skin (0 for polygons and edges).
+float coreRadius(const b2Shape& shape);
+
+} // namespace engine::physics
