@@ -64,10 +64,12 @@ void Physics2D::applySettings(const Physics2DSettings& s) {
 }
 
 void Physics2D::resetSettings() {
+    const bool matrixChanged = state().masks != State().masks;
     state() = State();
     if (PhysicsWorld* w = PhysicsWorld::current()) {
         w->applyGravity();
-        w->applyLayerMatrix();
+        if (matrixChanged)
+            w->applyLayerMatrix();
         w->applyBounceThreshold();
     }
 }

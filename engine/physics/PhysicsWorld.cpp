@@ -171,7 +171,7 @@ void PhysicsWorld::logPose(BodyRecord& body) {
     if (body.poseLogged)
         return;
     body.poseLogged = true;
-    const Transform* t = body.transform;
+    const Transform* t = body.transform();
     std::string path = t && t->gameObject() ? t->gameObject()->path() : "?";
     Log::error("physics: " + path +
                " has a position, rotation or scale that is not a number; it is left out of "
@@ -236,7 +236,6 @@ void PhysicsWorld::attachStatic(ColliderRecord& record) {
     def.type = b2_staticBody;
     BodyRecord& host = newBody(def);
     host.host = &record;
-    host.transform = t;
     host.seenVersion = t->version();
     if (a.isFinite()) {
         host.angle = angleOf(a);
@@ -378,7 +377,6 @@ void PhysicsWorld::addBody(Rigidbody2D* rb) {
     }
     BodyRecord& body = newBody(def);
     body.rigidbody = rb;
-    body.transform = t;
     body.seenVersion = t->version();
     rb->mRecord = &body;
     if (!finite) {
@@ -466,7 +464,7 @@ void PhysicsWorld::refreshSurfaces(BodyRecord& record) {
 }
 
 bool PhysicsWorld::syncBodyPose(BodyRecord& record) {
-    Transform* t = record.transform;
+    Transform* t = record.transform();
     uint32_t v = t->version();
     if (v == record.seenVersion)
         return false;
@@ -607,7 +605,7 @@ void PhysicsWorld::pullBodies() {
         b2Body* body = b.body;
         if (body->GetType() == b2_staticBody || !body->IsEnabled() || !body->IsAwake())
             continue;
-        Transform* t = b.transform;
+        Transform* t = b.transform();
         Vec3 pos = t->position();
         b2Vec2 p = body->GetPosition();
         float a = body->GetAngle();

@@ -49,7 +49,6 @@ struct BodyRecord {
     b2Body* body = nullptr;
     Rigidbody2D* rigidbody = nullptr;
     ColliderRecord* host = nullptr;
-    Transform* transform = nullptr;
     uint32_t seenVersion = 0;
     float angle = 0.0f; // radians, as last pushed or pulled
     std::vector<ColliderRecord*> colliders;
@@ -68,6 +67,9 @@ struct BodyRecord {
     float savedGravityScale = 1.0f;
     float savedDamping = 0.0f;
     float savedAngularDamping = 0.0f;
+
+    // The transform the body follows, looked up each time (an object may swap its transform).
+    Transform* transform() const { return rigidbody ? rigidbody->transform() : host->collider->transform(); }
 };
 
 class PhysicsWorld {
