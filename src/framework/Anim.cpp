@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimationCurve.h"
+
 float Anim::computeCubicBezier(float pct, float cp0, float cp1, float cp2, float cp3) {
     const float u = 1.0f - pct;
     return u * u * u * cp0 + 3.0f * u * u * pct * cp1 + 3.0f * u * pct * pct * cp2 + pct * pct * pct * cp3;
@@ -39,7 +41,7 @@ float Anim::computeBounceReturn(float pct, float stallTime, float slamTime, floa
     return (1.0f - pct) / (1.0f - stickTime);
 }
 
-float Anim::getPct(float time, float maxTime, Modes mode) {
+float Anim::getPct(float time, float maxTime, Modes mode, const engine::AnimationCurve* animationCurve) {
     float p = 1.0f;
     if (maxTime > 0.0f) {
         p = time / maxTime;
@@ -73,6 +75,10 @@ float Anim::getPct(float time, float maxTime, Modes mode) {
         return computeExpSCurve(p);
     case Modes::BounceReturn:
         return computeBounceReturn(p, 0.45f, 0.575f, 0.7f);
+    case Modes::CustomCurve:
+        if (!animationCurve || animationCurve->length() == 0)
+            return p;
+        return animationCurve->evaluate(p * animationCurve->endTime());
     case Modes::SineDecay:
         return (1.0f - p) * std::sin(3.0f * p * twoPi);
     default:
