@@ -17,7 +17,6 @@ struct GraphicsState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool headless = true;
-    uint32_t generation = 1;
     int width = 540;
     int height = 960;
     float dpi = 326.0f;
@@ -32,6 +31,9 @@ struct GraphicsState {
     BlendMode batchBlend = BlendMode::Alpha;
     std::vector<SDL_Vertex> batch;
 };
+
+// Outside the state object: textures in static caches ask for it while the program exits.
+uint32_t gGeneration = 1;
 
 GraphicsState& gs() {
     static GraphicsState s;
@@ -62,19 +64,20 @@ void destroyTarget() {
     s.renderer = nullptr;
     s.window = nullptr;
     // Every texture of the old renderer is gone with it.
-    ++s.generation;
+    ++gGeneration;
 }
 
 bool initVideo(bool headless) {
     auto& s = gs();
     if (s.sdlVideo) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         s.sdlVideo = false;
     }
+    // Headless always draws offscreen; a window uses whatever the desktop (or SDL_VIDEODRIVER) offers.
     if (headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Touches and the mouse stay separate: the input module turns the mouse into a finger itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -153,6 +156,10 @@ bool openWindow(const GraphicsOptions& o) {
         return false;
     }
     s.headless = false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    Log::info(std::string("graphics: a window on ") + SDL_GetCurrentVideoDriver() + ", drawing with " +
+              (info.name ? info.name : "?"));
     float ddpi = 0.0f;
     s.dpi = SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f ? ddpi : 96.0f;
     readTargetSize();
@@ -172,7 +179,7 @@ SDL_Renderer* renderer() {
     return gs().renderer;
 }
 uint32_t generation() {
-    return gs().generation;
+    return gGeneration;
 }
 int targetWidth() {
     return gs().width;

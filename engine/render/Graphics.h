@@ -40,7 +40,7 @@ public:
     // Headless: a new target size. Window: resizes the window.
     static void setSize(int width, int height);
 
-    // Saves the next frame drawn (or the current target when called between frames with saveNow).
+    // Saves the next frame drawn as a PNG (taken before it is shown).
     static void requestScreenshot(const std::string& path);
     static bool screenshotPending();
     // Writes what is on the target now as a PNG; false (logged) on failure.
