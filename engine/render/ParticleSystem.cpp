@@ -13,15 +13,23 @@ ENGINE_REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 // Systems seeded automatically get distinct but repeatable seeds: the same run gives the same effects.
-uint32_t nextAutoSeed() {
-    static uint32_t seed = 0x9E3779B9u;
-    seed = seed * 1664525u + 1013904223u;
+constexpr uint32_t kFirstAutoSeed = 0x9E3779B9u;
+uint32_t& autoSeed() {
+    static uint32_t seed = kFirstAutoSeed;
     return seed;
+}
+uint32_t nextAutoSeed() {
+    autoSeed() = autoSeed() * 1664525u + 1013904223u;
+    return autoSeed();
 }
 
 constexpr float kGravity = -9.81f;
 constexpr int kMaxSteps = 5000;
 } // namespace
+
+void ParticleSystem::resetAutoSeeds() {
+    autoSeed() = kFirstAutoSeed;
+}
 
 float ParticleSystem::random01() {
     return static_cast<float>(mRng() >> 8) * (1.0f / 16777216.0f);

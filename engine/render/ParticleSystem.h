@@ -189,6 +189,9 @@ public:
     float time() const { return static_cast<float>(mTime); }
     int particleCount() const { return static_cast<int>(mParticles.size()); }
 
+    // Automatic seeds start over, so a new run of the same scene shows the same particles.
+    static void resetAutoSeeds();
+
     // Copies up to `size` live particles into the buffer; answers how many.
     int getParticles(Particle* buffer, int size) const;
     // Replaces the live particles with the first `count` of the buffer.

@@ -8,6 +8,7 @@
 #include "engine/render/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Registry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VisibilityGroup.h"
@@ -148,8 +149,9 @@ void RenderSystem::drawFrame() {
 }
 
 void RenderSystem::shutdown() {
-    // Frame counts start again with the next run.
+    // Frame counts and particle seeds start again with the next run.
     backend::trimTextCache(true);
+    ParticleSystem::resetAutoSeeds();
 }
 
 void RenderSystem::render() {

@@ -193,3 +193,28 @@ TEST_F(ParticleSystemTest, ParticlesAreDrawnInTheirColourOverLifetime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleSystemTest, ColourBySpeedFollowsEachParticlesSpeed) {
+    ParticleSystem* ps = quietSystem();
+    ps->main.simulationSpace = ParticleSimulationSpace::World;
+    ps->main.startSize = 1.0f;
+    ps->shape.enabled = false;
+    ps->sprite = square();
+    ps->colorBySpeed.enabled = true;
+    ps->colorBySpeed.range = {0.0f, 1.0f};
+    ps->colorBySpeed.color = MinMaxGradient(Gradient::twoColors(Color::red(), Color::green()));
+    ps->emit(1);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::red()));
+    Particle p;
+    ASSERT_EQ(ps->getParticles(&p, 1), 1);
+    // Moving straight away from the camera keeps it in the middle of the screen.
+    p.velocity = {0, 0, 1};
+    ps->setParticles(&p, 1);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::green()));
+}
+
+} // namespace
