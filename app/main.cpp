@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Graphics.h"
@@ -169,13 +171,21 @@ int main(int argc, char** argv) {
         if (ran + 1 == shotAt)
             engine::Graphics::requestScreenshot(options.screenshot);
         float delta = engine::Application::headlessFrameDelta();
+        auto start = std::chrono::steady_clock::now();
         if (!headless) {
-            auto now = std::chrono::steady_clock::now();
-            delta = std::chrono::duration<float>(now - last).count();
-            last = now;
+            delta = std::chrono::duration<float>(start - last).count();
+            last = start;
         }
         engine::Application::frame(delta);
         ++ran;
+        // Without vsync a window would spin; it waits out the rest of the frame instead.
+        int fps = engine::Time::targetFrameRate();
+        if (!headless && fps > 0) {
+            auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(1.0 / fps));
+            if (std::chrono::steady_clock::now() < due)
+                std::this_thread::sleep_until(due);
+        }
     }
     // A window run without a frame count saves the frame it ends on.
     bool shotFailed = false;
