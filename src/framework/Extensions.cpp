@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "framework/Colors.h"
@@ -206,4 +208,53 @@ void Extensions::setColors(engine::Selectable* button, engine::Color normal) {
     button->colors.highlightedColor = Colors::lighter(normal, 1);
     button->colors.pressedColor = Colors::darker(normal, 1);
     button->colors.disabledColor = Colors::darker(normal, 2);
+}
+
+engine::Rect Extensions::screenRect(const engine::RectTransform* element, const engine::Camera* camera) {
+    if (!element || !camera)
+        return {};
+    engine::Vec3 c[4];
+    element->getWorldCorners(c);
+    engine::Vec3 p = camera->worldToScreenPoint(c[0]);
+    float xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
+    for (int i = 1; i < 4; ++i) {
+        p = camera->worldToScreenPoint(c[i]);
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
+    return engine::Rect::minMax(xmin, ymin, xmax, ymax);
+}
+
+engine::Rect Extensions::screenRect(const engine::Transform* placement, const engine::Camera* camera) {
+    if (!placement)
+        return {};
+    if (auto* element = dynamic_cast<const engine::RectTransform*>(placement))
+        return screenRect(element, camera);
+    const engine::Vec3 p = placement->position();
+    const engine::Vec3 size = placement->transformPoint(engine::Vec3::one());
+    return {p.x, p.y, size.x, size.y};
+}
+
+void Extensions::RecolorParticles(engine::GameObject* object, engine::Color newColor) {
+    auto* particles = object ? object->getComponent<engine::ParticleSystem>() : nullptr;
+    if (particles)
+        particles->main.startColor = engine::MinMaxGradient(newColor);
+}
+
+void Extensions::RecolorParticlesPreserveAlpha(engine::GameObject* object, engine::Color newColor) {
+    auto* particles = object ? object->getComponent<engine::ParticleSystem>() : nullptr;
+    if (!particles)
+        return;
+    particles->main.startColor = updateParticleGradient(newColor, particles->main.startColor);
+    particles->colorBySpeed.color = updateParticleGradient(newColor, particles->colorBySpeed.color);
+    particles->colorOverLifetime.color = updateParticleGradient(newColor, particles->colorOverLifetime.color);
+}
+
+engine::MinMaxGradient Extensions::updateParticleGradient(engine::Color col, engine::MinMaxGradient setting) {
+    setting.color = col.withAlpha(setting.color.a);
+    setting.colorMin = col.withAlpha(setting.colorMin.a);
+    setting.colorMax = col.withAlpha(setting.colorMax.a);
+    return setting;
 }

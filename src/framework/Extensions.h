@@ -16,6 +16,8 @@
 #include "framework/RandomModel.h"
 
 namespace engine {
+class Camera;
+struct MinMaxGradient;
 class RectTransform;
 class Selectable;
 } // namespace engine
@@ -172,6 +174,20 @@ public:
     static engine::Rect worldRect(const engine::Transform* placement);
     // The rectangle at the element's world position sized by its width and height in world space.
     static engine::Rect screenBounds(const engine::RectTransform* element);
+    // The bounds of an interface element's four corners in the camera's screen points.
+    static engine::Rect screenRect(const engine::RectTransform* element, const engine::Camera* camera);
+    // For an interface element as above; otherwise the rectangle at the object's world position sized
+    // by the world point of (1, 1, 1) in the object's space, without the camera.
+    static engine::Rect screenRect(const engine::Transform* placement, const engine::Camera* camera);
+
+    // The start colour of the object's particle system; nothing without one.
+    static void RecolorParticles(engine::GameObject* object, engine::Color newColor);
+    // The start, by-speed and over-lifetime colours of the object's particle system take the colour,
+    // each keeping its own alpha.
+    static void RecolorParticlesPreserveAlpha(engine::GameObject* object, engine::Color newColor);
+    // The setting's colour, minimum and maximum colour become col with their own alpha; its gradients
+    // are left as they are.
+    static engine::MinMaxGradient updateParticleGradient(engine::Color col, engine::MinMaxGradient setting);
 
     // A button's colours from its normal colour: lighter under the pointer, darker pressed and
     // darker still disabled.

@@ -3,6 +3,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/Extensions.h"
+#include "screens/SmartCanvas.h"
+
 namespace {
 
 bool isSpace(char c) {
@@ -121,4 +131,89 @@ float Tools::RectOverlap(const engine::Rect& rect1, const engine::Rect& rect2) {
         rect2.yMax() < rect1.yMin())
         return -1.0f;
     return engine::Vec2::distance(rect1.center(), rect2.center());
+}
+
+void Tools::Hide(engine::GameObject* object) {
+    if (!object)
+        return;
+    if (auto* group = object->getComponent<engine::CanvasGroup>())
+        Hide(group);
+    else
+        Hide(object->getComponent<engine::Graphic>());
+}
+
+void Tools::Hide(engine::Graphic* graphic) {
+    setAlpha(graphic, 0.0f);
+}
+
+void Tools::Hide(engine::SpriteRenderer* sprite) {
+    if (sprite)
+        sprite->color = sprite->color.withAlpha(0.0f);
+}
+
+void Tools::Hide(engine::CanvasGroup* group) {
+    if (group)
+        group->alpha = 0.0f;
+}
+
+void Tools::setAlpha(engine::Graphic* graphic, float alpha) {
+    if (graphic)
+        graphic->color = graphic->color.withAlpha(alpha);
+}
+
+void Tools::setAlpha(engine::GameObject* object, float alpha) {
+    if (!object)
+        return;
+    if (auto* group = object->getComponent<engine::CanvasGroup>())
+        group->alpha = alpha;
+    else
+        setAlpha(object->getComponent<engine::Graphic>(), alpha);
+}
+
+void Tools::setAlpha(engine::Transform* placement, float alpha) {
+    if (placement)
+        setAlpha(placement->gameObject(), alpha);
+}
+
+void Tools::setSprite(engine::Component* c, std::shared_ptr<engine::Sprite> s) {
+    if (!c)
+        return;
+    auto* renderer = c->getComponent<engine::SpriteRenderer>();
+    if (!renderer) {
+        engine::Log::warning("setSprite: " + c->gameObject()->path() + " has no sprite renderer");
+        return;
+    }
+    renderer->sprite = std::move(s);
+}
+
+engine::Vec2 Tools::getDragInputPos(int dragFinger) {
+    const int count = engine::Input::touchCount();
+    if (count == 0)
+        return engine::Input::mousePosition();
+    if (dragFinger < 0)
+        return engine::Input::getTouch(0).position;
+    for (int i = 0; i < count; ++i) {
+        const engine::Touch t = engine::Input::getTouch(i);
+        if (t.fingerId == dragFinger)
+            return t.position;
+    }
+    return engine::Input::getTouch(count - 1).position;
+}
+
+engine::Vec2 Tools::getLocalInputPos(engine::Transform* xform, engine::Vec2 inputPos, float accelX,
+                                     float accelY) {
+    auto* parent = xform ? dynamic_cast<engine::RectTransform*>(xform->parent()) : nullptr;
+    if (!parent)
+        return {};
+    const engine::Rect r = Extensions::worldRect(parent);
+    const float screenW = SmartCanvas::width(), screenH = SmartCanvas::height();
+    float fx = screenW > 0.0f ? r.width / screenW : 0.0f;
+    float fy = screenH > 0.0f ? r.height / screenH : 0.0f;
+    const float spanX = parent->anchorMax().x - parent->anchorMin().x;
+    const float spanY = parent->anchorMax().y - parent->anchorMin().y;
+    if (spanX > 0.0f)
+        fx /= spanX;
+    if (spanY > 0.0f)
+        fy /= spanY;
+    return {fx * accelX * (inputPos.x - r.width / 2.0f), fy * accelY * (inputPos.y - r.height / 2.0f)};
 }

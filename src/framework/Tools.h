@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,16 @@
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
+
+namespace engine {
+class CanvasGroup;
+class Component;
+class GameObject;
+class Graphic;
+class Sprite;
+class SpriteRenderer;
+class Transform;
+} // namespace engine
 
 // Small tools. The typed reads turn the text parameters of level entries and the values of save
 // maps into numbers and flags; they never fail and answer the caller's default for a missing key,
@@ -46,6 +57,27 @@ public:
     // -1 when the rectangles do not overlap (touching edges overlap), else the distance between
     // their centres.
     static float RectOverlap(const engine::Rect& rect1, const engine::Rect& rect2);
+
+    // Visibility and appearance; none is ignored everywhere.
+    // An object's interface group alpha becomes 0, else its interface graphic is hidden.
+    static void Hide(engine::GameObject* object);
+    static void Hide(engine::Graphic* graphic);
+    static void Hide(engine::SpriteRenderer* sprite);
+    static void Hide(engine::CanvasGroup* group);
+    static void setAlpha(engine::Graphic* graphic, float alpha);
+    // The object's interface group alpha, else its interface graphic's alpha.
+    static void setAlpha(engine::GameObject* object, float alpha);
+    static void setAlpha(engine::Transform* placement, float alpha);
+    // Shows the sprite on the sprite renderer of the component's object; a warning naming the
+    // object when it has none.
+    static void setSprite(engine::Component* c, std::shared_ptr<engine::Sprite> s);
+
+    // The mouse with no touch on the screen; else the touch of that finger, the first touch for a
+    // negative finger, and the last touch when no touch has that finger.
+    static engine::Vec2 getDragInputPos(int dragFinger);
+    // A screen position as an offset within the interface element that holds xform (its parent).
+    static engine::Vec2 getLocalInputPos(engine::Transform* xform, engine::Vec2 inputPos, float accelX,
+                                         float accelY);
 
 private:
     static std::optional<bool> parseBool(std::string_view text);

@@ -7,7 +7,10 @@
 
 #include "ScriptedRandom.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "framework/ColorModel.h"
+#include "framework/Colors.h"
 #include "framework/Extensions.h"
 #include "framework/LayerModel.h"
 #include "support/EngineTest.h"
@@ -131,6 +134,36 @@ TEST_F(ExtensionsObjectTest, NamesAndSearches) {
     EXPECT_EQ(Extensions::GetComponentInSelfChildrenOrParent<Switches>(c), onA) << "found above";
     auto* onC = c->addComponent<Switches>();
     EXPECT_EQ(Extensions::GetComponentInSelfChildrenOrParent<Switches>(b), onC) << "below before above";
+}
+
+TEST_F(ExtensionsObjectTest, RecolouringParticlesKeepsEachColoursAlpha) {
+    auto* fx = engine::GameObject::create("fx");
+    auto* particles = fx->addComponent<engine::ParticleSystem>();
+    particles->main.startColor =
+        engine::MinMaxGradient(engine::Color(1, 0, 0, 0.5f), engine::Color(0, 1, 0, 0.25f));
+    particles->colorOverLifetime.color = engine::MinMaxGradient(engine::Color(1, 1, 1, 0.75f));
+    const engine::Color blue(0, 0, 1, 1);
+    Extensions::RecolorParticlesPreserveAlpha(fx, blue);
+    EXPECT_EQ(particles->main.startColor.colorMin, blue.withAlpha(0.5f));
+    EXPECT_EQ(particles->main.startColor.colorMax, blue.withAlpha(0.25f));
+    EXPECT_EQ(particles->main.startColor.mode, engine::MinMaxGradient::Mode::TwoColors);
+    EXPECT_EQ(particles->colorOverLifetime.color.color, blue.withAlpha(0.75f));
+    Extensions::RecolorParticles(fx, engine::Color(1, 1, 0, 1));
+    EXPECT_EQ(particles->main.startColor.mode, engine::MinMaxGradient::Mode::Color);
+    EXPECT_EQ(particles->main.startColor.color, engine::Color(1, 1, 0, 1));
+    Extensions::RecolorParticles(engine::GameObject::create("none"), blue);
+}
+
+TEST_F(ExtensionsObjectTest, ButtonColoursFollowTheNormalColour) {
+    auto* button = engine::GameObject::create("button")->addComponent<engine::Button>();
+    const float fade = button->colors.fadeDuration;
+    const engine::Color green = Colors::green();
+    Extensions::setColors(button, green);
+    EXPECT_EQ(button->colors.normalColor, green);
+    EXPECT_EQ(button->colors.highlightedColor, Colors::lighter(green, 1));
+    EXPECT_EQ(button->colors.pressedColor, Colors::darker(green, 1));
+    EXPECT_EQ(button->colors.disabledColor, Colors::darker(green, 2));
+    EXPECT_EQ(button->colors.fadeDuration, fade);
 }
 
 } // namespace
