@@ -1,0 +1,18 @@
+#include "tools/debug/LastScriptToRun.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "tools/debug/ProfileModel.h"
+
+ENGINE_REGISTER_COMPONENT(LastScriptToRun);
+
+void LastScriptToRun::start() {
+    startRoutine(snapAtFrameEnd());
+}
+
+engine::Routine LastScriptToRun::snapAtFrameEnd() {
+    for (;;) {
+        co_await engine::endOfFrame();
+        if (!profileEndFrame.empty())
+            ProfileModel::Snap(profileEndFrame);
+    }
+}

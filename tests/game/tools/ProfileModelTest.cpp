@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "framework/TimeModel.h"
+#include "support/EngineTest.h"
+#include "tools/debug/CustomDebug.h"
+#include "tools/debug/LastScriptToRun.h"
+#include "tools/debug/ProfileModel.h"
+
+namespace {
+
+class ProfileModelTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ProfileModel::setClock([this] { return now; });
+        ProfileModel::Start();
+    }
+    void TearDown() override {
+        ProfileModel::setClock(nullptr);
+        TimeModelUpdater::profileStartFrame.clear();
+        LastScriptToRun::profileEndFrame.clear();
+        EngineTest::TearDown();
+    }
+    double now = 100.0;
+};
+
+TEST_F(ProfileModelTest, EachSnapAddsTheTimeSinceThePreviousOne) {
+    now += 0.004;
+    ProfileModel::Snap("physics");
+    now += 0.010;
+    ProfileModel::Snap("update");
+    now += 0.002;
+    ProfileModel::Snap("physics");
+    now += 0.001;
+    engine::LogCapture capture;
+    ProfileModel::Stop("end", false);
+    const auto& totals = ProfileModel::Instance().totals();
+    EXPECT_NEAR(totals.at("physics"), 0.006, 1e-9);
+    EXPECT_NEAR(totals.at("update"), 0.010, 1e-9);
+    EXPECT_NEAR(totals.at("end"), 0.001, 1e-9);
+    EXPECT_NEAR(ProfileModel::Instance().passTime(), 0.017, 1e-9);
+    EXPECT_TRUE(capture.entries().empty()) << "no report unless asked";
+    ProfileModel::Stop("end", true);
+    ASSERT_FALSE(capture.entries().empty());
+    EXPECT_NE(capture.entries().back().message.find("update: 10.000 ms"), std::string::npos);
+}
+
+TEST_F(ProfileModelTest, TheFrameProbesSnapAtTheStartAndTheEndOfEachFrame) {
+    engine::GameObject::create("clock")->addComponent<TimeModelUpdater>();
+    engine::GameObject::create("last")->addComponent<LastScriptToRun>();
+    TimeModelUpdater::profileStartFrame = "Update Start";
+    LastScriptToRun::profileEndFrame = "Frame End";
+    frames(1);
+    now += 0.5;
+    frames(1);
+    const auto& totals = ProfileModel::Instance().totals();
+    ASSERT_TRUE(totals.count("Update Start"));
+    ASSERT_TRUE(totals.count("Frame End"));
+    EXPECT_NEAR(totals.at("Update Start"), 0.5, 1e-9) << "the time between frames falls to the start probe";
+}
+
+TEST(CustomDebugTest, TheBufferPrecedesEachLineWithABreak) {
+    CustomDebug::Clear();
+    CustomDebug::AddLine("first");
+    CustomDebug::AddLine("second");
+    EXPECT_EQ(CustomDebug::GetEntireContents(), "\nfirst\nsecond");
+    for (size_t i = 0; i < CustomDebug::maxLines + 5; ++i)
+        CustomDebug::AddLine("x");
+    EXPECT_EQ(CustomDebug::GetEntireContents().size(), CustomDebug::maxLines * 2);
+    CustomDebug::Clear();
+    CustomDebug::StartCapture();
+    engine::Log::setEcho(false);
+    engine::Log::warning("captured line");
+    engine::Log::setEcho(true);
+    EXPECT_NE(CustomDebug::GetEntireContents().find("\ncaptured line"), std::string::npos);
+}
+
+} // namespace
