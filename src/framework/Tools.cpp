@@ -133,6 +133,12 @@ float Tools::RectOverlap(const engine::Rect& rect1, const engine::Rect& rect2) {
     return engine::Vec2::distance(rect1.center(), rect2.center());
 }
 
+float Tools::RectOverlap(const engine::RectTransform* trans1, const engine::RectTransform* trans2) {
+    if (!trans1 || !trans2)
+        return -1.0f;
+    return RectOverlap(Extensions::worldRect(trans1), Extensions::worldRect(trans2));
+}
+
 void Tools::Hide(engine::GameObject* object) {
     if (!object)
         return;

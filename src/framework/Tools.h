@@ -18,6 +18,7 @@ class CanvasGroup;
 class Component;
 class GameObject;
 class Graphic;
+class RectTransform;
 class Sprite;
 class SpriteRenderer;
 class Transform;
@@ -57,6 +58,8 @@ public:
     // -1 when the rectangles do not overlap (touching edges overlap), else the distance between
     // their centres.
     static float RectOverlap(const engine::Rect& rect1, const engine::Rect& rect2);
+    // The same for the world rectangles of two interface elements.
+    static float RectOverlap(const engine::RectTransform* trans1, const engine::RectTransform* trans2);
 
     // Visibility and appearance; none is ignored everywhere.
     // An object's interface group alpha becomes 0, else its interface graphic is hidden.
