@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/ColorTarget.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -6,7 +7,7 @@ namespace engine {
 // Fades, disables or lets pointers through a whole subtree of the interface at once: dialogs fade in
 // with their group's alpha, the scene-change blocker takes touches only while it covers the screen.
 // A disabled group has no effect; a group that ignores its parents starts the chain afresh.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour, public IGroupAlpha {
 public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -20,8 +21,9 @@ public:
         f("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
     }
 
-    float getAlpha() const { return alpha; }
-    void setAlpha(float a) { alpha = a; }
+    // Object fades and alpha animations go through these.
+    float getAlpha() const override { return alpha; }
+    void setAlpha(float a) override { alpha = a; }
 
     // The groups' verdict for an element at `t`: alpha multiplied down the chain, interaction and pointer
     // blocking allowed only when every group in the chain allows them.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/ColorTarget.h"
 #include "engine/math/Color.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -9,7 +10,7 @@ class Canvas;
 // Base of what the interface draws (images, texts): a colour, whether it catches pointers, and the tint
 // that widget transitions fade over the colour (kept apart, so tweens of the colour and a button's
 // pressed tint do not fight).
-class Graphic : public UIBehaviour {
+class Graphic : public UIBehaviour, public IColorTarget {
 public:
     Color color = Color::white();
     bool raycastTarget = true;
@@ -19,8 +20,9 @@ public:
         f("raycastTarget", &Graphic::raycastTarget);
     }
 
-    Color getColor() const { return color; }
-    void setColor(Color c) { color = c; }
+    // Tweens and animations recolour and fade graphics through these.
+    Color getColor() const override { return color; }
+    void setColor(Color c) override { color = c; }
 
     // The nearest live canvas above (or on) this object.
     Canvas* canvas() const;
