@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -138,6 +139,8 @@ public:
     virtual ~ITextInputHandler() = default;
     virtual bool onTextInput(const std::string& utf8) = 0;
     virtual bool onKey(UIKey key) = 0;
+    // Whether typed text is wanted now (an input field being edited, not a read-only one).
+    virtual bool wantsTextInput() const = 0;
 };
 
 } // namespace engine

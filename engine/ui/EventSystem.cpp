@@ -357,7 +357,8 @@ bool EventSystem::wantsTextInput() const {
     if (!go || !go->activeInHierarchy())
         return false;
     for (auto& c : go->components())
-        if (handles<ITextInputHandler>(c.get()))
+        if (handles<ITextInputHandler>(c.get()) &&
+            dynamic_cast<ITextInputHandler*>(c.get())->wantsTextInput())
             return true;
     return false;
 }
