@@ -286,12 +286,7 @@ void PhysicsWorld::deliver(const Message& m) {
         mPairs.erase(it);
 }
 
-void PhysicsWorld::removePairsOf(ColliderRecord& record) {
-    struct Ended {
-        Ref<Collider2D> a, b;
-        bool entered[2];
-        bool trigger;
-    };
+std::vector<PhysicsWorld::Ended> PhysicsWorld::takePairsOf(ColliderRecord& record) {
     std::vector<Ended> ended;
     for (auto it = mPairs.begin(); it != mPairs.end();) {
         Pair& p = it->second;
@@ -306,13 +301,17 @@ void PhysicsWorld::removePairsOf(ColliderRecord& record) {
                              it->first.trigger});
         it = mPairs.erase(it);
     }
+    return ended;
+}
+
+void PhysicsWorld::sendExits(const std::vector<Ended>& ended) {
     // Exits go to the sides that had their enter; a side whose object is going inactive hears nothing.
-    for (Ended& e : ended)
+    for (const Ended& e : ended)
         for (int side = 0; side < 2; ++side) {
             if (!e.entered[side])
                 continue;
-            Ref<Collider2D>& self = side == 0 ? e.a : e.b;
-            Ref<Collider2D>& other = side == 0 ? e.b : e.a;
+            const Ref<Collider2D>& self = side == 0 ? e.a : e.b;
+            const Ref<Collider2D>& other = side == 0 ? e.b : e.a;
             if (!self || !other || !self->gameObject()->activeInHierarchy())
                 continue;
             Collision2D collision(other.get(), self.get(), {}, {});
@@ -326,6 +325,10 @@ void PhysicsWorld::removePairsOf(ColliderRecord& record) {
                     guarded(c, "onCollisionExit2D", [&] { c->onCollisionExit2D(collision); });
             }
         }
+}
+
+void PhysicsWorld::removePairsOf(ColliderRecord& record) {
+    sendExits(takePairsOf(record));
 }
 
 bool PhysicsWorld::isTouching(const ColliderRecord& a, const ColliderRecord& b) const {

@@ -195,7 +195,7 @@ void PhysicsWorld::removeCollider(Collider2D* collider) {
     ColliderRecord* rec = collider->mRecord;
     if (!rec)
         return;
-    removePairsOf(*rec);
+    std::vector<Ended> ended = takePairsOf(*rec);
     detach(*rec);
     mPending.erase(std::remove(mPending.begin(), mPending.end(), rec), mPending.end());
     collider->mRecord = nullptr;
@@ -203,6 +203,10 @@ void PhysicsWorld::removeCollider(Collider2D* collider) {
     std::swap(mColliders[i], mColliders.back());
     mColliders[i]->index = i;
     mColliders.pop_back();
+    // The collider counts as live until its exits are sent, so the world stays while they run.
+    ++mDispatchDepth;
+    sendExits(ended);
+    --mDispatchDepth;
     dropIfEmpty();
 }
 
@@ -403,10 +407,9 @@ void PhysicsWorld::removeBody(Rigidbody2D* rb) {
     rb->mVelocity = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
     rb->mAngularVelocity = b->GetAngularVelocity() * Mathf::Rad2Deg;
     rb->mAwake = b->IsAwake();
-    auto colliders = body->colliders;
-    for (ColliderRecord* c : colliders)
-        removePairsOf(*c);
+    std::vector<Ref<Collider2D>> colliders;
     for (ColliderRecord* c : body->colliders) {
+        colliders.emplace_back(c->collider);
         destroyFixtures(*c);
         c->body = nullptr;
         c->state = ColliderRecord::State::Pending;
@@ -415,7 +418,20 @@ void PhysicsWorld::removeBody(Rigidbody2D* rb) {
     body->colliders.clear();
     rb->mRecord = nullptr;
     eraseBody(*body);
+    // The world is consistent again before any game code runs in the exit messages.
+    endContactsOf(colliders);
     dropIfEmpty();
+}
+
+void PhysicsWorld::endContactsOf(const std::vector<Ref<Collider2D>>& colliders) {
+    std::vector<Ended> ended;
+    for (const Ref<Collider2D>& c : colliders)
+        if (c && c->mRecord)
+            for (Ended& e : takePairsOf(*c->mRecord))
+                ended.push_back(std::move(e));
+    ++mDispatchDepth;
+    sendExits(ended);
+    --mDispatchDepth;
 }
 
 void PhysicsWorld::refreshBodyType(BodyRecord& record) {
@@ -427,10 +443,13 @@ void PhysicsWorld::refreshSimulated(BodyRecord& record) {
     bool on = record.rigidbody->mSimulated && record.poseValid;
     if (record.body->IsEnabled() == on)
         return;
-    if (!on)
-        for (ColliderRecord* c : record.colliders)
-            removePairsOf(*c);
     record.body->SetEnabled(on);
+    if (on)
+        return;
+    std::vector<Ref<Collider2D>> colliders;
+    for (ColliderRecord* c : record.colliders)
+        colliders.emplace_back(c->collider);
+    endContactsOf(colliders);
 }
 
 void PhysicsWorld::refreshMass(BodyRecord& record) {
@@ -470,6 +489,21 @@ bool PhysicsWorld::syncBodyPose(BodyRecord& record) {
         return false;
     record.seenVersion = v;
     record.poseChanged = true;
+    // A root object that only moved, the usual animated obstacle, needs no world matrix.
+    if (!t->parent() && record.poseValid && record.localCacheValid) {
+        Quat q = t->localRotation();
+        const Quat& c = record.lastRotation;
+        if (q.x == c.x && q.y == c.y && q.z == c.z && q.w == c.w && t->localScale() == record.lastScale) {
+            Vec3 p = t->localPosition();
+            if (std::isfinite(p.x) && std::isfinite(p.y)) {
+                record.linearChanged = false;
+                placeBody(record, b2Vec2(p.x, p.y), record.angle);
+                return true;
+            }
+        }
+    }
+    record.linearChanged = true;
+    record.localCacheValid = false;
     Affine2 a = affineOf(*t);
     if (!a.isFinite()) {
         logPose(record);
@@ -484,48 +518,65 @@ bool PhysicsWorld::syncBodyPose(BodyRecord& record) {
         record.poseLogged = false;
         record.body->SetEnabled(!record.rigidbody || record.rigidbody->mSimulated);
     }
-    float angle = unwrapNear(angleOf(a), record.angle);
-    const b2Transform& xf = record.body->GetTransform();
-    if (std::fabs(xf.p.x - a.t.x) > 1e-7f || std::fabs(xf.p.y - a.t.y) > 1e-7f ||
-        std::fabs(record.body->GetAngle() - angle) > 1e-7f) {
-        record.body->SetTransform(b2Vec2(a.t.x, a.t.y), angle);
-        // Box2D updates no contact between a static collider and a sleeping body: wake what it may touch.
-        if (record.body->GetType() != b2_dynamicBody)
-            for (b2ContactEdge* e = record.body->GetContactList(); e; e = e->next)
-                if (e->other->GetType() == b2_dynamicBody && !e->other->IsAwake())
-                    e->other->SetAwake(true);
+    if (!t->parent()) {
+        record.localCacheValid = true;
+        record.lastRotation = t->localRotation();
+        record.lastScale = t->localScale();
     }
-    record.angle = angle;
+    placeBody(record, b2Vec2(a.t.x, a.t.y), unwrapNear(angleOf(a), record.angle));
     return true;
+}
+
+void PhysicsWorld::placeBody(BodyRecord& record, b2Vec2 position, float angle) {
+    record.angle = angle;
+    const b2Transform& xf = record.body->GetTransform();
+    if (std::fabs(xf.p.x - position.x) <= 1e-7f && std::fabs(xf.p.y - position.y) <= 1e-7f &&
+        std::fabs(record.body->GetAngle() - angle) <= 1e-7f)
+        return;
+    record.body->SetTransform(position, angle);
+    // Box2D updates no contact between a static collider and a sleeping body: wake what it may touch.
+    if (record.body->GetType() != b2_dynamicBody)
+        for (b2ContactEdge* e = record.body->GetContactList(); e; e = e->next)
+            if (e->other->GetType() == b2_dynamicBody && !e->other->IsAwake())
+                e->other->SetAwake(true);
 }
 
 void PhysicsWorld::syncTransforms() {
     flushPending();
-    for (auto& b : mBodies)
-        syncBodyPose(*b);
-    for (size_t i = 0; i < mColliders.size(); ++i) {
-        ColliderRecord& rec = *mColliders[i];
-        if (rec.state != ColliderRecord::State::Attached)
-            continue;
-        if (!rec.problem.empty())
-            reportProblem(rec);
-        // A new layer may meet what the old one did not: new fixtures make Box2D look for new contacts.
-        if (rec.collider->gameObject()->layer() != rec.layer) {
-            rebuildCollider(rec);
-            continue;
-        }
-        Transform* t = rec.collider->transform();
-        uint32_t v = t->version();
-        if (v == rec.seenVersion && !rec.body->poseChanged)
-            continue;
-        rec.seenVersion = v;
-        Affine2 toBody = toBodyOf(rec);
-        if (toBody.isFinite() && toBody.nearlyEquals(rec.toBody))
-            continue;
-        rebuildCollider(rec);
+    // One pass: each body, then its colliders, whose shapes depend on where the body now is.
+    for (size_t i = 0; i < mBodies.size(); ++i) {
+        BodyRecord& b = *mBodies[i];
+        syncBodyPose(b);
+        if (b.host)
+            syncCollider(*b.host);
+        else
+            for (size_t k = 0; k < b.colliders.size(); ++k)
+                syncCollider(*b.colliders[k]);
+        b.poseChanged = false;
     }
-    for (auto& b : mBodies)
-        b->poseChanged = false;
+}
+
+void PhysicsWorld::syncCollider(ColliderRecord& rec) {
+    if (!rec.problem.empty())
+        reportProblem(rec);
+    GameObject* go = rec.collider->gameObject();
+    // A new layer may meet what the old one did not: new fixtures make Box2D look for new contacts.
+    if (go->layer() != rec.layer) {
+        rebuildCollider(rec);
+        return;
+    }
+    Transform* t = go->transform();
+    uint32_t v = t->version();
+    if (v == rec.seenVersion && !rec.body->poseChanged)
+        return;
+    rec.seenVersion = v;
+    // Moved with its body and not turned or scaled: the shape in the body's space is the same.
+    if (!rec.body->linearChanged && t == rec.body->transform())
+        return;
+    Affine2 toBody = toBodyOf(rec);
+    if (toBody.isFinite() && toBody.nearlyEquals(rec.toBody))
+        return;
+    rebuildCollider(rec);
 }
 
 void PhysicsWorld::applyLayerMatrix() {

@@ -53,7 +53,12 @@ struct BodyRecord {
     float angle = 0.0f; // radians, as last pushed or pulled
     std::vector<ColliderRecord*> colliders;
     bool poseValid = true;
-    bool poseChanged = false;
+    bool poseChanged = false;  // since the last sync pass
+    bool linearChanged = true; // turned, scaled or mirrored, not just moved
+    // The root transform's rotation and scale at the last sync: when neither changed, a move needs no matrix.
+    bool localCacheValid = false;
+    Quat lastRotation;
+    Vec3 lastScale;
     bool poseLogged = false;
     size_t index = 0;
     // A move request for the next step and the values it stands in for during that step.
@@ -69,7 +74,9 @@ struct BodyRecord {
     float savedAngularDamping = 0.0f;
 
     // The transform the body follows, looked up each time (an object may swap its transform).
-    Transform* transform() const { return rigidbody ? rigidbody->transform() : host->collider->transform(); }
+    Transform* transform() const {
+        return (rigidbody ? rigidbody->gameObject() : host->collider->gameObject())->transform();
+    }
 };
 
 class PhysicsWorld {
@@ -94,7 +101,9 @@ public:
     void refreshSurfaces(BodyRecord& record);
     // Pushes the body's transform when it changed since the last sync.
     bool syncBodyPose(BodyRecord& record);
+    void placeBody(BodyRecord& record, b2Vec2 position, float angle);
     void syncTransforms();
+    void syncCollider(ColliderRecord& record);
     void applyLayerMatrix();
     void applyGravity();
     void applyBounceThreshold();
@@ -159,6 +168,11 @@ private:
         Vec2 relativeVelocity;         // b's velocity minus a's
         std::vector<PointData> points; // normals from a toward b
     };
+    struct Ended {
+        Ref<Collider2D> a, b;
+        bool entered[2];
+        bool trigger;
+    };
     struct PreSolveData {
         b2Vec2 velocityA, velocityB, centerA, centerB;
         float angularA, angularB;
@@ -190,8 +204,13 @@ private:
     void buildMessages(std::vector<Message>& out);
     void deliver(const Message& message);
     Message collisionMessage(MessageKind kind, const PairKey& key, const Pair& pair) const;
-    // Ends every contact of the collider now, with exit messages to the sides that had their enter.
+    // Ends every contact of the collider now, with exit messages to the sides that had their enter. The
+    // contacts are taken first and the messages sent once the world is consistent again, since a receiver
+    // may change anything.
     void removePairsOf(ColliderRecord& record);
+    std::vector<Ended> takePairsOf(ColliderRecord& record);
+    void sendExits(const std::vector<Ended>& ended);
+    void endContactsOf(const std::vector<Ref<Collider2D>>& colliders);
     bool shouldCollide(const ColliderRecord& a, const ColliderRecord& b) const;
     bool acceptForQuery(const b2Fixture* fixture, uint32_t mask) const;
     void gatherFixtures(const b2AABB& box);
