@@ -680,7 +680,6 @@ void PhysicsWorld::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt))
         return;
     ++mStepDepth;
-    mLastDt = dt;
     syncTransforms();
     prepareMoves(dt);
     mPreSolve.clear();
@@ -691,11 +690,11 @@ void PhysicsWorld::step(float dt) {
     findPairs();
     std::vector<Message> messages;
     buildMessages(messages);
-    --mStepDepth;
     ++mDispatchDepth;
     for (const Message& m : messages)
         deliver(m);
     --mDispatchDepth;
+    --mStepDepth;
     // Pairs that ended and whose exits could not all be delivered go now.
     for (auto it = mPairs.begin(); it != mPairs.end();)
         it = it->second.ending ? mPairs.erase(it) : std::next(it);

@@ -236,7 +236,6 @@ private:
     uint64_t mQueryStamp = 0;
     int mStepDepth = 0;
     int mDispatchDepth = 0;
-    float mLastDt = 0.02f;
 };
 
 } // namespace engine::physics

@@ -312,6 +312,80 @@ TEST_F(ContactMessagesTest, ReceiverThatThrowsDoesNotStopTheOthers) {
     EXPECT_EQ(capture.countContaining("broken"), 1);
 }
 
+TEST_F(ContactMessagesTest, ReceiverMayDestroyWhatTheMessagesAreAbout) {
+    // Each zone destroys what enters it; of two zones entered in one step only one hears the ball.
+    GameObject* ball = makeBall("ball", {0, 0});
+    ball->addComponent<Recorder>();
+    for (const char* name : {"z1", "z2"})
+        makeBox(name, {0, 0}, {1, 1}, true)->addComponent<Recorder>()->onEnter =
+            [](Recorder&, Collider2D* other) { destroyImmediate(other->gameObject()); };
+    step();
+    Lines l = take();
+    std::string first = count(l, "z1:triggerEnter:ball") ? "z1" : "z2";
+    // The zone that heard the ball come hears it go; the ball's own object, being destroyed, hears nothing.
+    EXPECT_EQ(
+        l, (Lines{"ball:triggerEnter:" + first, first + ":triggerEnter:ball", first + ":triggerExit:ball"}));
+    step(2);
+    EXPECT_TRUE(take().empty());
+
+    // A zone destroying itself from its own message.
+    GameObject* other = makeBall("other", {5, 0});
+    other->addComponent<Recorder>();
+    GameObject* zone = makeBox("zone", {5, 0}, {1, 1}, true);
+    zone->addComponent<Recorder>()->onEnter = [](Recorder& self, Collider2D*) {
+        destroyImmediate(self.gameObject());
+    };
+    step(2);
+    l = take();
+    EXPECT_EQ(count(l, "zone:triggerEnter:other"), 1u);
+    EXPECT_EQ(count(l, "other:triggerExit:zone"), count(l, "other:triggerEnter:zone"));
+}
+
+TEST_F(ContactMessagesTest, TeleportInAMessageMovesTheBodyFromTheNextStep) {
+    GameObject* ball = makeBall("ball", {0, 0});
+    makeBox("teleporter", {0, 0}, {1, 1}, true)->addComponent<Recorder>()->onEnter = [](Recorder&,
+                                                                                        Collider2D* other) {
+        other->transform()->setPosition({10, 0, 0});
+    };
+    body(ball)->setVelocity({1, 0});
+    step();
+    EXPECT_EQ(ball->transform()->position().x, 10.0f); // the step did not pull it back
+    step();
+    EXPECT_NEAR(body(ball)->position().x, 10.02f, 1e-5f);
+    EXPECT_EQ(take(), (Lines{"teleporter:triggerEnter:ball", "teleporter:triggerExit:ball"}));
+}
+
+TEST_F(ContactMessagesTest, StepAskedForInsideAMessageIsRefused) {
+    makeBox("zone", {0, 0}, {1, 1}, true)->addComponent<Recorder>()->onEnter = [](Recorder&, Collider2D*) {
+        Physics2D::simulate(0.02f);
+    };
+    makeBall("ball", {0, 0});
+    LogCapture capture;
+    engine::Log::setEcho(false);
+    step();
+    engine::Log::setEcho(true);
+    EXPECT_EQ(capture.countContaining("while one is running"), 1);
+}
+
+TEST_F(ContactMessagesTest, StaticBodyCarriesItsChildCollidersAlongItsTransform) {
+    GameObject* platform = GameObject::create("platform");
+    platform->addComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
+    GameObject* part = GameObject::create("part", platform->transform());
+    part->transform()->setLocalPosition({1, 0, 0});
+    part->addComponent<BoxCollider2D>()->setIsTrigger(true);
+    GameObject* mover = makeBall("mover", {5, 0}, 0.25f, RigidbodyType2D::Kinematic);
+    mover->addComponent<Recorder>();
+    step();
+    EXPECT_TRUE(take().empty());
+    platform->transform()->setPosition({4, 0, 0}); // the part is now at x = 5
+    step();
+    EXPECT_EQ(take(), (Lines{"mover:triggerEnter:part"}));
+    // A kinematic body driven by its velocity leaves it again.
+    body(mover)->setVelocity({50, 0});
+    step();
+    EXPECT_EQ(take(), (Lines{"mover:triggerExit:part"}));
+}
+
 TEST_F(ContactMessagesTest, IsTouchingFollowsTheLastStep) {
     GameObject* zone = makeBox("zone", {0, 0}, {1, 1}, true);
     GameObject* ball = makeBall("ball", {0, 0});
