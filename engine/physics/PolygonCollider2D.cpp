@@ -19,6 +19,10 @@ void PolygonCollider2D::setOutlineProvider(OutlineProvider p) {
     provider() = std::move(p);
 }
 
+const PolygonCollider2D::OutlineProvider& PolygonCollider2D::outlineProvider() {
+    return provider();
+}
+
 void PolygonCollider2D::ensureOutline() const {
     if (!mPaths.empty() || mOutlineTried || !gameObject())
         return;

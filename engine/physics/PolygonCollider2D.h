@@ -15,6 +15,7 @@ public:
     // Paths in the object's local space for an object with a sprite; empty when it has none.
     using OutlineProvider = std::function<std::vector<Path>(const GameObject&)>;
     static void setOutlineProvider(OutlineProvider provider);
+    static const OutlineProvider& outlineProvider();
 
     int pathCount() const;
     const Path& getPath(int index) const;

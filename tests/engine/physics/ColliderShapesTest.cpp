@@ -193,6 +193,7 @@ TEST_F(ColliderShapesTest, EdgeChainStopsABall) {
 }
 
 TEST_F(ColliderShapesTest, PolygonWithoutPathsOutlinesTheSpriteThroughTheProvider) {
+    auto installed = PolygonCollider2D::outlineProvider();
     PolygonCollider2D::setOutlineProvider([](const GameObject& go) {
         if (go.name() != "sprite")
             return std::vector<PolygonCollider2D::Path>{};
@@ -214,7 +215,7 @@ TEST_F(ColliderShapesTest, PolygonWithoutPathsOutlinesTheSpriteThroughTheProvide
     step();
     Log::setEcho(true);
     EXPECT_EQ(capture.countContaining("plain"), 1);
-    PolygonCollider2D::setOutlineProvider(nullptr);
+    PolygonCollider2D::setOutlineProvider(installed);
 }
 
 TEST_F(ColliderShapesTest, WorldShapesAreThereForAnInactiveTemplateCopy) {
