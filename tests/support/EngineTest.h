@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "support/TempDataFolder.h"
 
 namespace testsupport {
 
@@ -15,25 +16,19 @@ namespace testsupport {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDataDir = fs::temp_directory_path() /
-                   ("prismhop-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(mDataDir);
-        fs::create_directories(mDataDir);
-        setenv("PRISMHOP_DATA_DIR", mDataDir.c_str(), 1);
+        mData = std::make_unique<TempDataFolder>();
         engine::Application::init({});
     }
     void TearDown() override {
         engine::Application::shutdown();
-        std::filesystem::remove_all(mDataDir);
+        mData.reset();
     }
     // Runs frames of 1/60 s.
     void frames(int n) { engine::Application::runFrames(n); }
-    const std::filesystem::path& dataDir() const { return mDataDir; }
+    const std::filesystem::path& dataDir() const { return mData->path(); }
 
 private:
-    std::filesystem::path mDataDir;
+    std::unique_ptr<TempDataFolder> mData;
 };
 
 inline std::string fixturePath(const std::string& rel) { return std::string(PRISMHOP_TEST_FIXTURES) + "/" + rel; }
