@@ -1,0 +1,59 @@
+#include "play/CameraColliderAligner.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "framework/Extensions.h"
+#include "framework/LayerModel.h"
+
+ENGINE_REGISTER_COMPONENT(CameraColliderAligner);
+
+using engine::Vec3;
+
+void CameraColliderAligner::awake() {
+    mTransform = transform();
+    mCam = getComponent<engine::Camera>();
+}
+
+void CameraColliderAligner::updateBoundaries() {
+    if (!boundaryEnabled)
+        return;
+    if (boundaries.empty() || !boundaries[0]) {
+        engine::Log::error("null boundaries in Camera Collider Aligner makes me sad");
+        return;
+    }
+    if (!mCam)
+        return;
+    const float distance = -mTransform->position().z;
+    const Vec3 low = mCam->viewportToWorldPoint(Vec3(0.0f, 0.0f, distance));
+    const Vec3 high = mCam->viewportToWorldPoint(Vec3(1.0f, 1.0f, distance));
+    const Vec3 mid = (low + high) * 0.5f;
+    auto place = [this](size_t i, Vec3 p) {
+        if (i < boundaries.size() && boundaries[i])
+            boundaries[i]->setPosition(p);
+    };
+    place(0, Vec3(low.x, mid.y, mid.z));
+    place(1, Vec3(high.x, mid.y, mid.z));
+    place(2, Vec3(mid.x, high.y, mid.z));
+    place(3, Vec3(mid.x, low.y, mid.z));
+    if (boundaries.size() > 4 && boundaries[4]) {
+        const Vec3 cam = mCam->transform()->position();
+        boundaries[4]->setPosition(Vec3(cam.x, cam.y, boundaries[4]->position().z));
+    }
+}
+
+void CameraColliderAligner::enableBoundary(bool collideAll) {
+    boundaryEnabled = true;
+    for (auto& b : boundaries) {
+        if (!b)
+            continue;
+        Extensions::Activate(b->gameObject());
+        b->gameObject()->setLayer(collideAll ? LayerModel::Boundary : LayerModel::BoundaryFX);
+    }
+}
+
+void CameraColliderAligner::disableBoundary() {
+    boundaryEnabled = false;
+    for (auto& b : boundaries)
+        if (b)
+            Extensions::Deactivate(b->gameObject());
+}

@@ -1,0 +1,5 @@
+#include "play/CameraController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(CameraController);
