@@ -1,0 +1,11 @@
+#include "framework/SpriteByMode.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+
+ENGINE_REGISTER_COMPONENT(SpriteByMode);
+
+void SpriteByMode::updateSprite(std::shared_ptr<engine::Sprite> sprite) {
+    if (auto* renderer = getComponent<engine::SpriteRenderer>())
+        renderer->sprite = std::move(sprite);
+}

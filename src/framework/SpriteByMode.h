@@ -1,0 +1,11 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+
+// Lets a mode give an object its own picture, on its sprite renderer.
+class SpriteByMode : public engine::Behaviour {
+public:
+    void updateSprite(std::shared_ptr<engine::Sprite> sprite);
+};
