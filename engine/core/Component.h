@@ -79,6 +79,8 @@ public:
     virtual void onEngineDisable() {}
     // Called after the component's serialised fields were read or copied.
     virtual void onFieldsLoaded() {}
+    // Called on every component of a subtree whose root was given a new parent.
+    virtual void onTransformParentChanged() {}
 
     enum Callback : uint8_t {
         CallsUpdate = 1,

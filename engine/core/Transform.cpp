@@ -188,6 +188,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
     w.refreshHierarchy(gameObject());
+    notifyParentChanged(gameObject());
+}
+
+void Transform::notifyParentChanged(GameObject* go) {
+    Ref<GameObject> alive(go);
+    for (size_t i = 0; i < go->components().size() && alive; ++i) go->components()[i]->onTransformParentChanged();
+    if (!alive) return;
+    auto children = go->transform()->children();
+    for (Transform* c : children) notifyParentChanged(c->gameObject());
 }
 
 void Transform::detachChildren() {

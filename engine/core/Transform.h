@@ -80,6 +80,7 @@ private:
     friend class GameObject;
     friend class World;
     void markDirty();
+    static void notifyParentChanged(GameObject* go);
     void attachChild(Transform* child, int index);
     void detachChild(Transform* child);
 

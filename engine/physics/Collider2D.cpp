@@ -25,6 +25,14 @@ void Collider2D::onEngineDisable() {
         w->removeCollider(this);
 }
 
+void Collider2D::onTransformParentChanged() {
+    if (!isActiveAndEnabled())
+        return;
+    if (PhysicsWorld* w = PhysicsWorld::current())
+        w->removeCollider(this);
+    PhysicsWorld::get().addCollider(this);
+}
+
 void Collider2D::setIsTrigger(bool trigger) {
     if (mIsTrigger == trigger)
         return;

@@ -63,6 +63,8 @@ public:
 
     void onEngineEnable() override;
     void onEngineDisable() override;
+    // A collider moved under another body joins that body.
+    void onTransformParentChanged() override;
 
 protected:
     // The designer's values checked without regard to scale; returns what is wrong, or an empty text.

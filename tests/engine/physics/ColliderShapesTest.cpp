@@ -155,6 +155,27 @@ TEST_F(ColliderShapesTest, ScaleOfAParentReshapesAChildColliderOfABody) {
     EXPECT_NEAR(box->bounds().size().x, 2.0f, 1e-4f);
 }
 
+TEST_F(ColliderShapesTest, ColliderReparentedUnderAnotherBodyJoinsIt) {
+    Physics2D::setGravity({0, 0});
+    GameObject* a = GameObject::create("a");
+    auto* bodyA = a->addComponent<Rigidbody2D>();
+    GameObject* b = GameObject::create("b");
+    b->transform()->setPosition({5, 0, 0});
+    auto* bodyB = b->addComponent<Rigidbody2D>();
+    GameObject* part = GameObject::create("part", a->transform());
+    auto* circle = part->addComponent<CircleCollider2D>();
+    step();
+    EXPECT_EQ(circle->attachedRigidbody(), bodyA);
+    part->transform()->setParent(b->transform(), false);
+    step();
+    EXPECT_EQ(circle->attachedRigidbody(), bodyB);
+    EXPECT_EQ(bodyA->attachedColliderCount(), 0);
+    EXPECT_NEAR(circle->bounds().center.x, 5.0f, 1e-4f);
+    part->transform()->setParent(nullptr);
+    step();
+    EXPECT_EQ(circle->attachedRigidbody(), nullptr);
+}
+
 TEST_F(ColliderShapesTest, ScaledAwayColliderIsLeftOutSilentlyAndComesBack) {
     GameObject* go = makeBox("box", {0, 0}, {1, 1});
     LogCapture capture;
