@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -20,11 +21,13 @@ std::optional<Vec2>& screenOverride() {
     static std::optional<Vec2> v;
     return v;
 }
-constexpr Vec2 kDefaultScreen{1080.0f, 1920.0f};
 } // namespace
 
 Vec2 Canvas::screenSize() {
-    return screenOverride().value_or(kDefaultScreen);
+    if (screenOverride())
+        return *screenOverride();
+    return {static_cast<float>(std::max(1, Screen::width())),
+            static_cast<float>(std::max(1, Screen::height()))};
 }
 
 void Canvas::setScreenSize(Vec2 pixels) {

@@ -32,9 +32,9 @@ public:
         f("constantScaleFactor", &Canvas::constantScaleFactor);
     }
 
-    // The screen in pixels that canvases cover.
+    // The screen in pixels that canvases cover: the drawing target's size.
     static Vec2 screenSize();
-    // Fixes the screen size (tests, tools); clearScreenSize goes back to the default.
+    // Fixes the screen size (tests, tools); clearScreenSize goes back to the target's.
     static void setScreenSize(Vec2 pixels);
     static void clearScreenSize();
 

@@ -1,7 +1,11 @@
 #include "engine/ui/UISystem.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -12,7 +16,7 @@ namespace {
 
 class UISystem : public PlayerLoopSystem {
 public:
-    // After the input module (which feeds the event system its pointers).
+    // After the input module (which reads the platform first).
     int order() const override { return 100; }
 
     void beginFrame() override {
@@ -20,7 +24,9 @@ public:
         for (Canvas* c : canvases)
             if (c->isRootCanvas())
                 c->updateLayout();
-        EventSystem::current().update();
+        EventSystem& es = EventSystem::current();
+        es.update();
+        feedInput(es);
     }
 
     void animate() override {
@@ -32,7 +38,57 @@ public:
         EventSystem::current().reset();
         Graphic::dropFades();
         Canvas::clearScreenSize();
+        mHaveMouse = false;
     }
+
+private:
+    // This frame's touches, mouse, wheel, typed text and editing keys, as the input module read them.
+    void feedInput(EventSystem& es) {
+        // The mouse pointer moves with the input module's mouse position, which follows the first finger
+        // while the real mouse is not held.
+
+        Vec2 mouse = Input::mousePosition();
+        if (mHaveMouse && mouse != mMouse)
+            es.pointerMove(EventSystem::kMousePointer, mouse);
+
+        mMouse = mouse;
+        mHaveMouse = true;
+        Vec2 wheel = Input::mouseScrollDelta();
+        if (wheel != Vec2{})
+            es.scroll(mouse, wheel);
+        for (const Touch& t : std::vector<Touch>(Input::touches())) {
+            switch (t.phase) {
+            case TouchPhase::Began:
+                es.pointerDown(t.fingerId, t.position);
+                break;
+            case TouchPhase::Moved:
+                es.pointerMove(t.fingerId, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
+            case TouchPhase::Ended:
+                es.pointerUp(t.fingerId, t.position);
+                break;
+            case TouchPhase::Canceled:
+                es.pointerCancel(t.fingerId);
+                break;
+            }
+        }
+        if (!Input::inputString().empty())
+            es.textInput(Input::inputString());
+        static const std::pair<KeyCode, UIKey> keys[] = {
+            {KeyCode::Backspace, UIKey::Backspace}, {KeyCode::Delete, UIKey::Delete},
+            {KeyCode::LeftArrow, UIKey::Left},      {KeyCode::RightArrow, UIKey::Right},
+            {KeyCode::Home, UIKey::Home},           {KeyCode::End, UIKey::End},
+            {KeyCode::Return, UIKey::Return},       {KeyCode::Escape, UIKey::Escape},
+        };
+        for (auto [code, key] : keys)
+            if (Input::getKeyDown(code))
+                es.key(key);
+    }
+
+    Vec2 mMouse;
+    bool mHaveMouse = false;
 };
 
 } // namespace
@@ -44,6 +100,8 @@ void ensureUISystem() {
         return;
     added = true;
     Application::addSystem(&system);
+    // Play asks whether a touch is meant for the interface.
+    Input::setPointerOverUiQuery([](Vec2 p) { return !EventSystem::current().raycastAll(p).empty(); });
 }
 
 } // namespace engine::detail

@@ -5,8 +5,10 @@
 #include "UITest.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Templates.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 
 using namespace engine;
@@ -289,6 +291,72 @@ TEST_F(EventSystemTest, DocumentBindingsCallActionsByName) {
     tap(kCentre + Vec2{200, 0});
     tap(kCentre + Vec2{200, 0});
     EXPECT_EQ(log.countContaining("noSuchAction"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The event system fed by the input module from the drawing target (540 x 960 headless).
+class EventSystemInputTest : public uitest::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        Canvas::clearScreenSize();
+        canvas = makeCanvas();
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(EventSystemInputTest, TouchesFromTheInputModuleClickButtons) {
+    // 200 x 100 canvas units at the centre: 100 x 50 pixels on the half-size target.
+    Image* face = makeImage("Play", canvas->transform(), {}, {200, 100});
+    auto* button = face->gameObject()->addComponent<Button>();
+    int clicks = 0;
+    button->onClick.addListener([&] { ++clicks; });
+    Input::pointerDown(7, {270 + 45, 480});
+    Input::pointerUp(7, {270 + 45, 480});
+    frames(2);
+    EXPECT_EQ(clicks, 1);
+    Input::pointerDown(7, {270 + 55, 480});
+    Input::pointerUp(7, {270 + 55, 480});
+    frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemInputTest, PlayAsksTheInterfaceWhetherAPointIsOnIt) {
+    makeImage("Panel", canvas->transform(), {}, {200, 100});
+    frames(1);
+    EXPECT_TRUE(Input::isPointerOverUI({270, 480}));
+    EXPECT_FALSE(Input::isPointerOverUI({10, 10}));
+    // A held finger over the panel is over the interface in the frames it is down.
+    Input::pointerDown(1, {270, 480});
+    frames(1);
+    EXPECT_TRUE(Input::isPointerOverUI());
+    EXPECT_TRUE(events().isPointerOverGameObject(Input::getTouch(0).fingerId));
+    Input::pointerUp(1, {270, 480});
+    frames(2);
+    Input::pointerDown(1, {10, 10});
+    frames(1);
+    EXPECT_FALSE(events().isPointerOverGameObject());
+    EXPECT_FALSE(events().isPointerOverGameObject(Input::getTouch(0).fingerId));
+}
+
+TEST_F(EventSystemInputTest, KeysReachTheFieldBeingEdited) {
+    Image* box = makeImage("Name", canvas->transform(), {}, {400, 100});
+    auto* field = box->gameObject()->addComponent<InputField>();
+    field->setTextWithoutNotify("abc");
+    Input::pointerDown(1, {270, 480});
+    Input::pointerUp(1, {270, 480});
+    frames(2);
+    ASSERT_TRUE(field->isFocused());
+    Input::keyDown(KeyCode::Backspace);
+    Input::keyUp(KeyCode::Backspace);
+    frames(2);
+    EXPECT_EQ(field->text(), "ab");
+    Input::keyDown(KeyCode::Return);
+    frames(1);
+    EXPECT_FALSE(field->isFocused());
 }
 
 } // namespace
