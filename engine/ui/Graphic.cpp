@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/Draw.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -68,7 +69,27 @@ void Graphic::dropFades() {
     fading().clear();
 }
 
+Color Graphic::drawColor(float groupAlpha) const {
+    Color c = color * mTint;
+    c.a *= groupAlpha;
+    return c;
+}
+
+void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv,
+                            Color c) const {
+    const Mat4& m = transform()->localToWorldMatrix();
+    Vec2 corners[4];
+    const Vec2 at[4] = {{local.xMin(), local.yMin()},
+                        {local.xMax(), local.yMin()},
+                        {local.xMax(), local.yMax()},
+                        {local.xMin(), local.yMax()}};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = m.multiplyPoint3x4(Vec3(at[i] + offset)).xy();
+    Draw::quad(texture, corners, uv, c);
+}
+
 bool Graphic::raycast(Vec2 screenPoint) const {
+
     RectTransform* rt = rectTransform();
     return rt && rt->containsScreenPoint(screenPoint);
 }

@@ -6,6 +6,14 @@
 namespace engine {
 
 class Canvas;
+class Texture;
+
+// What the interface's drawing pass hands each graphic: the alpha of its canvas groups and how many
+// screen pixels one canvas unit covers (texts are rasterised at that size).
+struct UIDrawContext {
+    float groupAlpha = 1.0f;
+    float pixelsPerUnit = 1.0f;
+};
 
 // Base of what the interface draws (images, texts): a colour, whether it catches pointers, and the tint
 // that widget transitions fade over the colour (kept apart, so tweens of the colour and a button's
@@ -38,9 +46,20 @@ public:
     // Whether a pointer at this screen point lands on the graphic (inside its rectangle).
     virtual bool raycast(Vec2 screenPoint) const;
 
+    // The colour the pass draws with: colour times tint, its alpha times the groups' alpha.
+    Color drawColor(float groupAlpha) const;
+    // Draws the graphic in `color`, moved by `offset` canvas units in its own plane (outlines draw it
+    // four times offset behind itself).
+    virtual void draw(const UIDrawContext& ctx, Color color, Vec2 offset) const {}
+
     // Steps every running tint fade (the interface system calls this once a frame).
     static void stepFades(float deltaTime, float unscaledDeltaTime);
     static void dropFades();
+
+protected:
+    // A textured (or, without a texture, solid) quad over a rectangle of the graphic's local space.
+    void drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv,
+                       Color color) const;
 
 private:
     void step(float dt);

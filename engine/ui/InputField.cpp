@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Utf8.h"
 
@@ -152,7 +155,9 @@ void InputField::commit(std::u32string chars, bool notify) {
         return;
     }
     mText = std::move(next);
+    mBlinkStart = Time::unscaledTime();
     updateLabel();
+
     if (notify)
         onValueChanged.invokeFrom(this, mText);
 }
@@ -176,6 +181,21 @@ void InputField::updateLabel() {
 
 void InputField::setCaretPosition(int position) {
     mCaret = std::clamp(position, 0, static_cast<int>(utf8::decode(mText).size()));
+}
+
+size_t InputField::caretByteOffset() const {
+    std::u32string shown = utf8::decode(displayedText());
+    size_t n = static_cast<size_t>(std::clamp(mCaret, 0, static_cast<int>(shown.size())));
+    return utf8::encode(std::u32string_view(shown).substr(0, n)).size();
+}
+
+bool InputField::caretVisible() const {
+    if (!mFocused || readOnly)
+        return false;
+    if (caretBlinkRate <= 0.0f)
+        return true;
+    float period = 1.0f / caretBlinkRate;
+    return std::fmod(Time::unscaledTime() - mBlinkStart, period) < period * 0.5f;
 }
 
 void InputField::activateInputField() {
@@ -204,6 +224,7 @@ void InputField::onSelect() {
     mCancelled = false;
     mOriginalText = mText;
     mCaret = static_cast<int>(utf8::decode(mText).size());
+    mBlinkStart = Time::unscaledTime();
     setHasSelection(true);
 }
 

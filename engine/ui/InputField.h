@@ -52,6 +52,8 @@ public:
     int characterLimit = 0;
     bool readOnly = false;
     std::string asteriskChar = "*";
+    // Caret blinks per second; 0 keeps it on.
+    float caretBlinkRate = 0.85f;
     UIEvent<std::string> onValueChanged;
     UIEvent<std::string> onEndEdit;
 
@@ -66,6 +68,7 @@ public:
         f("characterLimit", &InputField::characterLimit);
         f("readOnly", &InputField::readOnly);
         f("asteriskChar", &InputField::asteriskChar);
+        f("caretBlinkRate", &InputField::caretBlinkRate);
         f.template property<std::string>("text", &InputField::text, &InputField::setFieldText);
         f("onValueChanged", &InputField::onValueChanged);
         f("onEndEdit", &InputField::onEndEdit);
@@ -86,6 +89,9 @@ public:
     // Caret position in characters.
     int caretPosition() const { return mCaret; }
     void setCaretPosition(int position);
+    // Where the caret stands in the label's text (bytes), and whether it shows in this frame's blink.
+    size_t caretByteOffset() const;
+    bool caretVisible() const;
 
     LineType effectiveLineType() const;
     InputType effectiveInputType() const;
@@ -115,6 +121,9 @@ private:
     std::string mText;
     std::string mOriginalText;
     int mCaret = 0;
+    // Real time of the last focus or edit: the caret shows solid for a while after either.
+    float mBlinkStart = 0.0f;
+
     bool mFocused = false;
     bool mCancelled = false;
 };

@@ -1,12 +1,40 @@
 #include "engine/ui/Text.h"
 
+#include <SDL2/SDL_ttf.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Backend.h"
+#include "engine/render/Draw.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Text);
+
+namespace {
+// Placeholder boxes advance about this much of the size per character, as the renderer draws them.
+constexpr float kPlaceholderAdvance = 0.6f;
+
+size_t characters(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+} // namespace
+
+const Font& Text::usedFont() const {
+    static const std::shared_ptr<Font> fallback = Font::defaultFont();
+    return font ? *font : *fallback;
+}
+
+int Text::pixelSize(float pixelsPerUnit) const {
+    return std::max(1,
+                    static_cast<int>(std::lround(static_cast<float>(std::max(1, fontSize)) * pixelsPerUnit)));
+}
 
 TextLayout Text::layout(const TextLayout::Measure& measure) const {
     TextLayout::Settings s;
@@ -16,6 +44,84 @@ TextLayout Text::layout(const TextLayout::Measure& measure) const {
     s.lineHeight = static_cast<float>(std::max(1, fontSize)) * std::max(0.0f, lineSpacing);
     RectTransform* rt = rectTransform();
     return TextLayout::build(text, rt ? rt->rect() : Rect{}, s, measure);
+}
+
+float Text::lineHeight(float pixelsPerUnit) const {
+    float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
+    float base =
+        ttf ? static_cast<float>(TTF_FontLineSkip(ttf)) / ppu : static_cast<float>(std::max(1, fontSize));
+    return base * std::max(0.0f, lineSpacing);
+}
+
+TextLayout Text::layoutInFont(float pixelsPerUnit) const {
+    float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
+    float size = static_cast<float>(std::max(1, fontSize));
+    TextLayout::Measure measure = [ttf, ppu, size](std::string_view s) {
+        if (s.empty())
+            return 0.0f;
+        int w = 0, h = 0;
+        if (ttf && TTF_SizeUTF8(ttf, std::string(s).c_str(), &w, &h) == 0)
+            return static_cast<float>(w) / ppu;
+        return kPlaceholderAdvance * size * static_cast<float>(characters(s));
+    };
+    TextLayout::Settings s;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineHeight = lineHeight(ppu);
+    RectTransform* rt = rectTransform();
+    return TextLayout::build(text, rt ? rt->rect() : Rect{}, s, measure);
+}
+
+void Text::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
+    if (text.empty() || c.a <= 0.0f)
+        return;
+    float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    TextStyle style;
+    style.pixelSize = pixelSize(ppu);
+    float lh = lineHeight(ppu);
+    for (const TextLayout::Line& line : layoutInFont(ppu).lines) {
+        if (line.text.empty())
+            continue;
+        const Texture* tex = backend::textTexture(usedFont(), line.text, style);
+        if (!tex) {
+            // Unreadable font: a box where the line would be.
+            drawLocalQuad({line.x, line.top - lh, line.width, lh}, offset, nullptr, {0, 0, 1, 1},
+                          Color::magenta().withAlpha(c.a));
+            continue;
+        }
+        float w = static_cast<float>(tex->width()) / ppu, h = static_cast<float>(tex->height()) / ppu;
+        drawLocalQuad({line.x, line.top - h, w, h}, offset, tex, {0, 0, 1, 1}, c);
+    }
+}
+
+void Text::drawCaret(const UIDrawContext& ctx, size_t offset, Color c) const {
+    float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    TextLayout l = layoutInFont(ppu);
+    float lh = lineHeight(ppu);
+    if (l.lines.empty())
+        return;
+    // The first line that reaches the caret (spaces dropped at a wrap count to the line before).
+    const TextLayout::Line* at = &l.lines.back();
+    for (const auto& line : l.lines)
+        if (offset <= line.end) {
+            at = &line;
+            break;
+        }
+    auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
+    size_t to = std::clamp(offset, at->start, at->end);
+    std::string before = text.substr(at->start, to - at->start);
+    int w = 0, h = 0;
+    float advance =
+        ttf && !before.empty() && TTF_SizeUTF8(ttf, before.c_str(), &w, &h) == 0
+            ? static_cast<float>(w) / ppu
+            : kPlaceholderAdvance * static_cast<float>(fontSize) * static_cast<float>(characters(before));
+    float x = at->x + advance;
+    // A caret of about two pixels at any scale.
+    float width = 2.0f / ppu;
+    drawLocalQuad({x - width * 0.5f, at->top - lh, width, lh}, {}, nullptr, {0, 0, 1, 1}, c);
 }
 
 } // namespace engine

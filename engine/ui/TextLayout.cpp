@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -14,83 +16,97 @@ size_t charLength(unsigned char c) {
     return 1;
 }
 
-void wrapParagraph(std::string_view para, float maxWidth, bool wrap, const TextLayout::Measure& measure,
-                   std::vector<std::string>& out) {
-    if (!wrap || para.empty()) {
-        out.emplace_back(para);
+using Range = std::pair<size_t, size_t>;
+
+// Lines of text[begin, end) as byte ranges of the text.
+void wrapParagraph(std::string_view text, size_t begin, size_t end, float maxWidth, bool wrap,
+                   const TextLayout::Measure& measure, std::vector<Range>& out) {
+    if (!wrap || begin == end) {
+        out.emplace_back(begin, end);
         return;
     }
-    std::string line;
-    size_t i = 0;
-    while (i < para.size()) {
+    auto width = [&](size_t a, size_t b) { return measure(text.substr(a, b - a)); };
+    size_t ls = begin, le = begin;
+    bool empty = true;
+    size_t i = begin;
+    while (i < end) {
         // The next word with the spaces before it.
-        size_t start = i;
-        while (i < para.size() && para[i] == ' ')
+        size_t ps = i;
+        while (i < end && text[i] == ' ')
             ++i;
-        while (i < para.size() && para[i] != ' ')
+        size_t ws = i;
+        while (i < end && text[i] != ' ')
             ++i;
-        std::string_view piece = para.substr(start, i - start);
-        std::string candidate = line + std::string(piece);
-        if (measure(candidate) <= maxWidth) {
-            line = std::move(candidate);
+        size_t from = empty ? ps : ls;
+        if (width(from, i) <= maxWidth) {
+            ls = from;
+            le = i;
+            empty = false;
             continue;
         }
-        // Starts a new line without its leading spaces.
-        size_t firstChar = piece.find_first_not_of(' ');
-        std::string_view word =
-            firstChar == std::string_view::npos ? std::string_view{} : piece.substr(firstChar);
-        if (!line.empty())
-            out.push_back(line);
-        line.clear();
-        // A word too long for a whole line is broken between characters.
-        for (size_t k = 0; k < word.size();) {
-            size_t n = charLength(static_cast<unsigned char>(word[k]));
-            std::string next = line + std::string(word.substr(k, n));
-            if (!line.empty() && measure(next) > maxWidth) {
-                out.push_back(line);
-                line = std::string(word.substr(k, n));
-            } else {
-                line = std::move(next);
+        // Spaces that do not fit at the end of a line are dropped.
+        if (ws == i)
+            continue;
+        if (!empty)
+            out.emplace_back(ls, le);
+        empty = true;
+        // The word starts a new line; one too long for a whole line is broken between characters.
+        for (size_t k = ws; k < i;) {
+            size_t n = charLength(static_cast<unsigned char>(text[k]));
+            if (k + n > i)
+                n = i - k;
+            if (!empty && width(ls, k + n) > maxWidth) {
+                out.emplace_back(ls, le);
+                ls = k;
+            } else if (empty) {
+                ls = k;
             }
+            le = k + n;
+            empty = false;
             k += n;
         }
     }
-    out.push_back(line);
+    if (empty)
+        out.emplace_back(begin, begin);
+    else
+        out.emplace_back(ls, le);
 }
 
 } // namespace
 
 TextLayout TextLayout::build(const std::string& text, const Rect& rect, const Settings& settings,
                              const Measure& measure) {
-    std::vector<std::string> raw;
+    std::vector<Range> ranges;
     bool wrap = settings.horizontalOverflow == HorizontalWrapMode::Wrap;
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        std::string_view para =
-            std::string_view(text).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!para.empty() && para.back() == '\r')
-            para.remove_suffix(1);
-        wrapParagraph(para, rect.width, wrap, measure, raw);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        size_t trimmed = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        wrapParagraph(text, start, trimmed, rect.width, wrap, measure, ranges);
         if (nl == std::string::npos)
             break;
         start = nl + 1;
     }
     TextLayout out;
     float lh = settings.lineHeight;
-    size_t count = raw.size();
+    size_t count = ranges.size();
     if (settings.verticalOverflow == VerticalWrapMode::Truncate && lh > 0.0f) {
         size_t fit = static_cast<size_t>(rect.height / lh + 1e-4f);
         if (fit < count)
             count = fit;
     }
     int a = static_cast<int>(settings.alignment);
+    if (a < 0 || a > 8)
+        a = 0;
     int column = a % 3, row = a / 3;
     float block = lh * static_cast<float>(count);
     float top = row == 0 ? rect.yMax() : (row == 1 ? rect.center().y + block * 0.5f : rect.yMin() + block);
     for (size_t i = 0; i < count; ++i) {
         Line l;
-        l.text = raw[i];
+        l.start = ranges[i].first;
+        l.end = ranges[i].second;
+        l.text = text.substr(l.start, l.end - l.start);
         l.width = measure(l.text);
         l.x = column == 0 ? rect.xMin()
                           : (column == 1 ? rect.center().x - l.width * 0.5f : rect.xMax() - l.width);

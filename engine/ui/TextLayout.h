@@ -34,6 +34,9 @@ struct TextLayout {
         // The line's top-left corner in the rectangle's space (y up).
         float x = 0.0f;
         float top = 0.0f;
+        // Where the line's text lies in the laid-out text (bytes), so a caret can be placed on it.
+        size_t start = 0;
+        size_t end = 0;
     };
     struct Settings {
         TextAnchor alignment = TextAnchor::UpperLeft;

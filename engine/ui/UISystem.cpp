@@ -6,7 +6,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Draw.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -100,7 +103,11 @@ void ensureUISystem() {
         return;
     added = true;
     Application::addSystem(&system);
+    // The interface draws over what the cameras drew, whenever the renderer draws a frame.
+    Application::addSystem(&RenderSystem::instance());
+    Draw::addOverlay(0, drawCanvases);
     // Play asks whether a touch is meant for the interface.
+
     Input::setPointerOverUiQuery([](Vec2 p) { return !EventSystem::current().raycastAll(p).empty(); });
 }
 

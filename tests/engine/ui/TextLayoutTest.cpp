@@ -29,6 +29,7 @@ TEST(TextLayoutTest, WrapsAtWordsAndBreaksWordsTooLongForALine) {
     };
     const Case cases[] = {
         {"hello world", 60, HorizontalWrapMode::Wrap, {"hello", "world"}},
+        {"hello      ", 60, HorizontalWrapMode::Wrap, {"hello"}},
         {"hello world", 200, HorizontalWrapMode::Wrap, {"hello world"}},
         {"hello world", 60, HorizontalWrapMode::Overflow, {"hello world"}},
         {"abcdefghij", 35, HorizontalWrapMode::Wrap, {"abc", "def", "ghi", "j"}},
@@ -45,7 +46,18 @@ TEST(TextLayoutTest, WrapsAtWordsAndBreaksWordsTooLongForALine) {
     }
 }
 
+TEST(TextLayoutTest, LinesKnowWhereTheirTextLies) {
+    TextLayout::Settings s;
+    s.lineHeight = 20;
+    TextLayout l = TextLayout::build("ab cd\nef", {0, 0, 30, 100}, s, tenPerChar);
+    ASSERT_EQ(l.lines.size(), 3u);
+    EXPECT_EQ(l.lines[1].start, 3u);
+    EXPECT_EQ(l.lines[1].end, 5u);
+    EXPECT_EQ(l.lines[2].start, 6u);
+}
+
 TEST(TextLayoutTest, TruncatesWhatDoesNotFitTheHeight) {
+
     TextLayout::Settings s;
     s.lineHeight = 20;
     Rect rect{0, 0, 40, 45};

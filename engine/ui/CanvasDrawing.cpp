@@ -1,0 +1,79 @@
+#include "engine/ui/CanvasDrawing.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Draw.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasBatch.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Outline.h"
+
+namespace engine::detail {
+namespace {
+
+InputField* fieldBeingEdited() {
+    GameObject* go = EventSystem::current().currentSelectedGameObject();
+    InputField* f = go ? go->getComponent<InputField>() : nullptr;
+    return f && f->isFocused() ? f : nullptr;
+}
+
+void drawElement(const CanvasElement& el, float ppu, InputField* editing) {
+    Graphic* g = el.graphic;
+    UIDrawContext ctx{el.groupAlpha, ppu};
+    Color c = g->drawColor(el.groupAlpha);
+    for (auto& comp : g->gameObject()->components()) {
+        auto* o = dynamic_cast<const Outline*>(comp.get());
+        if (!o || !o->isActiveAndEnabled())
+            continue;
+        Color oc = o->effectColor;
+        oc.a *= o->useGraphicAlpha ? c.a : el.groupAlpha;
+        Vec2 d = o->effectDistance;
+        for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
+            g->draw(ctx, oc, off);
+    }
+    g->draw(ctx, c, {});
+    if (editing && editing->textComponent.get() == g && editing->caretVisible()) {
+        auto* text = static_cast<Text*>(g);
+        text->drawCaret(ctx, editing->caretByteOffset(), c);
+    }
+}
+
+} // namespace
+
+void drawCanvases() {
+    static std::vector<CanvasBatch> batches;
+    CanvasBatch::collect(batches);
+    InputField* editing = fieldBeingEdited();
+    bool clipOn = false;
+    Rect clip;
+    for (const CanvasBatch& b : batches) {
+        float ppu = b.canvas->scaleFactor();
+        for (const CanvasElement& el : b.elements) {
+            if (el.clipped != clipOn || (el.clipped && !(el.clip == clip))) {
+                if (el.clipped)
+                    Draw::setClip(el.clip);
+                else
+                    Draw::clearClip();
+                clipOn = el.clipped;
+                clip = el.clip;
+            }
+            if (el.clipped && (el.clip.width <= 0.0f || el.clip.height <= 0.0f))
+                continue;
+            try {
+                drawElement(el, ppu, editing);
+            } catch (const std::exception& e) {
+                Log::exception(el.graphic->gameObject()->path() + " (" + el.graphic->typeName() +
+                               ") draw: " + e.what());
+            }
+        }
+    }
+    if (clipOn)
+        Draw::clearClip();
+}
+
+} // namespace engine::detail

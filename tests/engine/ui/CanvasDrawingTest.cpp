@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UITest.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+bool near(Color a, Color b, float tolerance = 0.03f) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
+}
+
+// The headless 540 x 960 target with nothing but the interface on it: canvas units are two pixels.
+class CanvasDrawingTest : public uitest::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        GraphicsOptions g;
+        g.headless = true;
+        g.width = 540;
+        g.height = 960;
+        ASSERT_TRUE(Graphics::open(g));
+        Canvas::clearScreenSize();
+        canvas = makeCanvas();
+    }
+    // The colour at a point given in canvas units from the screen's centre, after drawing a frame.
+    Color at(Vec2 units) {
+        return Graphics::readPixel(static_cast<int>(270 + units.x / 2), static_cast<int>(480 + units.y / 2));
+    }
+    // Pixels that are not black in a rectangle of canvas units around the centre.
+    int inkIn(Rect units) {
+        int n = 0;
+        for (float y = units.yMin(); y < units.yMax(); y += 2)
+            for (float x = units.xMin(); x < units.xMax(); x += 2)
+                n += !near(at({x, y}), Color::black(), 0.1f);
+        return n;
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(CanvasDrawingTest, ImagesDrawInHierarchyAndCanvasOrder) {
+    Image* back = makeImage("Back", canvas->transform(), {}, {400, 400});
+    back->color = Color::red();
+    makeImage("Front", back->transform(), {}, {100, 100})->color = Color::blue();
+    Canvas* top = makeCanvas("Top", 1);
+    makeImage("Corner", top->transform(), {150, 150}, {50, 50})->color = Color::green();
+    frames(1);
+    EXPECT_TRUE(near(at({0, 0}), Color::blue()));
+    EXPECT_TRUE(near(at({-150, -150}), Color::red()));
+    EXPECT_TRUE(near(at({150, 150}), Color::green()));
+    EXPECT_TRUE(near(at({300, 0}), Color::black()));
+}
+
+TEST_F(CanvasDrawingTest, GroupsFadeAndTintsDarken) {
+    Image* panel = makeImage("Panel", canvas->transform(), {-200, 0}, {200, 200});
+    panel->gameObject()->addComponent<CanvasGroup>()->alpha = 0.5f;
+    Image* face = makeImage("Button", canvas->transform(), {200, 0}, {200, 200});
+    auto* button = face->gameObject()->addComponent<Button>();
+    button->colors.pressedColor = Color(0.25f, 0.25f, 0.25f);
+    button->colors.fadeDuration = 0.0f;
+    events().pointerDown(0, {270 + 100, 480});
+    frames(1);
+    EXPECT_TRUE(near(at({-200, 0}), Color(0.5f, 0.5f, 0.5f)));
+    EXPECT_TRUE(near(at({200, 0}), Color(0.25f, 0.25f, 0.25f)));
+}
+
+TEST_F(CanvasDrawingTest, MasksClipWhatIsBeneathThem) {
+    RectTransform* view = makeRect("View", canvas->transform(), {}, {200, 200});
+    view->gameObject()->addComponent<RectMask2D>();
+    makeImage("Long", view, {}, {600, 100})->color = Color::white();
+    frames(1);
+    EXPECT_TRUE(near(at({90, 0}), Color::white()));
+    EXPECT_TRUE(near(at({150, 0}), Color::black()));
+}
+
+TEST_F(CanvasDrawingTest, FilledImagesShowTheirShare) {
+    Image* bar = makeImage("Bar", canvas->transform(), {0, 300}, {400, 100});
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0.25f;
+    Image* pie = makeImage("Pie", canvas->transform(), {0, -200}, {400, 400});
+    pie->type = Image::Type::Filled;
+    pie->fillMethod = Image::FillMethod::Radial360;
+    pie->fillOrigin = 2; // from the top, clockwise: a quarter is the upper right
+    pie->fillAmount = 0.25f;
+    frames(1);
+    EXPECT_TRUE(near(at({-150, 300}), Color::white()));
+    EXPECT_TRUE(near(at({-20, 300}), Color::black()));
+    EXPECT_TRUE(near(at({100, -100}), Color::white()));
+    EXPECT_TRUE(near(at({-100, -100}), Color::black()));
+    EXPECT_TRUE(near(at({100, -300}), Color::black()));
+    pie->fillClockwise = false;
+    frames(1);
+    EXPECT_TRUE(near(at({-100, -100}), Color::white()));
+    EXPECT_TRUE(near(at({100, -100}), Color::black()));
+}
+
+TEST_F(CanvasDrawingTest, OutlinesDrawBehindTheirGraphic) {
+    Image* icon = makeImage("Icon", canvas->transform(), {}, {100, 100});
+    auto* outline = icon->gameObject()->addComponent<Outline>();
+    outline->effectColor = Color::red();
+    outline->effectDistance = {10, -10};
+    frames(1);
+    EXPECT_TRUE(near(at({0, 0}), Color::white()));
+    EXPECT_TRUE(near(at({55, 0}), Color::red()));
+    EXPECT_TRUE(near(at({70, 0}), Color::black()));
+}
+
+TEST_F(CanvasDrawingTest, TextsDrawInsideTheirRectangleInTheirColour) {
+    auto* label = makeRect("Title", canvas->transform(), {}, {400, 200})->gameObject()->addComponent<Text>();
+    label->text = "PRISMHOP";
+    label->fontSize = 60;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = Color::green();
+    frames(1);
+    EXPECT_GT(inkIn({-200, -100, 400, 200}), 50);
+    EXPECT_EQ(inkIn({-400, 110, 800, 100}), 0);
+    bool green = false;
+    for (float x = -200; x < 200 && !green; x += 1)
+        green = near(at({x, 0}), Color::green(), 0.05f);
+    EXPECT_TRUE(green);
+}
+
+TEST_F(CanvasDrawingTest, BrokenAssetsAreReportedOnceAndDrawPlaceholders) {
+    Json doc = Json::parse(R"({"name": "Broken", "transformType": "RectTransform",
+        "children": [
+          {"name": "Icon", "transformType": "RectTransform", "transform": {"sizeDelta": [100, 100], "anchoredPosition": [-200, 0]},
+           "components": [{"type": "Image", "sprite": {"asset": "sprites/no-such-icon.png"}}]},
+          {"name": "Label", "transformType": "RectTransform", "transform": {"sizeDelta": [300, 100], "anchoredPosition": [150, 0]},
+           "components": [{"type": "Text", "text": "Hi", "font": {"asset": "fonts/no-such-face.ttf"}}]}]})");
+    LogCapture log;
+    Log::setEcho(false);
+    GameObject* tmpl = Templates::fromJson(doc, "templates/broken.json");
+    instantiate(tmpl, canvas->transform());
+    frames(3);
+    EXPECT_EQ(log.countContaining("no-such-icon"), 1);
+    EXPECT_EQ(log.countContaining("no-such-face"), 1);
+    EXPECT_TRUE(near(at({-200, 0}), Color::magenta()));
+    EXPECT_GT(inkIn({0, -50, 300, 100}), 0);
+}
+
+TEST_F(CanvasDrawingTest, TheFieldBeingEditedShowsItsCaret) {
+    Image* box = makeImage("Field", canvas->transform(), {}, {400, 100});
+    box->color = Color::black();
+    auto* label = makeRect("Text", box->transform(), {}, {380, 80})->gameObject()->addComponent<Text>();
+    auto* field = box->gameObject()->addComponent<InputField>();
+    field->textComponent = label;
+    frames(1);
+    EXPECT_EQ(inkIn({-200, -50, 400, 100}), 0);
+    tap({270, 480});
+    frames(1);
+    // A thin bar at the label's left edge.
+    EXPECT_GT(inkIn({-194, -40, 8, 80}), 0);
+    EXPECT_EQ(inkIn({-150, -40, 300, 80}), 0);
+}
+
+} // namespace
