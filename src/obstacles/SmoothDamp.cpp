@@ -22,8 +22,7 @@ Coefficients coefficients(float s, float dt) {
     return {s, w, 1.0f / (1.0f + a + 0.48f * a * a + 0.235f * a * a * a)};
 }
 
-template <class V>
-V stepVector(V x, V goal, V& v, float s, float m, float dt) {
+template <class V> V stepVector(V x, V goal, V& v, float s, float m, float dt) {
     const Coefficients c = coefficients(s, dt);
     V change = V::clampMagnitude(x - goal, m * c.s);
     const V g = x - change;
@@ -65,7 +64,9 @@ Vec3 SmoothDamp::step(Vec3 x, Vec3 goal, Vec3& v, float s, float m, float dt) {
 float SmoothDamp::angle(float x, float target, float& v, float s, float m, float dt) {
     // Shortest signed difference within (-180, 180].
     float d = std::fmod(target - x, 360.0f);
-    if (d <= -180.0f) d += 360.0f;
-    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f)
+        d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
     return step(x, x + d, v, s, m, dt);
 }

@@ -40,7 +40,8 @@ TEST(SmoothDampTest, NeverPassesTheGoalAndStopsOnIt) {
 
 TEST(SmoothDampTest, SpeedLimitBoundsTheApproach) {
     float x = 0.0f, v = 0.0f;
-    for (int i = 0; i < 50; ++i) x = SmoothDamp::step(x, 100.0f, v, 0.3f, 2.0f, 0.02f);
+    for (int i = 0; i < 50; ++i)
+        x = SmoothDamp::step(x, 100.0f, v, 0.3f, 2.0f, 0.02f);
     // One second at no more than 2 units per second.
     EXPECT_LE(x, 2.0f + 1e-3f);
     EXPECT_GT(x, 1.0f);

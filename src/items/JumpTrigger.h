@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+class Collider2D;
+}
+
+// A zone that fires when the ball jumps (at each tap), by default only while the ball is inside it.
+// Firing activates its linked objects, at most once per engine frame.
+class JumpTrigger : public engine::Behaviour {
+public:
+    // Jump triggers that have been enabled and not destroyed; inactive ones stay in the set.
+    static std::vector<engine::Ref<JumpTrigger>>& ActiveJumpTriggers();
+
+    int32_t lastTriggerFrame = 0;
+    std::vector<engine::Ref<engine::GameObject>> activateObjects;
+    bool inTriggerOnly = true;
+    bool inTrigger = false;
+
+    template <class F> static void fields(F& f) {
+        f("activateObjects", &JumpTrigger::activateObjects);
+        f("inTriggerOnly", &JumpTrigger::inTriggerOnly);
+    }
+
+    // Plays every jump trigger of the set.
+    static void triggerAll();
+    void play();
+
+    void onEnable() override;
+    void onDestroy() override;
+    void onTriggerEnter2D(engine::Collider2D* other) override;
+    void onTriggerExit2D(engine::Collider2D* other) override;
+};

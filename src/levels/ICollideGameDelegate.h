@@ -1,0 +1,14 @@
+#pragma once
+
+class ColorBall;
+class LevelItemBrick;
+class ObstacleDamageModel;
+
+// What bricks report to the brick-breaking modes; the mode decides damage and scoring.
+class ICollideGameDelegate {
+public:
+    virtual ~ICollideGameDelegate() = default;
+    virtual void ballHitBrick(ColorBall* ball, LevelItemBrick* item) = 0;
+    virtual void ballHitBoundary(ColorBall* ball, LevelItemBrick* item) = 0;
+    virtual void brickDamaged(LevelItemBrick* item, ObstacleDamageModel* dmg) = 0;
+};

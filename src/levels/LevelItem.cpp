@@ -1,0 +1,5 @@
+#include "levels/LevelItem.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItem);

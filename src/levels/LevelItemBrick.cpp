@@ -1,0 +1,22 @@
+#include "levels/LevelItemBrick.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "obstacles/ObstacleDamageModel.h"
+#include "play/ColorBall.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItemBrick);
+
+void LevelItemBrick::ballHitTrigger(ColorBall* ball) {
+    ICollideGameDelegate* del = gameDelegate.get();
+    if (!del)
+        return;
+    if (isBoundary) {
+        del->ballHitBoundary(ball, this);
+        return;
+    }
+    if (isInternalBoundary)
+        del->ballHitBoundary(ball, this);
+    if (auto* dmg = ball ? ball->getComponent<ObstacleDamageModel>() : nullptr)
+        del->brickDamaged(this, dmg);
+    del->ballHitBrick(ball, this);
+}

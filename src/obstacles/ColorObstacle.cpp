@@ -1,0 +1,5 @@
+#include "obstacles/ColorObstacle.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(ColorObstacle);

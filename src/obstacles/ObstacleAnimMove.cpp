@@ -1,0 +1,5 @@
+#include "obstacles/ObstacleAnimMove.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(ObstacleAnimMove);

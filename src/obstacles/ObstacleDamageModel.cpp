@@ -1,0 +1,5 @@
+#include "obstacles/ObstacleDamageModel.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(ObstacleDamageModel);

@@ -1,0 +1,6 @@
+#include "playerdata/SettingsModel.h"
+
+SettingsModel& SettingsModel::Instance() {
+    static SettingsModel instance;
+    return instance;
+}

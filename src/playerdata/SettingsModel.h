@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// The player's settings and the debug switches that play reads.
+class SettingsModel {
+public:
+    enum class InvincibleLevel : int32_t { Off = 0, On = 1 };
+
+    // Created on first use, kept for the whole run.
+    static SettingsModel& Instance();
+
+    // Debug invincibility: the ball is invincible and drawn half transparent.
+    InvincibleLevel invincLevel = InvincibleLevel::Off;
+    // The ball is invincible and falls a hundred times more weakly; off at every launch.
+    bool screenshotMode = false;
+
+private:
+    SettingsModel() = default;
+};
