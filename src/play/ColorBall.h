@@ -424,6 +424,11 @@ public:
     void startBouncing(IBounceGameDelegate* newDel);
     void startDragSlide();
     void startSki();
+    // The drag step: in Bouncing it steers, in DragSlide and Ski it sets the target; elsewhere
+    // nothing. The screen point becomes a world point through the game camera.
+    bool dragStart(engine::Vec2 inputPos);
+    bool dragUpdate(engine::Vec2 inputPos);
+    void dragEnd(engine::Vec2 inputPos);
     void updateDragVelX(engine::Vec3 worldPos, float speedMax);
     void updateDragVelY(engine::Vec3 worldPos, float speedMax);
     void startTrackingLine(IBallLineMovementDelegate* newMoveDelegate,
@@ -514,6 +519,7 @@ private:
     void stickToObstacle(const engine::RaycastHit2D& hit);
     void sendBounceEvents(engine::Collider2D* collider);
     void handleCollisionWalking(const engine::Collision2D& collision);
+    void dragStep(engine::Vec2 inputPos);
 
     // Sliding helpers.
     void holdSlideSpeed();

@@ -2,9 +2,11 @@
 #include <cmath>
 
 #include "ColorBallFixture.h"
+#include "engine/render/Camera.h"
 #include "items/IDirectTriggerDelegate.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemBrick.h"
+#include "play/PrismhopCamera.h"
 
 using namespace balltest;
 
@@ -323,6 +325,56 @@ TEST_F(ColorBallGroundTest, SkiBrakesInSharpTurns) {
     ball->lastDragWorldPos = {40, 0, 0};
     step(1);
     EXPECT_LT(velocity().magnitude(), 6.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Drags through a game camera that frames the z = 0 plane.
+class ColorBallDragTest : public BallTest {
+protected:
+    void SetUp() override {
+        BallTest::SetUp();
+        engine::GameObject* rig = engine::GameObject::create("rig");
+        engine::GameObject* cam = engine::GameObject::create("cam", rig->transform());
+        cam->transform()->setPosition({0, 0, -10});
+        camera = cam->addComponent<engine::Camera>();
+        camera->orthographic = true;
+        rig->addComponent<PrismhopCamera>();
+        ball->startSimulation();
+    }
+    Vec2 screenOf(Vec3 world) const {
+        const Vec3 s = camera->worldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(ColorBallDragTest, DragsActOnlyInTheSteeredStates) {
+    struct Case {
+        State state;
+        bool steers, targets;
+    };
+    const Case cases[] = {
+        {State::Bouncing, true, false}, {State::DragSlide, false, true},  {State::Ski, false, true},
+        {State::Walking, false, false}, {State::Ballistic, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ball->teleport({0, 0, 0});
+        ball->startSimulation();
+        ball->setState(c.state, true);
+        ball->mRB->setVelocity({0, 1});
+        ball->lastDragWorldPos = {};
+        const Vec2 screen = screenOf({0.1f, 2.0f, 0});
+        EXPECT_TRUE(ball->dragStart(screen));
+        EXPECT_NEAR(velocity().x, c.steers ? 5.0f : 0.0f, 1e-3f);
+        EXPECT_NEAR(ball->lastDragWorldPos.x, c.targets ? 0.1f : 0.0f, 1e-3f);
+        EXPECT_NEAR(ball->lastDragWorldPos.y, c.targets ? 2.0f : 0.0f, 1e-3f);
+        EXPECT_TRUE(ball->dragUpdate(screen));
+        ball->dragEnd(screen);
+    }
 }
 
 } // namespace
