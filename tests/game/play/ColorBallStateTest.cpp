@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ColorBallFixture.h"
+#include "items/JumpTrigger.h"
 #include "items/PlayerBeacon.h"
 
 using namespace balltest;
@@ -377,6 +378,59 @@ TEST_F(ColorBallChannelTest, APausedPlayerChannelStopsTheRulesButNotThePhysics) 
     step(3);
     EXPECT_EQ(position(), p);
     TimeModel::Instance().unpause(TimeModel::Channel::Player);
+}
+
+} // namespace
+
+namespace {
+
+class ColorBallJumpTriggerTest : public BallTest {
+protected:
+    JumpTrigger* zone(Vec2 center, bool inTriggerOnly, engine::GameObject* linked) {
+        engine::GameObject* go = box(center, {1, 1}, LayerModel::Default, 0.0f, true);
+        auto* t = go->addComponent<JumpTrigger>();
+        t->inTriggerOnly = inTriggerOnly;
+        t->activateObjects.emplace_back(linked);
+        return t;
+    }
+};
+
+TEST_F(ColorBallJumpTriggerTest, EveryTapFiresTheJumpTriggersOncePerFrame) {
+    engine::GameObject* linked = engine::GameObject::create("linked");
+    linked->setActive(false);
+    zone({20, 0}, false, linked);
+    ball->moveTo(mode, {0, 3, 0}, 1.0f, State::Resting, false);
+    EXPECT_FALSE(ball->addForce());
+    EXPECT_TRUE(linked->activeSelf()) << "fired although the tap was refused";
+    linked->setActive(false);
+    ball->addForce();
+    EXPECT_FALSE(linked->activeSelf()) << "once per frame";
+    step(1);
+    ball->addForce();
+    EXPECT_TRUE(linked->activeSelf());
+}
+
+TEST_F(ColorBallJumpTriggerTest, InsideOnlyTriggersWaitForTheBall) {
+    engine::GameObject* far = engine::GameObject::create("far");
+    engine::GameObject* near = engine::GameObject::create("near");
+    far->setActive(false);
+    near->setActive(false);
+    zone({20, 0}, true, far);
+    JumpTrigger* around = zone({0, 0}, true, near);
+    ball->startSimulation();
+    step(2);
+    EXPECT_TRUE(around->inTrigger);
+    ball->addForce();
+    EXPECT_FALSE(far->activeSelf());
+    EXPECT_TRUE(near->activeSelf());
+
+    // An inactive trigger stays in the set and still fires.
+    around->gameObject()->setActive(false);
+    around->inTrigger = true;
+    near->setActive(false);
+    step(1);
+    ball->addForce();
+    EXPECT_TRUE(near->activeSelf());
 }
 
 } // namespace

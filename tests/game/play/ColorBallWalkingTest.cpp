@@ -147,6 +147,33 @@ TEST_F(ColorBallWalkingTest, MovingPlatformsCountByTheirSpeed) {
     }
 }
 
+// A real platform carried by a kinematic body: the ball rides it and can still jump off it.
+TEST_F(ColorBallWalkingTest, RidesMovingPlatformsAndJumpsOffThem) {
+    for (float platformVy : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(platformVy);
+        engine::GameObject* platform = box({0, 0.0f}, {200, 0.2f}); // top at 0.1
+        auto* body = platform->addComponent<engine::Rigidbody2D>();
+        body->setBodyType(engine::RigidbodyType2D::Kinematic);
+        body->setVelocity({0, platformVy});
+        platform->addComponent<ObstacleAnimMove>()->velocity = {0, platformVy, 0};
+        ball->teleport({0, 0.4f, 0});
+        ball->startWalking(true, mode);
+        int grounded = 0;
+        for (int i = 0; i < 40; ++i) {
+            step(1);
+            if (ball->getWalkingOnGround())
+                ++grounded;
+        }
+        EXPECT_NEAR(position().y - body->position().y, 0.1f + ball->getSize(), 0.03f)
+            << "riding the platform";
+        EXPECT_GT(grounded, 20);
+        EXPECT_TRUE(ball->walkingCanJump);
+        ASSERT_TRUE(ball->addForce());
+        EXPECT_FLOAT_EQ(velocity().y, 10.0f);
+        engine::destroyImmediate(platform);
+    }
+}
+
 TEST_F(ColorBallWalkingTest, BouncyWallsTurnTheWalkAround) {
     struct Case {
         float bounciness;
