@@ -31,7 +31,8 @@ Vec2 Vec2::smoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smoothTim
     Vec2 output = target + (change + temp) * exp;
     if (dot(originalTo - current, output - originalTo) > 0.0f) {
         output = originalTo;
-        velocity = (output - originalTo) / deltaTime;
+        // Landed on the goal: at rest (and no 0 / 0 when the step is empty).
+        velocity = {};
     }
     return output;
 }

@@ -19,7 +19,8 @@ Vec3 Vec3::smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTim
     Vec3 output = target + (change + temp) * exp;
     if (dot(originalTo - current, output - originalTo) > 0.0f) {
         output = originalTo;
-        velocity = (output - originalTo) / deltaTime;
+        // Landed on the goal: at rest (and no 0 / 0 when the step is empty).
+        velocity = {};
     }
     return output;
 }
