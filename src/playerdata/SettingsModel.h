@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/AppModel.h"
+
 // The player's settings and the debug switches that play reads.
 class SettingsModel {
 public:
@@ -13,6 +15,9 @@ public:
     InvincibleLevel invincLevel = InvincibleLevel::Off;
     // The ball is invincible and falls a hundred times more weakly; off at every launch.
     bool screenshotMode = false;
+
+    // Forgets that the mode's tutorial was seen (saved at once), so that it shows again.
+    void unmarkCheckpoint(AppModel::Mode mode);
 
 private:
     SettingsModel() = default;
