@@ -3,8 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/ColorModel.h"
+#include "obstacles/ColorObstacle.h"
 #include "play/TutorialBall.h"
 #include "play/TutorialHelper.h"
+#include "play/TutorialObstacle.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -13,6 +15,23 @@ using Preset = ColorModel::Preset;
 
 class TutorialHintTest : public testsupport::EngineTest {
 protected:
+    void TearDown() override {
+        TutorialHelper::tutorialRunning = false;
+        EngineTest::TearDown();
+    }
+    // An obstacle part of a colour with its hint sprite on a child, shown as the scene gives it.
+    TutorialObstacle* makePartHint(Preset color, bool shown) {
+        auto* part = engine::GameObject::create("part");
+        part->addComponent<ColorObstacle>()->colorType = color;
+        auto* hintObject = engine::GameObject::create("hint", part->transform());
+        auto* hint = part->addComponent<TutorialObstacle>();
+        hint->_obstacle = part->getComponent<ColorObstacle>();
+        hint->_sprite = hintObject->addComponent<engine::SpriteRenderer>();
+        hintObject->setActive(shown);
+        return hint;
+    }
+    static bool shown(TutorialObstacle* hint) { return hint->_sprite->gameObject()->activeSelf(); }
+
     TutorialBall* makeBallHint() {
         auto* go = engine::GameObject::create("ball hint");
         auto* hint = go->addComponent<TutorialBall>();
@@ -46,6 +65,34 @@ TEST_F(TutorialHintTest, ABallHintWithoutASpriteIgnoresChanges) {
     auto* hint = engine::GameObject::create("bare")->addComponent<TutorialBall>();
     TutorialHelper::OnColorChange.raise(Preset::Gold);
     EXPECT_EQ(hint->_sprite.get(), nullptr);
+}
+
+TEST_F(TutorialHintTest, DuringATutorialOnlyPartsOfTheBallsColourShowHints) {
+    auto* pink = makePartHint(Preset::Pink, false);
+    auto* blue = makePartHint(Preset::Blue, true);
+    auto* kill = makePartHint(Preset::Kill, true);
+    auto* grey = makePartHint(Preset::Grey, true);
+    TutorialHelper::OnTutorialLaunch.raise();
+    TutorialHelper::OnColorChange.raise(Preset::Pink);
+    EXPECT_TRUE(shown(pink));
+    EXPECT_EQ(pink->_sprite->color, ColorModel::getColor(Preset::Pink, false));
+    EXPECT_FALSE(shown(blue));
+    EXPECT_FALSE(shown(kill));
+    EXPECT_FALSE(shown(grey));
+
+    TutorialHelper::OnTutorialComplete.raise();
+    EXPECT_FALSE(shown(pink)) << "the end of the tutorial hides every hint";
+    TutorialHelper::OnColorChange.raise(Preset::Blue);
+    EXPECT_FALSE(shown(blue)) << "no tutorial, no hints";
+}
+
+TEST_F(TutorialHintTest, WithoutATutorialObstacleHintsKeepTheSceneState) {
+    auto* shownHint = makePartHint(Preset::Gold, true);
+    auto* hiddenHint = makePartHint(Preset::Pink, false);
+    TutorialHelper::OnColorChange.raise(Preset::Pink);
+    EXPECT_TRUE(shown(shownHint));
+    EXPECT_FALSE(shown(hiddenHint));
+    EXPECT_EQ(shownHint->_sprite->color, engine::Color::white());
 }
 
 } // namespace
