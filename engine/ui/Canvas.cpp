@@ -6,6 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UINodes.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -21,7 +22,20 @@ std::optional<Vec2>& screenOverride() {
     static std::optional<Vec2> v;
     return v;
 }
+const std::vector<Canvas*>& canvasesOn(const Transform* t) {
+    static const std::vector<Canvas*> none;
+    const UINode* n = UINodes::find(t->gameObject());
+    return n ? n->canvases : none;
+}
 } // namespace
+
+void Canvas::awake() {
+    UINodes::add(gameObject(), this, &UINode::canvases);
+}
+
+void Canvas::onDestroy() {
+    UINodes::remove(gameObject(), this, &UINode::canvases);
+}
 
 Vec2 Canvas::screenSize() {
     if (screenOverride())
@@ -57,7 +71,7 @@ void Canvas::onEngineDisable() {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+        for (Canvas* c : canvasesOn(t))
             if (c->isActiveAndEnabled())
                 return false;
     return true;
@@ -66,7 +80,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() const {
     Canvas* top = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+        for (Canvas* c : canvasesOn(t))
             if (c->isActiveAndEnabled())
                 top = c;
     return top;
@@ -92,13 +106,19 @@ int Canvas::renderOrder() const {
     if (overrideSorting || isRootCanvas())
         return sortingOrder;
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
+        for (Canvas* c : canvasesOn(t))
             if (c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas()))
                 return c->sortingOrder;
     return sortingOrder;
 }
 
 void Canvas::updateLayout() {
+    fitScreen();
+    if (RectTransform* rt = rectTransform())
+        rt->layoutSubtree();
+}
+
+void Canvas::fitScreen() {
     RectTransform* rt = rectTransform();
     if (!rt)
         return;
@@ -115,7 +135,6 @@ void Canvas::updateLayout() {
         rt->setSizeDelta(screen / s);
         rt->setAnchoredPosition(screen * 0.5f);
     }
-    rt->layoutSubtree();
 }
 
 } // namespace engine

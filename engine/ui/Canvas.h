@@ -47,10 +47,14 @@ public:
     int renderOrder() const;
     // Sizes and places a root canvas over the screen and lays out its elements.
     void updateLayout();
+    // Sizes and places a root canvas over the screen, leaving its elements to be laid out.
+    void fitScreen();
 
     // Live canvases, in the order they went live.
     static const std::vector<Canvas*>& liveCanvases();
 
+    void awake() override;
+    void onDestroy() override;
     void onEngineEnable() override;
     void onEngineDisable() override;
 

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 namespace {
@@ -20,25 +21,24 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
            CanvasBatch& out) {
     if (!go->activeInHierarchy())
         return;
-    for (auto& c : go->components()) {
-        auto* canvas = dynamic_cast<const Canvas*>(c.get());
-        if (!canvas || top)
-            continue;
+    if (RectTransform* rt = RectTransform::cast(go->transform()))
+        rt->layoutSelf();
+    if (const UINode* node = UINodes::find(go)) {
         // A disabled canvas hides what is under it; one that sorts itself is a batch of its own.
-        if (!canvas->enabled() || canvas->overrideSorting)
-            return;
-    }
-    bool stops = false;
-    state = CanvasGroup::apply(go, state, stops);
-    for (auto& c : go->components())
-        if (auto* mask = dynamic_cast<const RectMask2D*>(c.get()); mask && mask->isActiveAndEnabled()) {
+        if (!top)
+            for (const Canvas* canvas : node->canvases)
+                if (!canvas->enabled() || canvas->overrideSorting)
+                    return;
+        bool stops = false;
+        state = CanvasGroup::apply(go, state, stops);
+        for (const RectMask2D* mask : node->masks) {
             Rect r = mask->screenRect();
             clip = clipped ? intersect(clip, r) : r;
             clipped = true;
         }
-    for (auto& c : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+        for (Graphic* g : node->graphics)
             out.elements.push_back({g, state.alpha, state.blocksRaycasts, clipped, clip});
+    }
     for (Transform* child : go->transform()->children())
         visit(child->gameObject(), state, clipped, clip, false, out);
 }
@@ -46,27 +46,40 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
 } // namespace
 
 void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
-    out.clear();
+    // The batches' element lists are kept between calls: a raycast per pointer event allocates nothing.
+    size_t used = 0;
     // A canvas's callbacks may change the list; work on a copy.
-    std::vector<Canvas*> canvases = Canvas::liveCanvases();
+    static thread_local std::vector<Canvas*> canvases;
+    canvases = Canvas::liveCanvases();
+    // Root canvases take the screen's size; every rectangle is laid out as the walk reaches it.
     for (Canvas* c : canvases)
         if (c->isRootCanvas())
-            c->updateLayout();
+            c->fitScreen();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();
         if (!root && !c->overrideSorting)
             continue;
-        CanvasBatch batch;
+        if (used == out.size())
+            out.emplace_back();
+        CanvasBatch& batch = out[used++];
         batch.canvas = c;
         batch.sortingOrder = c->sortingOrder;
+        batch.elements.clear();
         Transform* parent = c->transform()->parent();
-        CanvasGroup::State above = root || !parent ? CanvasGroup::State{} : CanvasGroup::stateAt(parent);
+        CanvasGroup::State above;
+        if (!root && parent) {
+            above = CanvasGroup::stateAt(parent);
+            if (RectTransform* rt = c->rectTransform())
+                rt->ensureLayout();
+        }
         visit(c->gameObject(), above, false, Rect{}, true, batch);
-        out.push_back(std::move(batch));
     }
-    std::stable_sort(out.begin(), out.end(), [](const CanvasBatch& a, const CanvasBatch& b) {
-        return a.sortingOrder < b.sortingOrder;
-    });
+    for (size_t k = used; k < out.size(); ++k)
+        out[k].elements.clear();
+    std::stable_sort(
+        out.begin(), out.begin() + static_cast<long>(used),
+        [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
+    out.resize(used);
 }
 
 } // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine::detail {
 namespace {
@@ -26,10 +27,8 @@ void drawElement(const CanvasElement& el, float ppu, InputField* editing) {
     Graphic* g = el.graphic;
     UIDrawContext ctx{el.groupAlpha, ppu};
     Color c = g->drawColor(el.groupAlpha);
-    for (auto& comp : g->gameObject()->components()) {
-        auto* o = dynamic_cast<const Outline*>(comp.get());
-        if (!o || !o->isActiveAndEnabled())
-            continue;
+    const UINode* node = UINodes::find(g->gameObject());
+    for (const Outline* o : node ? node->outlines : std::vector<Outline*>{}) {
         Color oc = o->effectColor;
         oc.a *= o->useGraphicAlpha ? c.a : el.groupAlpha;
         Vec2 d = o->effectDistance;

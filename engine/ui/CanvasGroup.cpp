@@ -4,27 +4,29 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(CanvasGroup);
 
+void CanvasGroup::onEngineEnable() {
+    UINodes::add(gameObject(), this, &UINode::groups);
+}
+
+void CanvasGroup::onEngineDisable() {
+    UINodes::remove(gameObject(), this, &UINode::groups);
+}
+
 CanvasGroup::State CanvasGroup::apply(const GameObject* go, State above, bool& stopsChain) {
     stopsChain = false;
-    State s = above;
-    for (auto& c : go->components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || !g->isActiveAndEnabled())
-            continue;
-        if (g->ignoreParentGroups)
-            stopsChain = true;
-    }
-    if (stopsChain)
-        s = State{};
-    for (auto& c : go->components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || !g->isActiveAndEnabled())
-            continue;
+    const UINode* node = UINodes::find(go);
+    if (!node || node->groups.empty())
+        return above;
+    for (const CanvasGroup* g : node->groups)
+        stopsChain = stopsChain || g->ignoreParentGroups;
+    State s = stopsChain ? State{} : above;
+    for (const CanvasGroup* g : node->groups) {
         s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         s.interactable = s.interactable && g->interactable;
         s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

@@ -33,7 +33,11 @@ public:
         bool blocksRaycasts = true;
     };
     static State stateAt(const Transform* t);
+    void onEngineEnable() override;
+    void onEngineDisable() override;
+
     // The state below this object's groups, given the state above it (walks down a tree in one pass).
+
     static State apply(const GameObject* go, State above, bool& stopsChain);
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/render/Draw.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 namespace {
@@ -14,11 +15,21 @@ std::vector<Ref<Graphic>>& fading() {
 }
 } // namespace
 
+void Graphic::onEngineEnable() {
+    UIBehaviour::onEngineEnable();
+    UINodes::add(gameObject(), this, &UINode::graphics);
+}
+
+void Graphic::onEngineDisable() {
+    UINodes::remove(gameObject(), this, &UINode::graphics);
+}
+
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())
-        for (Canvas* c : t->gameObject()->getComponents<Canvas>())
-            if (c->isActiveAndEnabled())
-                return c;
+        if (const UINode* n = UINodes::find(t->gameObject()))
+            for (Canvas* c : n->canvases)
+                if (c->isActiveAndEnabled())
+                    return c;
     return nullptr;
 }
 
@@ -91,7 +102,7 @@ void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* textu
 bool Graphic::raycast(Vec2 screenPoint) const {
 
     RectTransform* rt = rectTransform();
-    return rt && rt->containsScreenPoint(screenPoint);
+    return rt && rt->hitTest(screenPoint);
 }
 
 } // namespace engine

@@ -43,7 +43,12 @@ public:
     void crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     bool isFading() const { return mFading; }
 
-    // Whether a pointer at this screen point lands on the graphic (inside its rectangle).
+    void onEngineEnable() override;
+    void onEngineDisable() override;
+
+    // Whether a pointer at this screen point lands on the graphic (inside its rectangle as laid out:
+    // the event system lays the canvases out before it asks).
+
     virtual bool raycast(Vec2 screenPoint) const;
 
     // The colour the pass draws with: colour times tint, its alpha times the groups' alpha.

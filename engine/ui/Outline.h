@@ -14,6 +14,9 @@ public:
     // The effect's alpha is multiplied by the graphic's.
     bool useGraphicAlpha = true;
 
+    void onEngineEnable() override;
+    void onEngineDisable() override;
+
     template <class F> static void fields(F& f) {
         f("effectColor", &Outline::effectColor);
         f("effectDistance", &Outline::effectDistance);

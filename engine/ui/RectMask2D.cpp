@@ -3,10 +3,20 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectMask2D);
+
+void RectMask2D::onEngineEnable() {
+    UIBehaviour::onEngineEnable();
+    UINodes::add(gameObject(), this, &UINode::masks);
+}
+
+void RectMask2D::onEngineDisable() {
+    UINodes::remove(gameObject(), this, &UINode::masks);
+}
 
 Rect RectMask2D::screenRect() const {
     RectTransform* rt = rectTransform();

@@ -10,6 +10,9 @@ class RectMask2D : public UIBehaviour {
 public:
     // The rectangle's extent on screen (the bounds of its corners).
     Rect screenRect() const;
+
+    void onEngineEnable() override;
+    void onEngineDisable() override;
 };
 
 } // namespace engine

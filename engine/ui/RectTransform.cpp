@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -10,16 +11,56 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectTransform);
 
+namespace {
+// Every rectangle transform alive: one lookup answers what a type test would, far more cheaply.
+std::unordered_set<const Transform*>& rects() {
+    // Never freed: transforms may still go after static destruction has begun.
+    static auto* s = new std::unordered_set<const Transform*>();
+    return *s;
+}
+
+} // namespace
+
+RectTransform::RectTransform() {
+    rects().insert(this);
+}
+RectTransform::~RectTransform() {
+    rects().erase(this);
+}
+
+RectTransform* RectTransform::cast(Transform* t) {
+    return t && rects().count(t) ? static_cast<RectTransform*>(t) : nullptr;
+}
+
+namespace {
+// Grows whenever any rectangle's anchors, pivot or size change: cached rectangles compare it.
+uint64_t sShapeStamp = 1;
+} // namespace
+
+void RectTransform::touchShape() {
+    ++sShapeStamp;
+}
+
+void RectTransform::refreshCache() const {
+    // A reparenting anywhere above changes this node's version, a change of shape the stamp.
+    if (mCacheStamp == sShapeStamp && mCacheVersion == version())
+        return;
+    const RectTransform* p = cast(parent());
+    mParentRect = p ? p->rect() : Rect{};
+    Vec2 size = Vec2::scale(mParentRect.size(), mAnchorMax - mAnchorMin) + mSizeDelta;
+    mRect = {-mPivot.x * size.x, -mPivot.y * size.y, size.x, size.y};
+    mCacheStamp = sShapeStamp;
+    mCacheVersion = version();
+}
+
 Rect RectTransform::parentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent()))
-        return p->rect();
-    return {};
+    refreshCache();
+    return mParentRect;
 }
 
 Rect RectTransform::rect() const {
-    Rect pr = parentRect();
-    Vec2 size = Vec2::scale(pr.size(), mAnchorMax - mAnchorMin) + mSizeDelta;
-    return {-mPivot.x * size.x, -mPivot.y * size.y, size.x, size.y};
+    refreshCache();
+    return mRect;
 }
 
 Vec2 RectTransform::anchorReference() const {
@@ -48,7 +89,7 @@ void RectTransform::applyLayout() {
 
 void RectTransform::layoutChildren() {
     for (Transform* c : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c))
+        if (auto* rt = cast(c))
             rt->layoutSubtree();
 }
 
@@ -60,7 +101,7 @@ void RectTransform::layoutSubtree() {
 void RectTransform::ensureLayout() const {
     std::vector<RectTransform*> chain;
     for (Transform* t = const_cast<RectTransform*>(this); t; t = t->parent())
-        if (auto* rt = dynamic_cast<RectTransform*>(t))
+        if (auto* rt = cast(t))
             chain.push_back(rt);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->applyLayout();
@@ -83,6 +124,7 @@ void RectTransform::setAnchors(Vec2 min, Vec2 max) {
     syncFromLocal();
     mAnchorMin = min;
     mAnchorMax = max;
+    touchShape();
     layoutSubtree();
 }
 
@@ -91,6 +133,7 @@ void RectTransform::setPivot(Vec2 v) {
         return;
     syncFromLocal();
     mPivot = v;
+    touchShape();
     layoutSubtree();
 }
 
@@ -99,6 +142,7 @@ void RectTransform::setSizeDelta(Vec2 v) {
         return;
     syncFromLocal();
     mSizeDelta = v;
+    touchShape();
     layoutSubtree();
 }
 
@@ -136,6 +180,7 @@ void RectTransform::setOffsetMin(Vec2 v) {
     Vec2 d = v - offsetMin();
     Vec2 anchored = anchoredPosition() + Vec2::scale(d, Vec2::one() - mPivot);
     mSizeDelta -= d;
+    touchShape();
     setAnchoredPosition(anchored);
     layoutChildren();
 }
@@ -144,6 +189,7 @@ void RectTransform::setOffsetMax(Vec2 v) {
     Vec2 d = v - offsetMax();
     Vec2 anchored = anchoredPosition() + Vec2::scale(d, mPivot);
     mSizeDelta += d;
+    touchShape();
     setAnchoredPosition(anchored);
     layoutChildren();
 }
@@ -170,6 +216,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     mAnchorMin = amin;
     mAnchorMax = amax;
     mSizeDelta = sd;
+    touchShape();
     setAnchoredPosition(pos);
     layoutChildren();
 }
@@ -204,17 +251,39 @@ bool RectTransform::screenPointToLocalPoint(Vec2 screenPoint, Vec2& local) const
 }
 
 bool RectTransform::containsScreenPoint(Vec2 screenPoint) const {
-    Vec2 local;
-    if (!screenPointToLocalPoint(screenPoint, local))
+    ensureLayout();
+    return hitTest(screenPoint);
+}
+
+bool RectTransform::hitTest(Vec2 screenPoint) const {
+    // The view ray runs along z, so the point is on the rectangle exactly when it lies inside the
+    // rectangle's outline projected onto the screen (a parallelogram), which needs no inverse.
+    Rect r = rect();
+    const Mat4& m = localToWorldMatrix();
+    const Vec2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    Vec2 c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = m.multiplyPoint3x4(Vec3(local[i])).xy();
+    float area = Vec2::cross(c[1] - c[0], c[3] - c[0]);
+    if (!(std::fabs(area) > 1e-6f))
         return false;
-    return rect().contains(local);
+    // Half-open like Rect::contains: the right and top edges belong to the neighbour beyond them.
+    for (int i = 0; i < 4; ++i) {
+        float side = Vec2::cross(c[(i + 1) % 4] - c[i], screenPoint - c[i]) * area;
+        bool exclusive = i == 1 || i == 2;
+        if (side < 0.0f || (exclusive && side == 0.0f))
+            return false;
+    }
+    return true;
 }
 
 RectTransform* RectTransform::require(Component* component) {
     GameObject* go = component ? component->gameObject() : nullptr;
     if (!go)
         return nullptr;
-    if (auto* rt = dynamic_cast<RectTransform*>(go->transform()))
+    if (auto* rt = cast(go->transform()))
+
         return rt;
     return static_cast<RectTransform*>(go->replaceTransform(std::make_unique<RectTransform>()));
 }

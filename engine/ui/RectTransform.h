@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
@@ -54,9 +56,14 @@ public:
     // view ray through it meets the rectangle's plane. False when the plane is edge-on.
     bool screenPointToLocalPoint(Vec2 screenPoint, Vec2& local) const;
     bool containsScreenPoint(Vec2 screenPoint) const;
+    // The same test on the rectangle as last laid out (the interface's passes lay everything out first).
+    bool hitTest(Vec2 screenPoint) const;
 
     // Brings the local position of this node and every rectangle beneath it in line with the anchors.
     void layoutSubtree();
+    // The same for this node alone (a walk that visits parents first).
+    void layoutSelf() { applyLayout(); }
+
     // Brings this node's ancestors and itself in line, so world-space answers are current.
     void ensureLayout() const;
 
@@ -80,6 +87,12 @@ public:
     // The rectangle transform of a component's object, swapping one in for a plain transform (interface
     // components call this when they wake, so code that builds objects by hand needs no extra step).
     static RectTransform* require(Component* component);
+    // The transform as a rectangle, or null: a quick test that the interface's passes make per node.
+    static RectTransform* cast(Transform* t);
+    static const RectTransform* cast(const Transform* t) { return cast(const_cast<Transform*>(t)); }
+
+    RectTransform();
+    ~RectTransform() override;
 
 private:
     // Field setters: once a document or copy gave the anchored position, "position" adds only the depth
@@ -93,6 +106,9 @@ private:
     // Writes the local position the anchors ask for; true when it moved.
     void applyLayout();
     void layoutChildren();
+    static void touchShape();
+    // This rectangle and its parent's, kept until a shape changes anywhere or this node's pose does.
+    void refreshCache() const;
 
     Vec2 mAnchorMin{0.5f, 0.5f};
     Vec2 mAnchorMax{0.5f, 0.5f};
@@ -103,6 +119,10 @@ private:
     mutable Vec2 mSyncedLocal;
     mutable bool mSynced = false;
     bool mAnchoredFromField = false;
+    mutable Rect mRect;
+    mutable Rect mParentRect;
+    mutable uint64_t mCacheStamp = 0;
+    mutable uint32_t mCacheVersion = 0;
 };
 
 } // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 // transform when the component first goes live (objects built by hand need no extra step).
 class UIBehaviour : public Behaviour {
 public:
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return RectTransform::cast(transform()); }
+
     void onEngineEnable() override { RectTransform::require(this); }
 };
 

@@ -69,7 +69,25 @@ TEST_F(RectTransformTest, ChildrenFollowTheirAnchorsWhenTheParentResizes) {
     EXPECT_EQ(badge->anchoredPosition(), Vec2(-10, -10));
 }
 
+TEST_F(RectTransformTest, AMovedSubtreeTakesItsSizesFromItsNewParent) {
+    Canvas* canvas = makeCanvas();
+    RectTransform* small = makeRect("Small", canvas->transform(), {-300, 0}, {200, 200});
+    RectTransform* large = makeRect("Large", canvas->transform(), {300, 0}, {400, 600});
+    RectTransform* card = makeRect("Card", small, {}, {});
+    card->setAnchors({0, 0}, {1, 1});
+    card->setSizeDelta({-20, -20});
+    RectTransform* label = makeRect("Label", card, {}, {});
+    label->setAnchors({0, 0}, {1, 0.5f});
+    label->setSizeDelta({0, 0});
+    EXPECT_EQ(label->rect().size(), Vec2(180, 90));
+    card->setParent(large, false);
+    EXPECT_EQ(card->rect().size(), Vec2(380, 580));
+    EXPECT_EQ(label->rect().size(), Vec2(380, 290));
+    expectExtent(label, {540 + 300 - 190, 960 - 290, 540 + 300 + 190, 960}, "label in the large panel");
+}
+
 TEST_F(RectTransformTest, LocalPositionSetFromOutsideBecomesTheAnchoredPosition) {
+
     Canvas* canvas = makeCanvas();
     RectTransform* panel = makeRect("Panel", canvas->transform(), {}, {400, 400});
     RectTransform* child = makeRect("Child", panel, {}, {10, 10});
