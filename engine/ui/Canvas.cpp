@@ -87,14 +87,17 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 float Canvas::computeScaleFactor(Vec2 screen) const {
+    // Designer values that make no scale (zero or negative sizes) fall back to pixels as they are.
+    auto usable = [](float s) { return std::isfinite(s) && s > 1e-4f && s < 1e4f; };
     if (uiScaleMode == ScaleMode::ConstantPixelSize)
-        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        return usable(constantScaleFactor) ? constantScaleFactor : 1.0f;
+    if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f))
         return 1.0f;
-    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * match);
+    float s = std::exp2(logW + (logH - logW) * match);
+    return usable(s) ? s : 1.0f;
 }
 
 float Canvas::scaleFactor() const {

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Draw.h"
@@ -94,8 +95,13 @@ void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* textu
                         {local.xMax(), local.yMin()},
                         {local.xMax(), local.yMax()},
                         {local.xMin(), local.yMax()}};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         corners[i] = m.multiplyPoint3x4(Vec3(at[i] + offset)).xy();
+        // Nonsense sizes or positions from outside draw nothing.
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y))
+            return;
+    }
+
     Draw::quad(texture, corners, uv, c);
 }
 

@@ -30,7 +30,9 @@ public:
     template <class F> static void fields(F& f) {
         Graphic::fields(f);
         f("sprite", &Image::sprite);
-        f("type", &Image::type);
+        // "type" names the component in documents.
+        f("imageType", &Image::type);
+
         f("fillMethod", &Image::fillMethod);
         f("fillOrigin", &Image::fillOrigin);
         f("fillAmount", &Image::fillAmount);

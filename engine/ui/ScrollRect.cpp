@@ -212,14 +212,14 @@ void ScrollRect::lateUpdate() {
             for (int a = 0; a < 2; ++a) {
                 float& v = comp(mVelocity, a);
                 if (movementType == MovementType::Elastic && value(offset, a) != 0.0f) {
-                    float smoothTime = elasticity * (mScrolling ? 3.0f : 1.0f);
+                    float smoothTime = std::max(0.001f, elasticity) * (mScrolling ? 3.0f : 1.0f);
                     float p = value(position, a);
                     comp(position, a) =
                         Mathf::smoothDamp(p, p + value(offset, a), v, smoothTime, Mathf::Infinity, dt);
                     if (std::fabs(v) < 1.0f)
                         v = 0.0f;
                 } else if (inertia) {
-                    v *= std::pow(decelerationRate, dt);
+                    v *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
                     if (std::fabs(v) < 1.0f)
                         v = 0.0f;
                     comp(position, a) += v * dt;
@@ -235,6 +235,8 @@ void ScrollRect::lateUpdate() {
             Vec2 newVelocity = (content->anchoredPosition() - mPrevPosition) / dt;
             mVelocity = Vec2::lerp(mVelocity, newVelocity, dt * 10.0f);
         }
+        if (!std::isfinite(mVelocity.x) || !std::isfinite(mVelocity.y))
+            mVelocity = {};
     }
     Vec2 position = content->anchoredPosition();
     if (!mHavePrev || mViewBounds != mPrevViewBounds || mContentBounds != mPrevContentBounds ||

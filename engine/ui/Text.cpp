@@ -17,6 +17,8 @@ ENGINE_REGISTER_COMPONENT(Text);
 namespace {
 // Placeholder boxes advance about this much of the size per character, as the renderer draws them.
 constexpr float kPlaceholderAdvance = 0.6f;
+// Rasterised text is kept to sizes a screen can show, whatever size a document asks for.
+constexpr float kMaxPixelSize = 1024.0f;
 
 size_t characters(std::string_view s) {
     size_t n = 0;
@@ -32,8 +34,8 @@ const Font& Text::usedFont() const {
 }
 
 int Text::pixelSize(float pixelsPerUnit) const {
-    return std::max(1,
-                    static_cast<int>(std::lround(static_cast<float>(std::max(1, fontSize)) * pixelsPerUnit)));
+    float px = static_cast<float>(std::max(1, fontSize)) * pixelsPerUnit;
+    return static_cast<int>(std::lround(std::isfinite(px) ? std::clamp(px, 1.0f, kMaxPixelSize) : 1.0f));
 }
 
 TextLayout Text::layout(const TextLayout::Measure& measure) const {

@@ -10,6 +10,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
+
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -147,6 +149,37 @@ TEST_F(CanvasDrawingTest, BrokenAssetsAreReportedOnceAndDrawPlaceholders) {
     EXPECT_EQ(log.countContaining("no-such-face"), 1);
     EXPECT_TRUE(near(at({-200, 0}), Color::magenta()));
     EXPECT_GT(inkIn({0, -50, 300, 100}), 0);
+}
+
+TEST_F(CanvasDrawingTest, NonsenseDesignerValuesFallBackQuietly) {
+    Json doc = Json::parse(R"({"name": "Odd", "transformType": "RectTransform",
+        "components": [{"type": "Canvas", "referenceResolution": [0, -5], "matchWidthOrHeight": 7}],
+        "children": [
+          {"name": "Huge", "transformType": "RectTransform", "transform": {"sizeDelta": [1e30, 1e30]},
+           "components": [{"type": "Image", "imageType": 9, "fillMethod": 77, "fillOrigin": -4}]},
+          {"name": "Shout", "transformType": "RectTransform", "transform": {"sizeDelta": [400, 400]},
+           "components": [{"type": "Text", "text": "A", "fontSize": 100000, "alignment": 42, "lineSpacing": -2}]},
+          {"name": "List", "transformType": "RectTransform", "transform": {"sizeDelta": [300, 300]},
+           "components": [{"type": "Image"}, {"type": "ScrollRect", "content": {"ref": "content"},
+                           "decelerationRate": -3, "elasticity": -1}],
+           "children": [{"name": "Content", "id": "content", "transformType": "RectTransform",
+                         "transform": {"sizeDelta": [300, 900]}}]}]})");
+    Canvas::clearScreenSize();
+    destroyImmediate(canvas->gameObject());
+    GameObject* odd = instantiate(Templates::fromJson(doc, "templates/odd.json"));
+    frames(2);
+    auto* oddCanvas = odd->getComponent<Canvas>();
+    EXPECT_EQ(oddCanvas->scaleFactor(), 1.0f);
+    events().pointerDown(0, {270, 480});
+    for (int i = 1; i <= 10; ++i) {
+        events().pointerMove(0, {270, 480 + 20.0f * static_cast<float>(i)});
+        frames(1);
+    }
+    events().pointerUp(0, {270, 680});
+    frames(30);
+    auto* scroll = odd->transform()->find("List")->gameObject()->getComponent<ScrollRect>();
+    EXPECT_TRUE(std::isfinite(scroll->velocity().y));
+    EXPECT_TRUE(std::isfinite(scroll->content->anchoredPosition().y));
 }
 
 TEST_F(CanvasDrawingTest, TheFieldBeingEditedShowsItsCaret) {
