@@ -342,36 +342,6 @@ bool AnimationClip::read(const Json& j, AnimationClip& clip, ReadContext& ctx) {
     return true;
 }
 
-bool FieldTraits<std::shared_ptr<AnimationClip>>::read(const Json& j, std::shared_ptr<AnimationClip>& v,
-                                                       ReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (auto path = assetPathOf(j)) {
-        auto clip = Assets::load<AnimationClip>(*path);
-        if (!clip) {
-            ctx.error("clip \"" + *path + "\" could not be loaded");
-            return false;
-        }
-        v = std::move(clip);
-        return true;
-    }
-    auto clip = std::make_shared<AnimationClip>();
-    if (!AnimationClip::read(j, *clip, ctx))
-        return false;
-    v = std::move(clip);
-    return true;
-}
-
-Json FieldTraits<std::shared_ptr<AnimationClip>>::write(const std::shared_ptr<AnimationClip>& v) {
-    if (!v)
-        return nullptr;
-    if (!v->path().empty())
-        return Json{{"asset", v->path()}};
-    return v->source;
-}
-
 namespace {
 const bool clipLoaderRegistered = registerJsonAssetLoader<AnimationClip>(
     [](const Json& j, AnimationClip& clip, ReadContext& ctx) { return AnimationClip::read(j, clip, ctx); });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/JsonAsset.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Object.h"
 
@@ -55,10 +56,10 @@ public:
 };
 
 // Fields naming a clip: "anim/x.json", {"asset": "anim/x.json"} or the clip document itself.
-template <> struct FieldTraits<std::shared_ptr<AnimationClip>> {
-    static bool read(const Json& j, std::shared_ptr<AnimationClip>& v, ReadContext& ctx);
-    static Json write(const std::shared_ptr<AnimationClip>& v);
-    static void remap(std::shared_ptr<AnimationClip>&, const RemapTable&) {}
+template <> struct FieldTraits<std::shared_ptr<AnimationClip>> : InlineJsonAssetTraits<AnimationClip> {
+    static bool read(const Json& j, std::shared_ptr<AnimationClip>& v, ReadContext& ctx) {
+        return InlineJsonAssetTraits<AnimationClip>::read(j, v, ctx, "clip");
+    }
 };
 
 } // namespace engine

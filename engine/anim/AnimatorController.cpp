@@ -91,37 +91,6 @@ bool AnimatorController::read(const Json& j, AnimatorController& c, ReadContext&
     return true;
 }
 
-bool FieldTraits<std::shared_ptr<AnimatorController>>::read(const Json& j,
-                                                            std::shared_ptr<AnimatorController>& v,
-                                                            ReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return true;
-    }
-    if (auto path = assetPathOf(j)) {
-        auto c = Assets::load<AnimatorController>(*path);
-        if (!c) {
-            ctx.error("animator controller \"" + *path + "\" could not be loaded");
-            return false;
-        }
-        v = std::move(c);
-        return true;
-    }
-    auto c = std::make_shared<AnimatorController>();
-    if (!AnimatorController::read(j, *c, ctx))
-        return false;
-    v = std::move(c);
-    return true;
-}
-
-Json FieldTraits<std::shared_ptr<AnimatorController>>::write(const std::shared_ptr<AnimatorController>& v) {
-    if (!v)
-        return nullptr;
-    if (!v->path().empty())
-        return Json{{"asset", v->path()}};
-    return v->source;
-}
-
 namespace {
 const bool controllerLoaderRegistered =
     registerJsonAssetLoader<AnimatorController>([](const Json& j, AnimatorController& c, ReadContext& ctx) {

@@ -38,10 +38,10 @@ public:
 };
 
 // Fields naming a controller: "anim/chest.json", {"asset": ...} or the controller document itself.
-template <> struct FieldTraits<std::shared_ptr<AnimatorController>> {
-    static bool read(const Json& j, std::shared_ptr<AnimatorController>& v, ReadContext& ctx);
-    static Json write(const std::shared_ptr<AnimatorController>& v);
-    static void remap(std::shared_ptr<AnimatorController>&, const RemapTable&) {}
+template <> struct FieldTraits<std::shared_ptr<AnimatorController>> : InlineJsonAssetTraits<AnimatorController> {
+    static bool read(const Json& j, std::shared_ptr<AnimatorController>& v, ReadContext& ctx) {
+        return InlineJsonAssetTraits<AnimatorController>::read(j, v, ctx, "animator controller");
+    }
 };
 
 } // namespace engine

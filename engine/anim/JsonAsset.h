@@ -33,4 +33,38 @@ template <class T> bool registerJsonAssetLoader(std::function<bool(const Json&, 
     return true;
 }
 
+// Field traits for a JSON asset type T that may also be written inline: "path", {"asset": "path"} or
+// T's document itself. T has `static bool read(const Json&, T&, ReadContext&)` and keeps its
+// document in `source`, so inline values are written back as they were read.
+template <class T> struct InlineJsonAssetTraits {
+    static bool read(const Json& j, std::shared_ptr<T>& v, ReadContext& ctx, const char* what) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        if (auto path = assetPathOf(j)) {
+            auto loaded = Assets::load<T>(*path);
+            if (!loaded) {
+                ctx.error(std::string(what) + " \"" + *path + "\" could not be loaded");
+                return false;
+            }
+            v = std::move(loaded);
+            return true;
+        }
+        auto made = std::make_shared<T>();
+        if (!T::read(j, *made, ctx))
+            return false;
+        v = std::move(made);
+        return true;
+    }
+    static Json write(const std::shared_ptr<T>& v) {
+        if (!v)
+            return nullptr;
+        if (!v->path().empty())
+            return Json{{"asset", v->path()}};
+        return v->source;
+    }
+    static void remap(std::shared_ptr<T>&, const RemapTable&) {}
+};
+
 } // namespace engine
