@@ -198,6 +198,11 @@ int PhysicsWorld::overlapCircle(Vec2 point, float radius, std::span<Ref<Collider
     b2CircleShape q;
     q.m_radius = radius;
     b2Transform qx(b2Vec2(point.x, point.y), b2Rot(0.0f));
+    return overlapShape(q, qx, results, mask);
+}
+
+int PhysicsWorld::overlapShape(const b2Shape& q, const b2Transform& qx, std::span<Ref<Collider2D>> results,
+                               uint32_t mask) {
     b2AABB box;
     q.ComputeAABB(&box, qx, 0);
     gatherFixtures(box);
@@ -225,22 +230,7 @@ int PhysicsWorld::overlapBox(Vec2 point, Vec2 size, float angle, std::span<Ref<C
     b2PolygonShape q;
     q.SetAsBox(size.x * 0.5f, size.y * 0.5f);
     b2Transform qx = transformOf(point, angle);
-    b2AABB box;
-    q.ComputeAABB(&box, qx, 0);
-    gatherFixtures(box);
-    size_t n = 0;
-    for (b2Fixture* f : mScratchFixtures) {
-        if (n == results.size())
-            break;
-        ColliderRecord* rec = recordOf(f);
-        if (!acceptForQuery(f, mask) || rec->queryStamp == mQueryStamp)
-            continue;
-        if (separationOf(*f->GetShape(), f->GetBody()->GetTransform(), q, qx).separation > 1e-5f)
-            continue;
-        rec->queryStamp = mQueryStamp;
-        results[n++] = rec->collider;
-    }
-    return static_cast<int>(n);
+    return overlapShape(q, qx, results, mask);
 }
 
 int PhysicsWorld::overlapPoint(Vec2 point, std::span<Ref<Collider2D>> results, uint32_t mask) {
