@@ -2,6 +2,8 @@
 // 200-object template.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -25,10 +27,7 @@ class Ticker : public Behaviour {
 public:
     int step = 1;
     void update() override { Counter::total += static_cast<uint64_t>(step); }
-    template <class F>
-    static void fields(F& f) {
-        f("step", &Ticker::step);
-    }
+    template <class F> static void fields(F& f) { f("step", &Ticker::step); }
 };
 ENGINE_REGISTER_COMPONENT(Ticker);
 
@@ -37,9 +36,11 @@ ENGINE_REGISTER_COMPONENT(Ticker);
 void BM_PlainVirtualLoop(benchmark::State& state) {
     Application::init({});
     std::vector<Component*> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(GameObject::create("t")->addComponent<Ticker>());
+    for (int i = 0; i < kCount; ++i)
+        objects.push_back(GameObject::create("t")->addComponent<Ticker>());
     for (auto _ : state) {
-        for (Component* o : objects) o->update();
+        for (Component* o : objects)
+            o->update();
         benchmark::ClobberMemory();
     }
     Application::shutdown();
@@ -47,7 +48,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 
 void BM_PlayerLoopFrame(benchmark::State& state) {
     Application::init({});
-    for (int i = 0; i < kCount; ++i) GameObject::create("t")->addComponent<Ticker>();
+    for (int i = 0; i < kCount; ++i)
+        GameObject::create("t")->addComponent<Ticker>();
     Application::runFrames(2);
     for (auto _ : state) {
         Application::frame(1.0f / 60.0f);
@@ -69,36 +71,14 @@ void BM_InstantiateTemplate200(benchmark::State& state) {
         made.push_back(instantiate(t));
         if (made.size() == 50) {
             state.PauseTiming();
-            for (auto* m : made) destroyImmediate(m);
+            for (auto* m : made)
+                destroyImmediate(m);
             made.clear();
             state.ResumeTiming();
         }
     }
     Application::shutdown();
 }
-
-// Prints the figures the targets are stated in after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-            std::string name = r.benchmark_name();
-            if (name == "BM_PlainVirtualLoop") plain = ns;
-            if (name == "BM_PlayerLoopFrame") loop = ns;
-            if (name == "BM_InstantiateTemplate200") inst = ns;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (plain > 0 && loop > 0)
-            std::printf("player loop frame / plain virtual loop (10,000 behaviours): %.2f x (target <= 1.30)\n",
-                        loop / plain);
-        if (inst > 0) std::printf("instantiate 200-object template: %.3f ms (target < 0.2 ms)\n", inst / 1e6);
-    }
-    double plain = 0, loop = 0, inst = 0;
-};
 
 } // namespace
 
@@ -107,9 +87,14 @@ BENCHMARK(BM_PlayerLoopFrame);
 BENCHMARK(BM_InstantiateTemplate200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        double plain = r.ns("BM_PlainVirtualLoop"), loop = r.ns("BM_PlayerLoopFrame");
+        double inst = r.ns("BM_InstantiateTemplate200");
+        if (plain > 0 && loop > 0)
+            std::printf(
+                "player loop frame / plain virtual loop (10,000 behaviours): %.2f x (target <= 1.30)\n",
+                loop / plain);
+        if (inst > 0)
+            std::printf("instantiate 200-object template: %.3f ms (target < 0.2 ms)\n", inst / 1e6);
+    });
 }

@@ -1,6 +1,8 @@
 // One raise of a gameplay event heard by 100 listeners.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,31 +34,7 @@ void BM_RaiseWith100Listeners(benchmark::State& state) {
         GameplayEvents::OnCurrencyEarn.remove<&Listener::onCurrencyEarn>(l.get());
 }
 
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            // The fastest repetition: the machine is shared, and interference only ever adds time.
-            if (r.aggregate_name != "min")
-                continue;
-            if (r.run_name.function_name == "BM_RaiseWith100Listeners")
-                raise = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (raise > 0)
-            std::printf("event raise with 100 listeners: %.3f us (target < 2 us)\n", raise / 1000.0);
-    }
-    double raise = 0;
-};
-
 } // namespace
-
-double fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
 
 BENCHMARK(BM_RaiseWith100Listeners)
     ->Repetitions(10)
@@ -64,9 +42,8 @@ BENCHMARK(BM_RaiseWith100Listeners)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        if (double raise = r.ns("BM_RaiseWith100Listeners"); raise > 0)
+            std::printf("event raise with 100 listeners: %.3f us (target < 2 us)\n", raise / 1000.0);
+    });
 }

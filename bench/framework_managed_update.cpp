@@ -2,6 +2,8 @@
 // virtual calls over the same components.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -56,35 +58,7 @@ void BM_ManagedUpdatePass(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            // The fastest repetition: the machine is shared, and interference only ever adds time.
-            if (r.aggregate_name != "min")
-                continue;
-            if (r.run_name.function_name == "BM_PlainVirtualLoop")
-                plain = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_ManagedUpdatePass")
-                pass = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (plain > 0 && pass > 0)
-            std::printf(
-                "managed update pass / plain virtual loop (10,000 objects): %.2f x (target <= 1.20)\n",
-                pass / plain);
-    }
-    double plain = 0, pass = 0;
-};
-
 } // namespace
-
-double fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
 
 BENCHMARK(BM_PlainVirtualLoop)
     ->Repetitions(15)
@@ -96,11 +70,14 @@ BENCHMARK(BM_ManagedUpdatePass)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     engine::Application::init({});
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    int rc = runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        double plain = r.ns("BM_PlainVirtualLoop"), pass = r.ns("BM_ManagedUpdatePass");
+        if (plain > 0 && pass > 0)
+            std::printf(
+                "managed update pass / plain virtual loop (10,000 objects): %.2f x (target <= 1.20)\n",
+                pass / plain);
+    });
     engine::Application::shutdown();
-    benchmark::Shutdown();
-    return 0;
+    return rc;
 }

@@ -2,6 +2,8 @@
 // engine against the same world driven directly through Box2D, and a 32-hit circle cast across 1,000
 // colliders.
 #include <benchmark/benchmark.h>
+
+#include "bench/FigureReporter.h"
 #include <box2d/box2d.h>
 
 #include <array>
@@ -193,34 +195,6 @@ void BM_CircleCast32Of1000(benchmark::State& state) {
     Application::shutdown();
 }
 
-class Report : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0) *
-                        (r.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            std::string name = r.benchmark_name();
-            if (name == "BM_Box2DStep")
-                box2d = ns / kSteps;
-            if (name == "BM_EngineStep")
-                engineStep = ns / kSteps;
-            if (name == "BM_CircleCast32Of1000")
-                cast = ns;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (box2d > 0 && engineStep > 0)
-            std::printf("physics step, 500 moving triggers and a ball: engine %.1f us, Box2D %.1f us, %.2f x "
-                        "(target <= 1.50)\n",
-                        engineStep / 1e3, box2d / 1e3, engineStep / box2d);
-        if (cast > 0)
-            std::printf("32-hit circle cast across 1,000 colliders: %.2f us (target < 20 us)\n", cast / 1e3);
-    }
-    double box2d = 0, engineStep = 0, cast = 0;
-};
-
 } // namespace
 
 BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMillisecond);
@@ -228,9 +202,14 @@ BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleCast32Of1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Report reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        double box2d = r.ns("BM_Box2DStep") / kSteps, engineStep = r.ns("BM_EngineStep") / kSteps;
+        double cast = r.ns("BM_CircleCast32Of1000");
+        if (box2d > 0 && engineStep > 0)
+            std::printf("physics step, 500 moving triggers and a ball: engine %.1f us, Box2D %.1f us, %.2f x "
+                        "(target <= 1.50)\n",
+                        engineStep / 1e3, box2d / 1e3, engineStep / box2d);
+        if (cast > 0)
+            std::printf("32-hit circle cast across 1,000 colliders: %.2f us (target < 20 us)\n", cast / 1e3);
+    });
 }

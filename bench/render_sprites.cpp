@@ -2,6 +2,8 @@
 // the same quads handed to SDL directly.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -117,36 +119,18 @@ BENCHMARK(BM_EngineDraw2000Sprites)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 BENCHMARK(BM_SdlDirect2000Quads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps each benchmark's time per iteration for the summary.
-class Summary : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Summary summary;
-    benchmark::RunSpecifiedBenchmarks(&summary);
-    auto get = [&](const char* name) {
-        auto it = summary.ms.find(name);
-        return it == summary.ms.end() ? -1.0 : it->second;
-    };
-    double frame = get("BM_EngineFrame2000Sprites/min_time:1.000");
-    double draw = get("BM_EngineDraw2000Sprites/min_time:1.000");
-    double direct = get("BM_SdlDirect2000Quads/min_time:1.000");
-    if (frame > 0)
-        std::printf("frame with %d sprites of %d px: %.2f ms (target: under 8 ms)\n", kSprites, kSpritePixels,
-                    frame);
-    if (draw > 0 && direct > 0)
-        std::printf("engine draw path %.2f ms vs SDL directly %.2f ms: %.2fx (target: within 1.5x)\n", draw,
-                    direct, draw / direct);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        double frame = r.ns("BM_EngineFrame2000Sprites") / 1e6, draw = r.ns("BM_EngineDraw2000Sprites") / 1e6;
+        double direct = r.ns("BM_SdlDirect2000Quads") / 1e6;
+        if (frame > 0)
+            std::printf("frame with %d sprites of %d px: %.2f ms (target: under 8 ms)\n", kSprites,
+                        kSpritePixels, frame);
+        if (draw > 0 && direct > 0)
+            std::printf("engine draw path %.2f ms vs SDL directly %.2f ms: %.2fx (target: within 1.5x)\n",
+                        draw, direct, draw / direct);
+    });
 }

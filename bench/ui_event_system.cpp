@@ -2,6 +2,8 @@
 // panels (a store or level grid), raycast at a point, tapped, laid out for a new screen size and drawn.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <cstdio>
 #include <string>
 
@@ -119,33 +121,6 @@ void BM_DrawFrame500(benchmark::State& state) {
     Application::shutdown();
 }
 
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (auto& r : runs) {
-            double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-            if (r.benchmark_name() == "BM_RaycastAll500")
-                raycast = ns;
-            if (r.benchmark_name() == "BM_TapAButton500")
-                tap = ns;
-            if (r.benchmark_name() == "BM_PlayerLoopFrame500")
-                frame = ns;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        // A frame re-checks every pointer and may take several events: each must be a small share of 16 ms.
-        if (raycast > 0)
-            std::printf("raycast over 500 graphics: %.3f ms (target < 0.1 ms)\n", raycast / 1e6);
-        if (tap > 0)
-            std::printf("tap (press and release) over 500 graphics: %.3f ms (target < 0.3 ms)\n", tap / 1e6);
-        if (frame > 0)
-            std::printf("player loop frame with 500 widgets: %.3f ms (target < 0.5 ms)\n", frame / 1e6);
-    }
-    double raycast = 0, tap = 0, frame = 0;
-};
-
 } // namespace
 
 BENCHMARK(BM_RaycastAll500)->Unit(benchmark::kMicrosecond);
@@ -155,9 +130,15 @@ BENCHMARK(BM_PlayerLoopFrame500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFrame500)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+        // A frame re-checks every pointer and may take several events: each must be a small share of 16 ms.
+        double raycast = r.ns("BM_RaycastAll500"), tap = r.ns("BM_TapAButton500"),
+               frame = r.ns("BM_PlayerLoopFrame500");
+        if (raycast > 0)
+            std::printf("raycast over 500 graphics: %.3f ms (target < 0.1 ms)\n", raycast / 1e6);
+        if (tap > 0)
+            std::printf("tap (press and release) over 500 graphics: %.3f ms (target < 0.3 ms)\n", tap / 1e6);
+        if (frame > 0)
+            std::printf("player loop frame with 500 widgets: %.3f ms (target < 0.5 ms)\n", frame / 1e6);
+    });
 }
