@@ -1,7 +1,11 @@
 #pragma once
+#include <map>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 
-// The player's sound settings, shared by every sound set of the game and kept in the preferences.
+// The player's sound settings, shared by every sound set of the game and kept in the preferences, and
+// the base of the sound sets: every sound of a screen or mode is played through one of them.
 class AudioModel : public engine::Behaviour {
 public:
     static inline bool hapticEnabled = true;
@@ -14,4 +18,18 @@ public:
     static float EffectiveVolume(float p);
     // Replaces the settings with the stored ones (missing values keep the defaults).
     static void loadSettings();
+
+    // Plays the source once (after `delay` when above 0) while sound is on and audible; false when
+    // nothing was started.
+    bool Play(engine::AudioSource* src, float delay = 0.0f);
+
+    bool debugSounds = false;
+
+protected:
+    // The source's designer volume, scaled by the perceived loudness of the volume setting.
+    void applyBaseVolume(engine::AudioSource* src, float control);
+
+private:
+    // The volume each source had when this model first played it.
+    std::map<const engine::AudioSource*, float> baseVolume;
 };

@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/Preferences.h"
 #include "screens/AudioModel.h"
 #include "screens/AudioPanel.h"
+#include "screens/MasterAudioModel.h"
 #include "support/EngineTest.h"
 
 namespace {
 
-class AudioModelTest : public testsupport::EngineTest {};
+class AudioModelTest : public testsupport::EngineTest {
+protected:
+    engine::AudioSource* makeSource(engine::GameObject* go) {
+        auto* src = go->addComponent<engine::AudioSource>();
+        src->clip = engine::Assets::load<engine::AudioClip>("sounds/block-bounce.wav");
+        return src;
+    }
+};
 
 TEST_F(AudioModelTest, LoadsStoredSettingsWithDefaultsAndClampedVolumes) {
     AudioModel::loadSettings();
@@ -48,6 +58,43 @@ TEST_F(AudioModelTest, PanelInitShowsTheSwitchesAndHides) {
     EXPECT_FALSE(go->activeSelf());
     engine::Preferences::deleteAll();
     AudioModel::loadSettings();
+}
+
+TEST_F(AudioModelTest, PlaysOnlyAudibleSoundsAtTheirScaledDesignerVolume) {
+    AudioModel::loadSettings();
+    auto* go = engine::GameObject::create("sounds");
+    auto* model = go->addComponent<AudioModel>();
+    auto* src = makeSource(go);
+    ASSERT_NE(src->clip, nullptr);
+    src->volume = 0.5f;
+    ASSERT_TRUE(model->Play(src));
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_FLOAT_EQ(src->volume, 0.5f * AudioModel::EffectiveVolume(0.9f));
+    model->Play(src);
+    EXPECT_FLOAT_EQ(src->volume, 0.5f * AudioModel::EffectiveVolume(0.9f))
+        << "the base is kept, not compounded";
+
+    src->stop();
+    AudioModel::audioEnabled = false;
+    EXPECT_FALSE(model->Play(src));
+    AudioModel::audioEnabled = true;
+    AudioModel::audioVolume = 0.0f;
+    EXPECT_FALSE(model->Play(src));
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_FALSE(model->Play(nullptr));
+    AudioModel::loadSettings();
+}
+
+TEST_F(AudioModelTest, TheButtonTapNeedsAMasterSoundSet) {
+    AudioModel::loadSettings();
+    MasterAudioModel::playButtonTap();
+    auto* go = engine::GameObject::create("music controller");
+    auto* master = go->addComponent<MasterAudioModel>();
+    master->buttonTap = makeSource(go);
+    go->addComponent<MasterAudioModel>();
+    EXPECT_EQ(MasterAudioModel::instance.get(), master) << "the first one made";
+    MasterAudioModel::playButtonTap();
+    EXPECT_TRUE(master->buttonTap->isPlaying());
 }
 
 } // namespace
