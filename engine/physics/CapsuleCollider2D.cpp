@@ -20,13 +20,7 @@ void CapsuleCollider2D::setDirection(CapsuleDirection2D direction) {
 }
 
 std::string CapsuleCollider2D::validateShape() const {
-    if (!std::isfinite(offset().x) || !std::isfinite(offset().y))
-        return "offset is not a number";
-    if (!std::isfinite(mSize.x) || !std::isfinite(mSize.y))
-        return "size is not a number";
-    if (!(mSize.x > 0.0f) || !(mSize.y > 0.0f))
-        return "size (" + std::to_string(mSize.x) + ", " + std::to_string(mSize.y) + ") is not positive";
-    return {};
+    return validateSize(mSize);
 }
 
 void CapsuleCollider2D::buildShapes(const Affine2& toBody, std::vector<ColliderShape>& out) const {

@@ -15,8 +15,6 @@ void CircleCollider2D::setRadius(float radius) {
 }
 
 std::string CircleCollider2D::validateShape() const {
-    if (!std::isfinite(offset().x) || !std::isfinite(offset().y))
-        return "offset is not a number";
     if (!std::isfinite(mRadius))
         return "radius is not a number";
     if (!(mRadius > 0.0f))

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider2D.h"
 
+#include <cmath>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeBuilder.h"
@@ -23,6 +25,20 @@ void Collider2D::onEngineEnable() {
 void Collider2D::onEngineDisable() {
     if (PhysicsWorld* w = PhysicsWorld::current())
         w->removeCollider(this);
+}
+
+std::string Collider2D::validate() const {
+    if (!std::isfinite(offset().x) || !std::isfinite(offset().y))
+        return "offset is not a number";
+    return validateShape();
+}
+
+std::string Collider2D::validateSize(Vec2 size) {
+    if (!std::isfinite(size.x) || !std::isfinite(size.y))
+        return "size is not a number";
+    if (!(size.x > 0.0f) || !(size.y > 0.0f))
+        return "size (" + std::to_string(size.x) + ", " + std::to_string(size.y) + ") is not positive";
+    return {};
 }
 
 void Collider2D::onTransformParentChanged() {
@@ -90,7 +106,7 @@ bool Collider2D::isSimulated() const {
 
 std::vector<ColliderShape> Collider2D::worldShapes() const {
     std::vector<ColliderShape> out;
-    if (!gameObject() || !validateShape().empty())
+    if (!gameObject() || !validate().empty())
         return out;
     Affine2 world = PhysicsWorld::affineOf(*transform());
     if (world.isFinite())

@@ -68,7 +68,11 @@ public:
 
 protected:
     // The designer's values checked without regard to scale; returns what is wrong, or an empty text.
+    std::string validate() const;
+    // The kind's own values (the offset is checked for every kind).
     virtual std::string validateShape() const = 0;
+    // A box or capsule size: finite and positive on both axes.
+    static std::string validateSize(Vec2 size);
     // Appends the shapes in body space; pieces that scale made degenerate are left out silently.
     virtual void buildShapes(const Affine2& toBody, std::vector<ColliderShape>& out) const = 0;
     // Polygon and edge colliders report the contacts of each piece; the single-shape kinds report the

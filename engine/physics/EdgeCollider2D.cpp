@@ -14,8 +14,6 @@ void EdgeCollider2D::setPoints(std::vector<Vec2> points) {
 }
 
 std::string EdgeCollider2D::validateShape() const {
-    if (!std::isfinite(offset().x) || !std::isfinite(offset().y))
-        return "offset is not a number";
     for (Vec2 p : mPoints)
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return "a point is not a number";

@@ -293,7 +293,7 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     Collider2D& c = *record.collider;
     record.seenVersion = c.transform()->version();
     record.layer = c.gameObject()->layer();
-    record.problem = c.validateShape();
+    record.problem = c.validate();
     if (!record.problem.empty())
         return;
     c.mProblemLogged = false;

@@ -92,8 +92,6 @@ int PolygonCollider2D::pieceCount() const {
 }
 
 std::string PolygonCollider2D::validateShape() const {
-    if (!std::isfinite(offset().x) || !std::isfinite(offset().y))
-        return "offset is not a number";
     ensurePieces();
     if (mPieces.empty())
         return mPieceProblem.empty() ? "no convex piece" : mPieceProblem;
