@@ -1,0 +1,16 @@
+#include "services/FrameRateWatchdogManager.h"
+
+#include "engine/core/Log.h"
+
+FrameRateWatchdogManager& FrameRateWatchdogManager::Instance() {
+    static FrameRateWatchdogManager instance;
+    return instance;
+}
+
+void FrameRateWatchdogManager::FlushFrameRateAnalytics() {
+    if (!pendingRecord)
+        return;
+    Analytics::track("FrameRate", *pendingRecord, Analytics::Level::Minimal);
+    engine::Log::info("<color=purple><b>Event: FrameRate </b></color>");
+    pendingRecord.reset();
+}

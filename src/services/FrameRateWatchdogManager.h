@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+
+#include "services/Analytics.h"
+
+// Keeps the low-frame-rate record that the frame-rate watchdogs fill, and sends it when the game
+// changes scenes.
+class FrameRateWatchdogManager {
+public:
+    static FrameRateWatchdogManager& Instance();
+
+    // Sends a pending record as "FrameRate" and forgets it; nothing when none is pending.
+    void FlushFrameRateAnalytics();
+
+    std::optional<Analytics::Parameters> pendingRecord;
+
+private:
+    FrameRateWatchdogManager() = default;
+};

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "services/AdModel.h"
+#include "services/DeviceMonitor.h"
+#include "services/FrameRateWatchdogManager.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class AdvertAndDeviceTest : public testsupport::EngineTest {};
+
+class OneVideo : public IRewardedVideoControl {
+public:
+    bool isReady() override { return true; }
+    void load() override {}
+    void show(const std::string&) override { ++shows; }
+    int shows = 0;
+};
+
+TEST_F(AdvertAndDeviceTest, AVideoAnswersExactlyOnce) {
+    OneVideo control;
+    auto& ads = AdModel::Instance();
+    ads.setRewardedControl(&control);
+    int rewards = 0, failures = 0;
+    ads.showRewardVideo(
+        "bonus", [&](const std::string&, int) { ++rewards; }, [&] { ++failures; });
+    EXPECT_EQ(control.shows, 1);
+    ads.rewardVideoRewarded("Stars", 10);
+    ads.rewardVideoFailed();
+    ads.rewardVideoRewarded("Stars", 10);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(failures, 0);
+    ads.setRewardedControl(nullptr);
+    EXPECT_TRUE(AdModel::Created());
+}
+
+TEST_F(AdvertAndDeviceTest, HighFrameRateHintLastsADelayPastTheTouch) {
+    frames(30);
+    DeviceMonitor::highFPS();
+    EXPECT_FLOAT_EQ(DeviceMonitor::highFPSDeadline, engine::Time::timeSinceLevelLoad() + 1.0f);
+    DeviceMonitor::alwaysOn = true;
+    frames(30);
+    const float kept = DeviceMonitor::highFPSDeadline;
+    DeviceMonitor::highFPS();
+    EXPECT_EQ(DeviceMonitor::highFPSDeadline, kept);
+    DeviceMonitor::alwaysOn = false;
+}
+
+TEST_F(AdvertAndDeviceTest, APendingFrameRateRecordIsSentOnce) {
+    auto& watchdog = FrameRateWatchdogManager::Instance();
+    watchdog.pendingRecord = Analytics::Parameters{{"fps", int64_t{24}}};
+    engine::LogCapture log;
+    watchdog.FlushFrameRateAnalytics();
+    watchdog.FlushFrameRateAnalytics();
+    int echoes = 0;
+    for (const auto& e : log.entries())
+        echoes += e.message == "<color=purple><b>Event: FrameRate </b></color>";
+    EXPECT_EQ(echoes, 1);
+    EXPECT_FALSE(watchdog.pendingRecord);
+}
+
+} // namespace
