@@ -1,0 +1,112 @@
+#include "play/GameController.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "framework/AppModel.h"
+#include "framework/TransitionView.h"
+#include "meta/SystemTimeModel.h"
+#include "play/GameSession.h"
+#include "screens/AudioModel.h"
+#include "screens/AudioPanel.h"
+#include "screens/MasterAudioModel.h"
+#include "services/Analytics.h"
+
+void GameController::awake() {
+    activeGameController = this;
+}
+
+void GameController::onApplicationPause(bool paused) {
+    if (paused) {
+        appPaused();
+        didLeaveApp = true;
+    } else {
+        appResumed();
+    }
+}
+
+void GameController::onApplicationFocus(bool focused) {
+    if (!focused)
+        appFocusLost();
+}
+
+void GameController::appPaused() {
+    if (!GameSession::appInForeground)
+        return;
+    GameSession::appInForeground = false;
+    inputResumeOnForeground = inputActive;
+    inputPause();
+    TransitionView::saveIfNeeded();
+}
+
+void GameController::appResumed() {
+    SystemTimeModel::UpdateTime();
+    mResumedFromBackground = !GameSession::appInForeground;
+    if (!mResumedFromBackground)
+        return;
+    GameSession::appInForeground = true;
+    if (inputResumeOnForeground)
+        inputStart();
+}
+
+void GameController::appFocusLost() {
+    SystemTimeModel::UpdateTime();
+    mResumedFromBackground = false;
+}
+
+void GameController::inputDelay(float time) {
+    inputDelayTime = engine::Time::timeSinceLevelLoad() + time;
+}
+
+void GameController::inputStart() {
+    inputDelayTime = 0.0f;
+    inputActive = true;
+}
+
+bool GameController::isInputActive() const {
+    return inputActive && engine::Time::timeSinceLevelLoad() >= inputDelayTime;
+}
+
+void GameController::setupAudio() {
+    AudioModel::loadSettings();
+    if (!audioPanel)
+        if (auto* tagged = engine::GameObject::findWithTag("audio panel"))
+            audioPanel = tagged->getComponentInChildren<AudioPanel>(true);
+    if (audioPanel)
+        audioPanel->init(nullptr, true);
+}
+
+void GameController::exitGame(bool returnToLevels) {
+    TransitionView::LoadScene(AppModel::HomeScene(), true);
+}
+
+void GameController::rateApp() {
+    MasterAudioModel::playButtonTap();
+    engine::Application::openUrl(AppModel::AppTrackingLink());
+}
+
+void GameController::viewSocial() {
+    MasterAudioModel::playButtonTap();
+    startRoutine(openInstagramPage());
+}
+
+void GameController::viewMerch() {
+    MasterAudioModel::playButtonTap();
+    Analytics::track("GameViewMerch", Analytics::Level::Minimal);
+    engine::Log::info("<color=purple><b>Event: GameViewMerch </b></color>");
+    engine::Application::openUrl(AppModel::MerchUrl());
+}
+
+engine::Routine GameController::openInstagramPage() {
+    engine::Application::openUrl(AppModel::InstagramUrl());
+    co_await engine::nextFrame();
+}
+
+engine::Routine GameController::openFacebookPage() {
+    didLeaveApp = false;
+    engine::Application::openUrl(AppModel::FacebookNativeUrl());
+    co_await engine::wait(1.0);
+    // The native app took over when the application went to the background meanwhile.
+    if (!didLeaveApp)
+        engine::Application::openUrl(AppModel::FacebookHttpUrl());
+}
