@@ -6,6 +6,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/BannerViewDisabler.h"
 #include "framework/DestroyOnLoad.h"
@@ -13,6 +14,7 @@
 #include "framework/DisableOffscreen.h"
 #include "framework/DisableOutOfRange.h"
 #include "framework/FollowTrackedObject.h"
+#include "framework/SpriteByMode.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -181,6 +183,16 @@ TEST_F(SceneCullingTest, BannerChildrenHideWhileTheBannerIsOffTheScreen) {
     rect->setAnchoredPosition({0, 0});
     frames(1);
     EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(SceneCullingTest, SpriteByModeSetsTheRendererAndTheImage) {
+    auto* go = GameObject::create("themed");
+    auto* renderer = go->addComponent<engine::SpriteRenderer>();
+    auto* image = go->addComponent<engine::Image>();
+    auto sprite = engine::Sprite::placeholder();
+    go->addComponent<SpriteByMode>()->updateSprite(sprite);
+    EXPECT_EQ(renderer->sprite, sprite);
+    EXPECT_EQ(image->sprite, sprite);
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "framework/AppModel.h"
 #include "framework/Colors.h"
 #include "framework/TransitionView.h"
+#include "framework/UIParticleMediator.h"
 #include "playerdata/Inventory.h"
 #include "screens/SmartCanvas.h"
 #include "services/AdModel.h"
@@ -64,6 +66,19 @@ TEST_F(TransitionViewTest, ASceneChangeCoversSavesWaitsFourFrameEndsThenLoads) {
     EXPECT_EQ(loadedAt, savedAt + 3) << "the frame of the save ends the first of four waits";
     EXPECT_EQ(TransitionView::currentSceneName, "next-scene");
     EXPECT_EQ(TransitionView::lastSceneName, AppModel::HomeScene());
+}
+
+TEST_F(TransitionViewTest, AnAnimatedChangeHidesTheInterfaceParticlesFirst) {
+    makeOverlay();
+    auto* sparkles = GameObject::create("sparkles");
+    auto* mediator = GameObject::create("particles")->addComponent<UIParticleMediator>();
+    mediator->systems.emplace_back(sparkles->addComponent<engine::ParticleSystem>());
+    TransitionView::LoadScene("next-scene", false);
+    EXPECT_TRUE(sparkles->activeSelf()) << "only an animated change hides them";
+    TransitionView::LoadScene("next-scene", true);
+    EXPECT_FALSE(sparkles->activeSelf());
+    mediator->showAll();
+    EXPECT_TRUE(sparkles->activeSelf());
 }
 
 TEST_F(TransitionViewTest, ASceneChangeWithoutAnOverlayStillHappens) {
