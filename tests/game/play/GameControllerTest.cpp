@@ -2,11 +2,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/TimeModel.h"
 #include "play/GameController.h"
 #include "play/GameSession.h"
 #include "playerdata/Inventory.h"
+#include "screens/AudioPanel.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -144,6 +146,32 @@ TEST_F(GameControllerTest, FacebookFallsBackToTheWebPageWhenTheAppStays) {
     const auto& urls = engine::Application::openedUrls();
     ASSERT_FALSE(urls.empty());
     EXPECT_EQ(urls.back(), AppModel::FacebookHttpUrl());
+}
+
+TEST_F(GameControllerTest, SetupAudioFindsTheTaggedPanelAndHidesIt) {
+    auto* panelObject = engine::GameObject::create("settings");
+    panelObject->setTag("audio panel");
+    auto* panel = panelObject->addComponent<AudioPanel>();
+    controller->setupAudio();
+    EXPECT_EQ(controller->audioPanel.get(), panel);
+    EXPECT_FALSE(panelObject->activeSelf());
+}
+
+TEST_F(GameControllerTest, ButtonsOpenTheirAddresses) {
+    engine::LogCapture log;
+    controller->rateApp();
+    controller->viewMerch();
+    controller->viewSocial();
+    frames(2);
+    const auto& urls = engine::Application::openedUrls();
+    ASSERT_GE(urls.size(), 3u);
+    EXPECT_EQ(urls[urls.size() - 3], AppModel::AppTrackingLink());
+    EXPECT_EQ(urls[urls.size() - 2], AppModel::MerchUrl());
+    EXPECT_EQ(urls[urls.size() - 1], AppModel::InstagramUrl());
+    int echoes = 0;
+    for (const auto& e : log.entries())
+        echoes += e.message == "<color=purple><b>Event: GameViewMerch </b></color>";
+    EXPECT_EQ(echoes, 1);
 }
 
 } // namespace
