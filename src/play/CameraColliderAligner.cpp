@@ -41,19 +41,26 @@ void CameraColliderAligner::updateBoundaries() {
     }
 }
 
-void CameraColliderAligner::enableBoundary(bool collideAll) {
-    boundaryEnabled = true;
+void CameraColliderAligner::setBoundariesActive(const std::vector<engine::Ref<engine::Transform>>& boundaries,
+                                                bool active, bool collideAll) {
     for (auto& b : boundaries) {
         if (!b)
             continue;
+        if (!active) {
+            Extensions::Deactivate(b->gameObject());
+            continue;
+        }
         Extensions::Activate(b->gameObject());
         b->gameObject()->setLayer(collideAll ? LayerModel::Boundary : LayerModel::BoundaryFX);
     }
 }
 
+void CameraColliderAligner::enableBoundary(bool collideAll) {
+    boundaryEnabled = true;
+    setBoundariesActive(boundaries, true, collideAll);
+}
+
 void CameraColliderAligner::disableBoundary() {
     boundaryEnabled = false;
-    for (auto& b : boundaries)
-        if (b)
-            Extensions::Deactivate(b->gameObject());
+    setBoundariesActive(boundaries, false);
 }

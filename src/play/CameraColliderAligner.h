@@ -24,4 +24,9 @@ public:
     void updateBoundaries();
     void enableBoundary(bool collideAll);
     void disableBoundary();
+
+    // Switches a set of boundary colliders on (on the layer that hits everything, or only effects)
+    // or off; shared with the game camera rig.
+    static void setBoundariesActive(const std::vector<engine::Ref<engine::Transform>>& boundaries, bool active,
+                                    bool collideAll = false);
 };

@@ -13,6 +13,7 @@
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
 #include "obstacles/SmoothDamp.h"
+#include "play/CameraColliderAligner.h"
 #include "screens/SmartCanvas.h"
 
 ENGINE_REGISTER_COMPONENT(PrismhopCamera);
@@ -436,19 +437,12 @@ void PrismhopCamera::updateBoundaries() {
 
 void PrismhopCamera::enableBoundary(bool collideAll) {
     boundaryEnabled = true;
-    for (auto& b : boundaries) {
-        if (!b)
-            continue;
-        Extensions::Activate(b->gameObject());
-        b->gameObject()->setLayer(collideAll ? LayerModel::Boundary : LayerModel::BoundaryFX);
-    }
+    CameraColliderAligner::setBoundariesActive(boundaries, true, collideAll);
 }
 
 void PrismhopCamera::disableBoundary() {
     boundaryEnabled = false;
-    for (auto& b : boundaries)
-        if (b)
-            Extensions::Deactivate(b->gameObject());
+    CameraColliderAligner::setBoundariesActive(boundaries, false);
     for (auto& k : killBoundaries)
         if (k)
             Extensions::Deactivate(k->gameObject());
