@@ -241,13 +241,14 @@ void PrismhopCamera::smoothToTarget(float time) {
         SmoothDamp::step(mTransform->position(), smoothTarget, smoothVelocity, time, maxSpeed, levelDelta()));
 }
 
-void PrismhopCamera::trackAlongVector() {
+void PrismhopCamera::followPastThreshold(Vec3 focus, bool releaseDownward) {
     const Vec3 pos = mTransform->position();
-    const float d = Vec3::dot(focusObj->transform()->position() - pos, moveDir);
+    const float d = Vec3::dot(focus - pos, moveDir);
     Vec3 candidate = pos + moveDir * (d - moveThreshold);
     float time = smoothTime;
     if (d > moveThreshold) {
-        adjustDownward = false;
+        if (releaseDownward)
+            adjustDownward = false;
     } else if (adjustDownward) {
         time = smoothTimeDown;
     } else {
@@ -256,6 +257,8 @@ void PrismhopCamera::trackAlongVector() {
     replaceSmoothTarget(candidate, moveDir);
     smoothToTarget(time);
 }
+
+void PrismhopCamera::trackAlongVector() { followPastThreshold(focusObj->transform()->position(), true); }
 
 void PrismhopCamera::trackAbsolute() {
     const Vec3 pos = mTransform->position();
@@ -307,7 +310,6 @@ void PrismhopCamera::trackAlongRay() {
 }
 
 void PrismhopCamera::trackTower() {
-    const Vec3 pos = mTransform->position();
     Vec3 focus = focusObj->transform()->position();
     if (!secondaryTargets.empty()) {
         Vec3 sum;
@@ -318,19 +320,7 @@ void PrismhopCamera::trackTower() {
         if (focus.y < mean.y)
             focus = mean;
     }
-    const float d = Vec3::dot(focus - pos, moveDir);
-    Vec3 candidate = pos + moveDir * (d - moveThreshold);
-    float time = smoothTime;
-    if (d > moveThreshold) {
-        if (!downwardAdjustManualOverride)
-            adjustDownward = false;
-    } else if (adjustDownward) {
-        time = smoothTimeDown;
-    } else {
-        candidate = pos;
-    }
-    replaceSmoothTarget(candidate, moveDir);
-    smoothToTarget(time);
+    followPastThreshold(focus, !downwardAdjustManualOverride);
 }
 
 void PrismhopCamera::trackPlatformer() {

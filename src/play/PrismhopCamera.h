@@ -205,6 +205,8 @@ private:
     void trackPlatformer();
     // Keeps the smooth target from moving backward along `dir` when useSmoothTarget is set.
     void replaceSmoothTarget(engine::Vec3 candidate, engine::Vec3 dir);
+    // Moves along moveDir once the focus is past the threshold, backward only while adjustDownward holds.
+    void followPastThreshold(engine::Vec3 focus, bool releaseDownward);
     void smoothToTarget(float time);
     void placeRig(engine::Vec3 position);
     engine::Routine shakeRoutine();
