@@ -38,7 +38,8 @@ public:
 };
 
 // Fields naming a controller: "anim/chest.json", {"asset": ...} or the controller document itself.
-template <> struct FieldTraits<std::shared_ptr<AnimatorController>> : InlineJsonAssetTraits<AnimatorController> {
+template <>
+struct FieldTraits<std::shared_ptr<AnimatorController>> : InlineJsonAssetTraits<AnimatorController> {
     static bool read(const Json& j, std::shared_ptr<AnimatorController>& v, ReadContext& ctx) {
         return InlineJsonAssetTraits<AnimatorController>::read(j, v, ctx, "animator controller");
     }

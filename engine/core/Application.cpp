@@ -37,13 +37,15 @@ AppState& app() {
     return s;
 }
 
-std::vector<PlayerLoopSystem*> systemsSnapshot() { return app().systems; }
+std::vector<PlayerLoopSystem*> systemsSnapshot() {
+    return app().systems;
+}
 
-template <class Fn>
-void eachSystem(Fn&& fn) {
+template <class Fn> void eachSystem(Fn&& fn) {
     for (PlayerLoopSystem* s : systemsSnapshot()) {
         auto& list = app().systems;
-        if (std::find(list.begin(), list.end(), s) == list.end()) continue;
+        if (std::find(list.begin(), list.end(), s) == list.end())
+            continue;
         try {
             fn(s);
         } catch (const std::exception& e) {
@@ -55,7 +57,8 @@ void eachSystem(Fn&& fn) {
 
 void Application::init(const ApplicationOptions& options) {
     auto& a = app();
-    if (a.initialised) shutdown();
+    if (a.initialised)
+        shutdown();
     a.options = options;
     a.initialised = true;
     ++a.runCount;
@@ -83,14 +86,23 @@ void Application::shutdown() {
     a.initialised = false;
 }
 
-bool Application::isInitialised() { return app().initialised; }
-uint64_t Application::runCount() { return app().runCount; }
-bool Application::isHeadless() { return app().options.headless; }
-float Application::headlessFrameDelta() { return app().options.headlessFrameDelta; }
+bool Application::isInitialised() {
+    return app().initialised;
+}
+uint64_t Application::runCount() {
+    return app().runCount;
+}
+bool Application::isHeadless() {
+    return app().options.headless;
+}
+float Application::headlessFrameDelta() {
+    return app().options.headlessFrameDelta;
+}
 
 void Application::addSystem(PlayerLoopSystem* system) {
     auto& list = app().systems;
-    if (std::find(list.begin(), list.end(), system) != list.end()) return;
+    if (std::find(list.begin(), list.end(), system) != list.end())
+        return;
     list.push_back(system);
     std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
 }
@@ -101,7 +113,8 @@ void Application::removeSystem(PlayerLoopSystem* system) {
 }
 
 void Application::frame(float rawDelta) {
-    if (!app().initialised) init();
+    if (!app().initialised)
+        init();
     World& w = World::get();
     std::vector<std::function<void()>> queued;
     {
@@ -139,7 +152,8 @@ void Application::frame(float rawDelta) {
 }
 
 void Application::runFrames(int n) {
-    for (int i = 0; i < n && !app().quit; ++i) frame(headlessFrameDelta());
+    for (int i = 0; i < n && !app().quit; ++i)
+        frame(headlessFrameDelta());
 }
 
 void Application::notifyPause(bool paused) {
@@ -152,16 +166,23 @@ void Application::notifyFocus(bool focused) {
     World::get().forEachLive([focused](Component* c) { c->onApplicationFocus(focused); });
 }
 
-bool Application::isPaused() { return app().paused; }
-bool Application::isFocused() { return app().focused; }
+bool Application::isPaused() {
+    return app().paused;
+}
+bool Application::isFocused() {
+    return app().focused;
+}
 
 void Application::quit() {
-    if (app().quit) return;
+    if (app().quit)
+        return;
     app().quit = true;
     World::get().forEachLive([](Component* c) { c->onApplicationQuit(); });
 }
 
-bool Application::quitRequested() { return app().quit; }
+bool Application::quitRequested() {
+    return app().quit;
+}
 
 bool Application::openUrl(const std::string& url) {
     auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };
@@ -185,12 +206,15 @@ bool Application::openUrl(const std::string& url) {
     return true;
 }
 
-const std::vector<std::string>& Application::openedUrls() { return app().urls; }
+const std::vector<std::string>& Application::openedUrls() {
+    return app().urls;
+}
 
 std::string Application::executableDir() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
+    if (n <= 0)
+        return ".";
     std::string p(buf, static_cast<size_t>(n));
     auto slash = p.rfind('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);

@@ -12,11 +12,11 @@ class PlayerLoopSystem {
 public:
     virtual ~PlayerLoopSystem() = default;
     virtual int order() const { return 0; }
-    virtual void beginFrame() {}                 // read input
+    virtual void beginFrame() {}                  // read input
     virtual void physicsStep(float fixedDelta) {} // push transforms, step, messages, pull bodies
-    virtual void animate() {}                    // tweens and animators, after update
-    virtual void render() {}                     // after lateUpdate
-    virtual void endFrame() {}                   // after end-of-frame routines and destroys
+    virtual void animate() {}                     // tweens and animators, after update
+    virtual void render() {}                      // after lateUpdate
+    virtual void endFrame() {}                    // after end-of-frame routines and destroys
     // The application shuts down (tests start each case afresh): drop every per-run state.
     virtual void shutdown() {}
 };

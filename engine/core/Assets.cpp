@@ -29,10 +29,12 @@ AssetState& state() {
 }
 
 std::string findRoot() {
-    if (const char* env = std::getenv("PRISMHOP_ASSETS"); env && *env) return env;
+    if (const char* env = std::getenv("PRISMHOP_ASSETS"); env && *env)
+        return env;
     std::string exe = Application::executableDir();
     for (const std::string& candidate : {exe + "/assets", exe + "/../assets"})
-        if (fs::is_directory(candidate)) return fs::weakly_canonical(candidate).string();
+        if (fs::is_directory(candidate))
+            return fs::weakly_canonical(candidate).string();
 #ifdef PRISMHOP_SOURCE_ASSETS
     return PRISMHOP_SOURCE_ASSETS;
 #else
@@ -43,7 +45,8 @@ std::string findRoot() {
 const bool textLoaderRegistered = [] {
     Assets::registerLoader(typeid(TextAsset), [](const std::string& path) -> std::shared_ptr<Asset> {
         auto text = Assets::readText(path);
-        if (!text) return nullptr;
+        if (!text)
+            return nullptr;
         return std::make_shared<TextAsset>(std::move(*text));
     });
     return true;
@@ -52,7 +55,8 @@ const bool textLoaderRegistered = [] {
 
 const std::string& Assets::root() {
     auto& s = state();
-    if (s.root.empty()) s.root = findRoot();
+    if (s.root.empty())
+        s.root = findRoot();
     return s.root;
 }
 
@@ -64,9 +68,11 @@ void Assets::setRoot(std::string root) {
 std::string Assets::fullPath(const std::string& path) {
     // Asset paths come from documents: never let one reach outside the asset folder.
     fs::path p(path);
-    if (p.is_absolute()) return {};
+    if (p.is_absolute())
+        return {};
     for (auto& part : p)
-        if (part == "..") return {};
+        if (part == "..")
+            return {};
     return (fs::path(root()) / p).string();
 }
 
@@ -77,9 +83,11 @@ bool Assets::exists(const std::string& path) {
 
 std::optional<std::string> Assets::readText(const std::string& path) {
     std::string full = fullPath(path);
-    if (full.empty()) return std::nullopt;
+    if (full.empty())
+        return std::nullopt;
     std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -89,23 +97,29 @@ std::vector<std::string> Assets::list(const std::string& folder, const std::stri
     std::vector<std::string> out;
     std::string full = fullPath(folder);
     std::error_code ec;
-    if (full.empty() || !fs::is_directory(full, ec)) return out;
+    if (full.empty() || !fs::is_directory(full, ec))
+        return out;
     for (auto& e : fs::directory_iterator(full, ec)) {
-        if (!e.is_regular_file()) continue;
+        if (!e.is_regular_file())
+            continue;
         std::string name = e.path().filename().string();
-        if (!extension.empty() && e.path().extension() != extension) continue;
+        if (!extension.empty() && e.path().extension() != extension)
+            continue;
         out.push_back(folder.empty() ? name : folder + "/" + name);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-void Assets::registerLoader(std::type_index type, Loader loader) { state().loaders[type] = std::move(loader); }
+void Assets::registerLoader(std::type_index type, Loader loader) {
+    state().loaders[type] = std::move(loader);
+}
 
 std::shared_ptr<Asset> Assets::loadAny(std::type_index type, const std::string& path) {
     auto& s = state();
     auto key = std::make_pair(type, path);
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(key); it != s.cache.end())
+        return it->second;
     auto loader = s.loaders.find(type);
     std::shared_ptr<Asset> asset;
     if (loader == s.loaders.end()) {
@@ -116,9 +130,11 @@ std::shared_ptr<Asset> Assets::loadAny(std::type_index type, const std::string& 
         } catch (const std::exception& e) {
             Log::error("asset " + path + ": " + e.what());
         }
-        if (!asset && s.reportedMissing.insert(path).second) Log::error("asset missing or unreadable: " + path);
+        if (!asset && s.reportedMissing.insert(path).second)
+            Log::error("asset missing or unreadable: " + path);
     }
-    if (asset) asset->setPath(path);
+    if (asset)
+        asset->setPath(path);
     // Failures are cached too, so a broken asset is reported once.
     s.cache[key] = asset;
     return asset;

@@ -48,8 +48,7 @@ public:
     static std::vector<std::string> list(const std::string& folder, const std::string& extension = "");
 
     static void registerLoader(std::type_index type, Loader loader);
-    template <class T>
-    static std::shared_ptr<T> load(const std::string& path) {
+    template <class T> static std::shared_ptr<T> load(const std::string& path) {
         return std::dynamic_pointer_cast<T>(loadAny(typeid(T), path));
     }
     static std::shared_ptr<Asset> loadAny(std::type_index type, const std::string& path);
@@ -58,8 +57,7 @@ public:
 };
 
 // Assets as fields: {"asset": "sprites/ball.png"} or the plain path.
-template <class T>
-struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+template <class T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static bool read(const Json& j, std::shared_ptr<T>& v, ReadContext& ctx) {
         if (j.is_null()) {
             v.reset();
@@ -75,11 +73,13 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
             return false;
         }
         v = Assets::load<T>(path);
-        if (!v) ctx.error("asset \"" + path + "\" could not be loaded");
+        if (!v)
+            ctx.error("asset \"" + path + "\" could not be loaded");
         return static_cast<bool>(v);
     }
     static Json write(const std::shared_ptr<T>& v) {
-        if (!v) return nullptr;
+        if (!v)
+            return nullptr;
         return Json{{"asset", v->path()}};
     }
     static void remap(std::shared_ptr<T>&, const RemapTable&) {}

@@ -9,9 +9,13 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return mGameObject ? mGameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return mGameObject ? mGameObject->transform() : nullptr;
+}
 
-const std::string& Component::name() const { return mGameObject ? mGameObject->name() : mName; }
+const std::string& Component::name() const {
+    return mGameObject ? mGameObject->name() : mName;
+}
 
 void Component::setName(std::string name) {
     if (mGameObject)
@@ -25,7 +29,9 @@ const std::string& Component::tag() const {
     return mGameObject ? mGameObject->tag() : untagged;
 }
 
-bool Component::compareTag(const std::string& tag) const { return this->tag() == tag; }
+bool Component::compareTag(const std::string& tag) const {
+    return this->tag() == tag;
+}
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "Component";
@@ -34,19 +40,27 @@ const std::string& Component::typeName() const {
 }
 
 void Component::refreshLiveState() {
-    if (mGameObject) World::get().refreshComponent(this);
+    if (mGameObject)
+        World::get().refreshComponent(this);
 }
 
 void Behaviour::setEnabled(bool enabled) {
-    if (mEnabled == enabled) return;
+    if (mEnabled == enabled)
+        return;
     mEnabled = enabled;
     refreshLiveState();
 }
 
-RoutineHandle Behaviour::startRoutine(Routine routine) { return World::get().startRoutine(this, std::move(routine)); }
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return World::get().startRoutine(this, std::move(routine));
+}
 
-void Behaviour::stopRoutine(const RoutineHandle& handle) { World::get().stopRoutine(handle); }
+void Behaviour::stopRoutine(const RoutineHandle& handle) {
+    World::get().stopRoutine(handle);
+}
 
-void Behaviour::stopAllRoutines() { World::get().stopRoutinesOf(this); }
+void Behaviour::stopAllRoutines() {
+    World::get().stopRoutinesOf(this);
+}
 
 } // namespace engine

@@ -37,14 +37,10 @@ public:
     // Registered type name, as written in documents ("CircleCollider2D").
     const std::string& typeName() const;
 
-    template <class T>
-    T* getComponent() const;
-    template <class T>
-    std::vector<T*> getComponents() const;
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* getComponentInParent() const;
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
 
     // Life cycle.
     virtual void awake() {}

@@ -28,8 +28,7 @@ public:
     static const ComponentType* find(std::type_index type);
     static const ComponentType* of(const Component& component) { return find(typeid(component)); }
 
-    template <class T>
-    static bool registerType(const char* name) {
+    template <class T> static bool registerType(const char* name) {
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
@@ -41,24 +40,31 @@ public:
     }
 };
 
-#define ENGINE_REGISTER_COMPONENT(Type) \
-    [[maybe_unused]] static const bool engineRegistered_##Type = ::engine::ComponentRegistry::registerType<Type>(#Type)
+#define ENGINE_REGISTER_COMPONENT(Type)                                                                      \
+    [[maybe_unused]] static const bool engineRegistered_##Type =                                             \
+        ::engine::ComponentRegistry::registerType<Type>(#Type)
 
-template <class T>
-T* castReference(Object* o) {
-    if (!o) return nullptr;
+template <class T> T* castReference(Object* o) {
+    if (!o)
+        return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go;
-        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            return go;
+        if (auto* c = dynamic_cast<Component*>(o))
+            return c->gameObject();
         return nullptr;
     } else {
-        if (auto* t = dynamic_cast<T*>(o)) return t;
+        if (auto* t = dynamic_cast<T*>(o))
+            return t;
         GameObject* go = dynamic_cast<GameObject*>(o);
         if (!go)
-            if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
-        if (!go) return nullptr;
+            if (auto* c = dynamic_cast<Component*>(o))
+                go = c->gameObject();
+        if (!go)
+            return nullptr;
         for (auto& c : go->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
 }

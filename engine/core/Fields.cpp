@@ -9,12 +9,16 @@ namespace engine {
 
 void ReadContext::error(const std::string& message) const {
     std::string where = document;
-    if (!objectPath.empty()) where += ": " + objectPath;
-    if (!field.empty()) where += ": field \"" + field + "\"";
+    if (!objectPath.empty())
+        where += ": " + objectPath;
+    if (!field.empty())
+        where += ": field \"" + field + "\"";
     Log::error(where + ": " + message);
 }
 
-Object* ReadContext::resolveRef(const std::string& id) const { return refResolver ? refResolver(id) : nullptr; }
+Object* ReadContext::resolveRef(const std::string& id) const {
+    return refResolver ? refResolver(id) : nullptr;
+}
 
 Object* ReadContext::resolveTemplate(const Json& value) {
     if (!templateResolver) {
@@ -65,11 +69,13 @@ namespace {
 bool readFloats(const Json& j, float* out, int n, const char* const* names, int required, ReadContext& ctx) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) < required || static_cast<int>(j.size()) > n) {
-            ctx.error("expects a list of " + std::to_string(required) + " to " + std::to_string(n) + " numbers");
+            ctx.error("expects a list of " + std::to_string(required) + " to " + std::to_string(n) +
+                      " numbers");
             return false;
         }
         float tmp[4];
-        for (int i = 0; i < n; ++i) tmp[i] = out[i];
+        for (int i = 0; i < n; ++i)
+            tmp[i] = out[i];
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
                 ctx.error("expects numbers in the list");
@@ -77,7 +83,8 @@ bool readFloats(const Json& j, float* out, int n, const char* const* names, int 
             }
             tmp[i] = j[i].get<float>();
         }
-        for (int i = 0; i < n; ++i) out[i] = tmp[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = tmp[i];
         return true;
     }
     if (j.is_object()) {
@@ -93,7 +100,8 @@ bool readFloats(const Json& j, float* out, int n, const char* const* names, int 
                 tmp[i] = v.get<float>();
             }
         }
-        for (int i = 0; i < n; ++i) out[i] = tmp[i];
+        for (int i = 0; i < n; ++i)
+            out[i] = tmp[i];
         return true;
     }
     ctx.error("expects a list of numbers, got " + std::string(j.type_name()));
@@ -106,43 +114,55 @@ const char* const kRect[] = {"x", "y", "width", "height"};
 
 bool FieldTraits<Vec2>::read(const Json& j, Vec2& v, ReadContext& ctx) {
     float f[2] = {v.x, v.y};
-    if (!readFloats(j, f, 2, kXyzw, 2, ctx)) return false;
+    if (!readFloats(j, f, 2, kXyzw, 2, ctx))
+        return false;
     v = {f[0], f[1]};
     return true;
 }
-Json FieldTraits<Vec2>::write(const Vec2& v) { return Json::array({v.x, v.y}); }
+Json FieldTraits<Vec2>::write(const Vec2& v) {
+    return Json::array({v.x, v.y});
+}
 
 bool FieldTraits<Vec3>::read(const Json& j, Vec3& v, ReadContext& ctx) {
     float f[3] = {v.x, v.y, v.z};
-    if (!readFloats(j, f, 3, kXyzw, 2, ctx)) return false;
+    if (!readFloats(j, f, 3, kXyzw, 2, ctx))
+        return false;
     v = {f[0], f[1], f[2]};
     return true;
 }
-Json FieldTraits<Vec3>::write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json FieldTraits<Vec3>::write(const Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 bool FieldTraits<Vec4>::read(const Json& j, Vec4& v, ReadContext& ctx) {
     float f[4] = {v.x, v.y, v.z, v.w};
-    if (!readFloats(j, f, 4, kXyzw, 4, ctx)) return false;
+    if (!readFloats(j, f, 4, kXyzw, 4, ctx))
+        return false;
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Vec4>::write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+Json FieldTraits<Vec4>::write(const Vec4& v) {
+    return Json::array({v.x, v.y, v.z, v.w});
+}
 
 bool FieldTraits<Quat>::read(const Json& j, Quat& v, ReadContext& ctx) {
     if (j.is_number()) { // a turn about z, the common case in 2D
         double d;
-        if (!readNumber(j, d, ctx)) return false;
+        if (!readNumber(j, d, ctx))
+            return false;
         v = Quat::euler(0, 0, static_cast<float>(d));
         return true;
     }
     if (j.is_object() && j.contains("w")) {
         float f[4] = {0, 0, 0, 1};
-        if (!readFloats(j, f, 4, kXyzw, 4, ctx)) return false;
+        if (!readFloats(j, f, 4, kXyzw, 4, ctx))
+            return false;
         v = Quat{f[0], f[1], f[2], f[3]}.normalized();
         return true;
     }
     float e[3] = {0, 0, 0};
-    if (!readFloats(j, e, 3, kXyzw, 3, ctx)) return false;
+    if (!readFloats(j, e, 3, kXyzw, 3, ctx))
+        return false;
     v = Quat::euler(e[0], e[1], e[2]);
     return true;
 }
@@ -162,27 +182,35 @@ bool FieldTraits<Color>::read(const Json& j, Color& v, ReadContext& ctx) {
         return true;
     }
     float f[4] = {v.r, v.g, v.b, 1.0f};
-    if (!readFloats(j, f, 4, kRgba, 3, ctx)) return false;
+    if (!readFloats(j, f, 4, kRgba, 3, ctx))
+        return false;
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Color>::write(const Color& v) { return v.toHex(v.a < 1.0f); }
+Json FieldTraits<Color>::write(const Color& v) {
+    return v.toHex(v.a < 1.0f);
+}
 
 bool FieldTraits<Rect>::read(const Json& j, Rect& v, ReadContext& ctx) {
     float f[4] = {v.x, v.y, v.width, v.height};
-    if (!readFloats(j, f, 4, kRect, 4, ctx)) return false;
+    if (!readFloats(j, f, 4, kRect, 4, ctx))
+        return false;
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Rect>::write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+Json FieldTraits<Rect>::write(const Rect& v) {
+    return Json::array({v.x, v.y, v.width, v.height});
+}
 
 bool readFieldsObject(const Json& j, void* object, const std::vector<FieldInfo>& fields, ReadContext& ctx,
                       const std::vector<std::string>& reservedKeys) {
     std::string outerField = ctx.field;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
-        auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
+            continue;
+        auto f =
+            std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
         if (f == fields.end()) {
             ctx.field = outerField;
             ctx.error("unknown field \"" + key + "\"");
@@ -198,7 +226,8 @@ bool readFieldsObject(const Json& j, void* object, const std::vector<FieldInfo>&
 
 Json writeFieldsObject(const void* object, const std::vector<FieldInfo>& fields) {
     Json out = Json::object();
-    for (auto& f : fields) out[f.name] = f.write(object);
+    for (auto& f : fields)
+        out[f.name] = f.write(object);
     return out;
 }
 

@@ -49,8 +49,7 @@ private:
 using RemapTable = std::unordered_map<const Object*, Object*>;
 
 // How one C++ type is read from JSON, written back and remapped. Specialise for new field types.
-template <class T, class Enable = void>
-struct FieldTraits;
+template <class T, class Enable = void> struct FieldTraits;
 
 // One serialised field of a class, type-erased.
 struct FieldInfo {
@@ -63,11 +62,9 @@ struct FieldInfo {
 
 // The field list a class declares once, next to its members:
 //   template <class F> static void fields(F& f) { Base::fields(f); f("speed", &Spinner::speed); }
-template <class C>
-class FieldList {
+template <class C> class FieldList {
 public:
-    template <class M, class B>
-    FieldList& operator()(const char* name, M B::*member) {
+    template <class M, class B> FieldList& operator()(const char* name, M B::*member) {
         static_assert(std::is_base_of_v<B, C>, "member of an unrelated class");
         M C::*m = member;
         FieldInfo info;
@@ -83,18 +80,20 @@ public:
     }
 
     // A field reached through accessors (for classes that keep the value private).
-    template <class V, class G, class S>
-    FieldList& property(const char* name, G getter, S setter) {
+    template <class V, class G, class S> FieldList& property(const char* name, G getter, S setter) {
         FieldInfo info;
         info.name = name;
         info.read = [getter, setter](const Json& j, void* o, ReadContext& ctx) {
             C* c = static_cast<C*>(o);
             V v = (c->*getter)();
-            if (!FieldTraits<V>::read(j, v, ctx)) return false;
+            if (!FieldTraits<V>::read(j, v, ctx))
+                return false;
             (c->*setter)(v);
             return true;
         };
-        info.write = [getter](const void* o) { return FieldTraits<V>::write((static_cast<const C*>(o)->*getter)()); };
+        info.write = [getter](const void* o) {
+            return FieldTraits<V>::write((static_cast<const C*>(o)->*getter)());
+        };
         info.copy = [getter, setter](void* d, const void* s) {
             (static_cast<C*>(d)->*setter)((static_cast<const C*>(s)->*getter)());
         };
@@ -109,10 +108,10 @@ private:
     std::vector<FieldInfo> mFields;
 };
 
-template <class C>
-std::vector<FieldInfo> collectFields() {
+template <class C> std::vector<FieldInfo> collectFields() {
     FieldList<C> list;
-    if constexpr (requires { C::template fields<FieldList<C>>(list); }) C::fields(list);
+    if constexpr (requires { C::template fields<FieldList<C>>(list); })
+        C::fields(list);
     return std::move(list.fields());
 }
 
@@ -129,7 +128,8 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx)) return false;
+        if (!readNumber(j, d, ctx))
+            return false;
         v = static_cast<T>(d);
         return true;
     }
@@ -137,19 +137,18 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
     static void remap(T&, const RemapTable&) {}
 };
 
-template <>
-struct FieldTraits<bool> {
+template <> struct FieldTraits<bool> {
     static bool read(const Json& j, bool& v, ReadContext& ctx);
     static Json write(const bool& v) { return v; }
     static void remap(bool&, const RemapTable&) {}
 };
 
 // Enumerations are stored as 32-bit integers.
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx)) return false;
+        if (!readNumber(j, d, ctx))
+            return false;
         v = static_cast<T>(static_cast<int32_t>(d));
         return true;
     }
@@ -157,19 +156,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void remap(T&, const RemapTable&) {}
 };
 
-template <>
-struct FieldTraits<std::string> {
+template <> struct FieldTraits<std::string> {
     static bool read(const Json& j, std::string& v, ReadContext& ctx);
     static Json write(const std::string& v) { return v; }
     static void remap(std::string&, const RemapTable&) {}
 };
 
 #define ENGINE_DECLARE_FIELD_TRAITS(Type)                                                                    \
-    template <>                                                                                             \
-    struct FieldTraits<Type> {                                                                              \
-        static bool read(const Json& j, Type& v, ReadContext& ctx);                                         \
-        static Json write(const Type& v);                                                                   \
-        static void remap(Type&, const RemapTable&) {}                                                      \
+    template <> struct FieldTraits<Type> {                                                                   \
+        static bool read(const Json& j, Type& v, ReadContext& ctx);                                          \
+        static Json write(const Type& v);                                                                    \
+        static void remap(Type&, const RemapTable&) {}                                                       \
     };
 // Vectors are [x, y(, z)] or {"x":..}; Quat is Euler degrees [x, y, z] or {"x","y","z","w"};
 // Color is "#RRGGBB(AA)" or [r, g, b(, a)] in 0..1; Rect is [x, y, w, h].
@@ -180,8 +177,7 @@ ENGINE_DECLARE_FIELD_TRAITS(Quat)
 ENGINE_DECLARE_FIELD_TRAITS(Color)
 ENGINE_DECLARE_FIELD_TRAITS(Rect)
 
-template <class T, class A>
-struct FieldTraits<std::vector<T, A>> {
+template <class T, class A> struct FieldTraits<std::vector<T, A>> {
     static bool read(const Json& j, std::vector<T, A>& v, ReadContext& ctx) {
         if (!j.is_array()) {
             ctx.error("expects a list");
@@ -203,43 +199,47 @@ struct FieldTraits<std::vector<T, A>> {
     }
     static Json write(const std::vector<T, A>& v) {
         Json out = Json::array();
-        for (const auto& item : v) out.push_back(FieldTraits<T>::write(item));
+        for (const auto& item : v)
+            out.push_back(FieldTraits<T>::write(item));
         return out;
     }
     static void remap(std::vector<T, A>& v, const RemapTable& t) {
         if constexpr (!std::is_same_v<T, bool>)
-            for (auto& item : v) FieldTraits<T>::remap(item, t);
+            for (auto& item : v)
+                FieldTraits<T>::remap(item, t);
     }
 };
 
 // Plain structs that declare fields() are JSON objects.
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && requires(FieldList<T>& f) { T::fields(f); }>> {
-    static const std::vector<FieldInfo>& list() {
-        static const std::vector<FieldInfo> fields = collectFields<T>();
-        return fields;
+template <class T> struct FieldTraits < T, std::enable_if_t < std::is_class_v<T>&& requires(FieldList<T>& f) {
+    T::fields(f);
+} >> {static const std::vector<FieldInfo> &
+      list(){static const std::vector<FieldInfo> fields = collectFields<T>();
+return fields;
+} // namespace engine
+static bool read(const Json& j, T& v, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expects an object");
+        return false;
     }
-    static bool read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.error("expects an object");
-            return false;
-        }
-        return readFieldsObject(j, &v, list(), ctx);
-    }
-    static Json write(const T& v) { return writeFieldsObject(&v, list()); }
-    static void remap(T& v, const RemapTable& t) {
-        for (auto& f : list()) f.remap(&v, t);
-    }
-};
+    return readFieldsObject(j, &v, list(), ctx);
+}
+static Json write(const T& v) {
+    return writeFieldsObject(&v, list());
+}
+static void remap(T& v, const RemapTable& t) {
+    for (auto& f : list())
+        f.remap(&v, t);
+}
+}
+;
 
 // Finds what a reference of type T means for a resolved object: the object itself, its GameObject, or
 // the first component of type T on the object.
-template <class T>
-T* castReference(Object* o);
+template <class T> T* castReference(Object* o);
 
 // {"ref": "id"} to an object or component of the same document, or {"template": "name"} to a template.
-template <class T>
-struct FieldTraits<Ref<T>> {
+template <class T> struct FieldTraits<Ref<T>> {
     static bool read(const Json& j, Ref<T>& v, ReadContext& ctx) {
         if (j.is_null()) {
             v = nullptr;
@@ -247,7 +247,8 @@ struct FieldTraits<Ref<T>> {
         }
         if (j.is_object() && j.contains("template")) {
             Object* t = ctx.resolveTemplate(j);
-            if (!t) return false;
+            if (!t)
+                return false;
             T* target = castReference<T>(t);
             if (!target) {
                 ctx.error("template \"" + j["template"].dump() + "\" has no component of the field's type");
@@ -271,7 +272,8 @@ struct FieldTraits<Ref<T>> {
                 ReadContext at = *c;
                 at.field = field;
                 at.objectPath = path;
-                at.error(o ? "reference \"" + id + "\" is not of the field's type" : "dangling reference \"" + id + "\"");
+                at.error(o ? "reference \"" + id + "\" is not of the field's type"
+                           : "dangling reference \"" + id + "\"");
                 return;
             }
             *slot = target;
@@ -279,14 +281,18 @@ struct FieldTraits<Ref<T>> {
         return true;
     }
     static Json write(const Ref<T>& v) {
-        if (!v) return nullptr;
-        return Json{{"ref", std::to_string(static_cast<const Object*>(dynamicObject(v.get()))->instanceId())}};
+        if (!v)
+            return nullptr;
+        return Json{
+            {"ref", std::to_string(static_cast<const Object*>(dynamicObject(v.get()))->instanceId())}};
     }
     static void remap(Ref<T>& v, const RemapTable& t) {
         T* p = v.get();
-        if (!p) return;
+        if (!p)
+            return;
         auto it = t.find(dynamicObject(p));
-        if (it != t.end()) v = castReference<T>(it->second);
+        if (it != t.end())
+            v = castReference<T>(it->second);
     }
     static const Object* dynamicObject(T* p) {
         if constexpr (std::is_base_of_v<Object, T>)

@@ -8,11 +8,14 @@
 
 namespace engine {
 
-GameObject::GameObject() { mName = "GameObject"; }
+GameObject::GameObject() {
+    mName = "GameObject";
+}
 
 GameObject::~GameObject() {
     // Components go in reverse order, the Transform last.
-    while (!mComponents.empty()) mComponents.pop_back();
+    while (!mComponents.empty())
+        mComponents.pop_back();
 }
 
 GameObject* GameObject::create(std::string name, Transform* parent) {
@@ -26,7 +29,8 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mGameObject = this;
     mComponents.push_back(std::move(component));
-    if (mActiveInHierarchy) World::get().refreshComponent(c);
+    if (mActiveInHierarchy)
+        World::get().refreshComponent(c);
     return c;
 }
 
@@ -34,41 +38,54 @@ Transform* GameObject::replaceTransform(std::unique_ptr<Transform> transform) {
     return World::get().replaceTransform(this, std::move(transform));
 }
 
-void GameObject::setLayer(int layer) { mLayer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::setLayer(int layer) {
+    mLayer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 void GameObject::setActive(bool active) {
-    if (mActiveSelf == active) return;
+    if (mActiveSelf == active)
+        return;
     mActiveSelf = active;
     World::get().refreshHierarchy(this);
 }
 
 Scene* GameObject::scene() const {
     const Transform* t = mTransform;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject()->mScene;
 }
 
-bool GameObject::isDontDestroyOnLoad() const { return scene() == World::get().dontDestroyScene(); }
+bool GameObject::isDontDestroyOnLoad() const {
+    return scene() == World::get().dontDestroyScene();
+}
 
 std::string GameObject::path() const {
     std::string p = mName;
-    for (Transform* t = mTransform->parent(); t; t = t->parent()) p = t->gameObject()->name() + "/" + p;
+    for (Transform* t = mTransform->parent(); t; t = t->parent())
+        p = t->gameObject()->name() + "/" + p;
     return p;
 }
 
 namespace {
 GameObject* findByName(GameObject* go, const std::string& name) {
-    if (!go->activeInHierarchy()) return nullptr;
-    if (go->name() == name) return go;
+    if (!go->activeInHierarchy())
+        return nullptr;
+    if (go->name() == name)
+        return go;
     for (Transform* c : go->transform()->children())
-        if (GameObject* f = findByName(c->gameObject(), name)) return f;
+        if (GameObject* f = findByName(c->gameObject(), name))
+            return f;
     return nullptr;
 }
 
 void collectTagged(GameObject* go, const std::string& tag, std::vector<GameObject*>& out) {
-    if (!go->activeInHierarchy()) return;
-    if (go->compareTag(tag)) out.push_back(go);
-    for (Transform* c : go->transform()->children()) collectTagged(c->gameObject(), tag, out);
+    if (!go->activeInHierarchy())
+        return;
+    if (go->compareTag(tag))
+        out.push_back(go);
+    for (Transform* c : go->transform()->children())
+        collectTagged(c->gameObject(), tag, out);
 }
 } // namespace
 
@@ -76,10 +93,12 @@ GameObject* GameObject::find(const std::string& nameOrPath) {
     auto slash = nameOrPath.find('/');
     for (GameObject* root : allRootObjects()) {
         if (slash == std::string::npos) {
-            if (GameObject* f = findByName(root, nameOrPath)) return f;
+            if (GameObject* f = findByName(root, nameOrPath))
+                return f;
         } else if (root->activeInHierarchy() && root->name() == nameOrPath.substr(0, slash)) {
             if (Transform* t = root->transform()->find(nameOrPath.substr(slash + 1)))
-                if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+                if (t->gameObject()->activeInHierarchy())
+                    return t->gameObject();
         }
     }
     return nullptr;
@@ -92,22 +111,28 @@ GameObject* GameObject::findWithTag(const std::string& tag) {
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
-    for (GameObject* root : allRootObjects()) collectTagged(root, tag, out);
+    for (GameObject* root : allRootObjects())
+        collectTagged(root, tag, out);
     return out;
 }
 
-std::vector<GameObject*> allRootObjects() { return World::get().allRoots(); }
+std::vector<GameObject*> allRootObjects() {
+    return World::get().allRoots();
+}
 
 void destroy(Object* object, float delay) {
-    if (object) World::get().requestDestroy(object, delay);
+    if (object)
+        World::get().requestDestroy(object, delay);
 }
 
 void destroyImmediate(Object* object) {
-    if (object) World::get().destroyNow(object);
+    if (object)
+        World::get().destroyNow(object);
 }
 
 void dontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
+    if (!object)
+        return;
     if (object->transform()->parent()) {
         Log::warning("dontDestroyOnLoad only works for root objects: " + object->path());
         return;

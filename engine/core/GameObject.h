@@ -37,8 +37,7 @@ public:
     // Path from the root, "Root/Child/Leaf", for log lines.
     std::string path() const;
 
-    template <class T, class... Args>
-    T* addComponent(Args&&... args) {
+    template <class T, class... Args> T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         attach(std::move(c));
@@ -47,26 +46,23 @@ public:
     // Adds a component made elsewhere (the template loader, which knows types by name).
     Component* addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
 
-    template <class T>
-    T* getComponent() const {
+    template <class T> T* getComponent() const {
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroyed) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroyed)
+                return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> getComponents() const {
+    template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroyed) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->mDestroyed)
+                out.push_back(t);
         return out;
     }
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     // Searches this object first, then its parents.
-    template <class T>
-    T* getComponentInParent(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
     // Swaps in a specialised transform (the interface's rectangles), keeping pose and hierarchy.
@@ -92,14 +88,15 @@ private:
 // Deep-copies an object tree (its components and their serialised fields), remapping references that
 // point inside the copied tree. The copy is a root of the active scene or a child of `parent`.
 GameObject* instantiate(const GameObject* original, Transform* parent = nullptr, bool active = true);
-GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
-template <class T>
-T* instantiate(const T* component, Transform* parent = nullptr) {
+GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
+template <class T> T* instantiate(const T* component, Transform* parent = nullptr) {
     GameObject* go = instantiate(component->gameObject(), parent, true);
     // The copy's component at the same index as the original's.
     const auto& src = component->gameObject()->components();
     for (size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == component) return static_cast<T*>(go->components()[i].get());
+        if (src[i].get() == component)
+            return static_cast<T*>(go->components()[i].get());
     return nullptr;
 }
 
@@ -111,66 +108,72 @@ void destroyImmediate(Object* object);
 void dontDestroyOnLoad(GameObject* object);
 
 // Every component of type T in the loaded scenes (active objects only unless includeInactive).
-template <class T>
-std::vector<T*> findObjectsOfType(bool includeInactive = false);
-template <class T>
-T* findObjectOfType(bool includeInactive = false) {
+template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false);
+template <class T> T* findObjectOfType(bool includeInactive = false) {
     auto all = findObjectsOfType<T>(includeInactive);
     return all.empty() ? nullptr : all.front();
 }
 
 // ---- template definitions ----
 
-template <class T>
-T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !mActiveInHierarchy) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !mActiveInHierarchy)
+        return nullptr;
+    if (auto* t = getComponent<T>())
+        return t;
     for (Transform* child : mTransform->children())
-        if (auto* t = child->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = child->gameObject()->getComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     std::vector<const GameObject*> stack{this};
     // Depth first, in child order.
     auto visit = [&](auto&& self, const GameObject* go) -> void {
-        if (!includeInactive && !go->mActiveInHierarchy) return;
-        for (auto* t : go->getComponents<T>()) out.push_back(t);
-        for (Transform* child : go->mTransform->children()) self(self, child->gameObject());
+        if (!includeInactive && !go->mActiveInHierarchy)
+            return;
+        for (auto* t : go->getComponents<T>())
+            out.push_back(t);
+        for (Transform* child : go->mTransform->children())
+            self(self, child->gameObject());
     };
     visit(visit, this);
     return out;
 }
 
-template <class T>
-T* GameObject::getComponentInParent(bool includeInactive) const {
-    for (const GameObject* go = this; go; go = go->mTransform->parent() ? go->mTransform->parent()->gameObject() : nullptr) {
-        if (!includeInactive && !go->mActiveInHierarchy) continue;
-        if (auto* t = go->getComponent<T>()) return t;
+template <class T> T* GameObject::getComponentInParent(bool includeInactive) const {
+    for (const GameObject* go = this; go;
+         go = go->mTransform->parent() ? go->mTransform->parent()->gameObject() : nullptr) {
+        if (!includeInactive && !go->mActiveInHierarchy)
+            continue;
+        if (auto* t = go->getComponent<T>())
+            return t;
     }
     return nullptr;
 }
 
-template <class T>
-T* Component::getComponent() const { return mGameObject->getComponent<T>(); }
-template <class T>
-std::vector<T*> Component::getComponents() const { return mGameObject->getComponents<T>(); }
-template <class T>
-T* Component::getComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::getComponent() const {
+    return mGameObject->getComponent<T>();
+}
+template <class T> std::vector<T*> Component::getComponents() const {
+    return mGameObject->getComponents<T>();
+}
+template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
     return mGameObject->getComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::getComponentInParent() const { return mGameObject->getComponentInParent<T>(); }
+template <class T> T* Component::getComponentInParent() const {
+    return mGameObject->getComponentInParent<T>();
+}
 
 std::vector<GameObject*> allRootObjects();
 
-template <class T>
-std::vector<T*> findObjectsOfType(bool includeInactive) {
+template <class T> std::vector<T*> findObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (GameObject* root : allRootObjects())
-        for (auto* t : root->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : root->getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 

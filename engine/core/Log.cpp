@@ -20,20 +20,32 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "";
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    case LogLevel::Exception: return "exception: ";
+    case LogLevel::Info:
+        return "";
+    case LogLevel::Warning:
+        return "warning: ";
+    case LogLevel::Error:
+        return "error: ";
+    case LogLevel::Exception:
+        return "exception: ";
     }
     return "";
 }
 
 } // namespace
 
-void Log::info(std::string_view m) { write(LogLevel::Info, m); }
-void Log::warning(std::string_view m) { write(LogLevel::Warning, m); }
-void Log::error(std::string_view m) { write(LogLevel::Error, m); }
-void Log::exception(std::string_view m) { write(LogLevel::Exception, m); }
+void Log::info(std::string_view m) {
+    write(LogLevel::Info, m);
+}
+void Log::warning(std::string_view m) {
+    write(LogLevel::Warning, m);
+}
+void Log::error(std::string_view m) {
+    write(LogLevel::Error, m);
+}
+void Log::exception(std::string_view m) {
+    write(LogLevel::Exception, m);
+}
 
 void Log::write(LogLevel level, std::string_view message) {
     auto& s = state();
@@ -41,12 +53,14 @@ void Log::write(LogLevel level, std::string_view message) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
     }
     // A listener that logs must not recurse without end.
-    if (s.depth > 4) return;
+    if (s.depth > 4)
+        return;
     ++s.depth;
     LogEntry entry{level, std::string(message)};
     auto copy = s.listeners;
     for (auto& [token, listener] : copy) {
-        if (s.listeners.count(token) == 0) continue;
+        if (s.listeners.count(token) == 0)
+            continue;
         try {
             listener(entry);
         } catch (...) {
@@ -63,9 +77,15 @@ int Log::addListener(Listener listener) {
     return token;
 }
 
-void Log::removeListener(int token) { state().listeners.erase(token); }
-void Log::setEcho(bool echo) { state().echo = echo; }
-bool Log::echo() { return state().echo; }
+void Log::removeListener(int token) {
+    state().listeners.erase(token);
+}
+void Log::setEcho(bool echo) {
+    state().echo = echo;
+}
+bool Log::echo() {
+    return state().echo;
+}
 
 LogCapture::LogCapture() : mOldEcho(Log::echo()) {
     mToken = Log::addListener([this](const LogEntry& e) { mEntries.push_back(e); });
@@ -79,13 +99,15 @@ LogCapture::~LogCapture() {
 
 int LogCapture::count(LogLevel level) const {
     int n = 0;
-    for (auto& e : mEntries) n += e.level == level;
+    for (auto& e : mEntries)
+        n += e.level == level;
     return n;
 }
 
 int LogCapture::countContaining(std::string_view text) const {
     int n = 0;
-    for (auto& e : mEntries) n += e.level != LogLevel::Info && e.message.find(text) != std::string::npos;
+    for (auto& e : mEntries)
+        n += e.level != LogLevel::Info && e.message.find(text) != std::string::npos;
     return n;
 }
 

@@ -7,7 +7,9 @@ int sNextInstanceId = 1;
 
 uint64_t Object::sDestroyedCount = 0;
 
-Object::Object() : mLife(std::make_shared<LifeToken>()), mInstanceId(sNextInstanceId++) { mLife->object = this; }
+Object::Object() : mLife(std::make_shared<LifeToken>()), mInstanceId(sNextInstanceId++) {
+    mLife->object = this;
+}
 
 Object::~Object() {
     mLife->object = nullptr;

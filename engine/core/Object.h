@@ -44,8 +44,7 @@ private:
 
 // Non-owning handle to an Object (or to an interface implemented by one). Reads as null once the
 // object is destroyed, so game code never holds a dangling pointer to a scene object.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -62,17 +61,20 @@ public:
     void reset(T* p = nullptr) {
         mPtr = p;
         mLife.reset();
-        if (!p) return;
+        if (!p)
+            return;
         if constexpr (std::is_base_of_v<Object, T>) {
             mLife = static_cast<const Object*>(p)->lifeToken();
         } else {
             static_assert(std::is_polymorphic_v<T>, "Ref<T> needs an Object or a polymorphic interface");
-            if (auto* o = dynamic_cast<Object*>(p)) mLife = o->lifeToken();
+            if (auto* o = dynamic_cast<Object*>(p))
+                mLife = o->lifeToken();
         }
     }
 
-    template <class U>
-    bool operator==(const Ref<U>& o) const { return static_cast<const void*>(get()) == static_cast<const void*>(o.get()); }
+    template <class U> bool operator==(const Ref<U>& o) const {
+        return static_cast<const void*>(get()) == static_cast<const void*>(o.get());
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 

@@ -8,7 +8,8 @@ namespace engine {
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (mHandle) mHandle.destroy();
+        if (mHandle)
+            mHandle.destroy();
         mHandle = o.mHandle;
         o.mHandle = nullptr;
     }
@@ -16,14 +17,19 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 }
 
 Routine::~Routine() {
-    if (mHandle) mHandle.destroy();
+    if (mHandle)
+        mHandle.destroy();
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
-    if (p.state && p.state->stopped) return std::noop_coroutine();
-    if (p.continuation) return p.continuation;
-    if (p.state) p.state->done = true;
+    if (p.state && p.state->stopped)
+        return std::noop_coroutine();
+    if (p.continuation)
+        return p.continuation;
+    if (p.state)
+        p.state->done = true;
     return std::noop_coroutine();
 }
 
@@ -36,7 +42,8 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         World::get().reportException(owner, "routine", nullptr);
     }
-    if (state) state->stopped = true;
+    if (state)
+        state->stopped = true;
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
@@ -45,25 +52,42 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     return child;
 }
 
-bool RoutineAwaiter::await_ready() const noexcept { return false; }
+bool RoutineAwaiter::await_ready() const noexcept {
+    return false;
+}
 
 void RoutineAwaiter::await_suspend(Routine::Handle h) {
     auto& s = h.promise().state;
-    if (!s) return;
+    if (!s)
+        return;
     s->wait = kind;
     s->resumePoint = h;
     s->stamp = kind == RoutineWait::FixedStep ? Time::fixedStepCount() : Time::frameCount();
-    if (kind == RoutineWait::Seconds) s->resumeAt = Time::scaledTimeAsDouble() + seconds;
-    if (kind == RoutineWait::Realtime) s->resumeAt = Time::realtimeSinceStartupAsDouble() + seconds;
+    if (kind == RoutineWait::Seconds)
+        s->resumeAt = Time::scaledTimeAsDouble() + seconds;
+    if (kind == RoutineWait::Realtime)
+        s->resumeAt = Time::realtimeSinceStartupAsDouble() + seconds;
     s->predicate = predicate;
 }
 
-RoutineAwaiter wait(double seconds) { return {RoutineWait::Seconds, seconds, nullptr}; }
-RoutineAwaiter waitRealtime(double seconds) { return {RoutineWait::Realtime, seconds, nullptr}; }
-RoutineAwaiter nextFrame() { return {RoutineWait::NextFrame, 0.0, nullptr}; }
-RoutineAwaiter endOfFrame() { return {RoutineWait::EndOfFrame, 0.0, nullptr}; }
-RoutineAwaiter fixedStep() { return {RoutineWait::FixedStep, 0.0, nullptr}; }
-RoutineAwaiter until(std::function<bool()> predicate) { return {RoutineWait::Until, 0.0, std::move(predicate)}; }
+RoutineAwaiter wait(double seconds) {
+    return {RoutineWait::Seconds, seconds, nullptr};
+}
+RoutineAwaiter waitRealtime(double seconds) {
+    return {RoutineWait::Realtime, seconds, nullptr};
+}
+RoutineAwaiter nextFrame() {
+    return {RoutineWait::NextFrame, 0.0, nullptr};
+}
+RoutineAwaiter endOfFrame() {
+    return {RoutineWait::EndOfFrame, 0.0, nullptr};
+}
+RoutineAwaiter fixedStep() {
+    return {RoutineWait::FixedStep, 0.0, nullptr};
+}
+RoutineAwaiter until(std::function<bool()> predicate) {
+    return {RoutineWait::Until, 0.0, std::move(predicate)};
+}
 RoutineAwaiter whileTrue(std::function<bool()> predicate) {
     return {RoutineWait::While, 0.0, std::move(predicate)};
 }

@@ -15,9 +15,9 @@ enum class RoutineWait : uint8_t { None, NextFrame, Seconds, Realtime, EndOfFram
 // Shared by every nested level of one running routine; the scheduler reads it to know when to resume.
 struct RoutineState {
     RoutineWait wait = RoutineWait::None;
-    double resumeAt = 0.0;            // Seconds (scaled time) or Realtime
-    uint64_t stamp = 0;               // frame or step at which the wait began
-    std::function<bool()> predicate;  // Until / While
+    double resumeAt = 0.0;           // Seconds (scaled time) or Realtime
+    uint64_t stamp = 0;              // frame or step at which the wait began
+    std::function<bool()> predicate; // Until / While
     std::coroutine_handle<> resumePoint;
     Behaviour* owner = nullptr;
     bool done = false;
@@ -33,7 +33,9 @@ public:
         std::shared_ptr<RoutineState> state;
         std::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

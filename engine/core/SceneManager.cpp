@@ -30,7 +30,9 @@ SceneState& state() {
     return s;
 }
 
-std::string scenePath(const std::string& name) { return "scenes/" + name + ".json"; }
+std::string scenePath(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
 
 void activate(const std::string& name, const std::optional<std::string>& text) {
     auto& s = state();
@@ -49,10 +51,13 @@ void activate(const std::string& name, const std::optional<std::string>& text) {
         }
     }
     World& w = World::get();
-    if (Scene* old = w.activeScene()) w.unloadScene(old);
+    if (Scene* old = w.activeScene())
+        w.unloadScene(old);
     Scene* scene = w.newActiveScene(name);
-    if (hasDoc) Templates::buildScene(doc, scenePath(name), *scene);
-    if (builder != s.builders.end()) builder->second(*scene);
+    if (hasDoc)
+        Templates::buildScene(doc, scenePath(name), *scene);
+    if (builder != s.builders.end())
+        builder->second(*scene);
     Time::markLevelLoaded();
     // A copy, so listeners may come and go while they are told.
     auto listeners = s.loadedListeners;
@@ -91,7 +96,9 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
     return op;
 }
 
-Scene* SceneManager::activeScene() { return World::get().activeScene(); }
+Scene* SceneManager::activeScene() {
+    return World::get().activeScene();
+}
 int SceneManager::addSceneLoadedListener(std::function<void(Scene&)> listener) {
     auto& s = state();
     const int token = s.nextListenerToken++;
@@ -99,9 +106,13 @@ int SceneManager::addSceneLoadedListener(std::function<void(Scene&)> listener) {
     return token;
 }
 
-void SceneManager::removeSceneLoadedListener(int token) { state().loadedListeners.erase(token); }
+void SceneManager::removeSceneLoadedListener(int token) {
+    state().loadedListeners.erase(token);
+}
 
-Scene* SceneManager::dontDestroyOnLoadScene() { return World::get().dontDestroyScene(); }
+Scene* SceneManager::dontDestroyOnLoadScene() {
+    return World::get().dontDestroyScene();
+}
 
 void SceneManager::processPendingLoads() {
     auto& s = state();
@@ -113,19 +124,22 @@ void SceneManager::processPendingLoads() {
         else if (status != std::future_status::ready)
             return;
         front.op->mProgress = 0.9f;
-        if (!front.op->allowSceneActivation) return;
+        if (!front.op->allowSceneActivation)
+            return;
         PendingLoad load = std::move(front);
         s.pending.erase(s.pending.begin());
         activate(load.name, load.text.get());
         load.op->mProgress = 1.0f;
         load.op->mDone = true;
-        if (load.op->completed) load.op->completed();
+        if (load.op->completed)
+            load.op->completed();
     }
 }
 
 void SceneManager::reset() {
     auto& s = state();
-    for (auto& p : s.pending) p.text.wait();
+    for (auto& p : s.pending)
+        p.text.wait();
     s.pending.clear();
     s.loadedListeners.clear();
 }

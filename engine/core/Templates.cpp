@@ -23,7 +23,9 @@ TemplateCache& cache() {
     return c;
 }
 
-std::string templatePath(const std::string& name) { return "templates/" + name + ".json"; }
+std::string templatePath(const std::string& name) {
+    return "templates/" + name + ".json";
+}
 GameObject* findTemplate(const std::string& name, bool report);
 
 // ---- copying object trees ----
@@ -35,9 +37,11 @@ Component* cloneComponent(const Component* src, GameObject* dst, RemapTable& map
         return nullptr;
     }
     auto made = type->create();
-    for (auto& f : type->fields) f.copy(made.get(), src);
+    for (auto& f : type->fields)
+        f.copy(made.get(), src);
     if (auto* sb = dynamic_cast<const Behaviour*>(src))
-        if (!sb->enabled()) static_cast<Behaviour*>(made.get())->setEnabled(false);
+        if (!sb->enabled())
+            static_cast<Behaviour*>(made.get())->setEnabled(false);
     Component* c = dst->addComponent(std::move(made));
     map[src] = c;
     return c;
@@ -48,7 +52,8 @@ GameObject* cloneTree(const GameObject* src, RemapTable& map, std::vector<Compon
     GameObject* go = w.newObject(src->name());
     go->setTag(src->tag());
     go->setLayer(src->layer());
-    if (!src->activeSelf()) go->setActive(false);
+    if (!src->activeSelf())
+        go->setActive(false);
     map[src] = go;
     const Transform* st = src->transform();
     Transform* t = go->transform();
@@ -56,8 +61,10 @@ GameObject* cloneTree(const GameObject* src, RemapTable& map, std::vector<Compon
     if (ttype && ttype->create) {
         // A specialised transform (the interface's rectangles) is copied through its own fields, after it is
         // in place: swapping it in takes over the pose of the transform it replaces.
-        t = go->replaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(ttype->create().release())));
-        for (auto& f : ttype->fields) f.copy(t, st);
+        t = go->replaceTransform(
+            std::unique_ptr<Transform>(static_cast<Transform*>(ttype->create().release())));
+        for (auto& f : ttype->fields)
+            f.copy(t, st);
     } else {
         t->setLocalPosition(st->localPosition());
         t->setLocalRotation(st->localRotation());
@@ -66,7 +73,8 @@ GameObject* cloneTree(const GameObject* src, RemapTable& map, std::vector<Compon
     map[st] = t;
     const auto& comps = src->components();
     for (size_t i = 1; i < comps.size(); ++i)
-        if (Component* c = cloneComponent(comps[i].get(), go, map)) made.push_back(c);
+        if (Component* c = cloneComponent(comps[i].get(), go, map))
+            made.push_back(c);
     for (Transform* child : st->children()) {
         GameObject* cc = cloneTree(child->gameObject(), map, made);
         w.place(cc, t, nullptr);
@@ -80,9 +88,11 @@ GameObject* copyDetached(const GameObject* original) {
     GameObject* root = cloneTree(original, map, made);
     for (Component* c : made) {
         const ComponentType* type = ComponentRegistry::of(*c);
-        for (auto& f : type->fields) f.remap(c, map);
+        for (auto& f : type->fields)
+            f.remap(c, map);
     }
-    for (Component* c : made) c->onFieldsLoaded();
+    for (Component* c : made)
+        c->onFieldsLoaded();
     return root;
 }
 
@@ -105,8 +115,9 @@ public:
         }
         std::string name = j.value("name", std::string());
         if (!j.contains("name") || !j["name"].is_string())
-            name = j.contains("template") && j["template"].is_string() ? leafName(j["template"].get<std::string>())
-                                                                        : "GameObject";
+            name = j.contains("template") && j["template"].is_string()
+                       ? leafName(j["template"].get<std::string>())
+                       : "GameObject";
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         mCtx.objectPath = path;
         mCtx.field.clear();
@@ -118,16 +129,19 @@ public:
         } else {
             go = World::get().newObject(name);
         }
-        if (mRoot == nullptr) mRoot = go;
+        if (mRoot == nullptr)
+            mRoot = go;
         mCtx.objectPath = path;
         applyObjectKeys(j, go);
-        if (j.contains("id")) registerId(j["id"], go);
+        if (j.contains("id"))
+            registerId(j["id"], go);
 
         if (j.contains("components")) {
             if (!j["components"].is_array()) {
                 mCtx.error("\"components\" must be a list");
             } else {
-                for (const Json& cj : j["components"]) readComponent(cj, go, path);
+                for (const Json& cj : j["components"])
+                    readComponent(cj, go, path);
             }
         }
         if (j.contains("children")) {
@@ -145,8 +159,10 @@ public:
     }
 
     void finish() {
-        for (auto& fix : mCtx.takeFixups()) fix();
-        for (Component* c : mMade) c->onFieldsLoaded();
+        for (auto& fix : mCtx.takeFixups())
+            fix();
+        for (Component* c : mMade)
+            c->onFieldsLoaded();
     }
 
 private:
@@ -160,30 +176,38 @@ private:
             mCtx.error("\"id\" must be text");
             return;
         }
-        if (!mIds.emplace(id.get<std::string>(), Ref<Object>(o)).second) mCtx.error("duplicate id \"" + id.get<std::string>() + "\"");
+        if (!mIds.emplace(id.get<std::string>(), Ref<Object>(o)).second)
+            mCtx.error("duplicate id \"" + id.get<std::string>() + "\"");
     }
 
     Object* resolve(const std::string& id) {
-        if (auto it = mIds.find(id); it != mIds.end()) return it->second.get();
+        if (auto it = mIds.find(id); it != mIds.end())
+            return it->second.get();
         // Otherwise a path of names from the document's root: "arm/part1".
         if (mRoot) {
-            if (id == mRoot->name()) return mRoot;
-            if (Transform* t = mRoot->transform()->find(id)) return t->gameObject();
+            if (id == mRoot->name())
+                return mRoot;
+            if (Transform* t = mRoot->transform()->find(id))
+                return t->gameObject();
         }
         return nullptr;
     }
 
     void applyObjectKeys(const Json& j, GameObject* go) {
-        static const char* known[] = {"name", "tag", "layer", "active", "transform", "transformType", "components",
-                                      "children", "template", "overrides", "id"};
+        static const char* known[] = {"name",      "tag",           "layer",      "active",
+                                      "transform", "transformType", "components", "children",
+                                      "template",  "overrides",     "id"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
-            for (const char* k : known) ok |= it.key() == k;
-            if (!ok) mCtx.error("unknown key \"" + it.key() + "\"");
+            for (const char* k : known)
+                ok |= it.key() == k;
+            if (!ok)
+                mCtx.error("unknown key \"" + it.key() + "\"");
         }
         if (j.contains("transformType")) {
             const Json& tt = j["transformType"];
-            const ComponentType* type = tt.is_string() ? ComponentRegistry::find(tt.get<std::string>()) : nullptr;
+            const ComponentType* type =
+                tt.is_string() ? ComponentRegistry::find(tt.get<std::string>()) : nullptr;
             std::unique_ptr<Component> made = type && type->create ? type->create() : nullptr;
             if (made && dynamic_cast<Transform*>(made.get()))
                 go->replaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
@@ -212,7 +236,8 @@ private:
             else
                 mCtx.error("\"active\" must be true or false");
         }
-        if (j.contains("transform")) readTransform(j["transform"], go);
+        if (j.contains("transform"))
+            readTransform(j["transform"], go);
     }
 
     void readTransform(const Json& tj, GameObject* go) {
@@ -254,7 +279,8 @@ private:
         }
         go->addComponent(std::move(made));
         mMade.push_back(c);
-        if (cj.contains("id")) registerId(cj["id"], c);
+        if (cj.contains("id"))
+            registerId(cj["id"], c);
         mCtx.objectPath = path;
     }
 
@@ -271,7 +297,8 @@ private:
             return World::get().newObject(leafName(name));
         }
         GameObject* go = copyDetached(t);
-        if (j.contains("overrides")) applyOverrides(j["overrides"], go, path);
+        if (j.contains("overrides"))
+            applyOverrides(j["overrides"], go, path);
         return go;
     }
 
@@ -284,7 +311,8 @@ private:
         for (auto it = o.begin(); it != o.end(); ++it) {
             GameObject* target = it.key().empty() ? root : nullptr;
             if (!target)
-                if (Transform* t = root->transform()->find(it.key())) target = t->gameObject();
+                if (Transform* t = root->transform()->find(it.key()))
+                    target = t->gameObject();
             mCtx.objectPath = path + (it.key().empty() ? "" : "/" + it.key());
             mCtx.field.clear();
             if (!target) {
@@ -297,7 +325,8 @@ private:
             }
             for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
                 const std::string& key = kv.key();
-                if (key == "active" || key == "tag" || key == "layer" || key == "transform" || key == "name") {
+                if (key == "active" || key == "tag" || key == "layer" || key == "transform" ||
+                    key == "name") {
                     Json single = Json::object();
                     single[key] = kv.value();
                     if (key == "name" && kv.value().is_string())
@@ -332,7 +361,8 @@ private:
                 }
                 readFieldsObject(kv.value(), comp, type->fields, mCtx, {"enabled"});
                 if (kv.value().contains("enabled") && kv.value()["enabled"].is_boolean())
-                    if (auto* b = dynamic_cast<Behaviour*>(comp)) b->setEnabled(kv.value()["enabled"].get<bool>());
+                    if (auto* b = dynamic_cast<Behaviour*>(comp))
+                        b->setEnabled(kv.value()["enabled"].get<bool>());
             }
         }
     }
@@ -345,12 +375,14 @@ private:
         std::string name = j["template"].get<std::string>();
         if (!j.contains("overrides")) {
             GameObject* t = findTemplate(name, false);
-            if (!t) mCtx.error("missing template \"" + name + "\"");
+            if (!t)
+                mCtx.error("missing template \"" + name + "\"");
             return t;
         }
         auto& variants = cache().variants;
         std::string key = j.dump();
-        if (auto it = variants.find(key); it != variants.end() && it->second) return it->second.get();
+        if (auto it = variants.find(key); it != variants.end() && it->second)
+            return it->second.get();
         GameObject* base = findTemplate(name, false);
         if (!base) {
             mCtx.error("missing template \"" + name + "\"");
@@ -382,17 +414,22 @@ GameObject* Templates::fromJson(const Json& document, const std::string& documen
     return root;
 }
 
-GameObject* Templates::get(const std::string& name) { return findTemplate(name, true); }
+GameObject* Templates::get(const std::string& name) {
+    return findTemplate(name, true);
+}
 
 namespace {
 GameObject* findTemplate(const std::string& name, bool report) {
     auto& c = cache();
-    if (auto it = c.byName.find(name); it != c.byName.end() && it->second) return it->second.get();
-    if (c.failed.count(name)) return nullptr;
+    if (auto it = c.byName.find(name); it != c.byName.end() && it->second)
+        return it->second.get();
+    if (c.failed.count(name))
+        return nullptr;
     std::string path = templatePath(name);
     auto text = Assets::readText(path);
     if (!text) {
-        if (report) Log::error(path + ": template document not found");
+        if (report)
+            Log::error(path + ": template document not found");
         c.failed[name] = true;
         return nullptr;
     }
@@ -416,7 +453,9 @@ GameObject* findTemplate(const std::string& name, bool report) {
 }
 } // namespace
 
-bool Templates::exists(const std::string& name) { return Assets::exists(templatePath(name)); }
+bool Templates::exists(const std::string& name) {
+    return Assets::exists(templatePath(name));
+}
 
 GameObject* Templates::instantiate(const std::string& name, Transform* parent) {
     GameObject* t = get(name);
@@ -424,7 +463,8 @@ GameObject* Templates::instantiate(const std::string& name, Transform* parent) {
 }
 
 void Templates::buildScene(const Json& document, const std::string& documentName, Scene& scene) {
-    if (!document.contains("objects")) return;
+    if (!document.contains("objects"))
+        return;
     if (!document["objects"].is_array()) {
         Log::error(documentName + ": \"objects\" must be a list");
         return;
@@ -433,17 +473,20 @@ void Templates::buildScene(const Json& document, const std::string& documentName
     std::vector<GameObject*> roots;
     std::vector<std::unique_ptr<DocumentReader>> readers;
     auto reader = std::make_unique<DocumentReader>(documentName);
-    for (const Json& j : document["objects"]) roots.push_back(reader->build(j, ""));
+    for (const Json& j : document["objects"])
+        roots.push_back(reader->build(j, ""));
     // Refs in a scene resolve across its roots: ids are shared by the single reader.
     reader->finish();
-    for (GameObject* r : roots) World::get().place(r, nullptr, &scene);
+    for (GameObject* r : roots)
+        World::get().place(r, nullptr, &scene);
 }
 
 void Templates::clearCache() {
     auto& c = cache();
     for (auto* m : {&c.byName, &c.variants})
         for (auto& [k, ref] : *m)
-            if (ref) World::get().destroyNow(ref.get());
+            if (ref)
+                World::get().destroyNow(ref.get());
     c.byName.clear();
     c.variants.clear();
     c.failed.clear();
@@ -456,14 +499,16 @@ GameObject* instantiate(const GameObject* original, Transform* parent, bool acti
         return nullptr;
     }
     GameObject* copy = copyDetached(original);
-    if (!active) copy->setActive(false);
+    if (!active)
+        copy->setActive(false);
     World& w = World::get();
     w.place(copy, parent, parent ? nullptr : w.activeScene());
     return copy;
 }
 
 GameObject* instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
-    if (!original) return instantiate(original, parent, true);
+    if (!original)
+        return instantiate(original, parent, true);
     // Posed before it wakes, so awake sees where it stands.
     GameObject* copy = copyDetached(original);
     World& w = World::get();

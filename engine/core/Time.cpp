@@ -8,16 +8,23 @@ namespace {
 auto sStart = std::chrono::steady_clock::now();
 }
 
-float Time::deltaTime() { return sInFixed ? sFixedDelta : sDelta; }
+float Time::deltaTime() {
+    return sInFixed ? sFixedDelta : sDelta;
+}
 
-float Time::time() { return static_cast<float>(sInFixed ? sFixedTime : sTime); }
+float Time::time() {
+    return static_cast<float>(sInFixed ? sFixedTime : sTime);
+}
 
 double Time::realtimeSinceStartupAsDouble() {
-    if (sSimulatedRealtimeOn) return sSimulatedRealtime;
+    if (sSimulatedRealtimeOn)
+        return sSimulatedRealtime;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - sStart).count();
 }
 
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(realtimeSinceStartupAsDouble());
+}
 
 void Time::reset() {
     sDelta = sUnscaledDelta = 0.0f;
@@ -46,14 +53,16 @@ void Time::beginFrame(float rawDelta) {
 
 bool Time::takeFixedStep() {
     // A little slack so float deltas that add up to a step are not a step short.
-    if (sAccumulator + 1e-7 < sFixedDelta) return false;
+    if (sAccumulator + 1e-7 < sFixedDelta)
+        return false;
     // Never more steps than fit the capped frame, so a slow frame cannot spiral.
     if (sStepsThisFrame >= static_cast<int>(sMaxDelta / sFixedDelta) + 1) {
         sAccumulator = 0.0;
         return false;
     }
     sAccumulator -= sFixedDelta;
-    if (sAccumulator < 0.0) sAccumulator = 0.0;
+    if (sAccumulator < 0.0)
+        sAccumulator = 0.0;
     sFixedTime += sFixedDelta;
     ++sStepCount;
     ++sStepsThisFrame;
@@ -61,6 +70,8 @@ bool Time::takeFixedStep() {
     return true;
 }
 
-void Time::endFixedStep() { sInFixed = false; }
+void Time::endFixedStep() {
+    sInFixed = false;
+}
 
 } // namespace engine

@@ -13,7 +13,8 @@ void Transform::markDirty() {
     mDirty = true;
     ++mVersion;
     hasChanged = true;
-    for (Transform* c : mChildren) c->markDirty();
+    for (Transform* c : mChildren)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -45,11 +46,17 @@ Vec3 Transform::position() const {
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
-void Transform::setPosition(Vec3 p) { setLocalPosition(mParent ? mParent->inverseTransformPoint(p) : p); }
+void Transform::setPosition(Vec3 p) {
+    setLocalPosition(mParent ? mParent->inverseTransformPoint(p) : p);
+}
 
-Quat Transform::rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
+Quat Transform::rotation() const {
+    return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation;
+}
 
-void Transform::setRotation(Quat q) { setLocalRotation(mParent ? mParent->rotation().inverse() * q : q); }
+void Transform::setRotation(Quat q) {
+    setLocalRotation(mParent ? mParent->rotation().inverse() * q : q);
+}
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
     setRotation(q);
@@ -58,7 +65,8 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = mLocalScale;
-    for (Transform* t = mParent; t; t = t->mParent) s = Vec3::scale(s, t->mLocalScale);
+    for (Transform* t = mParent; t; t = t->mParent)
+        s = Vec3::scale(s, t->mLocalScale);
     return s;
 }
 
@@ -82,18 +90,21 @@ void Transform::rotateAround(Vec3 point, Vec3 axis, float deg) {
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
     Vec3 d = target - position();
-    if (d.sqrMagnitude() < 1e-12f) return;
+    if (d.sqrMagnitude() < 1e-12f)
+        return;
     setRotation(Quat::lookRotation(d, worldUp));
 }
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->mParent) t = t->mParent;
+    while (t->mParent)
+        t = t->mParent;
     return const_cast<Transform*>(t);
 }
 
 Transform* Transform::getChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return mChildren[static_cast<size_t>(index)];
 }
 
@@ -110,7 +121,8 @@ int Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(int index) {
-    if (!mParent) return;
+    if (!mParent)
+        return;
     auto& v = mParent->mChildren;
     v.erase(std::find(v.begin(), v.end(), this));
     index = std::clamp(index, 0, static_cast<int>(v.size()));
@@ -118,7 +130,8 @@ void Transform::setSiblingIndex(int index) {
 }
 
 void Transform::setAsLastSibling() {
-    if (mParent) setSiblingIndex(static_cast<int>(mParent->mChildren.size()));
+    if (mParent)
+        setSiblingIndex(static_cast<int>(mParent->mChildren.size()));
 }
 
 Transform* Transform::find(const std::string& path) const {
@@ -134,7 +147,8 @@ Transform* Transform::find(const std::string& path) const {
                 break;
             }
         t = next;
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         start = end + 1;
     }
     return const_cast<Transform*>(t);
@@ -142,7 +156,8 @@ Transform* Transform::find(const std::string& path) const {
 
 bool Transform::isChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->mParent)
-        if (t == ancestor) return true;
+        if (t == ancestor)
+            return true;
     return false;
 }
 
@@ -162,7 +177,8 @@ void Transform::detachChild(Transform* child) {
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
-    if (parent == mParent) return;
+    if (parent == mParent)
+        return;
     if (parent && parent->isChildOf(this)) {
         Log::error("cannot parent " + gameObject()->path() + " under its own descendant");
         return;
@@ -193,21 +209,24 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::notifyParentChanged(GameObject* go) {
     Ref<GameObject> alive(go);
-    for (size_t i = 0; i < go->components().size() && alive; ++i) go->components()[i]->onTransformParentChanged();
-    if (!alive) return;
+    for (size_t i = 0; i < go->components().size() && alive; ++i)
+        go->components()[i]->onTransformParentChanged();
+    if (!alive)
+        return;
     auto children = go->transform()->children();
-    for (Transform* c : children) notifyParentChanged(c->gameObject());
+    for (Transform* c : children)
+        notifyParentChanged(c->gameObject());
 }
 
 void Transform::detachChildren() {
     auto copy = mChildren;
-    for (Transform* c : copy) c->setParent(nullptr, true);
+    for (Transform* c : copy)
+        c->setParent(nullptr, true);
 }
 
 namespace {
 struct TransformFields {
-    template <class F>
-    static void describe(F& f) {
+    template <class F> static void describe(F& f) {
         f.template property<Vec3>("position", &Transform::localPosition, &Transform::setLocalPosition);
         f.template property<Quat>("rotation", &Transform::localRotation, &Transform::setLocalRotation);
         f.template property<Vec3>("scale", &Transform::localScale, &Transform::setLocalScale);

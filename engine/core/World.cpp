@@ -14,12 +14,12 @@ std::unique_ptr<World>& instance() {
 }
 
 constexpr uint8_t passBit(World::Pass p) {
-    return p == World::Update ? Component::CallsUpdate
-                              : (p == World::FixedUpdate ? Component::CallsFixedUpdate : Component::CallsLateUpdate);
+    return p == World::Update
+               ? Component::CallsUpdate
+               : (p == World::FixedUpdate ? Component::CallsFixedUpdate : Component::CallsLateUpdate);
 }
 
-template <class Fn>
-void guarded(World& w, Component* c, const char* where, Fn&& fn) {
+template <class Fn> void guarded(World& w, Component* c, const char* where, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
@@ -32,7 +32,8 @@ void guarded(World& w, Component* c, const char* where, Fn&& fn) {
 
 World& World::get() {
     auto& w = instance();
-    if (!w) w.reset(new World());
+    if (!w)
+        w.reset(new World());
     return *w;
 }
 
@@ -44,18 +45,23 @@ World::World()
 
 void World::reset() {
     auto& w = instance();
-    if (!w) return;
+    if (!w)
+        return;
     // Tear down with the usual callbacks so engine modules release what they hold.
     for (Scene* s : {w->mActiveScene, w->mDontDestroyScene.get(), w->mTemplateScene.get()}) {
-        if (!s) continue;
+        if (!s)
+            continue;
         auto roots = s->mRoots;
-        for (GameObject* r : roots) w->destroyNow(r);
+        for (GameObject* r : roots)
+            w->destroyNow(r);
     }
     // Detached trees (never placed) go too.
     std::vector<GameObject*> rest;
     for (auto& [k, v] : w->mObjects)
-        if (!v->transform()->parent()) rest.push_back(v.get());
-    for (GameObject* r : rest) w->destroyNow(r);
+        if (!v->transform()->parent())
+            rest.push_back(v.get());
+    for (GameObject* r : rest)
+        w->destroyNow(r);
     w.reset();
 }
 
@@ -85,9 +91,11 @@ Scene* World::newActiveScene(const std::string& name) {
 
 void World::unloadScene(Scene* scene) {
     auto roots = scene->mRoots;
-    for (GameObject* r : roots) destroyNow(r);
+    for (GameObject* r : roots)
+        destroyNow(r);
     scene->mLoaded = false;
-    if (scene == mActiveScene) mActiveScene = nullptr;
+    if (scene == mActiveScene)
+        mActiveScene = nullptr;
     mScenes.erase(std::remove_if(mScenes.begin(), mScenes.end(), [&](auto& s) { return s.get() == scene; }),
                   mScenes.end());
 }
@@ -103,11 +111,13 @@ std::vector<GameObject*> World::allRoots() const {
 void World::setRootScene(GameObject* root, Scene* scene) {
     removeRoot(root);
     root->mScene = scene;
-    if (scene) scene->mRoots.push_back(root);
+    if (scene)
+        scene->mRoots.push_back(root);
 }
 
 void World::removeRoot(GameObject* root) {
-    if (Scene* s = root->mScene) s->mRoots.erase(std::remove(s->mRoots.begin(), s->mRoots.end(), root), s->mRoots.end());
+    if (Scene* s = root->mScene)
+        s->mRoots.erase(std::remove(s->mRoots.begin(), s->mRoots.end(), root), s->mRoots.end());
     root->mScene = nullptr;
 }
 
@@ -128,7 +138,8 @@ void World::place(GameObject* root, Transform* parent, Scene* scene) {
 Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t) {
     Transform* old = go->mTransform;
     // On a live object the old transform leaves the live set first, so no list keeps a freed pointer.
-    if (old->mLive) setLive(old, false);
+    if (old->mLive)
+        setLive(old, false);
     dropPendingStart(old);
     Transform* fresh = t.get();
     fresh->mGameObject = go;
@@ -137,7 +148,8 @@ Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t)
     fresh->mLocalRotation = old->mLocalRotation;
     fresh->mLocalScale = old->mLocalScale;
     fresh->mChildren = old->mChildren;
-    for (Transform* c : fresh->mChildren) c->mParent = fresh;
+    for (Transform* c : fresh->mChildren)
+        c->mParent = fresh;
     if (Transform* p = old->mParent) {
         std::replace(p->mChildren.begin(), p->mChildren.end(), old, fresh);
         fresh->mParent = p;
@@ -146,7 +158,8 @@ Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t)
     std::unique_ptr<Component> dead = std::move(go->mComponents[0]);
     go->mComponents[0] = std::move(t);
     fresh->markDirty();
-    if (go->mActiveInHierarchy) refreshComponent(fresh);
+    if (go->mActiveInHierarchy)
+        refreshComponent(fresh);
     return fresh;
 }
 
@@ -162,7 +175,8 @@ void World::refreshHierarchy(GameObject* top) {
             go->mActiveInHierarchy = active;
             changed.push_back(go);
         }
-        for (Transform* c : go->mTransform->children()) self(self, c->gameObject(), active);
+        for (Transform* c : go->mTransform->children())
+            self(self, c->gameObject(), active);
     };
     Transform* p = top->mTransform->parent();
     bool parentActive;
@@ -175,13 +189,16 @@ void World::refreshHierarchy(GameObject* top) {
     for (GameObject* go : changed) {
         if (go->mActiveInHierarchy) {
             for (size_t i = 0; i < go->mComponents.size(); ++i) {
-                if (!go->mActiveInHierarchy) break;
+                if (!go->mActiveInHierarchy)
+                    break;
                 refreshComponent(go->mComponents[i].get());
             }
         } else {
             for (auto& c : go->mComponents)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) stopRoutinesOf(b);
-            for (size_t i = 0; i < go->mComponents.size(); ++i) refreshComponent(go->mComponents[i].get());
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                    stopRoutinesOf(b);
+            for (size_t i = 0; i < go->mComponents.size(); ++i)
+                refreshComponent(go->mComponents[i].get());
         }
     }
 }
@@ -194,24 +211,29 @@ void World::callAwake(Component* c) {
 void World::refreshComponent(Component* c) {
     GameObject* go = c->mGameObject;
     if (!go || c->mDestroyed) {
-        if (c->mLive) setLive(c, false);
+        if (c->mLive)
+            setLive(c, false);
         return;
     }
     if (!c->mAwoken) {
-        if (!go->mActiveInHierarchy) return;
+        if (!go->mActiveInHierarchy)
+            return;
         callAwake(c);
         // Awake may have switched things off or destroyed the object.
-        if (c->mDestroyed || !go->mActiveInHierarchy) return;
+        if (c->mDestroyed || !go->mActiveInHierarchy)
+            return;
     }
     bool want = c->isEnabled() && go->mActiveInHierarchy;
-    if (want != c->mLive) setLive(c, want);
+    if (want != c->mLive)
+        setLive(c, want);
 }
 
 void World::setLive(Component* c, bool live) {
     c->mLive = live;
     if (live) {
         for (Pass p : {Update, FixedUpdate, LateUpdate})
-            if (c->mCallbacks & passBit(p)) addToPass(c, p);
+            if (c->mCallbacks & passBit(p))
+                addToPass(c, p);
         if (!c->mStarted && c->mPendingSlot < 0) {
             c->mPendingSlot = static_cast<int>(mPendingStarts.size());
             mPendingStarts.push_back(c);
@@ -221,7 +243,8 @@ void World::setLive(Component* c, bool live) {
             c->onEnable();
         });
     } else {
-        for (Pass p : {Update, FixedUpdate, LateUpdate}) removeFromPass(c, p);
+        for (Pass p : {Update, FixedUpdate, LateUpdate})
+            removeFromPass(c, p);
         guarded(*this, c, "onDisable", [&] {
             c->onDisable();
             c->onEngineDisable();
@@ -232,14 +255,16 @@ void World::setLive(Component* c, bool live) {
 // ---- passes ----
 
 void World::addToPass(Component* c, Pass pass) {
-    if (c->mLoopSlot[pass] >= 0) return;
+    if (c->mLoopSlot[pass] >= 0)
+        return;
     c->mLoopSlot[pass] = static_cast<int>(mPasses[pass].size());
     mPasses[pass].push_back(c);
 }
 
 void World::removeFromPass(Component* c, Pass pass) {
     int slot = c->mLoopSlot[pass];
-    if (slot < 0) return;
+    if (slot < 0)
+        return;
     mPasses[pass][static_cast<size_t>(slot)] = nullptr;
     c->mLoopSlot[pass] = -1;
     ++mPassHoles[pass];
@@ -253,7 +278,8 @@ void World::runPass(Pass pass) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         try {
             if (pass == Update)
                 c->update();
@@ -267,9 +293,11 @@ void World::runPass(Pass pass) {
             reportException(c, where, nullptr);
         }
         // The base implementation clears the bit: this component does not override the callback.
-        if (list[i] == c && !(c->mCallbacks & bit)) removeFromPass(c, pass);
+        if (list[i] == c && !(c->mCallbacks & bit))
+            removeFromPass(c, pass);
     }
-    if (--mPassDepth[pass] == 0 && mPassHoles[pass] > 64 && mPassHoles[pass] * 4 > static_cast<int>(list.size())) {
+    if (--mPassDepth[pass] == 0 && mPassHoles[pass] > 64 &&
+        mPassHoles[pass] * 4 > static_cast<int>(list.size())) {
         size_t out = 0;
         for (Component* c : list)
             if (c) {
@@ -294,9 +322,11 @@ void World::runPendingStarts() {
         auto pending = std::move(mPendingStarts);
         mPendingStarts.clear();
         for (Component* c : pending) {
-            if (!c) continue;
+            if (!c)
+                continue;
             c->mPendingSlot = -1;
-            if (!c->mLive || c->mStarted) continue;
+            if (!c->mLive || c->mStarted)
+                continue;
             c->mStarted = true;
             guarded(*this, c, "start", [&] { c->start(); });
         }
@@ -308,15 +338,18 @@ void World::forEachLive(const std::function<void(Component*)>& fn) {
     for (auto& [k, go] : mObjects)
         if (go->mActiveInHierarchy)
             for (auto& c : go->mComponents)
-                if (c->mLive) live.emplace_back(c.get());
+                if (c->mLive)
+                    live.emplace_back(c.get());
     for (auto& r : live)
-        if (Component* c = r.get()) guarded(*this, c, "message", [&] { fn(c); });
+        if (Component* c = r.get())
+            guarded(*this, c, "message", [&] { fn(c); });
 }
 
 // ---- destruction ----
 
 void World::requestDestroy(Object* object, float delay) {
-    if (object->mDestroyRequested && delay <= 0.0f) return;
+    if (object->mDestroyRequested && delay <= 0.0f)
+        return;
     object->mDestroyRequested = true;
     mDestroyQueue.push_back({object->lifeToken(), Time::scaledTimeAsDouble() + std::max(0.0f, delay)});
 }
@@ -327,7 +360,8 @@ void World::processDestroys() {
     for (int round = 0; round < 64; ++round) {
         std::vector<Object*> due;
         auto it = std::remove_if(mDestroyQueue.begin(), mDestroyQueue.end(), [&](const PendingDestroy& d) {
-            if (!d.life->object) return true;
+            if (!d.life->object)
+                return true;
             if (d.at <= now + 1e-9) {
                 due.push_back(d.life->object);
                 return true;
@@ -335,11 +369,14 @@ void World::processDestroys() {
             return false;
         });
         mDestroyQueue.erase(it, mDestroyQueue.end());
-        if (due.empty()) break;
+        if (due.empty())
+            break;
         std::vector<std::shared_ptr<LifeToken>> lives;
-        for (Object* o : due) lives.push_back(o->lifeToken());
+        for (Object* o : due)
+            lives.push_back(o->lifeToken());
         for (auto& l : lives)
-            if (l->object) destroyNow(l->object);
+            if (l->object)
+                destroyNow(l->object);
     }
 }
 
@@ -349,18 +386,23 @@ void World::destroyNow(Object* object) {
         return;
     }
     auto* c = dynamic_cast<Component*>(object);
-    if (!c || c->mDestroyed) return;
+    if (!c || c->mDestroyed)
+        return;
     if (dynamic_cast<Transform*>(c) && c->mGameObject) {
-        Log::error("a Transform cannot be destroyed: destroy its object instead (" + c->mGameObject->path() + ")");
+        Log::error("a Transform cannot be destroyed: destroy its object instead (" + c->mGameObject->path() +
+                   ")");
         return;
     }
     c->mDestroyed = true;
     refreshComponent(c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) stopRoutinesOf(b);
-    if (c->mAwoken) guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });
+    if (auto* b = dynamic_cast<Behaviour*>(c))
+        stopRoutinesOf(b);
+    if (c->mAwoken)
+        guarded(*this, c, "onDestroy", [&] { c->onDestroy(); });
     dropPendingStart(c);
     GameObject* go = c->mGameObject;
-    if (!go) return;
+    if (!go)
+        return;
     auto& v = go->mComponents;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
     if (it != v.end()) {
@@ -374,7 +416,8 @@ void World::destroyTree(GameObject* top) {
     std::vector<GameObject*> nodes;
     auto gather = [&](auto&& self, GameObject* go) -> void {
         nodes.push_back(go);
-        for (Transform* c : go->mTransform->children()) self(self, c->gameObject());
+        for (Transform* c : go->mTransform->children())
+            self(self, c->gameObject());
     };
     gather(gather, top);
     std::vector<std::shared_ptr<LifeToken>> lives;
@@ -384,18 +427,23 @@ void World::destroyTree(GameObject* top) {
     }
     // Everything beneath goes dark first (onDisable), then onDestroy for what was awoken.
     for (GameObject* go : nodes)
-        for (auto& c : go->mComponents) c->mDestroyed = true;
+        for (auto& c : go->mComponents)
+            c->mDestroyed = true;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!lives[i]->object) continue;
+        if (!lives[i]->object)
+            continue;
         GameObject* go = nodes[i];
         go->mActiveInHierarchy = false;
         for (auto& c : go->mComponents) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) stopRoutinesOf(b);
-            if (c->mLive) setLive(c.get(), false);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                stopRoutinesOf(b);
+            if (c->mLive)
+                setLive(c.get(), false);
         }
     }
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!lives[i]->object) continue;
+        if (!lives[i]->object)
+            continue;
         for (size_t k = 0; k < nodes[i]->mComponents.size(); ++k) {
             Component* c = nodes[i]->mComponents[k].get();
             dropPendingStart(c);
@@ -405,14 +453,16 @@ void World::destroyTree(GameObject* top) {
             }
         }
     }
-    if (!lives[0]->object) return;
+    if (!lives[0]->object)
+        return;
     if (Transform* p = top->mTransform->parent())
         p->detachChild(top->mTransform);
     else
         removeRoot(top);
     // Children first, so nothing points at a freed parent.
     for (size_t i = nodes.size(); i-- > 0;) {
-        if (!lives[i]->object) continue;
+        if (!lives[i]->object)
+            continue;
         GameObject* go = nodes[i];
         go->mTransform->mChildren.clear();
         go->mTransform->mParent = nullptr;
@@ -423,7 +473,8 @@ void World::destroyTree(GameObject* top) {
 // ---- routines ----
 
 RoutineHandle World::startRoutine(Behaviour* owner, Routine routine) {
-    if (!routine.valid()) return {};
+    if (!routine.valid())
+        return {};
     if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
         Log::warning("a routine cannot start on inactive object " +
                      (owner->gameObject() ? owner->gameObject()->path() : std::string("?")));
@@ -460,9 +511,11 @@ bool World::resumeOne(const std::shared_ptr<RoutineState>& s) {
 
 void World::stopRoutine(const RoutineHandle& handle) {
     auto s = handle.state();
-    if (!s || s->done || s->stopped) return;
+    if (!s || s->done || s->stopped)
+        return;
     s->stopped = true;
-    if (s->running) return; // it ends when it next suspends
+    if (s->running)
+        return; // it ends when it next suspends
     auto it = std::find_if(mRoutines.begin(), mRoutines.end(), [&](auto& e) { return e.state == s; });
     if (it != mRoutines.end()) {
         RoutineEntry dead = std::move(*it);
@@ -473,8 +526,10 @@ void World::stopRoutine(const RoutineHandle& handle) {
 void World::stopRoutinesOf(Behaviour* owner) {
     std::vector<std::shared_ptr<RoutineState>> mine;
     for (auto& e : mRoutines)
-        if (e.state->owner == owner) mine.push_back(e.state);
-    for (auto& s : mine) stopRoutine(RoutineHandle(s));
+        if (e.state->owner == owner)
+            mine.push_back(e.state);
+    for (auto& s : mine)
+        stopRoutine(RoutineHandle(s));
 }
 
 void World::resumeRoutines(RoutinePhase phase) {
@@ -483,17 +538,26 @@ void World::resumeRoutines(RoutinePhase phase) {
     const size_t n = mRoutines.size();
     std::vector<std::shared_ptr<RoutineState>> due;
     due.reserve(n);
-    for (size_t i = 0; i < n && i < mRoutines.size(); ++i) due.push_back(mRoutines[i].state);
+    for (size_t i = 0; i < n && i < mRoutines.size(); ++i)
+        due.push_back(mRoutines[i].state);
     for (auto& s : due) {
-        if (s->done || s->stopped || s->running) continue;
+        if (s->done || s->stopped || s->running)
+            continue;
         bool ready = false;
         try {
             switch (s->wait) {
-            case RoutineWait::FixedStep: ready = phase == RoutinePhase::FixedStep && step > s->stamp; break;
-            case RoutineWait::EndOfFrame: ready = phase == RoutinePhase::EndOfFrame; break;
-            case RoutineWait::NextFrame: ready = phase == RoutinePhase::Frame && frame > s->stamp; break;
+            case RoutineWait::FixedStep:
+                ready = phase == RoutinePhase::FixedStep && step > s->stamp;
+                break;
+            case RoutineWait::EndOfFrame:
+                ready = phase == RoutinePhase::EndOfFrame;
+                break;
+            case RoutineWait::NextFrame:
+                ready = phase == RoutinePhase::Frame && frame > s->stamp;
+                break;
             case RoutineWait::Seconds:
-                ready = phase == RoutinePhase::Frame && frame > s->stamp && Time::scaledTimeAsDouble() >= s->resumeAt;
+                ready = phase == RoutinePhase::Frame && frame > s->stamp &&
+                        Time::scaledTimeAsDouble() >= s->resumeAt;
                 break;
             case RoutineWait::Realtime:
                 ready = phase == RoutinePhase::Frame && frame > s->stamp &&
@@ -503,16 +567,19 @@ void World::resumeRoutines(RoutinePhase phase) {
                 ready = phase == RoutinePhase::Frame && frame > s->stamp && s->predicate && s->predicate();
                 break;
             case RoutineWait::While:
-                ready = phase == RoutinePhase::Frame && frame > s->stamp && (!s->predicate || !s->predicate());
+                ready =
+                    phase == RoutinePhase::Frame && frame > s->stamp && (!s->predicate || !s->predicate());
                 break;
-            case RoutineWait::None: break;
+            case RoutineWait::None:
+                break;
             }
         } catch (const std::exception& e) {
             reportException(s->owner, "routine condition", &e);
             stopRoutine(RoutineHandle(s));
             continue;
         }
-        if (ready) resumeOne(s);
+        if (ready)
+            resumeOne(s);
     }
 }
 

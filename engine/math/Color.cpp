@@ -8,11 +8,16 @@
 
 namespace engine {
 namespace {
-uint8_t to8(float v) { return static_cast<uint8_t>(std::lround(Mathf::clamp01(v) * 255.0f)); }
+uint8_t to8(float v) {
+    return static_cast<uint8_t>(std::lround(Mathf::clamp01(v) * 255.0f));
+}
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 } // namespace
@@ -23,19 +28,30 @@ bool Color::operator==(const Color& o) const {
            std::fabs(a - o.a) < eps;
 }
 
-uint8_t Color::r8() const { return to8(r); }
-uint8_t Color::g8() const { return to8(g); }
-uint8_t Color::b8() const { return to8(b); }
-uint8_t Color::a8() const { return to8(a); }
+uint8_t Color::r8() const {
+    return to8(r);
+}
+uint8_t Color::g8() const {
+    return to8(g);
+}
+uint8_t Color::b8() const {
+    return to8(b);
+}
+uint8_t Color::a8() const {
+    return to8(a);
+}
 
 bool Color::parseHex(const std::string& text, Color& out) {
     std::string s = text;
-    if (!s.empty() && s[0] == '#') s.erase(0, 1);
-    if (s.size() != 6 && s.size() != 8) return false;
+    if (!s.empty() && s[0] == '#')
+        s.erase(0, 1);
+    if (s.size() != 6 && s.size() != 8)
+        return false;
     int v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < s.size() / 2; ++i) {
         int hi = hexDigit(s[i * 2]), lo = hexDigit(s[i * 2 + 1]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         v[i] = hi * 16 + lo;
     }
     out = from32(static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
@@ -52,7 +68,9 @@ std::string Color::toHex(bool withAlpha) const {
     return buf;
 }
 
-Color Color::lerp(Color a, Color b, float t) { return lerpUnclamped(a, b, Mathf::clamp01(t)); }
+Color Color::lerp(Color a, Color b, float t) {
+    return lerpUnclamped(a, b, Mathf::clamp01(t));
+}
 
 void Color::rgbToHsv(Color c, float& h, float& s, float& v) {
     float mx = std::max({c.r, c.g, c.b});
@@ -79,12 +97,18 @@ Color Color::hsvToRgb(float h, float s, float v) {
     float f = h * 6.0f - i;
     float p = v * (1.0f - s), q = v * (1.0f - f * s), t = v * (1.0f - (1.0f - f) * s);
     switch (static_cast<int>(i) % 6) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+        return {v, t, p};
+    case 1:
+        return {q, v, p};
+    case 2:
+        return {p, v, t};
+    case 3:
+        return {p, q, v};
+    case 4:
+        return {t, p, v};
+    default:
+        return {v, p, q};
     }
 }
 

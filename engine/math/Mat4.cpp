@@ -11,21 +11,36 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
     Vec3 cx = q * Vec3{s.x, 0, 0};
     Vec3 cy = q * Vec3{0, s.y, 0};
     Vec3 cz = q * Vec3{0, 0, s.z};
-    r.m[0][0] = cx.x; r.m[0][1] = cx.y; r.m[0][2] = cx.z; r.m[0][3] = 0;
-    r.m[1][0] = cy.x; r.m[1][1] = cy.y; r.m[1][2] = cy.z; r.m[1][3] = 0;
-    r.m[2][0] = cz.x; r.m[2][1] = cz.y; r.m[2][2] = cz.z; r.m[2][3] = 0;
-    r.m[3][0] = t.x;  r.m[3][1] = t.y;  r.m[3][2] = t.z;  r.m[3][3] = 1;
+    r.m[0][0] = cx.x;
+    r.m[0][1] = cx.y;
+    r.m[0][2] = cx.z;
+    r.m[0][3] = 0;
+    r.m[1][0] = cy.x;
+    r.m[1][1] = cy.y;
+    r.m[1][2] = cy.z;
+    r.m[1][3] = 0;
+    r.m[2][0] = cz.x;
+    r.m[2][1] = cz.y;
+    r.m[2][2] = cz.z;
+    r.m[2][3] = 0;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
+    r.m[3][3] = 1;
     return r;
 }
 
-Mat4 Mat4::translation(Vec3 t) { return trs(t, Quat::identity(), Vec3::one()); }
+Mat4 Mat4::translation(Vec3 t) {
+    return trs(t, Quat::identity(), Vec3::one());
+}
 
 Mat4 Mat4::perspective(float fovYDeg, float aspect, float zNear, float zFar) {
     // Maps view space (camera looking along +z) to clip space with w = z.
     Mat4 r;
     float f = 1.0f / std::tan(fovYDeg * Mathf::Deg2Rad * 0.5f);
     for (auto& c : r.m)
-        for (float& v : c) v = 0.0f;
+        for (float& v : c)
+            v = 0.0f;
     r.at(0, 0) = f / aspect;
     r.at(1, 1) = f;
     r.at(2, 2) = (zFar + zNear) / (zFar - zNear);
@@ -48,7 +63,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0.0f;
-            for (int k = 0; k < 4; ++k) s += m[k][row] * o.m[c][k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k][row] * o.m[c][k];
             r.m[c][row] = s;
         }
     return r;
@@ -115,9 +131,11 @@ Mat4 Mat4::inverse() const {
               a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
-    if (std::fabs(det) < 1e-30f) return r;
+    if (std::fabs(det) < 1e-30f)
+        return r;
     float* o = &r.m[0][0];
-    for (int i = 0; i < 16; ++i) o[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        o[i] = inv[i] / det;
     return r;
 }
 

@@ -18,8 +18,8 @@ struct Mat4 {
 
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 multiplyPoint(Vec3 p) const;      // with perspective divide
-    Vec3 multiplyPoint3x4(Vec3 p) const;   // affine only
+    Vec3 multiplyPoint(Vec3 p) const;    // with perspective divide
+    Vec3 multiplyPoint3x4(Vec3 p) const; // affine only
     Vec3 multiplyVector(Vec3 v) const;
     Mat4 inverse() const;
     float at(int row, int col) const { return m[col][row]; }

@@ -26,7 +26,8 @@ Vec3 Quat::operator*(Vec3 v) const {
 
 Quat Quat::normalized() const {
     float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
+    if (m < 1e-12f)
+        return identity();
     return {x / m, y / m, z / m, w / m};
 }
 
@@ -47,8 +48,10 @@ Vec3 Quat::eulerAngles() const {
     auto wrap = [](float r) {
         float d = r * Mathf::Rad2Deg;
         d = std::fmod(d, 360.0f);
-        if (d < 0.0f) d += 360.0f;
-        if (d >= 359.9999f) d = 0.0f;
+        if (d < 0.0f)
+            d += 360.0f;
+        if (d >= 359.9999f)
+            d = 0.0f;
         return d;
     };
     return {wrap(ax), wrap(ay), wrap(az)};
@@ -58,10 +61,12 @@ Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
     Vec3 a = from.normalized();
     Vec3 b = to.normalized();
     float d = Vec3::dot(a, b);
-    if (d > 0.999999f) return identity();
+    if (d > 0.999999f)
+        return identity();
     if (d < -0.999999f) {
         Vec3 axis = Vec3::cross(Vec3::right(), a);
-        if (axis.sqrMagnitude() < 1e-6f) axis = Vec3::cross(Vec3::up(), a);
+        if (axis.sqrMagnitude() < 1e-6f)
+            axis = Vec3::cross(Vec3::up(), a);
         return angleAxis(180.0f, axis);
     }
     Vec3 c = Vec3::cross(a, b);
@@ -70,9 +75,11 @@ Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.normalized();
-    if (f.sqrMagnitude() < 1e-12f) return identity();
+    if (f.sqrMagnitude() < 1e-12f)
+        return identity();
     Vec3 r = Vec3::cross(up, f).normalized();
-    if (r.sqrMagnitude() < 1e-12f) return fromToRotation(Vec3::forward(), f);
+    if (r.sqrMagnitude() < 1e-12f)
+        return fromToRotation(Vec3::forward(), f);
     Vec3 u = Vec3::cross(f, r);
     // Rotation matrix columns r, u, f to quaternion.
     float m00 = r.x, m01 = u.x, m02 = f.x;
@@ -98,7 +105,8 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 
 Quat Quat::lerp(Quat a, Quat b, float t) {
     t = Mathf::clamp01(t);
-    if (dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    if (dot(a, b) < 0.0f)
+        b = {-b.x, -b.y, -b.z, -b.w};
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();
 }
@@ -110,12 +118,14 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    if (d > 0.9995f) return lerp(a, b, t);
+    if (d > 0.9995f)
+        return lerp(a, b, t);
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1.0f - t) * theta) / s;
     float wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
 
 float Quat::angle(Quat a, Quat b) {
@@ -125,7 +135,8 @@ float Quat::angle(Quat a, Quat b) {
 
 Quat Quat::rotateTowards(Quat from, Quat to, float maxDegrees) {
     float a = angle(from, to);
-    if (a == 0.0f) return to;
+    if (a == 0.0f)
+        return to;
     return slerp(from, to, std::min(1.0f, maxDegrees / a));
 }
 

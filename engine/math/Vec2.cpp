@@ -6,7 +6,8 @@ namespace engine {
 
 float Vec2::angle(Vec2 from, Vec2 to) {
     float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
-    if (denom < 1e-15f) return 0.0f;
+    if (denom < 1e-15f)
+        return 0.0f;
     float d = Mathf::clamp(dot(from, to) / denom, -1.0f, 1.0f);
     return std::acos(d) * Mathf::Rad2Deg;
 }

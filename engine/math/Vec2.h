@@ -22,10 +22,26 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float magnitude() const { return std::sqrt(x * x + y * y); }
@@ -54,7 +70,8 @@ struct Vec2 {
     static Vec2 moveTowards(Vec2 current, Vec2 target, float maxDelta) {
         Vec2 d = target - current;
         float m = d.magnitude();
-        if (m <= maxDelta || m == 0.0f) return target;
+        if (m <= maxDelta || m == 0.0f)
+            return target;
         return current + d / m * maxDelta;
     }
     // Unsigned angle in degrees between two directions.
@@ -65,6 +82,8 @@ struct Vec2 {
                            float deltaTime);
 };
 
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 } // namespace engine

@@ -30,10 +30,30 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
 
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
@@ -57,7 +77,8 @@ struct Vec3 {
     static Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
         Vec3 d = target - current;
         float m = d.magnitude();
-        if (m <= maxDelta || m == 0.0f) return target;
+        if (m <= maxDelta || m == 0.0f)
+            return target;
         return current + d / m * maxDelta;
     }
     static Vec3 clampMagnitude(Vec3 v, float maxLength) {
@@ -67,7 +88,9 @@ struct Vec3 {
                            float deltaTime);
 };
 
-inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+inline constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 struct Vec4 {
     float x = 0.0f;

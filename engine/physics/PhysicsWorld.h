@@ -215,7 +215,8 @@ private:
     bool acceptForQuery(const b2Fixture* fixture, uint32_t mask) const;
     void gatherFixtures(const b2AABB& box);
     // Colliders in the mask that touch a query shape, each once, into the buffer.
-    int overlapShape(const b2Shape& q, const b2Transform& qx, std::span<Ref<Collider2D>> results, uint32_t mask);
+    int overlapShape(const b2Shape& q, const b2Transform& qx, std::span<Ref<Collider2D>> results,
+                     uint32_t mask);
     void prepareQuery();
     // Keeps the nearest hit per collider in mScratchHits.
     void offerHit(ColliderRecord& record, const RaycastHit2D& hit);

@@ -27,6 +27,6 @@ public:
 
     // Switches a set of boundary colliders on (on the layer that hits everything, or only effects)
     // or off; shared with the game camera rig.
-    static void setBoundariesActive(const std::vector<engine::Ref<engine::Transform>>& boundaries, bool active,
-                                    bool collideAll = false);
+    static void setBoundariesActive(const std::vector<engine::Ref<engine::Transform>>& boundaries,
+                                    bool active, bool collideAll = false);
 };

@@ -258,7 +258,9 @@ void PrismhopCamera::followPastThreshold(Vec3 focus, bool releaseDownward) {
     smoothToTarget(time);
 }
 
-void PrismhopCamera::trackAlongVector() { followPastThreshold(focusObj->transform()->position(), true); }
+void PrismhopCamera::trackAlongVector() {
+    followPastThreshold(focusObj->transform()->position(), true);
+}
 
 void PrismhopCamera::trackAbsolute() {
     const Vec3 pos = mTransform->position();

@@ -31,6 +31,8 @@ private:
     std::unique_ptr<TempDataFolder> mData;
 };
 
-inline std::string fixturePath(const std::string& rel) { return std::string(PRISMHOP_TEST_FIXTURES) + "/" + rel; }
+inline std::string fixturePath(const std::string& rel) {
+    return std::string(PRISMHOP_TEST_FIXTURES) + "/" + rel;
+}
 
 } // namespace testsupport

@@ -19,16 +19,19 @@ public:
     std::function<void(Probe&)> onAwake, onUpdate, onEnableHook;
     void awake() override {
         gLog.push_back(name() + ":awake");
-        if (onAwake) onAwake(*this);
+        if (onAwake)
+            onAwake(*this);
     }
     void onEnable() override {
         gLog.push_back(name() + ":enable");
-        if (onEnableHook) onEnableHook(*this);
+        if (onEnableHook)
+            onEnableHook(*this);
     }
     void start() override { gLog.push_back(name() + ":start"); }
     void update() override {
         gLog.push_back(name() + ":update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void onDisable() override { gLog.push_back(name() + ":disable"); }
     void onDestroy() override { gLog.push_back(name() + ":destroy"); }
@@ -105,7 +108,8 @@ TEST_F(LifeCycleTest, SequencesFollowTheComponentLifeCycle) {
              gLog.clear();
              Ref<Probe> target(b);
              a->onUpdate = [target](Probe&) {
-                 if (target) destroy(target->gameObject());
+                 if (target)
+                     destroy(target->gameObject());
              };
              Application::runFrames(2);
          },
@@ -201,7 +205,8 @@ TEST_F(LifeCycleTest, ComponentDestroyedDuringPassIsNotCalledAgain) {
     gLog.clear();
     Ref<Probe> rb(b);
     a->onUpdate = [rb](Probe&) {
-        if (rb) destroyImmediate(rb.get());
+        if (rb)
+            destroyImmediate(rb.get());
     };
     frames(1);
     EXPECT_EQ(take(), (Seq{"a:update", "b:disable", "b:destroy"}));

@@ -41,7 +41,8 @@ public:
     Routine steps() {
         for (int i = 0; i < 3; ++i) {
             co_await fixedStep();
-            log.push_back("step" + std::to_string(Time::fixedStepCount()) + (Time::inFixedTimeStep() ? "" : "!"));
+            log.push_back("step" + std::to_string(Time::fixedStepCount()) +
+                          (Time::inFixedTimeStep() ? "" : "!"));
         }
     }
     Routine ends() {
@@ -94,7 +95,8 @@ TEST_F(RoutineTest, NestedRoutinesRunInOrder) {
     Runner* r = make();
     r->startRoutine(r->parent());
     frames(2);
-    EXPECT_EQ(r->log, (std::vector<std::string>{"parent", "child1", "child1 done", "child2", "child2 done", "parent done"}));
+    EXPECT_EQ(r->log, (std::vector<std::string>{"parent", "child1", "child1 done", "child2", "child2 done",
+                                                "parent done"}));
 }
 
 TEST_F(RoutineTest, FixedStepAndEndOfFrameWaits) {

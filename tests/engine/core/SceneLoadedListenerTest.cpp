@@ -15,7 +15,8 @@ class SceneLoadedListenerTest : public testsupport::EngineTest {};
 TEST_F(SceneLoadedListenerTest, ListenersHearEachLoadUntilRemoved) {
     engine::SceneManager::registerBuilder("listener-a", [](engine::Scene&) {});
     std::vector<std::string> heard;
-    int token = engine::SceneManager::addSceneLoadedListener([&](engine::Scene& s) { heard.push_back(s.name()); });
+    int token =
+        engine::SceneManager::addSceneLoadedListener([&](engine::Scene& s) { heard.push_back(s.name()); });
     engine::SceneManager::loadScene("listener-a");
     frames(1);
     engine::SceneManager::removeSceneLoadedListener(token);

@@ -16,8 +16,7 @@ struct Entry {
     std::string label;
     int count = 0;
     Ref<GameObject> target;
-    template <class F>
-    static void fields(F& f) {
+    template <class F> static void fields(F& f) {
         f("label", &Entry::label);
         f("count", &Entry::count);
         f("target", &Entry::target);
@@ -40,8 +39,7 @@ public:
     int awakeCount = 0;
     Vec3 positionAtAwake;
 
-    template <class F>
-    static void fields(F& f) {
+    template <class F> static void fields(F& f) {
         f("speed", &Linker::speed);
         f("flag", &Linker::flag);
         f("kind", &Linker::kind);
@@ -110,7 +108,7 @@ TEST_F(TemplatesTest, InstantiateRemapsReferencesInsideTheCopy) {
     EXPECT_EQ(l->otherTransform.get(), copy->transform()->find("arm"));
     EXPECT_EQ(l->peer.get(), copy->transform()->find("arm")->gameObject()->getComponent<Linker>());
     EXPECT_EQ(l->entries[1].target.get(), l->other.get());
-    EXPECT_EQ(l->entries[0].target.get(), outside); // outside the tree: kept
+    EXPECT_EQ(l->entries[0].target.get(), outside);                      // outside the tree: kept
     EXPECT_EQ(l->prefab.get(), t->getComponent<Linker>()->prefab.get()); // templates are shared
     EXPECT_FLOAT_EQ(l->speed, 2.5f);
 }
@@ -118,7 +116,8 @@ TEST_F(TemplatesTest, InstantiateRemapsReferencesInsideTheCopy) {
 TEST_F(TemplatesTest, InstantiateAtAPoseWakesThere) {
     GameObject* parent = GameObject::create("parent");
     parent->transform()->setPosition({10, 0, 0});
-    GameObject* copy = instantiate(Templates::get("leaf"), Vec3(3, 4, 0), Quat::identity(), parent->transform());
+    GameObject* copy =
+        instantiate(Templates::get("leaf"), Vec3(3, 4, 0), Quat::identity(), parent->transform());
     EXPECT_EQ(copy->getComponent<Linker>()->positionAtAwake, Vec3(3, 4, 0));
     EXPECT_EQ(copy->transform()->localPosition(), Vec3(-7, 4, 0));
 }
@@ -130,12 +129,14 @@ TEST_F(TemplatesTest, BadDocumentsAreReportedAndLoadWithDefaults) {
     };
     const Case cases[] = {
         {R"({"name":"a","components":[{"type":"Nope"}]})", "doc.json: a: unknown component type \"Nope\""},
-        {R"({"name":"a","components":[{"type":"Linker","sped":3}]})", "doc.json: a (Linker): unknown field \"sped\""},
+        {R"({"name":"a","components":[{"type":"Linker","sped":3}]})",
+         "doc.json: a (Linker): unknown field \"sped\""},
         {R"({"name":"a","components":[{"type":"Linker","speed":"fast"}]})",
          "doc.json: a (Linker): field \"speed\": expects a number"},
         {R"({"name":"a","components":[{"type":"Linker","other":{"ref":"ghost"}}]})",
          "doc.json: a (Linker): field \"other\": dangling reference \"ghost\""},
-        {R"({"name":"a","children":[{"template":"missing-one"}]})", "doc.json: a/missing-one: missing template"},
+        {R"({"name":"a","children":[{"template":"missing-one"}]})",
+         "doc.json: a/missing-one: missing template"},
         {R"({"name":"a","children":[{"name":"b","layer":40}]})", "doc.json: a/b: \"layer\" must be"},
         {R"({"name":"a","components":[{"type":"Linker","entries":[{"count":true}]}]})",
          "doc.json: a (Linker): field \"entries.count\": expects a number"},
@@ -184,7 +185,8 @@ TEST_F(TemplatesTest, AsyncLoadWaitsForActivation) {
     op->allowSceneActivation = false;
     bool done = false;
     op->completed = [&] { done = true; };
-    for (int i = 0; i < 50 && op->progress() < 0.9f; ++i) frames(1);
+    for (int i = 0; i < 50 && op->progress() < 0.9f; ++i)
+        frames(1);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_EQ(GameObject::find("a"), nullptr);
     op->allowSceneActivation = true;

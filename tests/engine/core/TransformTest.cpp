@@ -60,7 +60,8 @@ TEST_F(TransformTest, EulerAnglesRoundTrip) {
     struct Case {
         Vec3 euler;
     };
-    const Case cases[] = {{{0, 0, 30}}, {{0, 0, 270}}, {{30, 0, 0}}, {{0, 45, 0}}, {{10, 20, 30}}, {{80, 100, 250}}};
+    const Case cases[] = {{{0, 0, 30}}, {{0, 0, 270}},  {{30, 0, 0}},
+                          {{0, 45, 0}}, {{10, 20, 30}}, {{80, 100, 250}}};
     for (auto& c : cases) {
         Vec3 back = Quat::euler(c.euler).eulerAngles();
         Quat again = Quat::euler(back);

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Application.h"
+
+namespace engine {
+
+// A process-wide model that lives for one run of the application: the first access after
+// Application::init makes a fresh instance, so a restarted engine (every test case) starts clean
+// without fixture code.
+//
+//     Inventory& Inventory::Instance() {
+//         static engine::RunScoped<Inventory> instance;
+//         return instance.get();
+//     }
+template <class T> class RunScoped {
+public:
+    T& get() {
+        const uint64_t run = Application::runCount();
+        if (!mValue || mRun != run) {
+            mValue.reset(); // the old run's instance goes before the new one is made
+            mValue = std::make_unique<T>();
+            mRun = run;
+        }
+        return *mValue;
+    }
+    // Whether this run has made its instance yet (for shutdown paths that must not create one).
+    bool exists() const { return mValue && mRun == Application::runCount(); }
+
+private:
+    std::unique_ptr<T> mValue;
+    uint64_t mRun = 0;
+};
+
+} // namespace engine
