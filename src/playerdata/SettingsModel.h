@@ -15,6 +15,8 @@ public:
     InvincibleLevel invincLevel = InvincibleLevel::Off;
     // The ball is invincible and falls a hundred times more weakly; off at every launch.
     bool screenshotMode = false;
+    // The debug console's toggle button is shown (sandbox builds only).
+    bool debugConsoleEnabled = false;
 
     // Forgets that the mode's tutorial was seen (saved at once), so that it shows again.
     void unmarkCheckpoint(AppModel::Mode mode);
