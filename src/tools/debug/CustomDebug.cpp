@@ -10,7 +10,6 @@ namespace {
 
 struct Capture {
     std::deque<DebugView::DebugData> consoleContents;
-    Event<bool> onDebugViewValueChanged;
 };
 
 Capture& capture() {
@@ -61,8 +60,4 @@ std::string CustomDebug::GetEntireContents() {
 
 const std::deque<DebugView::DebugData>& CustomDebug::ConsoleContents() {
     return capture().consoleContents;
-}
-
-Event<bool>& CustomDebug::onDebugViewValueChanged() {
-    return capture().onDebugViewValueChanged;
 }

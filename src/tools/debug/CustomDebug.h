@@ -34,5 +34,5 @@ public:
     static const std::deque<DebugView::DebugData>& ConsoleContents();
 
     // Raised by the settings when the debug-console setting flips, with the new value.
-    static Event<bool>& onDebugViewValueChanged();
+    static inline Event<bool> onDebugViewValueChanged;
 };

@@ -103,14 +103,14 @@ void PersistantDebugConsoleView::onEnable() {
     if (Instance() != this)
         return;
     OnViewChanged(SettingsModel::Instance().debugConsoleEnabled);
-    CustomDebug::onDebugViewValueChanged().add<&PersistantDebugConsoleView::OnViewChanged>(this);
+    CustomDebug::onDebugViewValueChanged.add<&PersistantDebugConsoleView::OnViewChanged>(this);
     mSubscribed = true;
 }
 
 void PersistantDebugConsoleView::onDisable() {
     if (!mSubscribed)
         return;
-    CustomDebug::onDebugViewValueChanged().remove<&PersistantDebugConsoleView::OnViewChanged>(this);
+    CustomDebug::onDebugViewValueChanged.remove<&PersistantDebugConsoleView::OnViewChanged>(this);
     mSubscribed = false;
 }
 

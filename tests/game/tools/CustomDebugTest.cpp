@@ -123,7 +123,7 @@ TEST_F(CustomDebugTest, ChangingTheSettingClosesAnOpenPanel) {
     auto* view = console();
     view->OnToggleBtnClick();
     EXPECT_TRUE(PersistantDebugConsoleView::isConsoleViewActive());
-    CustomDebug::onDebugViewValueChanged().raise(false);
+    CustomDebug::onDebugViewValueChanged.raise(false);
     EXPECT_FALSE(PersistantDebugConsoleView::isConsoleViewActive());
     EXPECT_FALSE(view->panel->activeSelf());
 }
