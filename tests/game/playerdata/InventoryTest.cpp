@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "PlayerDataFiles.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "framework/GameplayEvents.h"
@@ -12,7 +13,6 @@
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
 #include "support/EngineTest.h"
-#include "PlayerDataFiles.h"
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST_F(InventoryTest, Buying) {
     EXPECT_FALSE(i.buyItem(Item("trail-x", 501, Item::Availability::Store), Currency::Stars, "trail", true));
 
     // A paid continue owns nothing.
-    EXPECT_TRUE(i.buyItem(Item("continue", 50, Item::Availability::Store), Currency::Stars, "convenience", false));
+    EXPECT_TRUE(
+        i.buyItem(Item("continue", 50, Item::Availability::Store), Currency::Stars, "convenience", false));
     EXPECT_EQ(i.getCurrency(Currency::Stars), 450);
     EXPECT_EQ(i.getOwnedItems(), 1);
     EXPECT_EQ(stat(AchieveStatsKey::BoughtOther), 1.0f);
@@ -151,7 +152,8 @@ TEST_F(InventoryTest, SaveAndLoadGiveBackBalancesAndItems) {
 }
 
 TEST_F(InventoryTest, EveryKeyButTheBalancesIsAnOwnedIdWhateverItsValue) {
-    testsupport::writeRecord("inv2.dat", testsupport::intMapRecord("data", {{"stars", 3}, {"ball-q", 0}, {"x", -4}}),
+    testsupport::writeRecord("inv2.dat",
+                             testsupport::intMapRecord("data", {{"stars", 3}, {"ball-q", 0}, {"x", -4}}),
                              Tavora::InventorySaveData::kind);
     Inventory fresh;
     EXPECT_EQ(fresh.getCurrency(Currency::Stars), 3);
