@@ -622,7 +622,8 @@ void ProgressModel::Load() {
     CustomDebug::AddLine("ProgressModel.load");
     modeData.clear();
     commonData.clear();
-    mWritten.clear();
+    mSavedModes.clear();
+    mSavedCommon.reset();
 
     for (Mode mode : AppModel::allModes()) {
         const std::string current = progressFilename(mode, true);
@@ -641,8 +642,9 @@ void ProgressModel::Load() {
                     copied = true;
                 }
             } else if (auto record = Tavora::ProgressSaveData::fromRecord(read.record)) {
-                record->copyTo(findMode(mode) ? *findMode(mode) : createModeData(mode));
-                mWritten[current] = std::move(read.bytes);
+                ModeData& target = findMode(mode) ? *findMode(mode) : createModeData(mode);
+                record->copyTo(target);
+                mSavedModes[mode] = target;
                 copied = true;
             }
             if (!copied)
@@ -677,6 +679,7 @@ void ProgressModel::loadCommonData() {
         }
     } else if (auto record = Tavora::ProgressSaveCommonData::fromRecord(read.record)) {
         record->CopyTo(commonData);
+        mSavedCommon = commonData;
         copied = true;
     }
     if (!copied) {
@@ -685,33 +688,33 @@ void ProgressModel::loadCommonData() {
     }
 }
 
-bool ProgressModel::writeIfChanged(const std::string& name, std::vector<uint8_t> bytes) {
-    auto known = mWritten.find(name);
-    if (known != mWritten.end() && known->second == bytes && PlayerDataFile::exists(name))
-        return true;
-    if (!PlayerDataFile::writeBytes(name, bytes))
-        return false;
-    mWritten[name] = std::move(bytes);
-    return true;
-}
-
 bool ProgressModel::saveMode(const ModeData& record) {
+    const std::string name = progressFilename(record.id, true);
+    if (auto saved = mSavedModes.find(record.id);
+        saved != mSavedModes.end() && saved->second == record && PlayerDataFile::exists(name))
+        return true;
     Tavora::ProgressSaveData data;
     data.copyFrom(record);
-    const std::string name = progressFilename(record.id, true);
     auto bytes = PlayerDataFile::encode(data.toRecord(), Tavora::ProgressSaveData::kind, name);
-    return bytes && writeIfChanged(name, std::move(*bytes));
+    if (!bytes || !PlayerDataFile::writeBytes(name, *bytes))
+        return false;
+    mSavedModes[record.id] = record;
+    return true;
 }
 
 bool ProgressModel::saveCommonData() {
     const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
     commonData["Timestamp"] = stamp;
     CustomDebug::AddLine("saveCommonData: timestamp: " + stamp);
+    const std::string name = commonFilename(true);
+    if (mSavedCommon == commonData && PlayerDataFile::exists(name))
+        return true;
     Tavora::ProgressSaveCommonData data;
     data.CopyFrom(commonData);
-    const std::string name = commonFilename(true);
-    auto bytes = PlayerDataFile::encode(data.toRecord(), Tavora::ProgressSaveCommonData::kind, name);
-    return bytes && writeIfChanged(name, std::move(*bytes));
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind))
+        return false;
+    mSavedCommon = commonData;
+    return true;
 }
 
 bool ProgressModel::save(bool forced) {

@@ -83,6 +83,8 @@ public:
         static std::string StatusToString(int32_t bits);
         static void DumpLevelStatus(int index, int32_t bits);
         static char Code(int32_t bits);
+
+        bool operator==(const ModeData&) const = default;
     };
 
     static ProgressModel& Instance();
@@ -195,9 +197,10 @@ public:
 private:
     void markDirty();
     bool saveMode(const ModeData& record);
-    bool writeIfChanged(const std::string& name, std::vector<uint8_t> bytes);
 
     bool mLoaded = false;
-    // What each save file is known to hold, so that a save rewrites only the files that change.
-    std::map<std::string, std::vector<uint8_t>> mWritten;
+    // What the current files are known to hold, so that a save rewrites only the files whose content
+    // changes: a run changes one mode, and the eighty-odd files are slow to rewrite on a phone.
+    std::map<Mode, ModeData> mSavedModes;
+    std::optional<std::map<std::string, std::string>> mSavedCommon;
 };
