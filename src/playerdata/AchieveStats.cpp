@@ -291,3 +291,12 @@ void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
             }
         }
 }
+
+void AchieveStats::copyFromCloudSave(const std::map<std::string, float>* raw,
+                                     const std::map<std::string, bool>* flags) {
+    CustomDebug::AddLine(" copying cloud save data to local achievement stats ");
+    if (raw)
+        rawData = *raw;
+    if (flags)
+        boolData = *flags;
+}

@@ -151,6 +151,8 @@ public:
     // Merges a cloud copy of the counters and of the flags (either may be absent).
     void mergeFromCloudSave(const std::map<std::string, float>* raw,
                             const std::map<std::string, bool>* flags);
+    // Replaces the counters and the flags by those of a cloud copy (either may be absent).
+    void copyFromCloudSave(const std::map<std::string, float>* raw, const std::map<std::string, bool>* flags);
 
     std::map<std::string, float> rawData;
     std::map<std::string, bool> boolData;

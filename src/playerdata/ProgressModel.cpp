@@ -12,6 +12,7 @@
 #include "engine/storage/Preferences.h"
 #include "framework/RandomModel.h"
 #include "levels/GameModeModel.h"
+#include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressSaveData.h"
@@ -764,6 +765,18 @@ void ProgressModel::completeModeTier(Mode mode, Tier tier) {
         if (mode == Mode::Star && (level & 3) == 3)
             setLevelFlag(mode, tier, level, Star);
     }
+}
+
+void ProgressModel::testCompleteMode(Mode mode) {
+    engine::Log::warning("testCompleteMode " + AppModel::ModeEnumName(mode));
+    if (!findMode(mode)) {
+        engine::Log::warning("testCompleteMode: Can't find ModeData for " + AppModel::ModeEnumName(mode));
+        return;
+    }
+    for (Tier tier : {Tier::Easy, Tier::Medium, Tier::Hard, Tier::Secret, Tier::Bonus})
+        completeModeTier(mode, tier);
+    AchieveStats::Instance().setModeComplete(mode);
+    AchieveStats::Instance().save(true);
 }
 
 void ProgressModel::testSaveLoadCycle(int iterations) {

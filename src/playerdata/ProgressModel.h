@@ -178,6 +178,8 @@ public:
 
     // Debug tools.
     void completeModeTier(Mode mode, Tier tier);
+    // Every tier of the mode done, and the mode's completion saved in the statistics.
+    void testCompleteMode(Mode mode);
     void testSaveLoadCycle(int iterations);
 
     // Assigned at the start of every load: 2019-01-01 00:00:00 UTC.

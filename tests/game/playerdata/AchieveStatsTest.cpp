@@ -160,6 +160,16 @@ TEST_F(AchieveStatsTest, MergingACloudCopyFollowsEachKeysRule) {
     EXPECT_FALSE(s.localSaveNeeded);
 }
 
+TEST_F(AchieveStatsTest, CopyingACloudCopyReplacesTheMapsItHolds) {
+    auto& s = stats();
+    s.rawData = {{"Die", 7}};
+    s.boolData = {{"a", true}};
+    const std::map<std::string, float> incoming = {{"Tap", 2}};
+    s.copyFromCloudSave(&incoming, nullptr);
+    EXPECT_EQ(s.rawData, incoming);
+    EXPECT_TRUE(s.boolData["a"]) << "no flags record: the flags stay";
+}
+
 TEST_F(AchieveStatsTest, AFailedWriteKeepsTheStatisticsDirty) {
     auto& s = stats();
     engine::LogCapture log;

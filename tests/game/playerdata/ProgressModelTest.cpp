@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "levels/GameModeModel.h"
+#include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
 #include "support/EngineTest.h"
 
@@ -164,6 +165,20 @@ TEST_F(ProgressModelTest, InstallationIdIsAVersionFourIdentifier) {
     EXPECT_EQ(id[14], '4');
     EXPECT_EQ(id[8], '-');
     EXPECT_EQ(ProgressModel::getInstallationId(), id);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgressModelTest, TheDebugCompletionFinishesEveryTierAndRecordsTheMode) {
+    auto& m = model();
+    m.testCompleteMode(Mode::Star);
+    EXPECT_TRUE(m.isModeComplete(Mode::Star));
+    EXPECT_TRUE(m.getLevelFlag(Mode::Star, Tier::Easy, 3, ProgressModel::Star));
+    EXPECT_FALSE(m.getLevelFlag(Mode::Star, Tier::Easy, 2, ProgressModel::Star));
+    EXPECT_TRUE(AchieveStats::Instance().getModeComplete(Mode::Star));
+    EXPECT_FALSE(AchieveStats::Instance().localSaveNeeded) << "saved at once";
 }
 
 } // namespace
