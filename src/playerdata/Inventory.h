@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The single store of what the player owns: the three currency balances and the owned item ids,
@@ -29,9 +30,8 @@ public:
         };
 
         InventoryItem() = default;
-        InventoryItem(std::string itemID, int32_t cost, Availability avail)
+        InventoryItem(std::string itemID, int32_t cost, Availability avail = Availability::Store)
             : itemID(std::move(itemID)), cost(cost), avail(avail) {}
-        virtual ~InventoryItem() = default;
 
         std::string itemID;
         // In units of the currency it is bought with.

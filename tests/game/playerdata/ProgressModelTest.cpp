@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "levels/GameModeModel.h"
 #include "playerdata/AchieveStats.h"
@@ -131,6 +133,9 @@ TEST_F(ProgressModelTest, CommonDataTexts) {
     m.setCommonProgress("slot", std::string("no number"));
     m.incrementCommonProgress("slot", 2);
     EXPECT_EQ(m.getCommonProgress("slot"), "2");
+    m.setCommonProgress("big", std::numeric_limits<int>::max() - 1);
+    m.incrementCommonProgress("big", 5);
+    EXPECT_EQ(m.getCommonProgressInt("big", 0), std::numeric_limits<int>::max()) << "held, not wrapped";
     m.setCommonProgress(ProgressModel::CommonDataKeys::PrizeSpinsTaken, 4);
     EXPECT_EQ(m.commonData["PrizeSpinsTaken"], "4");
     EXPECT_EQ(m.getCommonProgressInt("absent", 9), 9);
