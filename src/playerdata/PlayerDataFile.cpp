@@ -61,7 +61,6 @@ PlayerDataFile::ReadResult PlayerDataFile::read(const fs::path& path, std::strin
     } else if (auto record = engine::KeyedBinary::decode(*bytes, kind, &why, l)) {
         result.status = ReadResult::Status::Ok;
         result.record = std::move(*record);
-        result.bytes = std::move(*bytes);
         return result;
     }
     result.status = ReadResult::Status::Invalid;

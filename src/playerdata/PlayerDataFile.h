@@ -34,8 +34,6 @@ public:
         enum class Status { Missing, Empty, Ok, Invalid };
         Status status = Status::Missing;
         engine::KeyedValue record;
-        // The file's bytes when it decoded.
-        std::vector<std::uint8_t> bytes;
         bool ok() const { return status == Status::Ok; }
     };
     // Reads one record; a file that does not decode is logged and kept aside. An empty file holds

@@ -737,12 +737,6 @@ bool ProgressModel::save(bool forced) {
     return true;
 }
 
-void ProgressModel::DeleteFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        std::filesystem::remove(path, ec);
-}
-
 void ProgressModel::deleteAllData() {
     PlayerDataFile::remove(legacyFilename);
     for (Mode mode : AppModel::allModes()) {

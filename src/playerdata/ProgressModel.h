@@ -1,7 +1,6 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -171,7 +170,6 @@ public:
     bool saveCommonData();
     // Deletes every progress file and loads again.
     void deleteAllData();
-    static void DeleteFile(const std::filesystem::path& path);
     static std::string progressFilename(Mode mode, bool newName);
     static std::string commonFilename(bool newName);
     static constexpr std::string_view legacyFilename = "progress.dat";

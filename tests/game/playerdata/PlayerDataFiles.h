@@ -15,12 +15,6 @@ inline void writeRecord(const std::string& name, const engine::KeyedValue& recor
     ASSERT_TRUE(PlayerDataFile::write(name, record, kind));
 }
 
-inline engine::KeyedValue readRecord(const std::string& name, std::string_view kind) {
-    auto result = PlayerDataFile::read(*PlayerDataFile::path(name), kind);
-    EXPECT_TRUE(result.ok()) << name;
-    return result.record;
-}
-
 inline void writeRaw(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
