@@ -1,10 +1,28 @@
 #pragma once
+#include <array>
+
 #include "framework/AppModel.h"
+#include "levels/GameModeSettings.h"
 #include "levels/LevelDifficulty.h"
 
 // The table of game modes with their tiers and unlock rules.
 class GameModeModel : public GameModeModelTypes {
 public:
+    // The level tiers in play order.
+    static constexpr std::array<LevelDifficulty, 5> ChallengeDifficulties = {
+        LevelDifficulty::Easy, LevelDifficulty::Medium, LevelDifficulty::Hard, LevelDifficulty::Secret,
+        LevelDifficulty::Bonus};
+
+    // The tables, built on first use.
+    static const GameModeSettings& Settings();
+
     // ClassicEndless and every even mode value from 4 to 80.
     static bool isEndless(AppModel::Mode mode);
+    static bool isProduction(AppModel::Mode mode);
+    // Easy + Medium + Hard levels, plus Secret and Bonus when asked; 0 for a mode without rules.
+    static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
+    // One tier's level count; the Secret tier counts only while it is unlocked.
+    static int getLevelsForGroup(AppModel::Mode mode, LevelDifficulty tier);
+    // From the player's progress: 15 Star levels for Star, one key for the key modes.
+    static bool AreSecretsUnlocked(AppModel::Mode mode);
 };

@@ -1,9 +1,19 @@
 #include "playerdata/AchieveStats.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <type_traits>
 
-#include "engine/storage/DataFolder.h"
-#include "engine/storage/KeyedBinary.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
+#include "playerdata/DataDictionarySerializer.h"
+#include "playerdata/PlayerDataFile.h"
+#include "playerdata/QuenbySaveData.h"
+#include "playerdata/SettingsModel.h"
+#include "tools/debug/CustomDebug.h"
 
 namespace {
 
@@ -43,8 +53,57 @@ constexpr std::array<const char*, 33> kKeyNames = {
     "BadTimeChecks",
 };
 
-constexpr std::string_view kCountersKind = "DataDictionarySerializer<float>";
-constexpr std::string_view kFlagsKind = "DataDictionarySerializer<bool>";
+template <class T> std::string text(T value) {
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? "True" : "False";
+    else {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
+        return buf;
+    }
+}
+
+// Reads one statistics file into the live map: the current file when it exists (even an empty one),
+// else the file of the previous format. A file that fails is logged and kept aside; what it held
+// before the failure is not copied, and the live map keeps what it had.
+template <class T>
+void loadMap(const std::string& newFilename, const std::string& oldFileName, std::map<std::string, T>& data) {
+    auto source = PlayerDataFile::choose(newFilename, oldFileName);
+    if (!source)
+        return;
+    auto read =
+        PlayerDataFile::read(source->path, source->legacy ? Quenby::DataDictionarySerializer<T>::kind
+                                                          : Tavora::DataDictionarySerializer<T>::kind);
+    if (read.status == PlayerDataFile::ReadResult::Status::Empty) {
+        engine::Log::info("Achievement file is empty");
+        return;
+    }
+    if (!read.ok() || read.record.isNull())
+        return;
+    if (source->legacy) {
+        if (auto record = Quenby::DataDictionarySerializer<T>::fromRecord(read.record)) {
+            record->copyTo(data);
+            return;
+        }
+    } else if (auto record = Tavora::DataDictionarySerializer<T>::fromRecord(read.record)) {
+        record->copyTo(data);
+        return;
+    }
+    PlayerDataFile::keepAside(source->path, "the record has another layout");
+}
+
+template <class T> bool saveMap(const std::string& filename, const std::map<std::string, T>& data) {
+    Tavora::DataDictionarySerializer<T> record;
+    record.copyFrom(data);
+    return PlayerDataFile::write(filename, record.toRecord(), Tavora::DataDictionarySerializer<T>::kind);
+}
+
+template <class T> void dumpMap(const std::map<std::string, T>& data) {
+    std::string line;
+    for (const auto& [key, value] : data)
+        line += (line.empty() ? "" : ", ") + key + ": " + text(value);
+    engine::Log::info(line);
+}
 
 } // namespace
 
@@ -54,52 +113,45 @@ std::string AchieveStatsKeyName(AchieveStatsKey key) {
 }
 
 AchieveStats& AchieveStats::Instance() {
-    static AchieveStats instance;
-    return instance;
+    static engine::RunScoped<AchieveStats> instance;
+    return instance.get();
 }
 
 AchieveStats::AchieveStats() {
+    // Clears a stored completion of the Valentines mode once: loading keeps keys already present.
+    SettingsModel::Once("release-larkwin",
+                        [this] { setDirect(keyForModeComplete(AppModel::Mode::Valentines), false); });
+    for (int32_t k = 0; k <= static_cast<int32_t>(AchieveStatsKey::Tap); ++k) {
+        const auto key = static_cast<AchieveStatsKey>(k);
+        MergeStrategy rule = MergeStrategy::Add;
+        switch (key) {
+        case AchieveStatsKey::HighScore:
+        case AchieveStatsKey::ConsecGameDays:
+        case AchieveStatsKey::LastGameDay:
+        case AchieveStatsKey::CompleteConsecutiveDailyChallenge:
+        case AchieveStatsKey::LastChallengeDay:
+            rule = MergeStrategy::Max;
+            break;
+        case AchieveStatsKey::TimeMin:
+            rule = MergeStrategy::Min;
+            break;
+        default:
+            break;
+        }
+        mergeTable[AchieveStatsKeyName(key)] = rule;
+    }
     load();
 }
 
-void AchieveStats::load() {
-    // Keys already present stay: the files only add what the live maps do not have yet.
-    if (auto path = engine::DataFolder::file(countersFile)) {
-        auto result = engine::KeyedBinary::load(*path, kCountersKind);
-        if (result.ok())
-            for (const auto& [key, value] : result.record.get("dataDic").asMap())
-                rawData.emplace(key, value.asFloat());
-    }
-    if (auto path = engine::DataFolder::file(flagsFile)) {
-        auto result = engine::KeyedBinary::load(*path, kFlagsKind);
-        if (result.ok())
-            for (const auto& [key, value] : result.record.get("dataDic").asMap())
-                boolData.emplace(key, value.asBool());
-    }
-}
-
-void AchieveStats::increment(AchieveStatsKey key, int amount) {
-    increment(key, static_cast<float>(amount));
-}
-
-void AchieveStats::increment(AchieveStatsKey key, float amount) {
-    rawData[AchieveStatsKeyName(key)] += amount;
+void AchieveStats::registerEvaluator(IAchievementEvaluationDelegate* evalDel) {
+    evalDelegate = evalDel;
     update();
 }
 
-float AchieveStats::getStat(AchieveStatsKey key) const {
-    auto it = rawData.find(AchieveStatsKeyName(key));
-    return it == rawData.end() ? 0.0f : it->second;
-}
-
-void AchieveStats::setDirect(const std::string& label, bool state) {
-    boolData[label] = state;
-    update();
-}
-
-bool AchieveStats::getFlag(const std::string& label) const {
-    auto it = boolData.find(label);
-    return it != boolData.end() && it->second;
+void AchieveStats::update() {
+    if (evalDelegate)
+        evalDelegate->statsUpdated();
+    requestSave();
 }
 
 void AchieveStats::requestSave() {
@@ -107,21 +159,144 @@ void AchieveStats::requestSave() {
     cloudSaveNeeded = true;
 }
 
+void AchieveStats::clear() {
+    rawData.clear();
+    boolData.clear();
+}
+
+int AchieveStats::getInt(const std::string& label, int defaultVal) const {
+    auto it = rawData.find(label);
+    if (it == rawData.end())
+        return defaultVal;
+    if (std::isnan(it->second))
+        return 0;
+    const double r = std::nearbyint(static_cast<double>(it->second));
+    return static_cast<int>(std::clamp(r, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+float AchieveStats::getFloat(const std::string& label, float defaultVal) const {
+    auto it = rawData.find(label);
+    return it == rawData.end() ? defaultVal : it->second;
+}
+
+void AchieveStats::setValue(const std::string& label, float value) {
+    rawData[label] = value;
+    update();
+}
+
+void AchieveStats::increment(const std::string& label, float amount) {
+    rawData[label] += amount;
+    update();
+}
+
+void AchieveStats::setDirect(const std::string& label, bool state) {
+    boolData[label] = state;
+    update();
+}
+
+bool AchieveStats::getDirect(const std::string& label) const {
+    auto it = boolData.find(label);
+    return it != boolData.end() && it->second;
+}
+
+std::string AchieveStats::keyForModeComplete(AppModel::Mode mode) {
+    return "modeCompleteX:" + AppModel::ModeEnumName(mode);
+}
+
+std::string AchieveStats::oldKeyForModeComplete(AppModel::Mode mode) {
+    return "modeComplete:" + AppModel::ModeEnumName(mode);
+}
+
+void AchieveStats::setModeComplete(AppModel::Mode mode) {
+    setDirect(keyForModeComplete(mode), true);
+}
+
+bool AchieveStats::getModeComplete(AppModel::Mode mode) const {
+    return getDirect(keyForModeComplete(mode)) || getDirect(oldKeyForModeComplete(mode));
+}
+
+void AchieveStats::load() {
+    loadMap(saveFilename(true), saveFilename(false), rawData);
+    loadMap(saveFilenameB(true), saveFilenameB(false), boolData);
+    if (getInt(AchieveStatsKey::UnlockLevelByAd, 0) <= 0)
+        setValue(AchieveStatsKey::UnlockLevelByAd, 1);
+}
+
 bool AchieveStats::save(bool forced) {
     if (!forced && !localSaveNeeded)
         return false;
+    // Both files are tried; the flag clears only when both are on disk.
+    const bool counters = saveMap(saveFilename(true), rawData);
+    const bool flags = saveMap(saveFilenameB(true), boolData);
+    if (!counters || !flags)
+        return false;
     localSaveNeeded = false;
-    engine::KeyedValue counters = engine::KeyedValue::map();
-    auto& counterMap = counters["dataDic"].makeMap();
-    for (const auto& [key, value] : rawData)
-        counterMap[key] = value;
-    engine::KeyedValue flags = engine::KeyedValue::map();
-    auto& flagMap = flags["dataDic"].makeMap();
-    for (const auto& [key, value] : boolData)
-        flagMap[key] = value;
-    if (auto path = engine::DataFolder::file(countersFile))
-        engine::KeyedBinary::save(*path, counters, kCountersKind);
-    if (auto path = engine::DataFolder::file(flagsFile))
-        engine::KeyedBinary::save(*path, flags, kFlagsKind);
     return true;
+}
+
+void AchieveStats::deleteAllData() {
+    for (const std::string& name : {saveFilename(true), saveFilename(false)})
+        PlayerDataFile::remove(name);
+    rawData.clear();
+    for (const std::string& name : {saveFilenameB(true), saveFilenameB(false)})
+        PlayerDataFile::remove(name);
+    boolData.clear();
+}
+
+void AchieveStats::dump() const {
+    dumpMap(rawData);
+    dumpMap(boolData);
+}
+
+void AchieveStats::applyMergeStrategy(std::map<std::string, float>& localData, const std::string& key,
+                                      float value) const {
+    float& local = localData[key];
+    auto rule = mergeTable.find(key);
+    switch (rule == mergeTable.end() ? MergeStrategy::Max : rule->second) {
+    case MergeStrategy::Add:
+        local += value;
+        break;
+    case MergeStrategy::Max:
+        local = std::max(local, value);
+        break;
+    case MergeStrategy::Min:
+        local = std::min(local, value);
+        break;
+    case MergeStrategy::First:
+        break;
+    }
+}
+
+void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
+                                      const std::map<std::string, bool>* flags) {
+    CustomDebug::AddLine(" merging cloud save data to local achievement stats ");
+    if (raw)
+        for (const auto& [key, value] : *raw) {
+            auto it = rawData.find(key);
+            if (it == rawData.end()) {
+                rawData.emplace(key, value);
+                continue;
+            }
+            const float before = it->second;
+            applyMergeStrategy(rawData, key, value);
+            CustomDebug::AddLine("Achieve " + key + ": " + text(before) + " => " + text(rawData[key]));
+        }
+    if (flags)
+        for (const auto& [key, value] : *flags) {
+            auto [it, added] = boolData.emplace(key, value);
+            if (!added && value && !it->second) {
+                it->second = true;
+                CustomDebug::AddLine("Achieve " + key + ": False => True");
+            }
+        }
+}
+
+void AchieveStats::copyFromCloudSave(const std::map<std::string, float>* raw,
+                                     const std::map<std::string, bool>* flags) {
+    CustomDebug::AddLine(" copying cloud save data to local achievement stats ");
+    if (raw)
+        rawData = *raw;
+    if (flags)
+        boolData = *flags;
 }

@@ -1,17 +1,19 @@
 #include "playerdata/Inventory.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/storage/DataFolder.h"
-#include "engine/storage/KeyedBinary.h"
+#include "engine/core/RunScoped.h"
 #include "framework/GameplayEvents.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/InventorySaveData.h"
+#include "playerdata/PlayerDataFile.h"
+#include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
 
 namespace {
-
-constexpr std::string_view kKind = "InventorySaveData";
 
 const char* currencyName(Inventory::Currency c) {
     switch (c) {
@@ -25,34 +27,53 @@ const char* currencyName(Inventory::Currency c) {
     return "";
 }
 
+void echo(const char* event) {
+    engine::Log::info(std::string("<color=purple><b>Event: ") + event + " </b></color>");
+}
+
 } // namespace
 
 Inventory& Inventory::Instance() {
-    static Inventory instance;
-    return instance;
+    static engine::RunScoped<Inventory> instance;
+    return instance.get();
 }
 
 void Inventory::Load() {
-    auto path = engine::DataFolder::file(saveFile);
-    if (!path)
+    auto source = PlayerDataFile::choose(saveFileName(true), saveFileName(false));
+    if (!source)
         return;
-    auto result = engine::KeyedBinary::load(*path, kKind);
-    if (!result.ok())
+    if (source->legacy)
+        engine::Log::warning("Loading Quenby save data");
+    const std::string name = source->legacy ? "oldFileName" : "newFileName";
+    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::InventorySaveData::kind
+                                                                  : Tavora::InventorySaveData::kind);
+    if (read.status == PlayerDataFile::ReadResult::Status::Invalid) {
+        engine::Log::warning("Load local " + source->path.string() +
+                             " file exception: the record does not decode");
         return;
-    // The record's map holds the three balances and every owned id with the value 1.
-    for (const auto& [key, value] : result.record.get("data").asMap()) {
-        if (key == "stars")
-            currencyData.stars = value.asInt();
-        else if (key == "coins")
-            currencyData.coins = value.asInt();
-        else if (key == "gems")
-            currencyData.gems = value.asInt();
-        else if (!checkItemOwned(key))
-            purchasedItems.push_back(key);
+    }
+    if (!read.ok() || read.record.isNull()) {
+        engine::Log::warning("Failed to deserialize save data file at " + name + ". ");
+        return;
+    }
+    bool copied = false;
+    if (source->legacy) {
+        if (auto record = Quenby::InventorySaveData::fromRecord(read.record)) {
+            record->copyTo(currencyData, purchasedItems);
+            copied = true;
+        }
+    } else if (auto record = Tavora::InventorySaveData::fromRecord(read.record)) {
+        record->copyTo(currencyData, purchasedItems);
+        copied = true;
+    }
+    if (!copied) {
+        engine::Log::warning("Load local " + source->path.string() +
+                             " file exception: another record layout");
+        PlayerDataFile::keepAside(source->path, "the record has another layout");
     }
 }
 
-int32_t* Inventory::balance(Currency currency) {
+const int32_t* Inventory::balance(Currency currency) const {
     switch (currency) {
     case Currency::Stars:
         return &currencyData.stars;
@@ -64,16 +85,13 @@ int32_t* Inventory::balance(Currency currency) {
     return nullptr;
 }
 
+int32_t* Inventory::balance(Currency currency) {
+    return const_cast<int32_t*>(std::as_const(*this).balance(currency));
+}
+
 int Inventory::getCurrency(Currency currency) const {
-    switch (currency) {
-    case Currency::Stars:
-        return currencyData.stars;
-    case Currency::Coins:
-        return currencyData.coins;
-    case Currency::Gems:
-        return currencyData.gems;
-    }
-    return 0;
+    const int32_t* held = balance(currency);
+    return held ? *held : 0;
 }
 
 bool Inventory::earn(Currency currency, int delta) {
@@ -82,7 +100,9 @@ bool Inventory::earn(Currency currency, int delta) {
         return false;
     if (currency == Currency::Stars)
         AchieveStats::Instance().increment(AchieveStatsKey::StarsEarned, delta);
-    *held += delta;
+    // A balance at the top stays there instead of wrapping around to a debt.
+    *held = *held > std::numeric_limits<int32_t>::max() - delta ? std::numeric_limits<int32_t>::max()
+                                                                : *held + delta;
     if (currency == Currency::Stars)
         GameplayEvents::OnCurrencyEarn.raise(delta);
     Analytics::track("EarnCurrency",
@@ -90,13 +110,96 @@ bool Inventory::earn(Currency currency, int delta) {
                       {"currency", std::string(currencyName(currency))},
                       {"balance", int64_t{*held}}},
                      Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: EarnCurrency </b></color>");
+    echo("EarnCurrency");
+    requestSave();
+    return true;
+}
+
+bool Inventory::canAfford(Currency currency, int amount) const {
+    const int32_t* held = balance(currency);
+    return held && *held >= amount;
+}
+
+bool Inventory::spend(Currency currency, int delta) {
+    // A negative amount would be a gain that is counted as spending.
+    if (delta < 0 || !canAfford(currency, delta))
+        return false;
+    if (currency == Currency::Stars)
+        AchieveStats::Instance().increment(AchieveStatsKey::StarsSpent, delta);
+    *balance(currency) -= delta;
     requestSave();
     return true;
 }
 
 bool Inventory::checkItemOwned(const std::string& itemID) const {
     return std::find(purchasedItems.begin(), purchasedItems.end(), itemID) != purchasedItems.end();
+}
+
+int Inventory::countItemsOwned(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(purchasedItems.begin(), purchasedItems.end(),
+                                          [&](const std::string& id) { return id.rfind(prefix, 0) == 0; }));
+}
+
+void Inventory::reportPurchase(const char* event, const InventoryItem& item, Currency currency,
+                               const std::string& purchaseClass) const {
+    Analytics::track(event,
+                     {{"item", item.itemID},
+                      {"cost", int64_t{item.cost}},
+                      {"currency", std::string(currencyName(currency))},
+                      {"balance", int64_t{getCurrency(currency)}},
+                      {"owned", int64_t{getOwnedItems()}},
+                      {"class", purchaseClass}},
+                     Analytics::Level::Minimal);
+    echo(event);
+}
+
+bool Inventory::buyItem(const InventoryItem& item, Currency currency, const std::string& purchaseClass,
+                        bool addInventory) {
+    if (item.cost < 0 || !canAfford(currency, item.cost)) {
+        engine::Log::info("FAIL- can't afford " + item.itemID);
+        reportPurchase("StorePurchaseFail", item, currency, purchaseClass);
+        return false;
+    }
+    if (checkItemOwned(item.itemID)) {
+        engine::Log::info("FAIL- already own " + item.itemID);
+        reportPurchase("StorePurchaseFail", item, currency, purchaseClass);
+        return false;
+    }
+    const AchieveStatsKey stat = purchaseClass == "ball"         ? AchieveStatsKey::BoughtBall
+                                 : purchaseClass == "scheme"     ? AchieveStatsKey::BoughtScheme
+                                 : purchaseClass == "trail"      ? AchieveStatsKey::BoughtTrail
+                                 : purchaseClass == "background" ? AchieveStatsKey::BoughtBackground
+                                                                 : AchieveStatsKey::BoughtOther;
+    AchieveStats::Instance().increment(stat, 1);
+    spend(currency, item.cost);
+    if (addInventory)
+        purchasedItems.push_back(item.itemID);
+    reportPurchase("StorePurchaseSuccess", item, currency, purchaseClass);
+    requestSave();
+    return true;
+}
+
+bool Inventory::grantItem(const InventoryItem& item) {
+    if (checkItemOwned(item.itemID)) {
+        engine::Log::info("FAIL- already own item " + item.itemID);
+        return false;
+    }
+    purchasedItems.push_back(item.itemID);
+    engine::Log::info("PASS- granting " + item.itemID);
+    requestSave();
+    Save(true);
+    return true;
+}
+
+void Inventory::deleteAllItems() {
+    purchasedItems.clear();
+    requestSave();
+}
+
+void Inventory::deleteItem(const InventoryItem& item) {
+    purchasedItems.erase(std::remove(purchasedItems.begin(), purchasedItems.end(), item.itemID),
+                         purchasedItems.end());
+    requestSave();
 }
 
 void Inventory::requestSave() {
@@ -107,15 +210,11 @@ void Inventory::requestSave() {
 bool Inventory::Save(bool forced) {
     if (!forced && !localSaveNeeded)
         return false;
+    Tavora::InventorySaveData data;
+    data.copyFrom(currencyData, purchasedItems);
+    // Cleared only once the file is on disk, so that a failed write is tried again.
+    if (!PlayerDataFile::write(saveFile, data.toRecord(), Tavora::InventorySaveData::kind))
+        return false;
     localSaveNeeded = false;
-    engine::KeyedValue record = engine::KeyedValue::map();
-    auto& data = record["data"].makeMap();
-    data["stars"] = currencyData.stars;
-    data["coins"] = currencyData.coins;
-    data["gems"] = currencyData.gems;
-    for (const std::string& id : purchasedItems)
-        data[id] = 1;
-    if (auto path = engine::DataFolder::file(saveFile))
-        engine::KeyedBinary::save(*path, record, kKind);
     return true;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The single store of what the player owns: the three currency balances and the owned item ids,
@@ -16,31 +17,74 @@ public:
         int32_t gems = 0;
     };
 
+    // Anything that can be owned or bought; also made for purchases that own nothing (a paid
+    // continue, an extra prize-wheel spin).
+    class InventoryItem {
+    public:
+        enum class Availability : int32_t {
+            Store = 0,
+            Prize = 1,
+            Advent = 2,
+            Exclusive = 3,
+            Achievement = 4
+        };
+
+        InventoryItem() = default;
+        InventoryItem(std::string itemID, int32_t cost, Availability avail = Availability::Store)
+            : itemID(std::move(itemID)), cost(cost), avail(avail) {}
+
+        std::string itemID;
+        // In units of the currency it is bought with.
+        int32_t cost = 0;
+        Availability avail = Availability::Store;
+    };
+
     static constexpr std::string_view saveFile = "inv2.dat";
+    static constexpr std::string_view legacySaveFile = "inv.dat";
 
     static Inventory& Instance();
 
     // 0 for an unknown currency.
     int getCurrency(Currency currency) const;
-    // Adds a positive amount; stars also count as earned and are announced. False for nothing added.
+    // Adds a positive amount, held at the largest balance; stars also count as earned and are
+    // announced. False for nothing added.
     bool earn(Currency currency, int delta);
+    bool spend(Currency currency, int delta);
+    bool canAfford(Currency currency, int amount) const;
     // The stars to award for a base amount.
     static int starMultiplier(int stars) { return stars * 2; }
+
+    int getOwnedItems() const { return static_cast<int>(purchasedItems.size()); }
     bool checkItemOwned(const std::string& itemID) const;
+    int countItemsOwned(const std::string& prefix) const;
+    bool buyItem(const InventoryItem& item, Currency currency, const std::string& purchaseClass,
+                 bool addInventory);
+    // Gives an item without payment and saves at once.
+    bool grantItem(const InventoryItem& item);
+    // Empties the owned list; the balances stay.
+    void deleteAllItems();
+    void deleteItem(const InventoryItem& item);
+
     void requestSave();
-    // Writes the file when forced or when changes are pending; false when it wrote nothing.
+    // Writes the file when forced or when changes are pending; true when it was written.
     bool Save(bool forced);
     bool needsSave() const { return localSaveNeeded; }
+    static std::string saveFileName(bool newName) { return std::string(newName ? saveFile : legacySaveFile); }
+    static std::string inventoryKey(bool newKey) { return newKey ? "inventory2" : "inventory"; }
 
     CurrencyData currencyData;
     std::vector<std::string> purchasedItems;
     bool localSaveNeeded = false;
     bool cloudSaveNeeded = false;
 
-    // Reads the saved balances and items over the ones held.
+    // Reads the saved balances and items (the current file, else the one of the previous format).
     void Load();
 
-private:
     Inventory() { Load(); }
+
+private:
     int32_t* balance(Currency currency);
+    const int32_t* balance(Currency currency) const;
+    void reportPurchase(const char* event, const InventoryItem& item, Currency currency,
+                        const std::string& purchaseClass) const;
 };

@@ -1,61 +1,782 @@
 #include "playerdata/ProgressModel.h"
 
-#include <chrono>
-#include <ctime>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
-#include "engine/storage/DataFolder.h"
-#include "engine/storage/KeyedBinary.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
+#include "engine/storage/Preferences.h"
+#include "framework/RandomModel.h"
+#include "levels/GameModeModel.h"
+#include "playerdata/AchieveStats.h"
+#include "playerdata/Inventory.h"
+#include "playerdata/PlayerDataFile.h"
+#include "playerdata/ProgressSaveData.h"
+#include "playerdata/QuenbySaveData.h"
+#include "tools/debug/CustomDebug.h"
 
 namespace {
 
-constexpr std::string_view kCommonKind = "ProgressSaveCommonData";
+using Mode = AppModel::Mode;
+using Tier = ProgressModel::Tier;
+using DateTime = ProgressModel::DateTime;
+using ModeData = ProgressModel::ModeData;
 
-// RFC 1123, as the common data keeps its times ("Thu, 01 Jan 2026 10:00:00 GMT").
-std::string rfc1123Now() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
-                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    return text;
+
+const char* tierName(Tier tier) {
+    switch (tier) {
+    case Tier::None:
+        return "None";
+    case Tier::Easy:
+        return "Easy";
+    case Tier::Medium:
+        return "Medium";
+    case Tier::Hard:
+        return "Hard";
+    case Tier::Secret:
+        return "Secret";
+    case Tier::Endless:
+        return "Endless";
+    case Tier::Bonus:
+        return "Bonus";
+    case Tier::BeyondLast:
+        return "BeyondLast";
+    }
+    return "";
+}
+
+std::optional<int> parseInt(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Digits of exactly the given width at text[at].
+bool digits(const std::string& text, size_t at, size_t width, int& out) {
+    if (at + width > text.size())
+        return false;
+    out = 0;
+    for (size_t i = at; i < at + width; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+std::optional<DateTime> makeTime(int y, int mo, int d, int h, int mi, int s) {
+    using namespace std::chrono;
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!date.ok() || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    return sys_days{date} + hours{h} + minutes{mi} + seconds{s};
+}
+
+// "Tue, 01 Jan 2019 00:00:00 GMT", the weekday matching the date.
+std::optional<DateTime> parseRfc1123(const std::string& text) {
+    if (text.size() != 29 || text.compare(3, 2, ", ") != 0 || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.compare(25, 4, " GMT") != 0)
+        return std::nullopt;
+    int d, y, h, mi, s;
+    if (!digits(text, 5, 2, d) || !digits(text, 12, 4, y) || !digits(text, 17, 2, h) ||
+        !digits(text, 20, 2, mi) || !digits(text, 23, 2, s))
+        return std::nullopt;
+    int mo = 0;
+    for (int i = 0; i < 12; ++i)
+        if (text.compare(8, 3, kMonths[i]) == 0)
+            mo = i + 1;
+    if (mo == 0)
+        return std::nullopt;
+    auto time = makeTime(y, mo, d, h, mi, s);
+    if (!time)
+        return std::nullopt;
+    const std::chrono::weekday wd{std::chrono::floor<std::chrono::days>(*time)};
+    if (text.compare(0, 3, kDays[wd.c_encoding()]) != 0)
+        return std::nullopt;
+    return time;
+}
+
+// "2020-05-01T10:00:00".
+std::optional<DateTime> parseSortable(const std::string& text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    int y, mo, d, h, mi, s;
+    if (!digits(text, 0, 4, y) || !digits(text, 5, 2, mo) || !digits(text, 8, 2, d) ||
+        !digits(text, 11, 2, h) || !digits(text, 14, 2, mi) || !digits(text, 17, 2, s))
+        return std::nullopt;
+    return makeTime(y, mo, d, h, mi, s);
 }
 
 } // namespace
 
+// ---- one mode's record ----
+
+ProgressModel::StatusList* ModeData::list(Tier tier) {
+    return const_cast<StatusList*>(static_cast<const ModeData*>(this)->list(tier));
+}
+
+const ProgressModel::StatusList* ModeData::list(Tier tier) const {
+    switch (tier) {
+    case Tier::Easy:
+        return &easy;
+    case Tier::Medium:
+        return &med;
+    case Tier::Hard:
+        return &hard;
+    case Tier::Secret:
+        return &secret;
+    case Tier::Bonus:
+        return &bonus;
+    default:
+        return nullptr;
+    }
+}
+
+bool ModeData::setFlag(Tier tier, int level, int32_t flag) {
+    StatusList* l = list(tier);
+    return l && setStatusFlag(*l, level, flag);
+}
+
+bool ModeData::getFlag(Tier tier, int level, int32_t flag) const {
+    const StatusList* l = list(tier);
+    return l && GETStatusFlag(*l, level, flag);
+}
+
+void ModeData::setAvailable(Tier tier, int count) {
+    StatusList* l = list(tier);
+    if (l && count > 0)
+        ExpandList(*l, count - 1);
+}
+
+void ModeData::ExpandList(StatusList& list, int toLevel) {
+    if (toLevel >= static_cast<int>(list.size()))
+        list.resize(static_cast<size_t>(toLevel) + 1, Locked);
+}
+
+bool ModeData::setStatusFlag(StatusList& list, int level, int32_t bit) {
+    if (level < 0)
+        return false;
+    ExpandList(list, level);
+    int32_t& value = list[static_cast<size_t>(level)];
+    if ((value & bit) == bit)
+        return false;
+    value |= bit;
+    return true;
+}
+
+void ModeData::setStatusValue(StatusList& list, int level, int32_t value) {
+    if (level < 0)
+        return;
+    ExpandList(list, level);
+    list[static_cast<size_t>(level)] = value;
+}
+
+bool ModeData::GETStatusFlag(const StatusList& list, int level, int32_t bit) {
+    if (level < 0 || level >= static_cast<int>(list.size()))
+        return bit == Open;
+    return (list[static_cast<size_t>(level)] & bit) != 0;
+}
+
+void ModeData::GetFirstOpened(Tier& tier, int& level) const {
+    engine::Log::warning("GetFirstOpen");
+    for (Tier t : {Tier::Easy, Tier::Medium, Tier::Hard}) {
+        const StatusList& l = *list(t);
+        for (size_t i = 0; i < l.size(); ++i)
+            if ((l[i] & Open) && !(l[i] & Done)) {
+                tier = t;
+                level = static_cast<int>(i);
+                return;
+            }
+    }
+    tier = Tier::Easy;
+    level = 0;
+}
+
+int ModeData::countStatusFlags(int32_t flag) const {
+    int n = 0;
+    for (const StatusList* l : {&bonus, &secret, &hard, &med, &easy})
+        for (int32_t v : *l)
+            n += (v & flag) != 0;
+    return n;
+}
+
+int ModeData::countTotal() const {
+    return GameModeModel::countLevels(id, GameModeModel::AreSecretsUnlocked(id), true);
+}
+
+int ModeData::countProgress() const {
+    const int done = countStatusFlags(Done);
+    const int total = countTotal();
+    if (total <= 0)
+        return 0;
+    if (done >= total)
+        return 100;
+    return static_cast<int>(std::floor(100.0f * static_cast<float>(done) / static_cast<float>(total)));
+}
+
+int32_t ModeData::getMarker(const std::string& key, int32_t defaultValue) {
+    return markers.emplace(key, defaultValue).first->second;
+}
+
+void ModeData::dump() const {
+    engine::Log::info("top score: " + std::to_string(topScore));
+    engine::Log::info("cookie counter: " + std::to_string(cookieCounter));
+    auto line = [](const char* name, const StatusList& l) {
+        int done = 0;
+        for (int32_t v : l)
+            done += (v & Done) != 0;
+        engine::Log::info(std::string(name) + ": " + std::to_string(l.size()) + " levels, " +
+                          std::to_string(done) + " done");
+    };
+    line("Easy", easy);
+    line("Med", med);
+    line("Hard", hard);
+    line("Secret", secret);
+    line("Bonus", bonus);
+}
+
+std::string ModeData::StatusToString(int32_t bits) {
+    std::string s = (bits & Open) ? " open" : " locked";
+    if (bits & Done)
+        s += " done";
+    if (bits & Star)
+        s += " star";
+    if (bits & Key)
+        s += " key";
+    return s;
+}
+
+void ModeData::DumpLevelStatus(int index, int32_t bits) {
+    engine::Log::info(" " + std::to_string(index) + StatusToString(bits));
+}
+
+char ModeData::Code(int32_t bits) {
+    if (bits == 0)
+        return '.';
+    if (bits & Star)
+        return '*';
+    if (bits & Key)
+        return '/';
+    if (bits & Done)
+        return 'D';
+    if (bits & Open)
+        return '_';
+    return '?';
+}
+
+// ---- the model ----
+
 ProgressModel& ProgressModel::Instance() {
-    static ProgressModel instance;
-    return instance;
+    static engine::RunScoped<ProgressModel> instance;
+    ProgressModel& model = instance.get();
+    // Loading asks the mode table, which asks this model for stars and keys: the instance must be
+    // reachable before the load runs.
+    if (!model.mLoaded) {
+        model.mLoaded = true;
+        model.Load();
+    }
+    return model;
+}
+
+ModeData* ProgressModel::findMode(Mode mode) {
+    for (ModeData& m : modeData)
+        if (m.id == mode)
+            return &m;
+    return nullptr;
+}
+
+const ModeData* ProgressModel::findMode(Mode mode) const {
+    return const_cast<ProgressModel*>(this)->findMode(mode);
+}
+
+ModeData* ProgressModel::findMode(Mode mode, bool addIfMissing) {
+    ModeData* found = findMode(mode);
+    if (found || !addIfMissing)
+        return found;
+    ModeData& made = createModeData(mode);
+    markDirty();
+    return &made;
+}
+
+ModeData& ProgressModel::createModeData(Mode mode) {
+    if (ModeData* existing = findMode(mode)) {
+        engine::Log::warning("Tried to create a new ModeData for " + AppModel::ModeEnumName(mode) +
+                             " but already have one in the list");
+        return *existing;
+    }
+    ModeData record;
+    record.id = mode;
+    if (!GameModeModel::isEndless(mode))
+        for (Tier tier : GameModeModel::ChallengeDifficulties) {
+            record.setAvailable(tier, GameModeModel::getLevelsForGroup(mode, tier));
+            record.setFlag(tier, 0, Open);
+        }
+    modeData.push_back(std::move(record));
+    return modeData.back();
+}
+
+void ProgressModel::setLevelFlag(Mode mode, Tier tier, int level, int32_t flag) {
+    findMode(mode, true)->setFlag(tier, level, flag);
+    markDirty();
+}
+
+bool ProgressModel::getLevelFlag(Mode mode, Tier tier, int level, int32_t flag) const {
+    const ModeData* m = findMode(mode);
+    return m && m->getFlag(tier, level, flag);
+}
+
+void ProgressModel::setLevelOpen(Mode mode, Tier tier, int level) {
+    setLevelFlag(mode, tier, level, Open);
+}
+
+bool ProgressModel::getLevelOpen(Mode mode, Tier tier, int level) const {
+    return getLevelFlag(mode, tier, level, Open);
+}
+
+void ProgressModel::setLevelDone(Mode mode, Tier tier, int level) {
+    ModeData* m = findMode(mode, true);
+    m->setFlag(tier, level, Open | Done);
+    m->setFlag(tier, level + 1, Open);
+    markDirty();
+}
+
+bool ProgressModel::getLevelDone(Mode mode, Tier tier, int level) const {
+    return getLevelFlag(mode, tier, level, Done);
+}
+
+int ProgressModel::countFlag(Mode mode, int32_t flag) const {
+    const ModeData* m = findMode(mode);
+    return m ? m->countFlag(flag) : 0;
+}
+
+bool ProgressModel::isModeComplete(Mode mode) const {
+    return countDone(mode) >=
+           GameModeModel::countLevels(mode, GameModeModel::AreSecretsUnlocked(mode), false);
+}
+
+int ProgressModel::countDoneAll(bool includeSandbox) const {
+    int n = 0;
+    for (const ModeData& m : modeData)
+        if (!GameModeModel::isEndless(m.id) && (includeSandbox || GameModeModel::isProduction(m.id)))
+            n += m.countDone();
+    return n;
+}
+
+int ProgressModel::countLevelsAll(bool includeSandbox) const {
+    int n = 0;
+    for (const ModeData& m : modeData)
+        if (!GameModeModel::isEndless(m.id) && (includeSandbox || GameModeModel::isProduction(m.id)))
+            n += m.countTotal();
+    return n;
+}
+
+int ProgressModel::countScoreEndlessAll(bool includeSandbox) const {
+    int n = 0;
+    for (const ModeData& m : modeData)
+        if (GameModeModel::isEndless(m.id) && (includeSandbox || GameModeModel::isProduction(m.id)) &&
+            std::isfinite(m.topScore))
+            n += static_cast<int>(std::trunc(m.topScore));
+    return n;
+}
+
+int ProgressModel::countScoresNotClassic() const {
+    float sum = 0.0f;
+    for (const ModeData& m : modeData)
+        if (GameModeModel::isEndless(m.id) && m.id != Mode::ClassicEndless)
+            sum += m.topScore;
+    return std::isfinite(sum) ? static_cast<int>(std::nearbyint(sum)) : 0;
+}
+
+std::vector<Mode> ProgressModel::allChallengeModes() const {
+    std::vector<Mode> v;
+    for (const ModeData& m : modeData)
+        if (!GameModeModel::isEndless(m.id))
+            v.push_back(m.id);
+    return v;
+}
+
+std::vector<Mode> ProgressModel::allEndlessModes() const {
+    std::vector<Mode> v;
+    for (const ModeData& m : modeData)
+        if (GameModeModel::isEndless(m.id))
+            v.push_back(m.id);
+    return v;
+}
+
+std::string ProgressModel::getSummaryString() const {
+    const Inventory& inv = Inventory::Instance();
+    return std::to_string(countDoneAll(false)) + "/" + std::to_string(countLevelsAll(false)) + " levels, " +
+           std::to_string(inv.countItemsOwned("ball") + inv.countItemsOwned("modeball")) + " balls, " +
+           std::to_string(inv.getCurrency(Inventory::Currency::Stars)) + " stars";
+}
+
+float ProgressModel::getTopScore(Mode mode) const {
+    const ModeData* m = findMode(mode);
+    return m ? m->topScore : 0.0f;
+}
+
+bool ProgressModel::setTopScore(Mode mode, float score) {
+    ModeData* m = findMode(mode, true);
+    if (!(score > m->topScore))
+        return false;
+    m->topScore = score;
+    markDirty();
+    return true;
+}
+
+int ProgressModel::getCookieCount(Mode mode) const {
+    const ModeData* m = findMode(mode);
+    return m ? m->cookieCounter : 0;
+}
+
+bool ProgressModel::setCookieCount(Mode mode, int count) {
+    ModeData* m = findMode(mode, true);
+    if (count <= m->cookieCounter)
+        return false;
+    m->cookieCounter = count;
+    markDirty();
+    return true;
+}
+
+int ProgressModel::getLevelMarker(Mode mode, const std::string& key) {
+    ModeData* m = findMode(mode);
+    return m ? m->getMarker(key, 0) : 0;
+}
+
+bool ProgressModel::setLevelMarker(Mode mode, const std::string& key, int value) {
+    findMode(mode, true)->setMarker(key, value);
+    markDirty();
+    return true;
+}
+
+bool ProgressModel::IsTierRewardReceived(Mode mode, Tier tier) {
+    return getLevelMarker(mode, std::string("tierReward") + tierName(tier)) > 0;
+}
+
+void ProgressModel::SetTierRewaedReceived(Mode mode, Tier tier) {
+    setLevelMarker(mode, std::string("tierReward") + tierName(tier), 1);
+}
+
+// ---- common data ----
+
+std::string ProgressModel::keyName(CommonDataKeys key) {
+    switch (key) {
+    case CommonDataKeys::Timestamp:
+        return "Timestamp";
+    case CommonDataKeys::PrizeSpinsTaken:
+        return "PrizeSpinsTaken";
+    case CommonDataKeys::PrizeCurrentCycle:
+        return "PrizeCurrentCycle";
+    case CommonDataKeys::PrizeSpinsWithoutBall:
+        return "PrizeSpinsWithoutBall";
+    case CommonDataKeys::MergedIds:
+        return "MergedIds";
+    }
+    return std::to_string(static_cast<int32_t>(key));
+}
+
+void ProgressModel::setCommonProgress(const std::string& label, const std::string& value) {
+    commonData[label] = value;
+}
+
+void ProgressModel::setCommonProgress(const std::string& label, int value) {
+    commonData[label] = std::to_string(value);
+}
+
+void ProgressModel::setCommonProgress(const std::string& label, DateTime value) {
+    commonData[label] = formatTimestamp(value);
+}
+
+void ProgressModel::incrementCommonProgress(const std::string& label, int increment) {
+    const int stored = parseInt(getCommonProgress(label)).value_or(0);
+    // Held within the integer's range rather than wrapping around.
+    const int64_t sum = static_cast<int64_t>(stored) + increment;
+    setCommonProgress(label, static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+}
+
+std::string ProgressModel::getCommonProgress(const std::string& label) const {
+    auto it = commonData.find(label);
+    return it == commonData.end() ? std::string() : it->second;
+}
+
+int ProgressModel::getCommonProgressInt(const std::string& label, int fallback) const {
+    return parseInt(getCommonProgress(label)).value_or(fallback);
+}
+
+DateTime ProgressModel::getCommonProgressTimestamp(const std::string& label, DateTime fallback) const {
+    return parseTimestamp(getCommonProgress(label), fallback);
+}
+
+DateTime ProgressModel::parseTimestamp(const std::string& text, DateTime fallback) {
+    if (text.empty())
+        return fallback;
+    if (auto t = parseRfc1123(text))
+        return *t;
+    engine::Log::warning("DateTime format 'r' didn't work");
+    if (auto t = parseSortable(text))
+        return *t;
+    engine::Log::warning("DateTime format 's' didn't work");
+    return fallback;
+}
+
+std::string ProgressModel::formatTimestamp(DateTime time) {
+    using namespace std::chrono;
+    const auto day = floor<days>(time);
+    const year_month_day date{day};
+    const hh_mm_ss clock{floor<seconds>(time - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02u %s %04d %02d:%02d:%02d GMT", kDays[weekday{day}.c_encoding()],
+                  static_cast<unsigned>(date.day()), kMonths[static_cast<unsigned>(date.month()) - 1],
+                  static_cast<int>(date.year()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
+    return text;
+}
+
+DateTime ProgressModel::getProgressTimestamp() const {
+    auto it = commonData.find("Timestamp");
+    if (it == commonData.end())
+        return defaultTimestamp;
+    CustomDebug::AddLine("local progress timestamp: " + it->second);
+    return parseTimestamp(it->second, defaultTimestamp);
+}
+
+void ProgressModel::MarkMergedLocal(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (const std::string& id : ids)
+        joined += (joined.empty() ? "" : " ") + id;
+    setCommonProgress(CommonDataKeys::MergedIds, joined);
+}
+
+std::vector<std::string> ProgressModel::getLocalMergedIds() const {
+    std::vector<std::string> ids;
+    const std::string text = getCommonProgress(CommonDataKeys::MergedIds);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            ids.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::optional<std::string> ProgressModel::getInstallationId() {
+    std::string id = engine::Preferences::getString("installation-id");
+    if (id.empty())
+        return std::nullopt;
+    return id;
+}
+
+std::string ProgressModel::createInstallationId() {
+    // A version 4 identifier: 122 random bits, the version nibble 4 and the variant bits 10.
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            id += '-';
+        int nibble = RandomModel::Range(0, 16);
+        if (i == 12)
+            nibble = 4;
+        else if (i == 16)
+            nibble = 8 | (nibble & 3);
+        id += hex[nibble];
+    }
+    engine::Preferences::setString("installation-id", id);
+    return id;
+}
+
+// ---- files ----
+
+void ProgressModel::markDirty() {
+    localSaveNeeded = true;
+    cloudSaveNeeded = true;
+}
+
+void ProgressModel::requestSave() {
+    markDirty();
+}
+
+std::string ProgressModel::progressFilename(Mode mode, bool newName) {
+    return (newName ? "progress_2m" : "progress_m") + std::to_string(static_cast<int32_t>(mode)) + ".dat";
+}
+
+std::string ProgressModel::commonFilename(bool newName) {
+    return newName ? "progress2_common.dat" : "progress_common.dat";
+}
+
+void ProgressModel::Load() {
+    using namespace std::chrono;
+    defaultTimestamp = sys_days{year{2019} / January / 1};
+    CustomDebug::AddLine("ProgressModel.load");
+    modeData.clear();
+    commonData.clear();
+    mSavedModes.clear();
+    mSavedCommon.reset();
+
+    for (Mode mode : AppModel::allModes()) {
+        const std::string current = progressFilename(mode, true);
+        auto source = PlayerDataFile::choose(current, progressFilename(mode, false));
+        if (!source) {
+            createModeData(mode);
+            continue;
+        }
+        auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::ProgressSaveData::kind
+                                                                      : Tavora::ProgressSaveData::kind);
+        if (read.ok() && !read.record.isNull()) {
+            bool copied = false;
+            if (source->legacy) {
+                if (auto record = Quenby::ProgressSaveData::fromRecord(read.record)) {
+                    record->copyTo(findMode(mode) ? *findMode(mode) : createModeData(mode));
+                    copied = true;
+                }
+            } else if (auto record = Tavora::ProgressSaveData::fromRecord(read.record)) {
+                ModeData& target = findMode(mode) ? *findMode(mode) : createModeData(mode);
+                record->copyTo(target);
+                mSavedModes[mode] = target;
+                copied = true;
+            }
+            if (!copied)
+                PlayerDataFile::keepAside(source->path, "the record has another layout");
+        }
+        // A file that failed leaves the mode with a fresh record; the file of the previous format is
+        // not tried over it.
+        if (!findMode(mode))
+            createModeData(mode);
+    }
+    loadCommonData();
 }
 
 void ProgressModel::loadCommonData() {
-    auto path = engine::DataFolder::file(commonFile);
-    if (!path)
+    const std::string current = commonFilename(true);
+    auto source = PlayerDataFile::choose(current, commonFilename(false));
+    if (!source)
         return;
-    auto result = engine::KeyedBinary::load(*path, kCommonKind);
-    if (!result.ok())
+    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::ProgressSaveCommonData::kind
+                                                                  : Tavora::ProgressSaveCommonData::kind);
+    if (read.status == PlayerDataFile::ReadResult::Status::Invalid) {
+        engine::Log::warning("Exception in ProgressModel.load loading common data");
         return;
-    for (const auto& [key, value] : result.record.get("data").asMap())
-        commonData[key] = value.asString();
+    }
+    if (!read.ok() || read.record.isNull())
+        return;
+    bool copied = false;
+    if (source->legacy) {
+        if (auto record = Quenby::ProgressSaveCommonData::fromRecord(read.record)) {
+            record->CopyTo(commonData);
+            copied = true;
+        }
+    } else if (auto record = Tavora::ProgressSaveCommonData::fromRecord(read.record)) {
+        record->CopyTo(commonData);
+        mSavedCommon = commonData;
+        copied = true;
+    }
+    if (!copied) {
+        engine::Log::warning("Exception in ProgressModel.load loading common data");
+        PlayerDataFile::keepAside(source->path, "the record has another layout");
+    }
 }
 
-void ProgressModel::saveCommonData() {
-    commonData["Timestamp"] = rfc1123Now();
-    engine::KeyedValue record = engine::KeyedValue::map();
-    auto& data = record["data"].makeMap();
-    for (const auto& [key, value] : commonData)
-        data[key] = value;
-    if (auto path = engine::DataFolder::file(commonFile))
-        engine::KeyedBinary::save(*path, record, kCommonKind);
+bool ProgressModel::saveMode(const ModeData& record) {
+    const std::string name = progressFilename(record.id, true);
+    if (auto saved = mSavedModes.find(record.id);
+        saved != mSavedModes.end() && saved->second == record && PlayerDataFile::exists(name))
+        return true;
+    Tavora::ProgressSaveData data;
+    data.copyFrom(record);
+    auto bytes = PlayerDataFile::encode(data.toRecord(), Tavora::ProgressSaveData::kind, name);
+    if (!bytes || !PlayerDataFile::writeBytes(name, *bytes))
+        return false;
+    mSavedModes[record.id] = record;
+    return true;
+}
+
+bool ProgressModel::saveCommonData() {
+    const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
+    commonData["Timestamp"] = stamp;
+    CustomDebug::AddLine("saveCommonData: timestamp: " + stamp);
+    const std::string name = commonFilename(true);
+    if (mSavedCommon == commonData && PlayerDataFile::exists(name))
+        return true;
+    Tavora::ProgressSaveCommonData data;
+    data.CopyFrom(commonData);
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind))
+        return false;
+    mSavedCommon = commonData;
+    return true;
 }
 
 bool ProgressModel::save(bool forced) {
     if (!forced && !localSaveNeeded)
         return false;
+    // Every file is tried; the model stays dirty until all of them are on disk, so a failed write is
+    // tried again at the next save.
+    bool written = true;
+    for (const ModeData& record : modeData)
+        written = saveMode(record) && written;
+    written = saveCommonData() && written;
+    if (!written) {
+        engine::Log::error("ProgressModel.save - some files were not written; will try again");
+        localSaveNeeded = true;
+        return false;
+    }
     localSaveNeeded = false;
-    saveCommonData();
+    CustomDebug::AddLine("ProgressModel.save - save executed");
     return true;
+}
+
+void ProgressModel::deleteAllData() {
+    PlayerDataFile::remove(legacyFilename);
+    for (Mode mode : AppModel::allModes()) {
+        PlayerDataFile::remove(progressFilename(mode, true));
+        PlayerDataFile::remove(progressFilename(mode, false));
+    }
+    PlayerDataFile::remove(commonFilename(false));
+    PlayerDataFile::remove(commonFilename(true));
+    Load();
+    AppModel::ActiveDifficulty = Tier::Easy;
+    AppModel::ActiveLevel = 0;
+    AppModel::ActiveDisplayLevel = 0;
+}
+
+void ProgressModel::completeModeTier(Mode mode, Tier tier) {
+    const int count = GameModeModel::getLevelsForGroup(mode, tier);
+    for (int level = 0; level < count; ++level) {
+        setLevelOpen(mode, tier, level);
+        setLevelDone(mode, tier, level);
+        if (mode == Mode::Star && (level & 3) == 3)
+            setLevelFlag(mode, tier, level, Star);
+    }
+}
+
+void ProgressModel::testCompleteMode(Mode mode) {
+    engine::Log::warning("testCompleteMode " + AppModel::ModeEnumName(mode));
+    if (!findMode(mode)) {
+        engine::Log::warning("testCompleteMode: Can't find ModeData for " + AppModel::ModeEnumName(mode));
+        return;
+    }
+    for (Tier tier : {Tier::Easy, Tier::Medium, Tier::Hard, Tier::Secret, Tier::Bonus})
+        completeModeTier(mode, tier);
+    AchieveStats::Instance().setModeComplete(mode);
+    AchieveStats::Instance().save(true);
+}
+
+void ProgressModel::testSaveLoadCycle(int iterations) {
+    engine::Log::warning("testSaveLoadCycle " + std::to_string(iterations));
+    for (int i = 0; i < iterations; ++i) {
+        save(true);
+        Load();
+    }
 }

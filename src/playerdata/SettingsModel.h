@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "framework/AppModel.h"
 
@@ -20,6 +22,11 @@ public:
 
     // Forgets that the mode's tutorial was seen (saved at once), so that it shows again.
     void unmarkCheckpoint(AppModel::Mode mode);
+
+    // Only in the sandbox build environment.
+    static bool debugFeaturesAllowed();
+    // Runs execute once per installation: the integer preference key is stored as 1 afterwards.
+    static void Once(const std::string& key, const std::function<void()>& execute);
 
 private:
     SettingsModel() = default;

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "framework/AppModel.h"
+
+// The fixed tables of the mode table: for every mode whether it is endless and how many levels each
+// of its tiers holds, in a production table and a table of modes reachable only with debug features.
+class GameModeSettings {
+public:
+    static constexpr int32_t MaxLevelsInTier = 100;
+
+    struct ModeRules {
+        bool endless = false;
+        int32_t easyLevels = 0;
+        int32_t mediumLevels = 0;
+        int32_t hardLevels = 0;
+        int32_t secretLevels = 0;
+        int32_t bonusLevels = 0;
+        bool forceSecrets = false;
+
+        static ModeRules newMode(int32_t easy, int32_t medium, int32_t hard, int32_t secret, int32_t bonus);
+        static ModeRules newEndlessMode();
+        int32_t countLevels(bool includeSecret, bool includeBonus) const;
+    };
+
+    GameModeSettings() { init(); }
+    void init();
+
+    // The debug record while debug features are allowed, else the production record; none without.
+    const ModeRules* getRules(AppModel::Mode mode) const;
+    bool isProductionMode(AppModel::Mode mode) const { return find(modes, mode) != nullptr; }
+
+    // In the order the entries were added.
+    std::vector<std::pair<AppModel::Mode, ModeRules>> modes;
+    std::vector<std::pair<AppModel::Mode, ModeRules>> debugModes;
+    bool isLoaded = false;
+
+private:
+    static const ModeRules* find(const std::vector<std::pair<AppModel::Mode, ModeRules>>& table,
+                                 AppModel::Mode mode);
+};

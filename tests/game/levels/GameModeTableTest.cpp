@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "levels/GameModeModel.h"
+#include "playerdata/ProgressModel.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Mode = AppModel::Mode;
+using Tier = GameModeModel::LevelDifficulty;
+
+class GameModeTableTest : public testsupport::EngineTest {};
+
+TEST_F(GameModeTableTest, LevelCountsComeFromTheProductionTable) {
+    EXPECT_EQ(GameModeModel::countLevels(Mode::ClassicChallenge, false, true), 182);
+    EXPECT_EQ(GameModeModel::countLevels(Mode::ClassicChallenge, false, false), 172);
+    EXPECT_EQ(GameModeModel::getLevelsForGroup(Mode::Tavora, Tier::Hard), 46);
+    EXPECT_EQ(GameModeModel::getLevelsForGroup(Mode::Tavora, Tier::Endless), 0);
+    EXPECT_EQ(GameModeModel::countLevels(Mode::Flux, true, true), 0) << "a debug mode without debug features";
+    EXPECT_EQ(GameModeModel::countLevels(Mode::BrickEndless, true, true), 0) << "no rules";
+    EXPECT_TRUE(GameModeModel::isProduction(Mode::DefenderEndless));
+    EXPECT_FALSE(GameModeModel::isProduction(Mode::Flux));
+}
+
+TEST_F(GameModeTableTest, KeyModesOpenTheirSecretTierWithOneKey) {
+    EXPECT_EQ(GameModeModel::getLevelsForGroup(Mode::Tower, Tier::Secret), 0);
+    ProgressModel::Instance().setLevelFlag(Mode::Tower, Tier::Easy, 3, ProgressModel::Key);
+    EXPECT_TRUE(GameModeModel::AreSecretsUnlocked(Mode::Tower));
+    EXPECT_EQ(GameModeModel::getLevelsForGroup(Mode::Tower, Tier::Secret), 1);
+    EXPECT_FALSE(GameModeModel::AreSecretsUnlocked(Mode::Lava));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Helpers of the player-data tests: files written and read as the game's own, or as raw bytes.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/storage/KeyedBinary.h"
+#include "playerdata/PlayerDataFile.h"
+
+namespace testsupport {
+
+inline void writeRecord(const std::string& name, const engine::KeyedValue& record, std::string_view kind) {
+    ASSERT_TRUE(PlayerDataFile::write(name, record, kind));
+}
+
+inline void writeRaw(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string readRaw(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline engine::KeyedValue intMapRecord(const std::string& member, std::map<std::string, int32_t> values) {
+    engine::KeyedValue record = engine::KeyedValue::map();
+    record[member] = PlayerDataFile::intMap(values);
+    return record;
+}
+
+} // namespace testsupport
