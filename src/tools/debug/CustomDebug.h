@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/Event.h"
+
 // The debug console's buffer of log lines, kept for the debug report.
 class CustomDebug {
 public:
@@ -13,6 +15,9 @@ public:
     // The whole buffer, each line preceded by a line break.
     static std::string GetEntireContents();
     static void Clear();
+
+    // The debug console was switched on or off (the new state); the console view follows it.
+    static inline Event<bool> onDebugViewValueChanged;
 
     // The oldest lines are dropped beyond this many.
     static constexpr size_t maxLines = 2000;
