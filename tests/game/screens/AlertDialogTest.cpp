@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -237,6 +239,49 @@ TEST_F(AlertDialogTest, TheBannerChoosesTheLayout) {
     d->accomodateTopBanner(false);
     EXPECT_TRUE(d->standardBannerParent->activeSelf());
     EXPECT_FALSE(d->topBannerParent->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+class DialogTemplateTest : public testsupport::EngineTest {};
+
+TEST_F(DialogTemplateTest, TheDialogTemplatesAreWiredToTheirDialogs) {
+    engine::LogCapture log;
+    for (const char* name : {"dialogs/confirm-dialog", "dialogs/inform-dialog"}) {
+        auto* go = engine::Templates::instantiate(name);
+        ASSERT_NE(go, nullptr) << name;
+        auto* dialog = go->getComponent<InformDialog>();
+        ASSERT_NE(dialog, nullptr) << name;
+        EXPECT_FALSE(go->activeSelf()) << "dialogs wait hidden until shown";
+        int oks = 0;
+        if (auto* confirm = dynamic_cast<ConfirmDialog*>(dialog))
+            confirm->show(true, "Header", "Body", nullptr, [&] { ++oks; });
+        else
+            dialog->show(true, "Header", "Body", [&] { ++oks; });
+        EXPECT_EQ(dialog->_headerText->text, "Header") << name;
+        EXPECT_EQ(dialog->_bodyText->text, "Body") << name;
+        frames(30);
+        go->transform()->find("Panel/OK Button")->gameObject()->getComponent<engine::Button>()->press();
+        EXPECT_EQ(dialog->exitResult, AlertDialog::AlertDialogResult::OK) << name;
+        EXPECT_EQ(oks, 1) << name;
+        frames(30);
+        EXPECT_FALSE(go->activeSelf()) << name;
+    }
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(DialogTemplateTest, TheGallerySceneOpensItsDialog) {
+    engine::LogCapture log;
+    engine::SceneManager::loadScene("dialog-gallery");
+    frames(30);
+    auto* dialog = engine::findObjectOfType<ConfirmDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(dialog->_headerText->text, "Reset progress?");
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
 } // namespace
