@@ -30,7 +30,7 @@ float storedVolume(const char* key, int def) {
 
 // Percent, rounded half to even (0.125 is stored as 12, 0.375 as 38).
 int percent(float v) {
-    return static_cast<int>(std::nearbyint(static_cast<double>(v) * 100.0));
+    return static_cast<int>(std::nearbyint(v * 100.0f));
 }
 
 int clampIndex(int index, size_t count) {

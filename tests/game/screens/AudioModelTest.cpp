@@ -5,6 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "framework/GameplayEvents.h"
 #include "screens/AudioModel.h"
 #include "screens/AudioPanel.h"
@@ -281,6 +284,87 @@ TEST_F(AudioModelTest, PanelInitShowsTheSwitchesAndHides) {
     EXPECT_FALSE(musicOn->activeSelf());
     EXPECT_TRUE(musicOff->activeSelf());
     EXPECT_FALSE(panelObject->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+class AudioPanelTest : public AudioModelTest {
+protected:
+    void SetUp() override {
+        AudioModelTest::SetUp();
+        auto* master = go->addComponent<MasterAudioModel>();
+        tap = makeSource("sounds/button-tap.wav");
+        master->buttonTap = tap;
+        panelObject = engine::GameObject::create("panel");
+        window = engine::GameObject::create("window", panelObject->transform());
+        window->addComponent<engine::CanvasGroup>();
+        panel = panelObject->addComponent<AudioPanel>();
+        panel->panelWindow = window;
+        auto* sliderObject = engine::GameObject::create("music slider", panelObject->transform());
+        panel->musicSlider = sliderObject->addComponent<engine::Slider>();
+        panel->musicLabel = sliderObject->addComponent<engine::Text>();
+        panel->init(nullptr, true);
+    }
+    // Taps heard: each restarts the tap source.
+    int taps() {
+        const int n = tap->isPlaying() ? 1 : 0;
+        tap->stop();
+        return n;
+    }
+    engine::AudioSource* tap = nullptr;
+    engine::GameObject* panelObject = nullptr;
+    engine::GameObject* window = nullptr;
+    AudioPanel* panel = nullptr;
+};
+
+TEST_F(AudioPanelTest, TheSettingsButtonOpensAndThenClosesThePanel) {
+    panel->show();
+    EXPECT_TRUE(panelObject->activeSelf());
+    EXPECT_EQ(taps(), 1);
+    frames(30);
+    EXPECT_FLOAT_EQ(window->getComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    panel->show();
+    EXPECT_EQ(taps(), 1);
+    EXPECT_TRUE(panelObject->activeSelf()) << "fading out";
+    frames(30);
+    EXPECT_FALSE(panelObject->activeSelf());
+
+    panel->panelWindow = nullptr;
+    panel->show();
+    EXPECT_TRUE(panelObject->activeSelf());
+    panel->hide();
+    EXPECT_FALSE(panelObject->activeSelf()) << "without a window the panel closes at once";
+}
+
+TEST_F(AudioPanelTest, VolumeLabelsRoundHalfToEven) {
+    for (auto [volume, shown] : {std::pair{0.705f, "70"}, {0.715f, "72"}, {0.0f, "0"}, {1.0f, "100"}}) {
+        panel->setVolumeMusic(volume);
+        EXPECT_EQ(panel->musicLabel->text, shown) << volume;
+        EXPECT_FLOAT_EQ(panel->musicSlider->value(), volume);
+    }
+}
+
+TEST_F(AudioPanelTest, SwitchesFlipTheSettingsAndOnlyVibrationOnBuzzes) {
+    panel->toggleMusic();
+    EXPECT_FALSE(AudioModel::musicEnabled);
+    EXPECT_EQ(Preferences::getInt("MusicEnabled", -1), 0);
+    panel->toggleAudio();
+    EXPECT_FALSE(AudioModel::audioEnabled);
+    engine::LogCapture log;
+    auto buzzes = [&] {
+        int n = 0;
+        for (const auto& e : log.entries())
+            n += e.message.find("Haptics:") != std::string::npos;
+        log.clear();
+        return n;
+    };
+    panel->toggleHaptic();
+    EXPECT_FALSE(AudioModel::hapticEnabled);
+    EXPECT_EQ(buzzes(), 0);
+    panel->toggleHaptic();
+    EXPECT_EQ(buzzes(), 1);
 }
 
 } // namespace
