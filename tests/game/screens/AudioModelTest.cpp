@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -95,6 +96,21 @@ TEST_F(AudioModelTest, SwitchesAndVolumesAreStoredRoundedHalfToEven) {
     EXPECT_EQ(Preferences::getInt("AudioEnabled", -1), 0);
     EXPECT_EQ(Preferences::getInt("Setting-haptic", -1), 0);
     EXPECT_EQ(Preferences::getInt("MusicEnabled", -1), 0);
+}
+
+TEST_F(AudioModelTest, TheSoundSettingsSurviveARestart) {
+    AudioModel::setVolumeAudio(0.4f);
+    AudioModel::setVolumeMusic(0.25f);
+    AudioModel::enableHaptic(false);
+    AudioModel::enableMusic(false, true); // an advert's temporary silence is not kept
+    Preferences::save();
+    engine::Application::shutdown();
+    engine::Application::init({});
+    AudioModel::loadSettings();
+    EXPECT_FLOAT_EQ(AudioModel::audioVolume, 0.4f);
+    EXPECT_FLOAT_EQ(AudioModel::musicVolume, 0.25f);
+    EXPECT_FALSE(AudioModel::hapticEnabled);
+    EXPECT_TRUE(AudioModel::musicEnabled);
 }
 
 TEST_F(AudioModelTest, HapticsFollowTheirSwitch) {
