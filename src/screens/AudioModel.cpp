@@ -217,6 +217,12 @@ engine::Routine AudioModel::FadeOutAnimated(Ref<AudioSource> src, engine::FadeEn
     }
 }
 
+void AudioModel::fadeMusic(engine::Routine fade) {
+    if (mMusicFade)
+        stopRoutine(mMusicFade);
+    mMusicFade = startRoutine(std::move(fade));
+}
+
 bool AudioModel::PlayMusic(AudioSource* src, bool animated, bool forceRestart, float delay) {
     if (!src || (src == activeMusic.get() && !forceRestart))
         return false;
@@ -231,8 +237,10 @@ bool AudioModel::PlayMusic(AudioSource* src, bool animated, bool forceRestart, f
     applyBaseVolume(src, musicVolume);
     if (!musicEnabled || musicVolume <= 0.0f)
         return false;
+    if (mMusicFade)
+        stopRoutine(mMusicFade);
     if (animated)
-        startRoutine(Anim::fadeIn(src, musicVolume, musicFadeIn, delay, Anim::Modes::EaseIn));
+        fadeMusic(Anim::fadeIn(src, musicVolume, musicFadeIn, delay, Anim::Modes::EaseIn));
     src->play();
     return true;
 }
@@ -249,8 +257,10 @@ bool AudioModel::StopMusic(bool animated) {
     AudioSource* music = activeMusic.get();
     if (!music)
         return false;
+    if (mMusicFade)
+        stopRoutine(mMusicFade);
     if (animated)
-        startRoutine(FadeOutAnimated(music, engine::FadeEnd::Stop, Anim::Modes::EaseIn));
+        fadeMusic(FadeOutAnimated(music, engine::FadeEnd::Stop, Anim::Modes::EaseIn));
     else
         music->stop();
     return true;
@@ -260,8 +270,10 @@ bool AudioModel::PauseMusic(bool animated) {
     AudioSource* music = activeMusic.get();
     if (!music)
         return false;
+    if (mMusicFade)
+        stopRoutine(mMusicFade);
     if (animated) {
-        startRoutine(FadeOutAnimated(music, engine::FadeEnd::Pause, Anim::Modes::EaseIn));
+        fadeMusic(FadeOutAnimated(music, engine::FadeEnd::Pause, Anim::Modes::EaseIn));
     } else {
         applyBaseVolume(music, 0.0f);
         music->pause();
@@ -273,9 +285,11 @@ bool AudioModel::ResumeMusic(bool animated) {
     AudioSource* music = activeMusic.get();
     if (!music)
         return false;
+    if (mMusicFade)
+        stopRoutine(mMusicFade);
     applyBaseVolume(music, musicVolume);
     if (animated)
-        startRoutine(Anim::fadeIn(music, musicVolume, musicFadeIn, 0.0f, Anim::Modes::EaseIn));
+        fadeMusic(Anim::fadeIn(music, musicVolume, musicFadeIn, 0.0f, Anim::Modes::EaseIn));
     if (musicEnabled && musicVolume > 0.0f) {
         if (music->isPlaying())
             music->unPause();

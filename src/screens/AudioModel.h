@@ -87,6 +87,11 @@ private:
                                     Anim::Modes mode);
     static bool audible();
 
+    // Starts a fade of the active music, ending the one before: a resume must not be undone by a
+    // pause still fading out, nor a pause by a fade-in still rising.
+    void fadeMusic(engine::Routine fade);
+
     // The volume each source had when this set first played it.
     std::map<const engine::AudioSource*, float> baseVolume;
+    engine::RoutineHandle mMusicFade;
 };

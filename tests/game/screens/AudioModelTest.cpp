@@ -225,6 +225,19 @@ TEST_F(AudioModelTest, MusicStateSequence) {
     EXPECT_EQ(AudioModel::activeMusic.get(), second) << "a stopped track stays the music";
 }
 
+TEST_F(AudioModelTest, AResumeCancelsAPauseStillFadingOut) {
+    auto* music = makeSource("sounds/music-main.wav");
+    model->PlayMusic(music, false, false);
+    for (int framesBetween : {0, 10, 29, 30, 31}) {
+        model->PauseMusic(true);
+        frames(framesBetween);
+        model->ResumeMusic(true);
+        frames(60);
+        EXPECT_TRUE(music->isPlaying()) << framesBetween;
+        EXPECT_NEAR(music->volume, AudioModel::EffectiveVolume(0.7f), 1e-5f) << framesBetween;
+    }
+}
+
 TEST_F(AudioModelTest, SilencedMusicStillBecomesTheTrack) {
     auto* music = makeSource("sounds/music-main.wav");
     AudioModel::enableMusic(false, false);
