@@ -53,8 +53,10 @@ void AlertDialog::show(bool animated, Action closeAction) {
         return;
     shown = true;
 
+    if (mAnimation)
+        stopRoutine(mAnimation);
     if (animated) {
-        startRoutine(animate(true));
+        mAnimation = startRoutine(animate(true));
     } else {
         stopAllRoutines();
         setPose(1.0f, 1.0f);
@@ -87,7 +89,9 @@ void AlertDialog::hide(bool animated) {
 
     if (animated) {
         MasterAudioModel::playButtonTap();
-        startRoutine(animate(false));
+        if (mAnimation)
+            stopRoutine(mAnimation);
+        mAnimation = startRoutine(animate(false));
     } else {
         gameObject()->setActive(false);
         if (destroyOnHide)

@@ -74,6 +74,9 @@ private:
     engine::Routine deferEnableEscape();
     void setPose(float alpha, float scale);
 
+    // The running show or hide animation; a new one replaces it, so a reopening is never undone by
+    // the end of the closing before it.
+    engine::RoutineHandle mAnimation;
     // The buttons this dialog made inert and has not yet given back.
     std::vector<engine::Ref<engine::Button>> mDisabledButtons;
 };

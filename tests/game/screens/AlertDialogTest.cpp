@@ -99,6 +99,20 @@ TEST_F(AlertDialogTest, ASecondShowOnlyReplacesTheCloseAction) {
     EXPECT_FALSE(d->gameObject()->activeSelf());
 }
 
+TEST_F(AlertDialogTest, ReopeningWhileClosingKeepsItOpen) {
+    auto* d = makeDialog("dialog");
+    d->show(true);
+    frames(20);
+    d->hide(true);
+    frames(5);
+    d->show(true);
+    frames(30);
+    EXPECT_TRUE(d->gameObject()->activeSelf());
+    EXPECT_TRUE(d->isShown());
+    EXPECT_FLOAT_EQ(alpha(d), 1.0f);
+    EXPECT_FLOAT_EQ(scale(d), 1.0f);
+}
+
 TEST_F(AlertDialogTest, HidingAClosedDialog) {
     auto* d = makeDialog("dialog");
     int closes = 0;
