@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
 #include "framework/Rfc1123.h"
-#include "framework/UtcClock.h"
 #include "playerdata/PreferenceReads.h"
 #include "tools/debug/CustomDebug.h"
 #include "tools/debug/DebugConsoleView.h"
@@ -51,6 +51,10 @@ std::string elapsedText(std::chrono::seconds elapsed) {
     else
         std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", negative ? "-" : "", h, m, s);
     return text;
+}
+
+SettingsModel::DateTime utcNow() {
+    return std::chrono::floor<std::chrono::seconds>(engine::Clock::utcNow());
 }
 
 struct LoadedSettings {
@@ -196,7 +200,7 @@ std::string SettingsModel::modeLabel(AppModel::Mode mode, const std::string& suf
 }
 
 void SettingsModel::markCheckpoint(const std::string& label) {
-    Preferences::setString(dateKey(label), Rfc1123::format(UtcClock::now()));
+    Preferences::setString(dateKey(label), Rfc1123::format(utcNow()));
 }
 
 void SettingsModel::markCheckpoint(AppModel::Mode mode) {
@@ -266,7 +270,7 @@ bool SettingsModel::isFirstRun() {
 bool SettingsModel::newbie(float seconds) {
     if (adTestMode)
         return false;
-    const std::chrono::seconds elapsed = UtcClock::now() - getCheckpointTime("FirstTime");
+    const std::chrono::seconds elapsed = utcNow() - getCheckpointTime("FirstTime");
     char total[48];
     std::snprintf(total, sizeof total, "%.1f", static_cast<double>(elapsed.count()));
     engine::Log::info("time since ftue " + elapsedText(elapsed) + " = " + total + " seconds");

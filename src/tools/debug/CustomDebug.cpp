@@ -1,36 +1,63 @@
 #include "tools/debug/CustomDebug.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
+#include "tools/debug/PersistantDebugConsoleView.h"
 
-std::deque<std::string>& CustomDebug::lines() {
-    static std::deque<std::string> buffer;
-    return buffer;
+using DebugView::LogPriority;
+
+namespace {
+
+struct Capture {
+    std::deque<DebugView::DebugData> consoleContents;
+};
+
+Capture& capture() {
+    static engine::RunScoped<Capture> c;
+    return c.get();
 }
 
-void CustomDebug::StartCapture() {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    engine::Log::addListener([](const engine::LogEntry& entry) { AddLine(entry.message); });
+} // namespace
+
+void CustomDebug::Log(std::string_view message) {
+    engine::Log::info(message);
+    AddLine(message, LogPriority::Notify);
+    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Notify);
 }
 
-void CustomDebug::AddLine(std::string_view line) {
-    auto& buffer = lines();
-    buffer.emplace_back(line);
-    while (buffer.size() > maxLines)
-        buffer.pop_front();
+void CustomDebug::LogWarning(std::string_view message) {
+    engine::Log::warning(message);
+    AddLine(message, LogPriority::Warning);
+    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Warning);
+}
+
+void CustomDebug::LogError(std::string_view message) {
+    engine::Log::error(message);
+    AddLine(message, LogPriority::Error);
+    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Error);
+}
+
+void CustomDebug::AddLine(std::string_view message, LogPriority priority) {
+    auto& lines = capture().consoleContents;
+    lines.push_back({std::string(message), priority});
+    if (lines.size() > MAX_TEXT_LINES)
+        lines.erase(lines.begin(),
+                    lines.begin() + static_cast<std::ptrdiff_t>(lines.size() - MAX_TEXT_LINES));
+}
+
+void CustomDebug::Clear() {
+    capture().consoleContents.clear();
 }
 
 std::string CustomDebug::GetEntireContents() {
     std::string out;
-    for (const auto& line : lines()) {
+    for (const auto& line : capture().consoleContents) {
         out += '\n';
-        out += line;
+        out += line.msg;
     }
     return out;
 }
 
-void CustomDebug::Clear() {
-    lines().clear();
+const std::deque<DebugView::DebugData>& CustomDebug::ConsoleContents() {
+    return capture().consoleContents;
 }

@@ -1,27 +1,38 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 
 #include "framework/Event.h"
 
-// The debug console's buffer of log lines, kept for the debug report.
+namespace DebugView {
+
+// How a captured line was logged; as the console's filter, None shows every line.
+enum class LogPriority : int32_t { None = 0, Notify = 1, Warning = 2, Error = 3 };
+
+struct DebugData {
+    std::string msg;
+    LogPriority priority = LogPriority::Notify;
+};
+
+} // namespace DebugView
+
+// The capture of the game's debug lines: each goes to the engine log and is kept, newest 1000, for
+// the on-screen console and the debug-report mail.
 class CustomDebug {
 public:
-    // Starts copying every engine log line into the buffer (once; later calls do nothing).
-    static void StartCapture();
-    static void AddLine(std::string_view line);
-    // The whole buffer, each line preceded by a line break.
-    static std::string GetEntireContents();
+    static constexpr size_t MAX_TEXT_LINES = 1000;
+
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+    static void AddLine(std::string_view message, DebugView::LogPriority priority);
     static void Clear();
+    // Every captured line, oldest first, each preceded by "\n"; empty for an empty capture.
+    static std::string GetEntireContents();
+    static const std::deque<DebugView::DebugData>& ConsoleContents();
 
-    // The debug console was switched on or off (the new state); the console view follows it.
+    // Raised by the settings when the debug-console setting flips, with the new value.
     static inline Event<bool> onDebugViewValueChanged;
-
-    // The oldest lines are dropped beyond this many.
-    static constexpr size_t maxLines = 2000;
-
-private:
-    static std::deque<std::string>& lines();
 };

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "framework/AppModelData.h"
 #include "framework/Rfc1123.h"
-#include "framework/UtcClock.h"
 #include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
 #include "tools/debug/CustomDebug.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         savedEnv = AppModelData::Instance().activeEnv;
-        UtcClock::set([this] { return now; });
+        engine::Clock::setUtcSource([this] { return engine::Clock::TimePoint(now); });
     }
     void TearDown() override {
         AppModelData::Instance().setEnvironment(savedEnv);
@@ -35,7 +35,7 @@ protected:
         Preferences::save();
         engine::Application::shutdown();
         engine::Application::init({});
-        UtcClock::set([this] { return now; });
+        engine::Clock::setUtcSource([this] { return engine::Clock::TimePoint(now); });
     }
 
     Env savedEnv{};

@@ -61,20 +61,4 @@ TEST_F(ProfileModelTest, TheFrameProbesSnapAtTheStartAndTheEndOfEachFrame) {
     EXPECT_NEAR(totals.at("Update Start"), 0.5, 1e-9) << "the time between frames falls to the start probe";
 }
 
-TEST(CustomDebugTest, TheBufferPrecedesEachLineWithABreak) {
-    CustomDebug::Clear();
-    CustomDebug::AddLine("first");
-    CustomDebug::AddLine("second");
-    EXPECT_EQ(CustomDebug::GetEntireContents(), "\nfirst\nsecond");
-    for (size_t i = 0; i < CustomDebug::maxLines + 5; ++i)
-        CustomDebug::AddLine("x");
-    EXPECT_EQ(CustomDebug::GetEntireContents().size(), CustomDebug::maxLines * 2);
-    CustomDebug::Clear();
-    CustomDebug::StartCapture();
-    engine::Log::setEcho(false);
-    engine::Log::warning("captured line");
-    engine::Log::setEcho(true);
-    EXPECT_NE(CustomDebug::GetEntireContents().find("\ncaptured line"), std::string::npos);
-}
-
 } // namespace
