@@ -13,7 +13,7 @@
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/QuenbySaveData.h"
 #include "playerdata/SettingsModel.h"
-#include "tools/debug/CustomDebug.h"
+#include "tools/debug/DebugConsoleView.h"
 
 namespace {
 
@@ -270,7 +270,7 @@ void AchieveStats::applyMergeStrategy(std::map<std::string, float>& localData, c
 
 void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
                                       const std::map<std::string, bool>* flags) {
-    CustomDebug::AddLine(" merging cloud save data to local achievement stats ");
+    DebugConsoleView::writeLine(" merging cloud save data to local achievement stats ");
     if (raw)
         for (const auto& [key, value] : *raw) {
             auto it = rawData.find(key);
@@ -280,21 +280,21 @@ void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
             }
             const float before = it->second;
             applyMergeStrategy(rawData, key, value);
-            CustomDebug::AddLine("Achieve " + key + ": " + text(before) + " => " + text(rawData[key]));
+            DebugConsoleView::writeLine("Achieve " + key + ": " + text(before) + " => " + text(rawData[key]));
         }
     if (flags)
         for (const auto& [key, value] : *flags) {
             auto [it, added] = boolData.emplace(key, value);
             if (!added && value && !it->second) {
                 it->second = true;
-                CustomDebug::AddLine("Achieve " + key + ": False => True");
+                DebugConsoleView::writeLine("Achieve " + key + ": False => True");
             }
         }
 }
 
 void AchieveStats::copyFromCloudSave(const std::map<std::string, float>* raw,
                                      const std::map<std::string, bool>* flags) {
-    CustomDebug::AddLine(" copying cloud save data to local achievement stats ");
+    DebugConsoleView::writeLine(" copying cloud save data to local achievement stats ");
     if (raw)
         rawData = *raw;
     if (flags)

@@ -17,7 +17,7 @@
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
-#include "tools/debug/CustomDebug.h"
+#include "tools/debug/DebugConsoleView.h"
 
 namespace {
 
@@ -547,7 +547,7 @@ DateTime ProgressModel::getProgressTimestamp() const {
     auto it = commonData.find("Timestamp");
     if (it == commonData.end())
         return defaultTimestamp;
-    CustomDebug::AddLine("local progress timestamp: " + it->second);
+    DebugConsoleView::writeLine("local progress timestamp: " + it->second);
     return parseTimestamp(it->second, defaultTimestamp);
 }
 
@@ -620,7 +620,7 @@ std::string ProgressModel::commonFilename(bool newName) {
 void ProgressModel::Load() {
     using namespace std::chrono;
     defaultTimestamp = sys_days{year{2019} / January / 1};
-    CustomDebug::AddLine("ProgressModel.load");
+    DebugConsoleView::writeLine("ProgressModel.load");
     modeData.clear();
     commonData.clear();
     mSavedModes.clear();
@@ -706,7 +706,7 @@ bool ProgressModel::saveMode(const ModeData& record) {
 bool ProgressModel::saveCommonData() {
     const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
     commonData["Timestamp"] = stamp;
-    CustomDebug::AddLine("saveCommonData: timestamp: " + stamp);
+    DebugConsoleView::writeLine("saveCommonData: timestamp: " + stamp);
     const std::string name = commonFilename(true);
     if (mSavedCommon == commonData && PlayerDataFile::exists(name))
         return true;
@@ -733,7 +733,7 @@ bool ProgressModel::save(bool forced) {
         return false;
     }
     localSaveNeeded = false;
-    CustomDebug::AddLine("ProgressModel.save - save executed");
+    DebugConsoleView::writeLine("ProgressModel.save - save executed");
     return true;
 }
 

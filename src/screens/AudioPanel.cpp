@@ -1,11 +1,27 @@
 #include "screens/AudioPanel.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UIActions.h"
+#include "framework/Anim.h"
+#include "framework/Formatter.h"
 #include "screens/AudioModel.h"
+#include "screens/MasterAudioModel.h"
+#include "services/Analytics.h"
 
 ENGINE_REGISTER_COMPONENT(AudioPanel);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, show);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, hide);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, toggleAudio);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, toggleMusic);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, toggleHaptic);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, setVolumeAudio);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, setVolumeMusic);
 
 namespace {
+
 void showPair(const std::vector<engine::Ref<engine::GameObject>>& on,
               const std::vector<engine::Ref<engine::GameObject>>& off, bool state) {
     for (auto& o : on)
@@ -15,6 +31,21 @@ void showPair(const std::vector<engine::Ref<engine::GameObject>>& on,
         if (o)
             o->setActive(!state);
 }
+
+void showVolume(engine::Slider* slider, engine::Text* label, float volume) {
+    if (!slider)
+        return;
+    slider->setValueWithoutNotify(volume);
+    // Percent in single precision, rounded half to even: 0.705 shows 70, 0.715 shows 72.
+    if (label)
+        label->text = Formatter::commaSep(static_cast<int>(std::nearbyint(volume * 100.0f)));
+}
+
+void trackToggle(const char* event, bool value) {
+    Analytics::track(event, {{"Value", Analytics::Value(value)}}, Analytics::Level::Minimal);
+    engine::Log::info(std::string("<color=purple><b>Event: ") + event + " </b></color>");
+}
+
 } // namespace
 
 void AudioPanel::start() {
@@ -29,8 +60,80 @@ void AudioPanel::init(IAudioPanelDelegate* delegate, bool hidden) {
         gameObject()->setActive(false);
 }
 
+void AudioPanel::show() {
+    childPanelUp = false;
+    if (gameObject()->activeInHierarchy()) {
+        hide();
+        return;
+    }
+    MasterAudioModel::playButtonTap();
+    gameObject()->setActive(true);
+    if (panelWindow)
+        if (engine::Routine fade = Anim::fadeIn(panelWindow.get(), 0.3f, 0.0f, Anim::Modes::EaseInOut);
+            fade.valid())
+            startRoutine(std::move(fade));
+    if (panelDelegate)
+        panelDelegate->audioPanelShown();
+}
+
+void AudioPanel::hide() {
+    MasterAudioModel::playButtonTap();
+    if (!gameObject()->activeInHierarchy())
+        return;
+    if (panelDelegate)
+        panelDelegate->audioPanelHidden();
+    if (!panelWindow) {
+        gameObject()->setActive(false);
+        return;
+    }
+    engine::Ref<engine::GameObject> self(gameObject());
+    engine::Routine fade = Anim::fadeOut(panelWindow.get(), 0.2f, 0.0f, Anim::Modes::EaseInOut, [self] {
+        if (self)
+            self->setActive(false);
+    });
+    // A window with nothing to fade closes at once.
+    if (fade.valid())
+        startRoutine(std::move(fade));
+    else
+        gameObject()->setActive(false);
+}
+
+void AudioPanel::toggleAudio() {
+    AudioModel::enableAudio(!AudioModel::audioEnabled);
+    trackToggle("ToggleSound", AudioModel::audioEnabled);
+    updateFromModel();
+    MasterAudioModel::playButtonTap();
+}
+
+void AudioPanel::toggleMusic() {
+    AudioModel::enableMusic(!AudioModel::musicEnabled, false);
+    trackToggle("ToggleMusic", AudioModel::musicEnabled);
+    updateFromModel();
+    MasterAudioModel::playButtonTap();
+}
+
+void AudioPanel::toggleHaptic() {
+    AudioModel::enableHaptic(!AudioModel::hapticEnabled);
+    trackToggle("ToggleHaptic", AudioModel::hapticEnabled);
+    updateFromModel();
+    MasterAudioModel::playButtonTap();
+    AudioModel::TriggerImpact(AudioModel::Impact::Light);
+}
+
+void AudioPanel::setVolumeAudio(float value) {
+    AudioModel::setVolumeAudio(value);
+    updateFromModel();
+}
+
+void AudioPanel::setVolumeMusic(float value) {
+    AudioModel::setVolumeMusic(value);
+    updateFromModel();
+}
+
 void AudioPanel::updateFromModel() {
     showPair(audioOnParents, audioOffParents, AudioModel::audioEnabled);
     showPair(musicOnParents, musicOffParents, AudioModel::musicEnabled);
     showPair(hapticOnParents, hapticOffParents, AudioModel::hapticEnabled);
+    showVolume(audioSlider.get(), audioLabel.get(), AudioModel::audioVolume);
+    showVolume(musicSlider.get(), musicLabel.get(), AudioModel::musicVolume);
 }

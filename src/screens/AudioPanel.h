@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 // Told when the sound settings panel opens and closes.
 class IAudioPanelDelegate {
@@ -11,7 +13,9 @@ public:
     virtual void audioPanelHidden() = 0;
 };
 
-// The sound settings panel: shows which sounds are on through pairs of "on" and "off" objects.
+// The sound settings panel: switches sound effects, music and vibration and sets the two volumes,
+// showing each switch through a pair of "on" and "off" objects and each volume on a slider with a
+// percentage label. The settings button toggles it.
 class AudioPanel : public engine::Behaviour {
 public:
     engine::Ref<IAudioPanelDelegate> panelDelegate;
@@ -19,6 +23,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> audioOnParents, audioOffParents;
     std::vector<engine::Ref<engine::GameObject>> musicOnParents, musicOffParents;
     std::vector<engine::Ref<engine::GameObject>> hapticOnParents, hapticOffParents;
+    engine::Ref<engine::Slider> audioSlider, musicSlider;
+    engine::Ref<engine::Text> audioLabel, musicLabel;
     bool childPanelUp = false;
 
     template <class F> static void fields(F& f) {
@@ -29,9 +35,21 @@ public:
         f("musicOffParents", &AudioPanel::musicOffParents);
         f("hapticOnParents", &AudioPanel::hapticOnParents);
         f("hapticOffParents", &AudioPanel::hapticOffParents);
+        f("audioSlider", &AudioPanel::audioSlider);
+        f("musicSlider", &AudioPanel::musicSlider);
+        f("audioLabel", &AudioPanel::audioLabel);
+        f("musicLabel", &AudioPanel::musicLabel);
     }
 
     void start() override;
     void init(IAudioPanelDelegate* delegate, bool hidden);
+    // Opens the panel, or closes it when it is open.
+    void show();
+    void hide();
+    void toggleAudio();
+    void toggleMusic();
+    void toggleHaptic();
+    void setVolumeAudio(float value);
+    void setVolumeMusic(float value);
     void updateFromModel();
 };

@@ -5,12 +5,52 @@
 
 ENGINE_REGISTER_COMPONENT(SmartCanvas);
 
+void SmartCanvas::awake() {
+    Instance = this;
+    mTransform = getComponent<engine::RectTransform>();
+}
+
+void SmartCanvas::start() {
+    if (!mTransform)
+        return;
+    if (isTablet()) {
+        mTransform->setAnchors(tabletAnchorsMin, tabletAnchorsMax);
+        return;
+    }
+    const engine::Rect safe = engine::Screen::safeArea();
+    const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    float top = 0.0f;
+    switch (_safeOffset) {
+    case SafeOffset::FromTop:
+        top = -safe.y;
+        break;
+    case SafeOffset::Middle:
+        top = -0.5f * safe.y;
+        break;
+    case SafeOffset::None:
+        break;
+    }
+    mTransform->setOffsetMin({safe.x / w, safe.y / h});
+    mTransform->setOffsetMax({safe.x + safe.width - w, top});
+}
+
 float SmartCanvas::width() {
     return engine::Screen::safeArea().width;
 }
 
 float SmartCanvas::height() {
     return engine::Screen::safeArea().height;
+}
+
+engine::Vec2 SmartCanvas::resolution() {
+    return {width(), height()};
+}
+
+float SmartCanvas::aspect() {
+    const float h = height();
+    return h > 0.0f ? width() / h : 0.0f;
 }
 
 int SmartCanvas::screenWidth() {
@@ -21,7 +61,19 @@ int SmartCanvas::screenHeight() {
     return engine::Screen::height();
 }
 
-bool SmartCanvas::isQuiteTall() {
+float SmartCanvas::screenAspect() {
     const int h = screenHeight();
-    return h > 0 && static_cast<float>(screenWidth()) / static_cast<float>(h) < 0.5f;
+    return h > 0 ? static_cast<float>(screenWidth()) / static_cast<float>(h) : 0.0f;
+}
+
+bool SmartCanvas::isTablet() {
+    return screenAspect() >= 0.725f;
+}
+
+bool SmartCanvas::isQuiteTall() {
+    return screenHeight() > 0 && screenAspect() < 0.5f;
+}
+
+bool SmartCanvas::isLandscape() {
+    return screenWidth() > screenHeight();
 }

@@ -71,8 +71,9 @@ TEST(HttpDateTest, ReadsTheThreeFormsServersSend) {
     for (const auto& c : cases) {
         const auto parsed = engine::parseHttpDate(c.text);
         EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
-        if (c.ok && parsed)
+        if (c.ok && parsed) {
             EXPECT_EQ(*parsed, expected) << c.text;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "playerdata/InventorySaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
+#include "engine/backend/Services.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -20,12 +21,11 @@ using Currency = Inventory::Currency;
 using Item = Inventory::InventoryItem;
 namespace fs = std::filesystem;
 
-class RecordingAnalytics : public Analytics::Backend {
+class RecordingAnalytics : public engine::backend::IEngineAnalytics {
 public:
-    void logEvent(const std::string& event, const Analytics::Parameters& parameters) override {
+    void customEvent(const std::string& event, const Analytics::Parameters& parameters) override {
         events.push_back({event, parameters});
     }
-    void attributionEvent(const std::string&) override {}
     std::vector<std::pair<std::string, Analytics::Parameters>> events;
 };
 
@@ -33,10 +33,10 @@ class InventoryTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Analytics::setBackend(&analytics);
+        engine::backend::Services::setEngineAnalytics(&analytics);
     }
     void TearDown() override {
-        Analytics::setBackend(nullptr);
+        engine::backend::Services::setEngineAnalytics(nullptr);
         EngineTest::TearDown();
     }
     Inventory& inv() { return Inventory::Instance(); }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModelData.h"
+#include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
 #include "tools/debug/CustomDebug.h"
 #include "tools/debug/DebugConsoleView.h"
@@ -28,6 +29,10 @@ protected:
     // A sandbox console with a row template of one text, a panel and three filter buttons.
     PersistantDebugConsoleView* console() {
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        // The settings write their cloud lines when they load; load them first so the cases see only
+        // their own lines.
+        SettingsModel::Instance();
+        CustomDebug::Clear();
         auto* row = engine::GameObject::create("row");
         row->addComponent<engine::Text>();
         row->setActive(false);
