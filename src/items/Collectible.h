@@ -39,4 +39,12 @@ public:
         OneTimeCollect = 28,
         MultiRocket = 29,
     };
+
+    // The kind.
+    Type type = Type::Prismhop;
+
+    template <class F> static void fields(F& f) {
+        LevelItem::fields(f);
+        f("type", &Collectible::type);
+    }
 };
