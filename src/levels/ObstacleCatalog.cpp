@@ -1,6 +1,7 @@
 #include "levels/ObstacleCatalog.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleCatalog);
 
@@ -61,4 +62,26 @@ std::vector<CatalogEntry> ObstacleCatalog::enumerateCatalogEntries() const {
           &entrySwitchBlue, &entrySwitchGold, &entrySwitchPurple, &entrySwitchPink})
         add(*e);
     return out;
+}
+
+engine::GameObject* ObstacleCatalog::findPrefab(const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+                                                std::string_view name) {
+    for (const auto& catalog : catalogs)
+        if (catalog)
+            if (engine::GameObject* prefab = catalog->findPrefab(name))
+                return prefab;
+    return nullptr;
+}
+
+engine::GameObject*
+ObstacleCatalog::findEntryPrefab(const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+                                 const LevelLayoutLoader::ObstacleEntry& entry, int index,
+                                 const std::string& fileName) {
+    if (!entry.name)
+        return nullptr;
+    engine::GameObject* prefab = findPrefab(catalogs, *entry.name);
+    if (!prefab)
+        engine::Log::error("Level file " + fileName + ": entry " + std::to_string(index) + " names \"" +
+                           *entry.name + "\", which no catalog holds; the entry is skipped");
+    return prefab;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "levels/CatalogEntry.h"
+#include "levels/LevelLayoutLoader.h"
 
 // A catalogue of level-item templates: named gaps, collectibles and obstacles plus the special
 // entries that play itself asks for (start, end, high-score line, star, switchers of every colour
@@ -87,6 +88,17 @@ public:
     // For the editor tools: gaps, collectibles, obstacles, then the special entries without the
     // two-colour switchers; missing entries dropped, an entry repeated kept once.
     std::vector<CatalogEntry> enumerateCatalogEntries() const;
+
+    // Several catalogues are searched in order, passing over missing ones; the first that answers with
+    // a template wins, so a later catalogue adds names but never overrides an earlier one's.
+    static engine::GameObject* findPrefab(const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+                                          std::string_view name);
+    // The template a level-file entry names. None for an entry without a name (the loader reported
+    // it when it was malformed); none, logged with the file and the entry's index, for a name that
+    // no catalogue holds. The caller skips the entry and keeps counting.
+    static engine::GameObject* findEntryPrefab(const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+                                               const LevelLayoutLoader::ObstacleEntry& entry, int index,
+                                               const std::string& fileName);
 
     // Ordinal comparison ignoring ASCII letter case.
     static bool namesMatch(std::string_view a, std::string_view b);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "levels/EndlessScheduleEntries.h"
+#include "levels/LevelItem.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
@@ -150,6 +151,49 @@ TEST_F(ObstacleCatalogTest, CatalogLoaderCopiesCataloguesByName) {
     EXPECT_EQ(found[1]->title, "Test obstacles");
     go->setActive(false);
     EXPECT_EQ(ObstacleCatalogLoader::instance.get(), nullptr);
+}
+
+TEST_F(ObstacleCatalogTest, LaterCataloguesAddNamesButNeverOverride) {
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{catalog("test-catalog"), nullptr,
+                                                       catalog("extra-catalog")};
+    EXPECT_EQ(ObstacleCatalog::findPrefab(catalogs, "ring"), item("ring"));
+    EXPECT_EQ(ObstacleCatalog::findPrefab(catalogs, "SQUARE"), item("square"));
+    EXPECT_EQ(ObstacleCatalog::findPrefab(catalogs, "nothing"), nullptr);
+    EXPECT_EQ(ObstacleCatalog::findPrefab({}, "ring"), nullptr);
+}
+
+// What the layout does with a level file: every entry is looked up and applied in order; an entry
+// that names nothing is reported and skipped, and the index handed on keeps counting every entry.
+TEST_F(ObstacleCatalogTest, ALevelFileBuildsItsItemsSkippingBadEntriesAndKeepingIndices) {
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{catalog("test-catalog"), catalog("extra-catalog")};
+    const std::string text = R"([
+        {"name": "start"},
+        {"name": "bar", "size": "big"},
+        {"name": "no-such-obstacle"},
+        {"name": "square", "size": 5},
+        {"size": 3},
+        {"name": "RING", "pos": {"y": 40}}
+    ])";
+    engine::LogCapture log;
+    auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, "levels/test/mixed.json");
+    ASSERT_TRUE(entries);
+    std::vector<std::string> placed;
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const auto& entry = (*entries)[i];
+        GameObject* prefab =
+            ObstacleCatalog::findEntryPrefab(catalogs, entry, static_cast<int>(i), "levels/test/mixed.json");
+        if (!prefab)
+            continue;
+        auto* it = engine::instantiate(prefab)->getComponentInChildren<LevelItem>();
+        ASSERT_NE(it, nullptr);
+        it->updateFromEntry(&entry);
+        placed.push_back(std::to_string(i) + ":" + it->gameObject()->name() + ":" +
+                         std::to_string(int(it->size)) + ":" + std::to_string(int(it->getPosition().y)));
+    }
+    EXPECT_EQ(placed, (std::vector<std::string>{"0:start:4:0", "3:square:5:0", "5:ring:10:40"}));
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 2);
+    EXPECT_EQ(log.countContaining("levels/test/mixed.json: entry 1 member \"size\""), 1);
+    EXPECT_EQ(log.countContaining("levels/test/mixed.json: entry 2 names \"no-such-obstacle\""), 1);
 }
 
 TEST(EndlessScheduleTest, StarRowAnswersItsRepeatsAfterEachRefresh) {
