@@ -9,8 +9,31 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VisibilityGroup.h"
 #include "items/Collectible.h"
+#include "items/SpatialPartitionManager.h"
+#include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimTrigger.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItem);
+
+namespace {
+
+// Every component of type T below the object (inactive ones included), as references.
+template <class T> std::vector<engine::Ref<T>> gather(engine::GameObject* root) {
+    std::vector<engine::Ref<T>> out;
+    for (T* c : root->getComponentsInChildren<T>(true))
+        out.emplace_back(c);
+    return out;
+}
+
+void eachColorObstacle(const std::vector<Kestrune::Data::DTO>& records, bool inRange) {
+    for (const Kestrune::Data::DTO& record : records)
+        if (auto* part = record.GetData<ColorObstacle>()) {
+            part->rangeEnabled = inRange;
+            part->updateRangeControls();
+        }
+}
+
+} // namespace
 
 LevelItem::LevelItem() = default;
 
@@ -21,16 +44,26 @@ LevelItem::~LevelItem() {
 // ---- life cycle ----
 
 void LevelItem::awake() {
+    levelItemDTO = Kestrune::Data::DTO(gameObject(), this);
+    levelItemDTO.levelItem = this;
     mTransform = transform();
     gatherCollectibles();
 }
 
 void LevelItem::onEnable() {
+    startRoutine(joinPartition());
+    ManagedUpdateController::RegisterFixedUpdate(this);
     joinActiveItems();
     enableInstance();
 }
 
 void LevelItem::onDisable() {
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::LevelItem))
+        tree->Remove(levelItemDTO);
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle))
+        for (const Kestrune::Data::DTO& record : ColorObstacleDTOs)
+            tree->Remove(record);
+    ManagedUpdateController::UnregisterFixedUpdate(this);
     leaveActiveItems();
     disableInstance();
 }
@@ -39,11 +72,84 @@ void LevelItem::start() {
     // Something for the renderer to report visibility through, even on an item without artwork.
     if (!getComponent<engine::SpriteRenderer>())
         gameObject()->addComponent<engine::SpriteRenderer>();
+    applyDifficulty(difficulty, localRandom);
+    gatherControls();
+    setSpeed(speed);
+    updateColors();
     startInstance();
 }
 
 void LevelItem::onDestroy() {
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::LevelItem))
+        tree->Remove(levelItemDTO);
+    for (const Kestrune::Data::DTO& record : ColorObstacleDTOs)
+        if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle))
+            tree->Remove(record);
     disposeCullingGroup();
+}
+
+engine::Routine LevelItem::joinPartition() {
+    co_await engine::nextFrame();
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::LevelItem))
+        tree->Insert(levelItemDTO);
+}
+
+// ---- animation stepping ----
+
+void LevelItem::gatherControls() {
+    for (LevelItem* nested : gameObject()->getComponentsInChildren<LevelItem>(true))
+        if (nested != this)
+            nested->speedControlUpdateAllowed = false;
+
+    speedControls = gather<ISpeedControl>(gameObject());
+    std::vector<std::pair<float, engine::Ref<ISpeedControl>>> scored;
+    scored.reserve(speedControls.size());
+    for (auto& control : speedControls) {
+        control->enableManualUpdate(transform());
+        scored.emplace_back(control->getHierarchyScore(), control);
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < scored.size(); ++i)
+        speedControls[i] = scored[i].second;
+
+    if (rangeControls.empty())
+        rangeControls = gather<IRangeControl>(gameObject());
+    colorControls = gather<IColorControl>(gameObject());
+    triggers = gather<ObstacleAnimTrigger>(gameObject());
+}
+
+void LevelItem::ManagedFixedUpdate() {
+    if (!speedControlUpdateAllowed)
+        return;
+    // Counted once: a control that gathers nothing new cannot grow the list mid-step.
+    const size_t n = speedControls.size();
+    for (size_t i = 0; i < n; ++i)
+        if (ISpeedControl* control = speedControls[i].get())
+            control->performManualUpdate();
+}
+
+void LevelItem::applyDifficulty(ObstacleAnimBase::Difficulty diff, float randomVal) {
+    difficulty = diff;
+    localRandom = randomVal;
+    for (ObstacleAnimBase* anim : gameObject()->getComponentsInChildren<ObstacleAnimBase>(true)) {
+        anim->instDifficulty = diff;
+        anim->instRandom = randomVal;
+        anim->updateCycleTime();
+    }
+}
+
+void LevelItem::setSpeed(float newSpeed) {
+    speed = newSpeed;
+    for (auto& control : speedControls)
+        if (control)
+            control->setSpeed(newSpeed);
+}
+
+void LevelItem::updateColors() {
+    for (auto& control : colorControls)
+        if (control)
+            control->updateColor();
 }
 
 // ---- the active list ----
@@ -61,6 +167,25 @@ void LevelItem::leaveActiveItems() {
         return;
     ActiveItems.erase(it);
     ActiveItemsSorted = false;
+}
+
+// The loops read the count once: what they call never changes the list.
+void LevelItem::resetAll() {
+    const size_t n = ActiveItems.size();
+    for (size_t i = 0; i < n && i < ActiveItems.size(); ++i)
+        ActiveItems[i]->reset();
+}
+
+void LevelItem::resetAllOnContinue() {
+    const size_t n = ActiveItems.size();
+    for (size_t i = 0; i < n && i < ActiveItems.size(); ++i)
+        ActiveItems[i]->resetFromContinue();
+}
+
+void LevelItem::updateAllColors() {
+    const size_t n = ActiveItems.size();
+    for (size_t i = 0; i < n && i < ActiveItems.size(); ++i)
+        ActiveItems[i]->updateColors();
 }
 
 void LevelItem::pauseAll() {
@@ -145,6 +270,15 @@ void LevelItem::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
         return;
     if (entry->size)
         size = *entry->size;
+    if (entry->speed)
+        speed = *entry->speed;
+    if (entry->difficulty) {
+        const auto tier = *entry->difficulty == 2   ? ObstacleAnimBase::Difficulty::Hard
+                          : *entry->difficulty == 1 ? ObstacleAnimBase::Difficulty::Medium
+                                                    : ObstacleAnimBase::Difficulty::Easy;
+        if (tier != difficulty)
+            applyDifficulty(tier, 0.0f);
+    }
     if (entry->customDiff)
         customDifficulty = *entry->customDiff;
     if (entry->pos) {
@@ -175,7 +309,9 @@ void LevelItem::copyFrom(const LevelItem& other) {
     endlessCanFlip = other.endlessCanFlip;
     isSafe = other.isSafe;
     size = other.size;
+    speed = other.speed;
     cullingBuffer = other.cullingBuffer;
+    difficulty = other.difficulty;
     customDifficulty = other.customDifficulty;
     startPos = other.startPos;
     startAngles = other.startAngles;
@@ -184,7 +320,15 @@ void LevelItem::copyFrom(const LevelItem& other) {
 
 // ---- range ----
 
+bool LevelItem::isPartitioned() {
+    return SpatialPartitionManager::Singleton &&
+           SpatialPartitionManager::Singleton->isSpatialPartitioningOn &&
+           !SpatialPartitionManager::Singleton->ModeParamaters.bDefaultToOriginalSettings;
+}
+
 void LevelItem::setCullingGroup(engine::Camera* camera) {
+    if (isPartitioned())
+        return;
     disposeCullingGroup();
     cullGroup = std::make_unique<engine::VisibilityGroup>();
     cullGroup->setTargetCamera(camera);
@@ -199,7 +343,7 @@ void LevelItem::setCullingGroup(engine::Camera* camera) {
     engine::Ref<LevelItem> self(this);
     cullGroup->onStateChanged = [self](const engine::VisibilityEvent& ev) {
         LevelItem* item = self.get();
-        if (!item)
+        if (!item || isPartitioned())
             return;
         if (ev.hasBecomeInvisible())
             item->setOutOfRange();
@@ -217,6 +361,8 @@ void LevelItem::disposeCullingGroup() {
 }
 
 void LevelItem::checkVisibleBounds(engine::Camera* camera, engine::Vec2 camBounds, float tolerance) {
+    if (isPartitioned())
+        return;
     const float y = getPosition().y;
     const float reach = size + tolerance;
     const float low = y - reach, high = y + reach;
@@ -230,9 +376,98 @@ void LevelItem::checkVisibleBounds(engine::Camera* camera, engine::Vec2 camBound
 }
 
 void LevelItem::setInRange() {
+    if (isPartitioned())
+        return;
     inRange = true;
+    if (rangeControls.empty())
+        rangeControls = gather<IRangeControl>(gameObject());
+    for (auto& control : rangeControls)
+        if (control)
+            control->setInRange();
+    eachColorObstacle(ColorObstacleDTOs, true);
 }
 
 void LevelItem::setOutOfRange() {
+    if (isPartitioned())
+        return;
     inRange = false;
+    if (rangeControls.empty())
+        rangeControls = gather<IRangeControl>(gameObject());
+    for (auto& control : rangeControls)
+        if (control)
+            control->setOutOfRange();
+    eachColorObstacle(ColorObstacleDTOs, false);
+}
+
+void LevelItem::QuadTreeOnBecameVisible() {
+    if (switcher)
+        return;
+    switcher = true;
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle))
+        for (const Kestrune::Data::DTO& record : ColorObstacleDTOs)
+            tree->Insert(record);
+}
+
+void LevelItem::QuadTreeOnBecameInvisible() {
+    switcher = false;
+    if (QuadTreeManager* tree = SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle))
+        for (const Kestrune::Data::DTO& record : ColorObstacleDTOs)
+            tree->Remove(record);
+}
+
+// ---- difficulty and restarts ----
+
+void LevelItem::setDifficulty(int difficultyLevel, float randomVal, float minEasyRange) {
+    using Difficulty = ObstacleAnimBase::Difficulty;
+    Difficulty tier;
+    float value = randomVal;
+    if (endlessMediumHard.x >= static_cast<float>(difficultyLevel)) {
+        tier = Difficulty::Easy;
+        value = std::clamp(randomVal, 0.0f, 1.0f) * minEasyRange;
+    } else if (endlessMediumHard.y >= static_cast<float>(difficultyLevel)) {
+        tier = Difficulty::Medium;
+    } else if (endlessMediumHard.y <= 0.0f) {
+        tier = Difficulty::Easy;
+    } else {
+        tier = Difficulty::Hard;
+    }
+    if (tier != difficulty || value != localRandom)
+        applyDifficulty(tier, value);
+}
+
+void LevelItem::setDifficultyTier(int difficultyTier, float randomVal) {
+    using Difficulty = ObstacleAnimBase::Difficulty;
+    const Difficulty tier = difficultyTier == 2   ? Difficulty::Hard
+                            : difficultyTier == 1 ? Difficulty::Medium
+                                                  : Difficulty::Easy;
+    if (tier != difficulty)
+        applyDifficulty(tier, 0.0f);
+}
+
+void LevelItem::reset() {
+    updateColors();
+    if (!cullGroup)
+        setInRange();
+    for (auto& trigger : triggers)
+        if (trigger)
+            trigger->reset();
+}
+
+void LevelItem::resetFromContinue() {
+    for (auto& control : speedControls)
+        if (control)
+            control->resetFromContinue();
+    for (auto& trigger : triggers)
+        if (trigger && trigger->resetOnContinue)
+            trigger->reset();
+}
+
+void LevelItem::resetAnimations() {
+    for (auto& control : speedControls)
+        if (control)
+            control->reset();
+}
+
+std::vector<Collectible*> LevelItem::returnCollectibles() const {
+    return gameObject()->getComponentsInChildren<Collectible>(false);
 }

@@ -7,7 +7,13 @@
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "framework/ColorModel.h"
+#include "framework/ManagedUpdateController.h"
+#include "items/DTO.h"
 #include "levels/LevelLayoutLoader.h"
+#include "obstacles/IColorControl.h"
+#include "obstacles/IRangeControl.h"
+#include "obstacles/ISpeedControl.h"
+#include "obstacles/ObstacleAnimBase.h"
 
 namespace engine {
 class Camera;
@@ -16,14 +22,29 @@ class Collision2D;
 class VisibilityGroup;
 } // namespace engine
 class Collectible;
+class ObstacleAnimTrigger;
 
 // The unit a level is made of: the component at the root of every placed level element. It carries
 // what the layout needs to place it, switches its subtree in and out of range, and keeps the
 // process-wide list of enabled items that play resets, pauses and recolours at once.
-class LevelItem : public engine::Behaviour {
+class LevelItem : public engine::Behaviour, public IManagedFixedUpdate {
 public:
     // The colour the item forces; a sliding ball of this colour passes through the item.
     ColorModel::Preset endlessForceSwitch = ColorModel::Preset::None;
+
+    // ---- animation stepping ----
+    // Records of the colour obstacles below the item; each part appends its own at its first enable.
+    std::vector<Kestrune::Data::DTO> ColorObstacleDTOs;
+    // Speed factor handed to every speed control below the item.
+    float speed = 1.0f;
+    ObstacleAnimBase::Difficulty difficulty = ObstacleAnimBase::Difficulty::Easy;
+    float localRandom = 0.0f;
+    // Cleared on items nested in another item: the outermost item drives the whole subtree.
+    bool speedControlUpdateAllowed = true;
+    // Every speed control below the item, inactive ones included, in ascending hierarchy score.
+    std::vector<engine::Ref<ISpeedControl>> speedControls;
+    std::vector<engine::Ref<IRangeControl>> rangeControls;
+    std::vector<engine::Ref<IColorControl>> colorControls;
 
     // ---- placement, endless data, range and the active list ----
     // Designer labels, copied by copyFrom and read by nothing else.
@@ -54,6 +75,8 @@ public:
     engine::Vec3 startAngles{0.0f, 0.0f, 0.0f};
     engine::Vec3 startScale{1.0f, 1.0f, 1.0f};
     engine::Ref<engine::Transform> mTransform;
+    // Every animation trigger below the item, inactive ones included, gathered at the first frame.
+    std::vector<engine::Ref<ObstacleAnimTrigger>> triggers;
     // The enclosing item of a collectible that pivot, gravity and ocean items own.
     engine::Ref<LevelItem> itemParent;
     engine::Vec3 cullPos{0.0f, 0.0f, 0.0f};
@@ -65,6 +88,10 @@ public:
     // The first colour switcher and every star below the item, found when it is created.
     engine::Ref<Collectible> collectSwitch;
     std::vector<engine::Ref<Collectible>> collectStars;
+    // The colour-obstacle records are in the partition's tree while the partition sees the item.
+    bool switcher = false;
+    // The item's own record for the partition's level-item tree.
+    Kestrune::Data::DTO levelItemDTO;
 
     // Every enabled item, in order of enabling; sorted by height only on request.
     static inline std::vector<LevelItem*> ActiveItems;
@@ -84,7 +111,9 @@ public:
         f("canFlipEndlessOnly", &LevelItem::canFlipEndlessOnly);
         f("isSafe", &LevelItem::isSafe);
         f("size", &LevelItem::size);
+        f("speed", &LevelItem::speed);
         f("cullingBuffer", &LevelItem::cullingBuffer);
+        f("difficulty", &LevelItem::difficulty);
         f("customDifficulty", &LevelItem::customDifficulty);
         f("itemParent", &LevelItem::itemParent);
     }
@@ -95,8 +124,16 @@ public:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    // Applies the difficulty, takes over the animations below the item and paints its parts.
     void start() override;
     void onDestroy() override;
+    // One physics step of the item's animations, parents before children.
+    void ManagedFixedUpdate() override;
+
+    void applyDifficulty(ObstacleAnimBase::Difficulty diff, float randomVal);
+    void setSpeed(float newSpeed);
+    void updateColors();
+    void setAnimationsActive(bool enable) { speedControlUpdateAllowed = enable; }
 
     virtual bool isStart() const { return false; }
     virtual bool isEnd() const { return false; }
@@ -119,6 +156,11 @@ public:
     virtual void checkVisibleBounds(engine::Camera* camera, engine::Vec2 camBounds, float tolerance);
     virtual void setInRange();
     virtual void setOutOfRange();
+    // Restores the item for a new attempt: colours re-applied, in range unless a visibility sphere
+    // decides, triggers re-armed.
+    virtual void reset();
+    // Restores the animations (and the triggers that ask for it) after a continue.
+    virtual void resetFromContinue();
     // The square of side `size` around the item, for endless removal.
     virtual void getEndlessBounds(engine::Vec2& boundMin, engine::Vec2& boundMax) const;
     // Applies a level-file entry; subclasses call this first and then read their own members.
@@ -131,8 +173,25 @@ public:
     virtual void copyFrom(const LevelItem& other);
 
     bool containsPosition(engine::Vec3 pos) const;
+    void resetAnimations();
+    // Every active collectible below the item (the item itself included when it is one).
+    std::vector<Collectible*> returnCollectibles() const;
+    // Endless tiering by the difficulty counter; the random value is scaled into minEasyRange for
+    // Easy. Applied only when tier or value changed.
+    void setDifficulty(int difficultyLevel, float randomVal, float minEasyRange);
+    // 2 Hard, 1 Medium, anything else Easy; applied only when the tier changed.
+    void setDifficultyTier(int difficultyTier, float randomVal);
+    // The spatial partition's notices for the items nearest the ball: the colour-obstacle records go
+    // into its tree once, and out again.
+    void QuadTreeOnBecameVisible();
+    void QuadTreeOnBecameInvisible();
+    // The spatial partition governs the current mode; the item then leaves its range alone.
+    static bool isPartitioned();
     bool hasCullingGroup() const { return cullGroup != nullptr; }
 
+    static void resetAll();
+    static void resetAllOnContinue();
+    static void updateAllColors();
     static void pauseAll();
     static void unpauseAll();
     // Sorts ActiveItems by height when it changed since the last sort.
@@ -144,6 +203,11 @@ public:
     static int CompareItemSpawnLevel(const LevelItem* a, const LevelItem* b);
 
 private:
+    // Gathers and sorts the controls below the item; run once, at the item's start.
+    void gatherControls();
+
+    // The partition hears of the item one frame after it is enabled, once the layout has placed it.
+    engine::Routine joinPartition();
     void joinActiveItems();
     void leaveActiveItems();
     void disposeCullingGroup();
