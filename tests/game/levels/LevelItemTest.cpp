@@ -16,9 +16,12 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "items/Collectible.h"
+#include "items/SpatialPartitionManager.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelItemCollider.h"
 #include "levels/LevelLayoutLoader.h"
+#include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimRotate.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using Entry = LevelLayoutLoader::ObstacleEntry;
+using Difficulty = ObstacleAnimBase::Difficulty;
 
 class LevelItemTest : public levelstest::LevelsTest {
 protected:
@@ -191,24 +195,46 @@ TEST_F(LevelItemTest, AnItemWithoutArtworkGetsAnEmptySpriteRendererAtItsFirstFra
     EXPECT_EQ(drawn->getComponents<engine::SpriteRenderer>(), std::vector<engine::SpriteRenderer*>{own});
 }
 
-// Items apply level-file entries; an absent member keeps the template's value.
+// Items apply level-file entries; an absent member keeps the template's value. The item's template
+// plays Medium with speed 2, and its animation shows which tier it was last given by its cycle time
+// (Easy 5, Medium 4, Hard 3 seconds) and its random value (0.7 until a tier is applied).
 TEST_F(LevelItemTest, EntriesSetTheItemState) {
     struct Case {
         const char* entry;
-        float size;
+        float size, speed;
+        Difficulty difficulty;
+        float cycleTime, random;
         Vec3 pos, angles, scale;
         ColorModel::Preset forceColor;
         float customDifficulty;
     };
     const Vec3 one{1, 1, 1}, zero{};
+    const auto none = ColorModel::Preset::None;
     const Case cases[] = {
-        {R"({"name": "bar"})", 6, zero, zero, one, ColorModel::Preset::None, 0},
-        {R"({"size": 12})", 12, zero, zero, one, ColorModel::Preset::None, 0},
-        {R"({"size": null})", 6, zero, zero, one, ColorModel::Preset::None, 0},
-        {R"({"pos": {"x": 1, "y": 2}})", 6, {1, 2, 0}, zero, one, ColorModel::Preset::None, 0},
-        {R"({"rot": {"z": 90}})", 6, zero, {0, 0, 90}, one, ColorModel::Preset::None, 0},
-        {R"({"scale": {"x": -1, "y": 1, "z": 1}})", 6, zero, zero, {-1, 1, 1}, ColorModel::Preset::None, 0},
-        {R"({"forceColor": 7, "customDiff": 0.5})", 6, zero, zero, one, ColorModel::Preset::Random3, 0.5f},
+        {R"({"name": "bar"})", 6, 2, Difficulty::Medium, 4, 0.7f, zero, zero, one, none, 0},
+        {R"({"size": 12})", 12, 2, Difficulty::Medium, 4, 0.7f, zero, zero, one, none, 0},
+        {R"({"speed": 3.5})", 6, 3.5f, Difficulty::Medium, 4, 0.7f, zero, zero, one, none, 0},
+        {R"({"speed": null, "size": null})", 6, 2, Difficulty::Medium, 4, 0.7f, zero, zero, one, none, 0},
+        {R"({"difficulty": 2})", 6, 2, Difficulty::Hard, 3, 0, zero, zero, one, none, 0},
+        {R"({"difficulty": 1})", 6, 2, Difficulty::Medium, 4, 0.7f, zero, zero, one, none,
+         0}, // already Medium
+        {R"({"difficulty": 3})", 6, 2, Difficulty::Easy, 5, 0, zero, zero, one, none, 0},
+        {R"({"difficulty": 0})", 6, 2, Difficulty::Easy, 5, 0, zero, zero, one, none, 0},
+        {R"({"pos": {"x": 1, "y": 2}})", 6, 2, Difficulty::Medium, 4, 0.7f, {1, 2, 0}, zero, one, none, 0},
+        {R"({"rot": {"z": 90}})", 6, 2, Difficulty::Medium, 4, 0.7f, zero, {0, 0, 90}, one, none, 0},
+        {R"({"scale": {"x": -1, "y": 1, "z": 1}})",
+         6,
+         2,
+         Difficulty::Medium,
+         4,
+         0.7f,
+         zero,
+         zero,
+         {-1, 1, 1},
+         none,
+         0},
+        {R"({"forceColor": 7, "customDiff": 0.5})", 6, 2, Difficulty::Medium, 4, 0.7f, zero, zero, one,
+         ColorModel::Preset::Random3, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -216,8 +242,20 @@ TEST_F(LevelItemTest, EntriesSetTheItemState) {
         auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, "levels/case.json");
         ASSERT_TRUE(entries && entries->size() == 1);
         LevelItem* it = item("it");
+        it->speed = 2.0f;
+        it->difficulty = Difficulty::Medium;
+        auto* anim = GameObject::create("part", it->transform())->addComponent<ObstacleAnimRotate>();
+        anim->cycleTimeEasy = {5, 5};
+        anim->cycleTimeMed = {4, 4};
+        anim->cycleTimeHard = {3, 3};
+        anim->instRandom = 0.7f;
+        anim->cycleTime = 4;
         it->updateFromEntry(&entries->front());
         EXPECT_EQ(it->size, c.size);
+        EXPECT_EQ(it->speed, c.speed);
+        EXPECT_EQ(it->difficulty, c.difficulty);
+        EXPECT_EQ(anim->cycleTime, c.cycleTime);
+        EXPECT_EQ(anim->instRandom, c.random);
         EXPECT_EQ(it->startPos, c.pos);
         EXPECT_EQ(it->getPosition(), c.pos);
         EXPECT_EQ(it->startAngles, c.angles);
@@ -231,6 +269,159 @@ TEST_F(LevelItemTest, EntriesSetTheItemState) {
     LevelItem* untouched = item("untouched", {4, 4, 0});
     untouched->updateFromEntry(nullptr);
     EXPECT_EQ(untouched->getPosition(), Vec3(4, 4, 0));
+}
+
+TEST_F(LevelItemTest, EndlessTieringByTheDifficultyCounter) {
+    struct Case {
+        Vec2 mediumHard;
+        int counter;
+        Difficulty tier;
+        float random; // with a drawn value of 0.8 and an easy range of 0.5
+    };
+    const Case cases[] = {
+        {{10, 20}, 0, Difficulty::Easy, 0.4f},    {{10, 20}, 10, Difficulty::Easy, 0.4f},
+        {{10, 20}, 11, Difficulty::Medium, 0.8f}, {{10, 20}, 20, Difficulty::Medium, 0.8f},
+        {{10, 20}, 21, Difficulty::Hard, 0.8f},   {{10, 0}, 11, Difficulty::Easy, 0.8f},
+        {{10, 0}, 500, Difficulty::Easy, 0.8f},   {{10, -1}, 11, Difficulty::Easy, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mediumHard.x << "/" << c.mediumHard.y << " at " << c.counter);
+        LevelItem* it = item("it");
+        it->endlessMediumHard = c.mediumHard;
+        it->setDifficulty(c.counter, 0.8f, 0.5f);
+        EXPECT_EQ(it->difficulty, c.tier);
+        EXPECT_FLOAT_EQ(it->localRandom, c.random);
+        engine::destroyImmediate(it->gameObject());
+    }
+    // Easy clamps the drawn value before scaling it.
+    LevelItem* it = item("clamped");
+    it->setDifficulty(0, 3.0f, 0.5f);
+    EXPECT_FLOAT_EQ(it->localRandom, 0.5f);
+}
+
+TEST_F(LevelItemTest, TiersAreAppliedOnlyWhenTheyChange) {
+    LevelItem* it = item("it");
+    auto* anim = GameObject::create("part", it->transform())->addComponent<ObstacleAnimRotate>();
+    anim->instRandom = 0.3f;
+    it->setDifficultyTier(0, 0.9f); // already Easy: nothing applied
+    EXPECT_EQ(anim->instRandom, 0.3f);
+    it->setDifficultyTier(2, 0.9f);
+    EXPECT_EQ(anim->instDifficulty, Difficulty::Hard);
+    EXPECT_EQ(anim->instRandom, 0.0f);
+    it->setDifficultyTier(7, 0.9f);
+    EXPECT_EQ(it->difficulty, Difficulty::Easy);
+    // The endless form also re-applies a changed random value within the same tier.
+    it->setDifficulty(20, 0.6f, 1.0f);
+    EXPECT_EQ(anim->instRandom, 0.6f);
+    anim->instRandom = 0.1f;
+    it->setDifficulty(20, 0.6f, 1.0f);
+    EXPECT_EQ(anim->instRandom, 0.1f);
+}
+
+TEST_F(LevelItemTest, AVisibilitySphereDecidesTheRangeOnceSet) {
+    engine::GraphicsOptions g;
+    g.headless = true;
+    g.width = 540;
+    g.height = 960;
+    ASSERT_TRUE(engine::Graphics::open(g));
+    GameObject* camObject = GameObject::create("Main Camera");
+    camObject->transform()->setPosition({0, 0, -10});
+    auto* camera = camObject->addComponent<engine::Camera>();
+    LevelItem* it = item("it", {0, 2, 0}, 6.0f);
+    it->cullingBuffer = 1.5f;
+    it->setCullingGroup(camera);
+    EXPECT_TRUE(it->hasCullingGroup());
+    EXPECT_EQ(it->cullPos, Vec3(0, 2, 0));
+    EXPECT_EQ(it->cullRad, 4.5f);
+    EXPECT_FALSE(it->inRange) << "out of range until the sphere is first seen";
+    frames(1);
+    EXPECT_TRUE(it->inRange);
+    camObject->transform()->setPosition({0, 200, -10});
+    frames(1);
+    EXPECT_FALSE(it->inRange);
+    it->reset(); // the sphere, not the restart, decides
+    EXPECT_FALSE(it->inRange);
+    camObject->transform()->setPosition({0, 0, -10});
+    frames(1);
+    EXPECT_TRUE(it->inRange);
+    // Without a sphere a restart puts the item back in range.
+    LevelItem* plain = item("plain");
+    plain->setOutOfRange();
+    plain->reset();
+    EXPECT_TRUE(plain->inRange);
+}
+
+class RangeProbe : public engine::Behaviour, public IRangeControl {
+public:
+    std::vector<bool> calls;
+    void setOutOfRange() override { calls.push_back(false); }
+    void setInRange() override { calls.push_back(true); }
+};
+
+TEST_F(LevelItemTest, RangeSwitchesTheControlsAndColouredPartsBelowTheItem) {
+    LevelItem* it = item("it");
+    GameObject* partObject = GameObject::create("part", it->transform());
+    auto* box = partObject->addComponent<engine::BoxCollider2D>();
+    auto* part = partObject->addComponent<ColorObstacle>();
+    part->colorType = ColorModel::Preset::Blue;
+    GameObject* hidden = GameObject::create("hidden", it->transform());
+    auto* probe = hidden->addComponent<RangeProbe>();
+    hidden->setActive(false); // inactive controls are switched too
+    frames(1);
+    it->setOutOfRange();
+    EXPECT_FALSE(it->inRange);
+    EXPECT_FALSE(part->rangeEnabled);
+    EXPECT_FALSE(box->enabled());
+    it->setInRange();
+    EXPECT_TRUE(it->inRange);
+    EXPECT_TRUE(part->rangeEnabled);
+    EXPECT_TRUE(box->enabled());
+    EXPECT_EQ(probe->calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
+    auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
+    SpatialPartitionManager::Singleton = manager;
+    manager->isSpatialPartitioningOn = true;
+    LevelItem* it = item("it");
+    it->setOutOfRange();
+    it->checkVisibleBounds(nullptr, {100, 200}, 0);
+    EXPECT_TRUE(it->inRange);
+    // A mode that asks for the old handling keeps the item's own range work.
+    manager->ModeParamaters.bDefaultToOriginalSettings = true;
+    it->checkVisibleBounds(nullptr, {100, 200}, 0);
+    EXPECT_FALSE(it->inRange);
+    SpatialPartitionManager::Singleton = nullptr;
+}
+
+TEST_F(LevelItemTest, ThePartitionHoldsTheItemFromTheFrameAfterItIsEnabledUntilItIsDisabled) {
+    auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
+    SpatialPartitionManager::Singleton = manager;
+    auto* items = manager->gameObject()->addComponent<QuadTreeManager>();
+    auto* parts = manager->gameObject()->addComponent<QuadTreeManager>();
+    parts->quadTreeType = QuadTreeType::ColorObstacle;
+    manager->TypeToQuadTreeMapping = {{QuadTreeType::LevelItem, items}, {QuadTreeType::ColorObstacle, parts}};
+    LevelItem* it = item("it");
+    GameObject::create("a", it->transform())->addComponent<ColorObstacle>();
+    GameObject::create("b", it->transform())->addComponent<ColorObstacle>();
+    EXPECT_TRUE(items->storedDTOs.empty());
+    frames(2);
+    ASSERT_EQ(items->storedDTOs.size(), 1u);
+    EXPECT_EQ(items->storedDTOs[0].levelItem.get(), it);
+    EXPECT_EQ(items->storedDTOs[0].GetData<LevelItem>(), it);
+    ASSERT_EQ(it->ColorObstacleDTOs.size(), 2u);
+    it->QuadTreeOnBecameVisible();
+    it->QuadTreeOnBecameVisible(); // once only
+    EXPECT_EQ(parts->storedDTOs.size(), 2u);
+    EXPECT_TRUE(it->switcher);
+    it->QuadTreeOnBecameInvisible();
+    EXPECT_TRUE(parts->storedDTOs.empty());
+    EXPECT_FALSE(it->switcher);
+    it->QuadTreeOnBecameVisible();
+    it->gameObject()->setActive(false);
+    EXPECT_TRUE(items->storedDTOs.empty());
+    EXPECT_TRUE(parts->storedDTOs.empty());
+    SpatialPartitionManager::Singleton = nullptr;
 }
 
 // Contacts reach the item only through a collider that is told to forward them.
