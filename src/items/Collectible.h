@@ -40,7 +40,6 @@ public:
         MultiRocket = 29,
     };
 
-    // The kind.
     Type type = Type::Prismhop;
 
     template <class F> static void fields(F& f) {

@@ -116,6 +116,7 @@ void LevelItem::gatherControls() {
     if (rangeControls.empty())
         rangeControls = gather<IRangeControl>(gameObject());
     colorControls = gather<IColorControl>(gameObject());
+    fadeControls = gather<IFadeControl>(gameObject());
     triggers = gather<ObstacleAnimTrigger>(gameObject());
 }
 
@@ -445,12 +446,19 @@ void LevelItem::setDifficultyTier(int difficultyTier, float randomVal) {
 }
 
 void LevelItem::reset() {
+    setAlpha(1.0f);
     updateColors();
     if (!cullGroup)
         setInRange();
     for (auto& trigger : triggers)
         if (trigger)
             trigger->reset();
+}
+
+void LevelItem::setAlpha(float newAlpha) {
+    for (auto& control : fadeControls)
+        if (control)
+            control->setAlpha(newAlpha);
 }
 
 void LevelItem::resetFromContinue() {

@@ -11,6 +11,7 @@
 #include "items/DTO.h"
 #include "levels/LevelLayoutLoader.h"
 #include "obstacles/IColorControl.h"
+#include "obstacles/IFadeControl.h"
 #include "obstacles/IRangeControl.h"
 #include "obstacles/ISpeedControl.h"
 #include "obstacles/ObstacleAnimBase.h"
@@ -75,6 +76,8 @@ public:
     engine::Vec3 startAngles{0.0f, 0.0f, 0.0f};
     engine::Vec3 startScale{1.0f, 1.0f, 1.0f};
     engine::Ref<engine::Transform> mTransform;
+    // Every fade control below the item, inactive ones included, gathered at the first frame.
+    std::vector<engine::Ref<IFadeControl>> fadeControls;
     // Every animation trigger below the item, inactive ones included, gathered at the first frame.
     std::vector<engine::Ref<ObstacleAnimTrigger>> triggers;
     // The enclosing item of a collectible that pivot, gravity and ocean items own.
@@ -156,9 +159,11 @@ public:
     virtual void checkVisibleBounds(engine::Camera* camera, engine::Vec2 camBounds, float tolerance);
     virtual void setInRange();
     virtual void setOutOfRange();
-    // Restores the item for a new attempt: colours re-applied, in range unless a visibility sphere
+    // Restores the item for a new attempt: opaque, colours re-applied, in range unless a visibility sphere
     // decides, triggers re-armed.
     virtual void reset();
+    // Hands the alpha to every fade control below the item.
+    virtual void setAlpha(float newAlpha);
     // Restores the animations (and the triggers that ask for it) after a continue.
     virtual void resetFromContinue();
     // The square of side `size` around the item, for endless removal.

@@ -351,6 +351,61 @@ TEST_F(LevelItemTest, AVisibilitySphereDecidesTheRangeOnceSet) {
     EXPECT_TRUE(plain->inRange);
 }
 
+// Records what its level item asks of it.
+class ControlProbe : public engine::Behaviour,
+                     public ISpeedControl,
+                     public IColorControl,
+                     public IFadeControl {
+public:
+    std::vector<std::string> calls;
+    void reset() override { calls.push_back("reset"); }
+    void resetFromContinue() override { calls.push_back("continue"); }
+    void advanceByTime(float) override {}
+    void setSpeed(float s) override { calls.push_back("speed " + std::to_string(int(s))); }
+    void setReverseSpeed(bool) override {}
+    void enableManualUpdate(engine::Transform*) override {}
+    void performManualUpdate() override {}
+    float getHierarchyScore() override { return 0; }
+    void updateColor() override { calls.push_back("color"); }
+    void setAlpha(float a) override { calls.push_back("alpha " + std::to_string(int(a * 10))); }
+};
+
+class PausingItem : public LevelItem {
+public:
+    int pauses = 0, unpauses = 0;
+    void pauseItem() override { ++pauses; }
+    void unpauseItem() override { ++unpauses; }
+};
+
+TEST_F(LevelItemTest, TheWholeActiveListIsResetContinuedRecolouredAndPausedAtOnce) {
+    LevelItem* a = item("a");
+    auto* probeA = GameObject::create("probe", a->transform())->addComponent<ControlProbe>();
+    auto* b = GameObject::create("b")->addComponent<PausingItem>();
+    auto* probeB = GameObject::create("probe", b->transform())->addComponent<ControlProbe>();
+    LevelItem* gone = item("gone");
+    auto* probeGone = GameObject::create("probe", gone->transform())->addComponent<ControlProbe>();
+    frames(1); // the controls are gathered at the first frame
+    gone->gameObject()->setActive(false);
+    for (auto* p : {probeA, probeB, probeGone})
+        p->calls.clear();
+    LevelItem::resetAll();
+    LevelItem::resetAllOnContinue();
+    LevelItem::updateAllColors();
+    LevelItem::pauseAll();
+    LevelItem::unpauseAll();
+    const std::vector<std::string> expected{"alpha 10", "color", "continue", "color"};
+    EXPECT_EQ(probeA->calls, expected);
+    EXPECT_EQ(probeB->calls, expected);
+    EXPECT_TRUE(probeGone->calls.empty());
+    EXPECT_EQ(b->pauses, 1);
+    EXPECT_EQ(b->unpauses, 1);
+    probeA->calls.clear();
+    a->setSpeed(-3);
+    a->resetAnimations();
+    a->setAlpha(0.5f);
+    EXPECT_EQ(probeA->calls, (std::vector<std::string>{"speed -3", "reset", "alpha 5"}));
+}
+
 class RangeProbe : public engine::Behaviour, public IRangeControl {
 public:
     std::vector<bool> calls;
