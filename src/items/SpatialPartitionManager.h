@@ -30,8 +30,18 @@ public:
     bool isSpatialPartitioningOn = false;
     // The settings of the current mode.
     ::ModeParamaters ModeParamaters;
-    // How level items and coloured parts find their tree.
+    // The tree managers it maps, set on the scene object.
+    std::vector<engine::Ref<QuadTreeManager>> QuadTreeManagers;
+    // How level items and coloured parts find their tree; filled at wake-up.
     std::map<QuadTreeType, engine::Ref<QuadTreeManager>> TypeToQuadTreeMapping;
+
+    template <class F> static void fields(F& f) {
+        f("QuadTreeManagers", &SpatialPartitionManager::QuadTreeManagers);
+    }
+
+    // The first live manager becomes the singleton and maps its trees; a later one removes itself.
+    void awake() override;
+    void onDestroy() override;
 
     // The partitioning runs for the current mode.
     static bool partitioningOn() { return Singleton && Singleton->isSpatialPartitioningOn; }

@@ -436,7 +436,7 @@ TEST_F(LevelItemTest, RangeSwitchesTheControlsAndColouredPartsBelowTheItem) {
 
 TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
     auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
-    SpatialPartitionManager::Singleton = manager;
+    EXPECT_EQ(SpatialPartitionManager::Singleton.get(), manager);
     manager->isSpatialPartitioningOn = true;
     LevelItem* it = item("it");
     it->setOutOfRange();
@@ -446,21 +446,33 @@ TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
     manager->ModeParamaters.bDefaultToOriginalSettings = true;
     it->checkVisibleBounds(nullptr, {100, 200}, 0);
     EXPECT_FALSE(it->inRange);
-    SpatialPartitionManager::Singleton = nullptr;
+    // Without a partition manager the item handles its range itself.
+    engine::destroyImmediate(manager->gameObject());
+    EXPECT_FALSE(SpatialPartitionManager::Singleton);
+    it->checkVisibleBounds(nullptr, {-1, 1}, 0);
+    EXPECT_TRUE(it->inRange);
 }
 
 TEST_F(LevelItemTest, ThePartitionHoldsTheItemFromTheFrameAfterItIsEnabledUntilItIsDisabled) {
-    auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
-    SpatialPartitionManager::Singleton = manager;
-    auto* items = manager->gameObject()->addComponent<QuadTreeManager>();
-    auto* parts = manager->gameObject()->addComponent<QuadTreeManager>();
+    GameObject* partition = GameObject::create("partition");
+    partition->setActive(false);
+    auto* items = partition->addComponent<QuadTreeManager>();
+    auto* parts = partition->addComponent<QuadTreeManager>();
     parts->quadTreeType = QuadTreeType::ColorObstacle;
-    manager->TypeToQuadTreeMapping = {{QuadTreeType::LevelItem, items}, {QuadTreeType::ColorObstacle, parts}};
+    auto* manager = partition->addComponent<SpatialPartitionManager>();
+    manager->QuadTreeManagers = {items, parts};
+    partition->setActive(true);
+    ASSERT_EQ(SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle), parts);
+    // A second manager gives way to the first.
+    engine::Ref<SpatialPartitionManager> second =
+        GameObject::create("second")->addComponent<SpatialPartitionManager>();
+    EXPECT_EQ(SpatialPartitionManager::Singleton.get(), manager);
     LevelItem* it = item("it");
     GameObject::create("a", it->transform())->addComponent<ColorObstacle>();
     GameObject::create("b", it->transform())->addComponent<ColorObstacle>();
     EXPECT_TRUE(items->storedDTOs.empty());
     frames(2);
+    EXPECT_FALSE(second);
     ASSERT_EQ(items->storedDTOs.size(), 1u);
     EXPECT_EQ(items->storedDTOs[0].levelItem.get(), it);
     EXPECT_EQ(items->storedDTOs[0].GetData<LevelItem>(), it);
@@ -476,7 +488,6 @@ TEST_F(LevelItemTest, ThePartitionHoldsTheItemFromTheFrameAfterItIsEnabledUntilI
     it->gameObject()->setActive(false);
     EXPECT_TRUE(items->storedDTOs.empty());
     EXPECT_TRUE(parts->storedDTOs.empty());
-    SpatialPartitionManager::Singleton = nullptr;
 }
 
 // Contacts reach the item only through a collider that is told to forward them.
