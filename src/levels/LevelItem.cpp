@@ -170,7 +170,8 @@ void LevelItem::leaveActiveItems() {
     ActiveItemsSorted = false;
 }
 
-// The loops read the count once: what they call never changes the list.
+// The count is read once: an item enabled by the loop waits for the next call, and one that leaves
+// cannot send the walk past the end.
 void LevelItem::resetAll() {
     const size_t n = ActiveItems.size();
     for (size_t i = 0; i < n && i < ActiveItems.size(); ++i)
@@ -189,14 +190,15 @@ void LevelItem::updateAllColors() {
         ActiveItems[i]->updateColors();
 }
 
+// By index, so that an item switching itself off while pausing cannot break the walk.
 void LevelItem::pauseAll() {
-    for (LevelItem* item : ActiveItems)
-        item->pauseItem();
+    for (size_t i = 0; i < ActiveItems.size(); ++i)
+        ActiveItems[i]->pauseItem();
 }
 
 void LevelItem::unpauseAll() {
-    for (LevelItem* item : ActiveItems)
-        item->unpauseItem();
+    for (size_t i = 0; i < ActiveItems.size(); ++i)
+        ActiveItems[i]->unpauseItem();
 }
 
 void LevelItem::SortItems() {
