@@ -157,10 +157,8 @@ LevelLayoutLoader& LevelLayoutLoader::Instance() {
 
 std::optional<std::vector<LevelLayoutLoader::ObstacleEntry>>
 LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fileName) const {
-    if (!text) {
-        engine::Log::error("Level file " + fileName + " is missing: no level to load");
+    if (!text)
         return std::nullopt;
-    }
     std::string error;
     std::optional<json> doc = engine::Json::parse(*text, &error);
     if (!doc) {

@@ -78,8 +78,9 @@ public:
 
     static LevelLayoutLoader& Instance();
 
-    // The entries of a level file, or none (logged) when the asset is missing, does not parse or is
-    // not a JSON array. A malformed entry is logged with the file and its index and comes back empty
+    // The entries of a level file, or none when the file does not parse or is not a JSON array (logged
+    // with the file's name) or when there is no file (the catalogue or the asset loader that gave none
+    // has said why). A malformed entry is logged with the file and its index and comes back empty
     // (no name), so it places nothing while the entries after it keep their indices.
     // (A template only so that this header need not include the asset header, whose JSON name clashes
     // with the JSON helpers the loader uses; callers pass an engine::TextAsset.)
@@ -89,7 +90,7 @@ public:
             return loadObstacles(nullptr, "(none)");
         return loadObstacles(&textAsset->text(), textAsset->path());
     }
-    // The same for a file's text (none for a missing file), named in log lines by fileName.
+    // The same for a file's text (null for no file), named in log lines by fileName.
     std::optional<std::vector<ObstacleEntry>> loadObstacles(const std::string* text,
                                                             const std::string& fileName) const;
 

@@ -124,8 +124,9 @@ TEST_F(LevelLayoutLoaderTest, FilesThatCannotBeLevelsFailWithOneLine) {
         EXPECT_EQ(log.countContaining("levels/broken.json"), 1);
     }
     LogCapture log;
+    // No file at all: whoever gave none has reported it already.
     EXPECT_FALSE(LevelLayoutLoader::Instance().loadObstacles(static_cast<const engine::TextAsset*>(nullptr)));
-    EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(LevelLayoutLoaderTest, AnEmptyArrayIsALevelWithoutEntries) {

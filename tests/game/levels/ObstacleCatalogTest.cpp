@@ -115,10 +115,11 @@ TEST_F(ObstacleCatalogTest, LevelCatalogRefusesForeignModesAndReportsMissingFile
                   1);
     }
     auto* empty = Templates::instantiate("modes/empty-levels")->getComponent<ModeLevelCatalog>();
+    // A catalogue that yields no file: one line, and the failure reaches the caller of the loader.
     engine::LogCapture log;
-    EXPECT_EQ(empty->getLayout(Mode::Line, Tier::Medium, 2), nullptr);
+    EXPECT_FALSE(LevelLayoutLoader::Instance().loadObstacles(empty->getLayout(Mode::Line, Tier::Medium, 2)));
     EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
-    EXPECT_FALSE(LevelLayoutLoader::Instance().loadObstacles(empty->getLayout(Mode::Line, Tier::Easy, 0)));
+    EXPECT_EQ(log.countContaining("empty-levels has no level for mode Line"), 1);
 }
 
 TEST_F(ObstacleCatalogTest, LevelCatalogCountsThroughTheTiers) {
