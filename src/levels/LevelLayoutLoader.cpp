@@ -1,6 +1,8 @@
 #include "levels/LevelLayoutLoader.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -77,14 +79,13 @@ bool readParams(const json& v, std::map<std::string, std::string>& out) {
         return false;
     for (auto it = v.begin(); it != v.end(); ++it) {
         const json& value = it.value();
-        float number = 0.0f;
         if (value.is_null())
             continue;
         if (value.is_string())
             out[it.key()] = value.get<std::string>();
         else if (value.is_boolean())
             out[it.key()] = value.get<bool>() ? "true" : "false";
-        else if (value.is_number() && readFloat(value, number))
+        else if (value.is_number())
             out[it.key()] = value.dump();
         else
             return false;
@@ -225,20 +226,31 @@ std::string LevelLayoutLoader::writeObstacles(const std::vector<CustomObstacleEn
         else if (!options.skipNulls)
             o[key(name)] = nullptr;
     };
-    auto same = [](const auto& v) { return ordered(v); };
+    // Floats as their shortest text (0.1, not 0.100000001490116), which reads back as the same float.
+    auto number = [](float f) {
+        char buf[32];
+        auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+        return ordered(std::strtod(std::string(buf, end).c_str(), nullptr));
+    };
+    auto same = [&](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+            return number(v);
+        else
+            return ordered(v);
+    };
     auto vec3 = [&](const CustomVector3& v) {
         ordered o;
-        o[key("x")] = v.x;
-        o[key("y")] = v.y;
-        o[key("z")] = v.z;
+        o[key("x")] = number(v.x);
+        o[key("y")] = number(v.y);
+        o[key("z")] = number(v.z);
         return o;
     };
     auto vec4 = [&](const CustomVector4& v) {
         ordered o;
-        o[key("w")] = v.w;
-        o[key("x")] = v.x;
-        o[key("y")] = v.y;
-        o[key("z")] = v.z;
+        o[key("w")] = number(v.w);
+        o[key("x")] = number(v.x);
+        o[key("y")] = number(v.y);
+        o[key("z")] = number(v.z);
         return o;
     };
     auto params = [&](const std::map<std::string, std::string>& m) {

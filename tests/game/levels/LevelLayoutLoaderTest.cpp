@@ -31,7 +31,7 @@ TEST_F(LevelLayoutLoaderTest, ReadsEveryMemberByItsLowerCamelCaseName) {
         "pos": {"x": 1, "y": 2, "z": 3}, "rot": {"x": 0, "y": 180, "z": 45}, "scale": {"x": -1, "y": 1, "z": 1},
         "forceColor": 7, "levelChannels": 2, "forcePowerup": true,
         "powerupArray": {"w": 4, "x": 1, "y": 2, "z": 3},
-        "customParams": {"respawnOnCollect": "1", "respawnTime": "0.5"},
+        "customParams": {"respawnOnCollect": "1", "respawnTime": "0.5", "count": 3, "lights": false, "gone": null},
         "comment": "ignored"
     }])");
     ASSERT_TRUE(entries);
@@ -52,7 +52,10 @@ TEST_F(LevelLayoutLoaderTest, ReadsEveryMemberByItsLowerCamelCaseName) {
     EXPECT_EQ(e.powerupArray->x, 1.0f);
     EXPECT_EQ(e.powerupArray->w, 4.0f);
     ASSERT_TRUE(e.customParams);
-    EXPECT_EQ(e.customParams->at("respawnTime"), "0.5");
+    // Plain numbers and flags written by hand are taken as their text.
+    EXPECT_EQ(*e.customParams,
+              (std::map<std::string, std::string>{
+                  {"respawnOnCollect", "1"}, {"respawnTime", "0.5"}, {"count", "3"}, {"lights", "false"}}));
 }
 
 TEST_F(LevelLayoutLoaderTest, NullAndMissingMembersStayAbsent) {
@@ -139,16 +142,18 @@ TEST_F(LevelLayoutLoaderTest, WritesMembersInDeclarationOrderTwoSpacesWithoutAbs
     Custom e;
     e.name = "ring";
     e.size = 8.0f;
-    e.pos = LevelLayoutLoader::CustomVector3{1, 2, 0};
+    e.speed = 0.1f;
+    e.pos = LevelLayoutLoader::CustomVector3{1, 2.2f, 0};
     e.powerupArray = LevelLayoutLoader::CustomVector4{4, 1, 2, 3};
     e.customParams = std::map<std::string, std::string>{{"RespawnTime", "5"}};
     EXPECT_EQ(LevelLayoutLoader::writeObstacles({e}), R"([
   {
     "name": "ring",
+    "speed": 0.1,
     "size": 8.0,
     "pos": {
       "x": 1.0,
-      "y": 2.0,
+      "y": 2.2,
       "z": 0.0
     },
     "powerupArray": {
@@ -184,6 +189,7 @@ TEST_F(LevelLayoutLoaderTest, AWrittenFileReadsBackEqual) {
          "rot": {"x": 0, "y": 180, "z": 22.5}, "scale": {"x": 1, "y": -1, "z": 1}, "forceColor": 9},
         {"name": "brick", "forcePowerup": false, "powerupArray": {"x": 23, "y": 24, "z": 25, "w": 5},
          "customParams": {"respawnOnCollect": "true", "respawnTime": "20"}},
+        {"name": "gap", "speed": 0.1, "size": 3.3333333, "pos": {"x": 1e-7, "y": 123456.7, "z": -0.3}},
         {}
     ])");
     ASSERT_TRUE(original);
