@@ -38,6 +38,11 @@ bool ObstacleAnimBase::vanishingCycle(float time) {
     return std::fabs(time) < 8.0f * engine::Mathf::Epsilon;
 }
 
+void ObstacleAnimBase::setLocalTurn(engine::Transform* t, float zDeg) {
+    const float half = zDeg * 0.5f * engine::Mathf::Deg2Rad;
+    t->setLocalRotation(engine::Quat(0.0f, 0.0f, std::sin(half), std::cos(half)));
+}
+
 // ---- life cycle ----
 
 void ObstacleAnimBase::init() {

@@ -161,6 +161,9 @@ protected:
     }
     // A cycle time too small to divide by runs the cycle at 60 per second instead.
     static bool vanishingCycle(float time);
+    // Sets the local rotation (0, 0, zDeg): a turn about the view axis only, built directly since the
+    // level items write hundreds of them in every physics step.
+    static void setLocalTurn(engine::Transform* t, float zDeg);
 
 private:
     // Drops the edges of obstacle-target cycles reachable from here, logging each one once.

@@ -14,7 +14,7 @@ void ObstacleAnimRotate::applyUpdate() {
     }
     framesToSkip = skipFrames;
     const float z = updateVectorLocalTime(animMin, animMax, cycleTimeOffset).z;
-    transform()->setLocalEulerAngles({0.0f, 0.0f, z});
+    setLocalTurn(transform(), z);
 }
 
 void ObstacleAnimRotate::reset() {

@@ -18,7 +18,7 @@ void ObstacleAnimSpin::init() {
 void ObstacleAnimSpin::reset() {
     ObstacleAnimBase::reset();
     localAngle = startAngles.z;
-    transform()->setLocalEulerAngles({0.0f, 0.0f, localAngle});
+    setLocalTurn(transform(), localAngle);
     if (mRB2D)
         mRB2D->setRotation(getRotationFromLocalAngle());
 }
@@ -49,14 +49,14 @@ void ObstacleAnimSpin::applyUpdate() {
     if (mRB2D)
         mRB2D->setRotation(getRotationFromLocalAngle());
     else
-        transform()->setLocalEulerAngles({0.0f, 0.0f, localAngle});
+        setLocalTurn(transform(), localAngle);
 }
 
 void ObstacleAnimSpin::setInRange() {
     if (waitToTrigger || inRange)
         return;
     inRange = true;
-    transform()->setLocalEulerAngles({0.0f, 0.0f, localAngle});
+    setLocalTurn(transform(), localAngle);
     if (cullingSphereReset)
         reset();
 }
@@ -72,7 +72,7 @@ void ObstacleAnimSpin::setOutOfRange() {
 void ObstacleAnimSpin::doTrigger() {
     reset();
     inRange = true;
-    transform()->setLocalEulerAngles({0.0f, 0.0f, localAngle});
+    setLocalTurn(transform(), localAngle);
 }
 
 float ObstacleAnimSpin::getRotationFromLocalAngle() const {

@@ -169,7 +169,7 @@ void ObstacleAnimStarburst::faceAndTrailChild(size_t i, Vec2 d) {
         if (autoFacing) {
             // Signed angle from +x to d, counter-clockwise positive.
             const float angle = length < 1e-15f ? 0.0f : std::atan2(d.y, d.x) / kDegToRad;
-            children[i]->setLocalEulerAngles({0.0f, 0.0f, angle});
+            setLocalTurn(children[i], angle);
         }
         return;
     }

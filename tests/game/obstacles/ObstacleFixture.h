@@ -68,6 +68,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Time::setFixedDeltaTime(1.0f / 60.0f);
+        // The time channels outlive a test: start each one with every channel running.
+        TimeModel::Instance().unpause(TimeModel::Channel::All);
     }
 
     // Runs n frames, each holding exactly one physics step.
