@@ -39,4 +39,11 @@ public:
         OneTimeCollect = 28,
         MultiRocket = 29,
     };
+
+    Type type = Type::Prismhop;
+
+    template <class F> static void fields(F& f) {
+        LevelItem::fields(f);
+        f("type", &Collectible::type);
+    }
 };

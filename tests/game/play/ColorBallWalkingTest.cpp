@@ -136,6 +136,9 @@ TEST_F(ColorBallWalkingTest, MovingPlatformsCountByTheirSpeed) {
     engine::destroyImmediate(floor);
     engine::GameObject* platform = box({0, 3.0f}, {4, 0.2f}); // top at 3.1
     auto* mover = platform->addComponent<ObstacleAnimMove>();
+    // The move animation holds the platform where it stands; only its velocity matters here.
+    mover->animMin = mover->animMax = {0, 3.0f, 0};
+    mover->reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mover->velocity = {0, c.platformVy, 0};
@@ -155,7 +158,10 @@ TEST_F(ColorBallWalkingTest, RidesMovingPlatformsAndJumpsOffThem) {
         auto* body = platform->addComponent<engine::Rigidbody2D>();
         body->setBodyType(engine::RigidbodyType2D::Kinematic);
         body->setVelocity({0, platformVy});
-        platform->addComponent<ObstacleAnimMove>()->velocity = {0, platformVy, 0};
+        auto* mover = platform->addComponent<ObstacleAnimMove>();
+        mover->animMin = mover->animMax = {0, 0, 0};
+        mover->reset();
+        mover->velocity = {0, platformVy, 0};
         ball->teleport({0, 0.4f, 0});
         ball->startWalking(true, mode);
         int grounded = 0;

@@ -1,0 +1,28 @@
+#include "obstacles/ObstacleChannelSwitch.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(ObstacleChannelSwitch);
+
+void ObstacleChannelSwitch::awake() {
+    ActiveItems.emplace_back(this);
+}
+
+void ObstacleChannelSwitch::onDestroy() {
+    std::erase_if(ActiveItems,
+                  [this](const engine::Ref<ObstacleChannelSwitch>& s) { return !s || s.get() == this; });
+}
+
+void ObstacleChannelSwitch::setActiveChannel(int channel) {
+    const bool shown =
+        std::find(activeChannels.begin(), activeChannels.end(), channel) != activeChannels.end();
+    gameObject()->setActive(shown);
+}
+
+void ObstacleChannelSwitch::setAllChannels(int channel) {
+    for (auto& s : std::vector<engine::Ref<ObstacleChannelSwitch>>(ActiveItems))
+        if (s)
+            s->setActiveChannel(channel);
+}

@@ -1,0 +1,79 @@
+#include "obstacles/TavoraObstacle.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "levels/LevelItem.h"
+#include "play/ColorBall.h"
+#include "play/GameController.h"
+
+namespace {
+[[maybe_unused]] const bool registered =
+    engine::ComponentRegistry::registerType<Tavora::Obstacle>("Tavora::Obstacle");
+
+std::string presetName(ColorModel::Preset preset) {
+    switch (preset) {
+    case ColorModel::Preset::None:
+        return "None";
+    case ColorModel::Preset::Blue:
+        return "Blue";
+    case ColorModel::Preset::Gold:
+        return "Gold";
+    case ColorModel::Preset::Pink:
+        return "Pink";
+    case ColorModel::Preset::Purple:
+        return "Purple";
+    case ColorModel::Preset::Kill:
+        return "Kill";
+    case ColorModel::Preset::Random:
+        return "Random";
+    case ColorModel::Preset::Random3:
+        return "Random3";
+    case ColorModel::Preset::Grey:
+        return "Grey";
+    case ColorModel::Preset::RandomBlueGold:
+        return "RandomBlueGold";
+    case ColorModel::Preset::RandomBluePink:
+        return "RandomBluePink";
+    case ColorModel::Preset::RandomBluePurple:
+        return "RandomBluePurple";
+    case ColorModel::Preset::RandomGoldPurple:
+        return "RandomGoldPurple";
+    case ColorModel::Preset::RandomPinkGold:
+        return "RandomPinkGold";
+    case ColorModel::Preset::RandomPinkPurple:
+        return "RandomPinkPurple";
+    }
+    return std::to_string(static_cast<int32_t>(preset));
+}
+
+} // namespace
+
+namespace Tavora {
+
+void Obstacle::start() {
+    if (!sprite)
+        sprite = getComponent<engine::SpriteRenderer>();
+    if (sprite)
+        sprite->color = ColorModel::getColor(colorType, false);
+    gameDelegate = GameController::activeGameController.get();
+}
+
+void Obstacle::onTriggerEnter2D(engine::Collider2D* other) {
+    auto* ball = other ? other->getComponent<ColorBall>() : nullptr;
+    if (!ball || ball->colorType == colorType)
+        return;
+    engine::Log::info("COLLIDE " + presetName(ball->colorType) + " vs " + presetName(colorType));
+    if (IGameControllerDelegate* del = gameDelegate.get())
+        del->hitObstacle(ball, gameObject()->getComponentInParent<LevelItem>(true));
+}
+
+void Obstacle::setColor(ColorModel::Preset preset) {
+    if (preset == colorType)
+        return;
+    colorType = preset;
+    if (sprite)
+        sprite->color = ColorModel::getColor(preset, false);
+}
+
+} // namespace Tavora

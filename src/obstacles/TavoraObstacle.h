@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/ColorModel.h"
+
+class IGameControllerDelegate;
+namespace engine {
+class Collider2D;
+}
+
+namespace Tavora {
+
+// The small colour-testing trigger of the Tavora mode: a sprite and the colour test without the kill
+// colour; every failed test is logged.
+class Obstacle : public engine::Behaviour {
+public:
+    ColorModel::Preset colorType = ColorModel::Preset::None;
+    engine::Ref<engine::SpriteRenderer> sprite;
+    engine::Ref<IGameControllerDelegate> gameDelegate;
+
+    template <class F> static void fields(F& f) {
+        f("colorType", &Obstacle::colorType);
+        f("sprite", &Obstacle::sprite);
+    }
+
+    void start() override;
+    void onTriggerEnter2D(engine::Collider2D* other) override;
+    void setColor(ColorModel::Preset preset);
+    void reset() {}
+};
+
+} // namespace Tavora
