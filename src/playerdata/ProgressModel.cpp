@@ -1,5 +1,7 @@
 #include "playerdata/ProgressModel.h"
 
+#include "engine/core/Clock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
+#include "services/Analytics.h"
 #include "tools/debug/DebugConsoleView.h"
 
 namespace {
@@ -657,6 +660,7 @@ void ProgressModel::Load() {
             createModeData(mode);
     }
     loadCommonData();
+    Analytics::setUserProperty("maxExtent", maxExtent);
 }
 
 void ProgressModel::loadCommonData() {
@@ -704,7 +708,7 @@ bool ProgressModel::saveMode(const ModeData& record) {
 }
 
 bool ProgressModel::saveCommonData() {
-    const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
+    const std::string stamp = formatTimestamp(engine::Clock::utcNow());
     commonData["Timestamp"] = stamp;
     DebugConsoleView::writeLine("saveCommonData: timestamp: " + stamp);
     const std::string name = commonFilename(true);

@@ -6,6 +6,7 @@
 #include "levels/GameModeModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
+#include "services/Analytics.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -32,6 +33,10 @@ TEST_F(ProgressModelTest, AFreshInstallHasARecordPerModeWithLevelZeroOfEveryTier
     // Retro has one Easy level only with debug features; without rules its level 1 lies past the list.
     EXPECT_TRUE(m.getLevelOpen(Mode::Retro, Tier::Easy, 1));
     EXPECT_FALSE(m.localSaveNeeded) << "creating the records at load is not a change";
+    const auto& properties = Analytics::deferredPropertyQueue();
+    ASSERT_FALSE(properties.empty());
+    EXPECT_EQ(properties.back().key, "maxExtent") << "reported after the load";
+    EXPECT_EQ(properties.back().val, "0");
 }
 
 TEST_F(ProgressModelTest, FinishingALevelOpensTheNextOneOfItsTierOnly) {
