@@ -125,3 +125,12 @@ bool AchieveStats::save(bool forced) {
         engine::KeyedBinary::save(*path, flags, kFlagsKind);
     return true;
 }
+
+bool AchieveStats::getModeComplete(AppModel::Mode mode) const {
+    const std::string name = AppModel::ModeName(mode);
+    return getFlag("modeCompleteX:" + name) || getFlag("modeComplete:" + name);
+}
+
+void AchieveStats::setModeComplete(AppModel::Mode mode) {
+    setDirect("modeCompleteX:" + AppModel::ModeName(mode), true);
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/AppModel.h"
+
 // The lifetime statistics, saved under these names.
 enum class AchieveStatsKey : int32_t {
     GamePlayed = 0,
@@ -58,6 +60,9 @@ public:
     float getStat(AchieveStatsKey key) const;
     void setDirect(const std::string& label, bool state);
     bool getFlag(const std::string& label) const;
+    // The "modeCompleteX:" flag of the mode, or the older "modeComplete:" one.
+    bool getModeComplete(AppModel::Mode mode) const;
+    void setModeComplete(AppModel::Mode mode);
     // Marks the statistics for a local and a cloud save.
     void requestSave();
     // Writes both files when forced or when changes are pending; false when it wrote nothing.

@@ -119,3 +119,32 @@ bool Inventory::Save(bool forced) {
         engine::KeyedBinary::save(*path, record, kKind);
     return true;
 }
+
+bool Inventory::buyItem(const InventoryItem& item, Currency currency, const std::string& purchaseClass,
+                        bool addInventory) {
+    int32_t* held = balance(currency);
+    const bool owned = checkItemOwned(item.itemID);
+    if (!held || item.cost < 0 || *held < item.cost || owned) {
+        engine::Log::info((owned ? "FAIL- already own " : "FAIL- can't afford ") + item.itemID);
+        Analytics::track("StorePurchaseFail", {{"item", item.itemID}}, Analytics::Level::Minimal);
+        return false;
+    }
+    AchieveStatsKey key = AchieveStatsKey::BoughtOther;
+    if (purchaseClass == "ball")
+        key = AchieveStatsKey::BoughtBall;
+    else if (purchaseClass == "scheme")
+        key = AchieveStatsKey::BoughtScheme;
+    else if (purchaseClass == "trail")
+        key = AchieveStatsKey::BoughtTrail;
+    else if (purchaseClass == "background")
+        key = AchieveStatsKey::BoughtBackground;
+    AchieveStats::Instance().increment(key, 1);
+    *held -= item.cost;
+    if (addInventory)
+        purchasedItems.push_back(item.itemID);
+    requestSave();
+    Analytics::track("StorePurchase",
+                     {{"item", item.itemID}, {"class", purchaseClass}, {"cost", int64_t{item.cost}}},
+                     Analytics::Level::Minimal);
+    return true;
+}

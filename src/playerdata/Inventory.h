@@ -27,6 +27,16 @@ public:
     // The stars to award for a base amount.
     static int starMultiplier(int stars) { return stars * 2; }
     bool checkItemOwned(const std::string& itemID) const;
+
+    struct InventoryItem {
+        std::string itemID;
+        int cost = 0;
+    };
+    // Spends the cost when the balance affords it and the id is not owned yet; the id joins the owned
+    // items only with addInventory. Counts the purchase under its class ("ball", "scheme", "trail",
+    // "background", anything else as other).
+    bool buyItem(const InventoryItem& item, Currency currency, const std::string& purchaseClass,
+                 bool addInventory);
     void requestSave();
     // Writes the file when forced or when changes are pending; false when it wrote nothing.
     bool Save(bool forced);

@@ -5,6 +5,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/KeyedBinary.h"
+#include "levels/GameModeModel.h"
 
 namespace {
 
@@ -58,4 +59,45 @@ bool ProgressModel::save(bool forced) {
     localSaveNeeded = false;
     saveCommonData();
     return true;
+}
+
+float ProgressModel::getTopScore(AppModel::Mode mode) const {
+    auto it = topScores.find(mode);
+    return it == topScores.end() ? 0.0f : it->second;
+}
+
+bool ProgressModel::setTopScore(AppModel::Mode mode, float score) {
+    if (score <= getTopScore(mode))
+        return false;
+    topScores[mode] = score;
+    requestSave();
+    return true;
+}
+
+void ProgressModel::setLevelDone(AppModel::Mode mode, Tier tier, int level) {
+    levelStatus[{mode, tier, level}] |= Open | Done;
+    levelStatus[{mode, tier, level + 1}] |= Open;
+    requestSave();
+}
+
+void ProgressModel::setLevelFlag(AppModel::Mode mode, Tier tier, int level, int32_t flag) {
+    levelStatus[{mode, tier, level}] |= flag;
+    requestSave();
+}
+
+int32_t ProgressModel::getLevelStatus(AppModel::Mode mode, Tier tier, int level) const {
+    auto it = levelStatus.find({mode, tier, level});
+    return it == levelStatus.end() ? 0 : it->second;
+}
+
+bool ProgressModel::isModeComplete(AppModel::Mode mode) const {
+    int total = 0, done = 0;
+    for (Tier tier : {Tier::Easy, Tier::Medium, Tier::Hard}) {
+        const int count = GameModeModel::getLevelsForGroup(mode, tier);
+        total += count;
+        for (int level = 0; level < count; ++level)
+            if (getLevelStatus(mode, tier, level) & Done)
+                ++done;
+    }
+    return total > 0 && done >= total;
 }

@@ -39,3 +39,8 @@ bool AudioModel::Play(engine::AudioSource* src, float delay) {
     }
     return true;
 }
+
+void AudioModel::TriggerImpact(engine::HapticImpact strength) {
+    if (hapticEnabled)
+        engine::Haptics::impact(strength);
+}

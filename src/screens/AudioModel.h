@@ -2,6 +2,7 @@
 #include <map>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/GameObject.h"
 
 // The player's sound settings, shared by every sound set of the game and kept in the preferences, and
@@ -18,6 +19,8 @@ public:
     static float EffectiveVolume(float p);
     // Replaces the settings with the stored ones (missing values keep the defaults).
     static void loadSettings();
+    // A haptic impact when haptics are on.
+    static void TriggerImpact(engine::HapticImpact strength);
 
     // Plays the source once (after `delay` when above 0) while sound is on and audible; false when
     // nothing was started.

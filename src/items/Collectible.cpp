@@ -1,0 +1,36 @@
+#include "items/Collectible.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(Collectible);
+
+int Collectible::getCollectCount() const {
+    if (overrideItem)
+        if (auto* other = overrideItem->getComponentInChildren<Collectible>(true))
+            return other->collectCount;
+    return collectCount;
+}
+
+void Collectible::consumeItem() {
+    consumed = true;
+    if (overrideItem) {
+        overrideItem->setActive(false);
+        overrideItem = nullptr;
+    }
+    gameObject()->setActive(false);
+}
+
+bool Collectible::setOverrideItem(engine::GameObject* newItem, bool forced, float overrideItemAlpha) {
+    if (!newItem)
+        return false;
+    if (overrideItem && !forced) {
+        newItem->setActive(false);
+        return false;
+    }
+    newItem->transform()->setParent(transform()->parent(), false);
+    newItem->transform()->setLocalPosition(transform()->localPosition());
+    newItem->transform()->setLocalRotation({});
+    newItem->setActive(true);
+    overrideItem = newItem;
+    return true;
+}

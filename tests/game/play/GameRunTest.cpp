@@ -1,0 +1,359 @@
+#include "game/play/GameRunFixture.h"
+
+#include "screens/AlertDialog.h"
+
+namespace runtest {
+namespace {
+
+TEST_F(GameRunTest, ARunStartsWithTheBallAtTheStartItemAndATapLiftsIt) {
+    loadGame();
+    ASSERT_NE(ball(), nullptr);
+    EXPECT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ball()->gameObject()->layer(), LayerModel::GameBalls);
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f) << "the start item's ball offset";
+    EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);
+    EXPECT_TRUE(game->isTapInputActive());
+    EXPECT_EQ(game->attemptsCount, 1);
+
+    const float y0 = ballY();
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), y0 + 0.3f) << "the tap reached the ball through the tap component";
+    EXPECT_GT(mode()->lastSafePos.y, y0) << "the safe point climbs with taps";
+}
+
+TEST_F(GameRunTest, ADeathWithNothingTakenFailsTheRunOnceAndShowsTheSummary) {
+    loadGame();
+    dieOnObstacle();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(game->gameDone) << "no switcher or star taken: no continue in a level";
+    EXPECT_FALSE(game->isInputActive());
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::Die), 1.0f);
+    EXPECT_EQ(stat(AchieveStatsKey::GamePlayed), 1.0f);
+    EXPECT_EQ(game->game->fails(), 1);
+    EXPECT_FALSE(game->gameSummaryView->isShowing()) << "the summary waits 1.3 s";
+    seconds(1.4f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_FALSE(game->gameSummaryView->didWin);
+
+    // Further contacts after the end change nothing.
+    game->hitKill(ball(), nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(gameEnds, 1);
+}
+
+TEST_F(GameRunTest, AStarAddsOneToTheScoreAndTwiceItsCountInStars) {
+    loadGame();
+    game->collectItem(star(3), ball(), nullptr);
+    EXPECT_EQ(game->game->score, 1.0f);
+    EXPECT_EQ(game->game->stars(), 6.0f);
+    EXPECT_EQ(mode()->lastCollectedItem.get() != nullptr, true);
+}
+
+TEST_F(GameRunTest, TheFreeContinueWaitsFrozenForTheNextTap) {
+    video.ready = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    EXPECT_TRUE(game->continueInProgress);
+    EXPECT_TRUE(GameplayStates::continueInProgress);
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_FALSE(game->gameContinueView->isShowing()) << "the offer opens 1.5 s after the death";
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    EXPECT_EQ(game->gameContinueView->cost, 50);
+
+    game->gameContinueView->continuePressed();
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), 1.0f);
+    seconds(1.2f);
+    EXPECT_FALSE(game->continueInProgress);
+    EXPECT_FALSE(GameplayStates::continueInProgress);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_EQ(game->continueCount, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueAny), 1.0f);
+    ASSERT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(ball()->isActive) << "held frozen";
+    const float y0 = ballY();
+    frames(30);
+    EXPECT_NEAR(ballY(), y0, 1e-4f);
+
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), y0 + 0.3f);
+    EXPECT_EQ(gameEnds, 0);
+}
+
+TEST_F(GameRunTest, PaidContinuesCost50Then75AndANewRunStartsAt50Again) {
+    Inventory::Instance().currencyData.stars = 130;
+    loadGame();
+    collectThreeStars();
+
+    const std::vector<int> expected{50, 75};
+    int left = 130;
+    for (int cost : expected) {
+        dieOnObstacle();
+        seconds(1.6f);
+        ASSERT_TRUE(game->gameContinueView->isShowing());
+        EXPECT_EQ(game->gameContinueView->cost, cost);
+        game->gameContinueView->instantPressed();
+        left -= cost;
+        EXPECT_EQ(stars(), left);
+        seconds(1.2f);
+        ASSERT_FALSE(game->continueInProgress);
+        tap();
+    }
+    EXPECT_EQ(game->instantContinueCost, 100);
+    EXPECT_EQ(game->continueCount, 2);
+
+    // 5 stars left and no video: the next death offers nothing.
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_FALSE(game->continueInProgress);
+
+    game->restartGame();
+    EXPECT_EQ(game->instantContinueCost, 50);
+    EXPECT_EQ(game->continueCount, 0);
+    EXPECT_EQ(game->attemptsCount, 2);
+}
+
+TEST_F(GameRunTest, TheSixthDeathInALevelFailsWithoutAnOfferAndTheFifthContinueIsRecorded) {
+    video.ready = true;
+    loadGame();
+    collectThreeStars();
+    for (int i = 0; i < 5; ++i) {
+        dieOnObstacle();
+        seconds(1.6f);
+        ASSERT_TRUE(game->gameContinueView->isShowing()) << "continue " << i + 1;
+        game->gameContinueView->continuePressed();
+        seconds(1.2f);
+        tap();
+    }
+    EXPECT_TRUE(AchieveStats::Instance().getFlag("continueLevel5"));
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(gameEnds, 1);
+}
+
+struct AdCase {
+    ScriptedVideo::Answer answer;
+    bool continued;
+};
+
+class AdvertContinueTest : public GameRunTest, public ::testing::WithParamInterface<AdCase> {};
+
+// Too few stars to pay: the paid button falls back to the advert offer.
+TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
+    video.ready = true;
+    video.answer = GetParam().answer;
+    TransitionView::rewardVideoTimeout = 3.0f;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->instantPressed();
+    EXPECT_EQ(stars(), 0);
+    seconds(1.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
+    game->gameContinueView->continuePressed();
+    seconds(5.0f);
+    EXPECT_EQ(video.shows, 1);
+    EXPECT_EQ(video.lastPlacement, "ContinueGame");
+    EXPECT_EQ(game->gameDone, !GetParam().continued);
+    EXPECT_EQ(game->continueCount, GetParam().continued ? 1 : 0);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), GetParam().continued ? 1.0f : 0.0f);
+    EXPECT_EQ(gameEnds, GetParam().continued ? 0 : 1);
+    EXPECT_FALSE(game->continueInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AdvertContinueTest,
+                         ::testing::Values(AdCase{ScriptedVideo::Answer::Success, true},
+                                           AdCase{ScriptedVideo::Answer::Failure, false},
+                                           AdCase{ScriptedVideo::Answer::Nothing, false}));
+
+TEST_F(GameRunTest, DecliningOrLettingTheCountdownRunOutFailsTheRun) {
+    video.ready = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    seconds(game->gameContinueView->countdownTime + 0.2f);
+    EXPECT_FALSE(game->gameContinueView->isShowing());
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_FALSE(GameplayStates::continueInProgress);
+}
+
+TEST_F(GameRunTest, CompletionPaysTheStarsRoundedHalfToEven) {
+    struct Case {
+        float collected;
+        int paid;
+    };
+    for (const Case& c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{6.0f, 6}}) {
+        SCOPED_TRACE(c.collected);
+        Inventory::Instance().currencyData.stars = 0;
+        loadGame();
+        game->game->stars(c.collected);
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(stars(), c.paid);
+        EXPECT_TRUE(game->gameDone);
+        EXPECT_TRUE(mode()->autoTapActive) << "the ball keeps hopping";
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(stars(), c.paid) << "a run ends once";
+        seconds(1.4f);
+        EXPECT_TRUE(game->gameSummaryView->isShowing());
+        EXPECT_TRUE(game->gameSummaryView->didWin);
+        EXPECT_EQ(game->gameSummaryView->stars, c.paid);
+        EXPECT_TRUE(ProgressModel::Instance().getLevelStatus(Mode::ClassicChallenge,
+                                                             GameModeModelTypes::LevelDifficulty::Easy, 0) &
+                    ProgressModel::Done);
+    }
+    EXPECT_EQ(stat(AchieveStatsKey::LevelCompleted), 3.0f);
+}
+
+TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    for (int i = 0; i < 4; ++i)
+        game->collectItem(star(), ball(), nullptr);
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone) << "a score of 4 never continues in endless play";
+    EXPECT_EQ(ProgressModel::Instance().getTopScore(Mode::ClassicEndless), 4.0f);
+    EXPECT_EQ(stat(AchieveStatsKey::TotalPoints), 4.0f);
+    seconds(1.4f);
+    EXPECT_TRUE(game->gameSummaryView->endless);
+    EXPECT_EQ(game->gameSummaryView->score, 4);
+    EXPECT_EQ(game->gameSummaryView->topScore, 4);
+}
+
+TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
+    struct Case {
+        Mode mode;
+        int tracked;
+    };
+    for (const Case& c : {Case{Mode::ClassicChallenge, 0}, Case{Mode::Escape, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        analytics.sent.clear();
+        AppModel::ActiveMode(c.mode);
+        loadGame();
+        EXPECT_EQ(analytics.count("LevelStart"), c.tracked);
+        game->restartGame();
+        EXPECT_EQ(analytics.count("LevelRetry"), 1) << "retries are reported for every mode";
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(analytics.count("LevelComplete"), c.tracked);
+        if (const auto* sent = analytics.last("LevelComplete")) {
+            EXPECT_EQ(std::get<int64_t>(sent->params.at("Attempts")), 2);
+            EXPECT_EQ(std::get<std::string>(sent->params.at("Mode")), AppModel::ModeName(Mode::Escape));
+            EXPECT_EQ(std::get<bool>(sent->params.at("Endless")), false);
+        }
+    }
+}
+
+TEST_F(GameRunTest, NextLevelFollowsTheTiersThatHaveLevels) {
+    using Tier = GameModeModelTypes::LevelDifficulty;
+    GameModeSettings::ModeRules rules;
+    rules.easyLevels = 2;
+    rules.mediumLevels = 0;
+    rules.hardLevels = 3;
+    GameModeSettings::modes[Mode::ClassicChallenge] = rules;
+    AppModel::ActiveLevel = 1;
+    AppModel::ActiveDisplayLevel = 1;
+    loadGame();
+
+    game->nextLevel();
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Hard) << "Medium has no levels";
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 2) << "the display level keeps counting";
+
+    AppModel::ActiveLevel = 2;
+    AppModel::ActiveDisplayLevel = 4;
+    game->nextLevel();
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Hard) << "the mode's very last level";
+    EXPECT_EQ(AppModel::ActiveLevel, 2);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 4);
+}
+
+TEST_F(GameRunTest, TheBackKeyPausesPlayAndResumesItHalfASecondLater) {
+    loadGame();
+    backKey();
+    EXPECT_TRUE(game->pauseMenu->isShowing());
+    EXPECT_TRUE(TimeModel::Instance().isPaused(TimeModel::Channel::Level));
+    EXPECT_FALSE(game->isInputActive());
+    backKey();
+    EXPECT_FALSE(game->pauseMenu->isShowing());
+    EXPECT_FALSE(game->isInputActive());
+    seconds(0.6f);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_FALSE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+}
+
+// A stray resume during a continue offer (the back key, a promotion closing) must not give a dead
+// ball its input back.
+TEST_F(GameRunTest, NoResumeRequestTurnsInputOnDuringAContinueOffer) {
+    video.ready = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    ASSERT_TRUE(game->continueInProgress);
+    backKey();
+    GameplayEvents::RequestUnpause.raise();
+    seconds(1.0f);
+    EXPECT_FALSE(game->isInputActive());
+    EXPECT_FALSE(game->isTapInputActive());
+    seconds(0.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    backKey();
+    seconds(0.6f);
+    EXPECT_FALSE(game->isInputActive()) << "still deciding on the offer";
+}
+
+TEST_F(GameRunTest, TwoKillContactsOfOneBallInOneStepAreOneDeath) {
+    loadGame();
+    ColorBall* b = ball();
+    game->hitKill(b, nullptr);
+    game->hitObstacle(b, nullptr);
+    game->hitKill(b, nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::Die), 1.0f);
+    EXPECT_EQ(game->game->fails(), 1);
+}
+
+TEST_F(GameRunTest, AKillObjectKillsAnInvincibleBallAndAnObstacleDoesNot) {
+    loadGame();
+    ball()->setInvincible(10.0f);
+    game->hitObstacle(ball(), nullptr);
+    EXPECT_EQ(deaths, 0);
+    game->hitKill(ball(), nullptr);
+    EXPECT_EQ(deaths, 1);
+}
+
+class BrokenSceneTest : public testsupport::EngineTest {};
+
+TEST_F(BrokenSceneTest, AGameSceneWithoutAPlayableModeTemplateGoesBackWithOneMessage) {
+    for (bool withTemplate : {false, true}) {
+        SCOPED_TRACE(withTemplate);
+        engine::LogCapture log;
+        engine::GameObject* modeTemplate = nullptr;
+        if (withTemplate) {
+            modeTemplate = engine::GameObject::create("ballless mode");
+            modeTemplate->addComponent<GameModeController>()->supportedModes = {Mode::ClassicChallenge};
+            modeTemplate->setActive(false);
+        }
+        TransitionView::lastSceneName = "viewer";
+        auto* game = engine::GameObject::create("game")->addComponent<GameControllerPrismhop>();
+        if (modeTemplate)
+            game->allModeControllers = {modeTemplate};
+        frames(10);
+        EXPECT_FALSE(game->activeMode);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.countContaining(withTemplate ? "has no ball template" : "has no mode template"), 1);
+        ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
+        EXPECT_EQ(engine::SceneManager::activeScene()->name(), "viewer") << "back to the previous scene";
+    }
+}
+
+} // namespace
+} // namespace runtest
