@@ -4,6 +4,25 @@
 
 ENGINE_REGISTER_COMPONENT(Collectible);
 
+void Collectible::awake() {
+    if (!isOverriding)
+        sActive.emplace_back(this);
+}
+
+void Collectible::onDestroy() {
+    std::erase_if(sActive, [this](const engine::Ref<Collectible>& c) { return !c || c.get() == this; });
+}
+
+void Collectible::respawnAll() {
+    std::erase_if(sActive, [](const engine::Ref<Collectible>& c) { return !c; });
+    for (const auto& c : sActive) {
+        if (!c->consumed)
+            continue;
+        c->consumed = false;
+        c->gameObject()->setActive(true);
+    }
+}
+
 int Collectible::getCollectCount() const {
     if (overrideItem)
         if (auto* other = overrideItem->getComponentInChildren<Collectible>(true))

@@ -59,6 +59,11 @@ public:
         f("colorTypes", &Collectible::colorTypes);
     }
 
+    void awake() override;
+    void onDestroy() override;
+    // Every collectible of the level shows again, without animation.
+    static void respawnAll();
+
     // The override object's count when one is shown, else the item's own.
     int getCollectCount() const;
     engine::Vec3 getCollectPosition() const { return transform()->position(); }
@@ -69,4 +74,8 @@ public:
     bool setOverrideItem(engine::GameObject* newItem, bool forced, float overrideItemAlpha);
 
     engine::Ref<engine::GameObject> overrideItem;
+
+private:
+    // The collectibles of the level, shown or consumed; objects shown in a collectible's place stay out.
+    static inline std::vector<engine::Ref<Collectible>> sActive;
 };

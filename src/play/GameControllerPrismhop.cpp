@@ -31,6 +31,8 @@
 #include "screens/GameTimerView.h"
 #include "screens/PrismhopAudioModel.h"
 #include "services/AdModel.h"
+#include "services/SharingController.h"
+#include "tools/debug/LastScriptToRun.h"
 #include "tools/debug/ProfileModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameControllerPrismhop);
@@ -50,8 +52,10 @@ bool endlessPlay() {
 void GameControllerPrismhop::awake() {
     GameController::awake();
     instance = this;
-    if (gameSummaryView)
+    if (gameSummaryView) {
         gameSummaryView->gameObject()->setActive(false);
+        sharingController = gameSummaryView->gameObject()->getComponent<SharingController>();
+    }
     if (FX::instance)
         FX::instance->warmup();
     SettingsModel::Instance().enableDebugFeatures(debugFeatureParents, nullptr);
@@ -103,6 +107,8 @@ void GameControllerPrismhop::start() {
     setupStartItems();
     setupModeTitles();
     beginGame();
+    TimeModelUpdater::profileStartFrame = "Update Start";
+    LastScriptToRun::profileEndFrame = "Late Update";
     ProfileModel::Start();
 }
 
@@ -184,6 +190,7 @@ void GameControllerPrismhop::beginGame() {
     instantContinueCost = baseInstantContinueCost;
     continueCount = 0;
     ++attemptsCount;
+    Collectible::respawnAll();
     activeMode->beginGame();
     GameplayEvents::OnGameStart.raise();
 }

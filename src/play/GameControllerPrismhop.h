@@ -26,6 +26,7 @@ class GameSummaryViewPrismhop;
 class GameTimerView;
 class PrismhopAudioModel;
 class PrismhopCamera;
+class SharingController;
 
 // The controller of every game scene: it sets up the run's record and mode, wires input to itself,
 // has the level built, starts, pauses and restarts runs, routes taps, drags, pick-ups and hits to the
@@ -50,6 +51,7 @@ public:
     engine::Ref<GameSummaryViewPrismhop> gameSummaryView;
     engine::Ref<GameContinueViewPrismhop> gameContinueView;
     engine::Ref<GameContinueViewPrismhop> gameInstantContinueView;
+    engine::Ref<SharingController> sharingController;
     engine::Ref<AlertDialog> pauseMenu;
     engine::Ref<GameModeController> activeMode;
     std::vector<engine::Ref<engine::GameObject>> allModeControllers;

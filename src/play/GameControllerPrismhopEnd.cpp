@@ -10,20 +10,24 @@
 #include "framework/TransitionView.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
+#include "meta/ChallengeModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/GameplayStates.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/AppSession.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/AudioModel.h"
 #include "screens/FX.h"
 #include "screens/GameContinueViewPrismhop.h"
+#include "screens/GameModeSelectController.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "screens/PrismhopAudioModel.h"
 #include "services/AdModel.h"
+#include "services/SharingController.h"
 
 namespace {
 
@@ -221,14 +225,41 @@ void GameControllerPrismhop::confirmEndGame(bool didWin, float delayTime) {
     const int stars = engine::Mathf::roundToInt(game->stars());
     const int score = engine::Mathf::roundToInt(game->score);
     Inventory::Instance().earn(Inventory::Currency::Stars, stars);
-    showSummary(didWin, stars, score, delayTime, {});
+    std::vector<ChallengeSlot*> completed;
+    if (didWin) {
+        auto& challenges = ChallengeModel::Instance();
+        if (challenges.isDailyChallengeActive() && challenges.isDailyLevelActive())
+            completed.push_back(&challenges.dailySlot);
+        if (challenges.isEventChallengeActive() && challenges.isEventLevelActive())
+            completed.push_back(&challenges.eventSlot);
+        if (challenges.isDoubleChallengeActive() && challenges.isDoubleLevelActive() &&
+            challenges.isDoubleChallengeUnlocked())
+            completed.push_back(&challenges.doubleSlot);
+        for (ChallengeSlot* slot : completed)
+            slot->setProgress(1);
+    }
+    showSummary(didWin, stars, score, delayTime, std::move(completed));
 }
 
 void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, float delayTime,
                                          std::vector<ChallengeSlot*> completed) {
-    saveProgress(didWin);
     const bool endless = endlessPlay();
-    const int best = engine::Mathf::roundToInt(ProgressModel::Instance().getTopScore(AppModel::ActiveMode()));
+    if (sharingController)
+        sharingController->setSummaryInfo(didWin, AppModel::ModeName(AppModel::ActiveMode()),
+                                          AppModel::ActiveDisplayLevel + 1, endless);
+    saveProgress(didWin);
+    const float topScore = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
+    const int best = engine::Mathf::roundToInt(topScore);
+    auto& challenges = ChallengeModel::Instance();
+    ChallengeSlot& runSlot = endless ? challenges.endlessSlot : challenges.streakSlot;
+    const bool wasCompleted = runSlot.hasCompleted();
+    if (endless)
+        AppSession::Instance().recordEndless(game->score, topScore);
+    else
+        AppSession::Instance().recordChallenge(didWin, AppModel::ActiveDifficulty ==
+                                                           GameModeModelTypes::LevelDifficulty::Hard);
+    if (!wasCompleted && runSlot.hasCompleted())
+        completed.push_back(&runSlot);
     startRoutine(Anim::delay(delayTime, [this, didWin, stars, score, best, endless, completed] {
         TransitionView::ShowBlocker(TransitionView::GetColor(), nullptr);
         if (!gameSummaryView)
@@ -240,6 +271,8 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
         else
             gameSummaryView->showLevel(this, stars, didWin, completed, nullptr);
     }));
+    for (size_t i = 0; i < completed.size(); ++i)
+        challenges.recordCompletedChallenge();
 }
 
 void GameControllerPrismhop::saveProgress(bool gameComplete) {
@@ -264,7 +297,9 @@ void GameControllerPrismhop::updateGamePlayed() {
 void GameControllerPrismhop::updateTimePlayed() {
     // The level channel leaves out the time spent paused.
     const float now = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level);
-    AchieveStats::Instance().increment(AchieveStatsKey::TimePlayed, now - game->gameStartTime);
+    const float played = now - game->gameStartTime;
+    AchieveStats::Instance().increment(AchieveStatsKey::TimePlayed, played);
+    AppSession::Instance().recordTimePlayed(played);
 }
 
 void GameControllerPrismhop::checkModeComplete() {
@@ -285,10 +320,13 @@ void GameControllerPrismhop::exitGame(bool returnToLevels) {
     unpauseLevel(false);
     if (trackedMode())
         trackRunEvent("LevelExit", generateAnalyticsParams(), Analytics::Level::Normal);
-    if (returnToLevels && TransitionView::lastSceneName == AppModel::ModeSelectScene() &&
-        TransitionView::LatchStreak()) {
-        TransitionView::JumpToDCStreak();
-        return;
+    if (returnToLevels && TransitionView::lastSceneName == AppModel::ModeSelectScene()) {
+        auto& challenges = ChallengeModel::Instance();
+        if (TransitionView::LatchStreak() && !challenges.isChallengeActive(challenges.streakSlot)) {
+            TransitionView::JumpToDCStreak();
+            return;
+        }
+        GameModeSelectController::requestJumpTo(AppModel::ActiveMode(), AppModel::ActiveLevel);
     }
     TransitionView::LoadLastScene(true);
 }
@@ -318,6 +356,7 @@ void GameControllerPrismhop::nextLevel() {
             --AppModel::ActiveLevel;
             --AppModel::ActiveDisplayLevel;
             unpauseLevel(false);
+            GameModeSelectController::requestJumpTo(mode, AppModel::ActiveLevel);
             TransitionView::LoadLastScene(true);
             return;
         }

@@ -21,6 +21,7 @@
 #include "play/TapInputController.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
+#include "screens/ModeTitleView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
 
@@ -263,6 +264,61 @@ void GameModeController::setupStartItem(engine::GameObject* obstacleParent) {
     endItem = obstacleParent->getComponentInChildren<LevelItemEnd>(false);
 }
 
+namespace {
+
+ModeTitleView* makeTitle(engine::GameObject* prefab) {
+    engine::GameObject* go = engine::instantiate(prefab);
+    return go->getComponentInChildren<ModeTitleView>(true);
+}
+
+} // namespace
+
+void GameModeController::updateModeTitles() {
+    if (endlessPlay()) {
+        if (modeTitleStart)
+            modeTitleStart->hide();
+        if (modeTitleEnd)
+            modeTitleEnd->hide();
+        engine::GameObject* prefab = endlessTitlePrefab ? endlessTitlePrefab.get() : levelTitlePrefab.get();
+        if (!prefab)
+            return;
+        modeTitleStart = makeTitle(prefab);
+        if (!modeTitleStart)
+            return;
+        modeTitleStart->show("", 0);
+        if (startItem) {
+            startItem->hideTitle();
+            modeTitleStart->transform()->setPosition(startItem->getTitlePosition());
+        }
+        return;
+    }
+    if (!levelTitlePrefab)
+        return;
+    const std::string name = AppModel::ModeName(AppModel::ActiveMode());
+    if (showTitleStart) {
+        modeTitleStart = makeTitle(levelTitlePrefab.get());
+        if (modeTitleStart) {
+            modeTitleStart->show(name, AppModel::ActiveDisplayLevel);
+            if (startItem) {
+                startItem->hideTitle();
+                modeTitleStart->transform()->setPosition(startItem->getTitlePosition());
+            }
+        }
+    } else if (modeTitleStart) {
+        modeTitleStart->hide();
+    }
+    if (showTitleEnd) {
+        modeTitleEnd = makeTitle(levelTitlePrefab.get());
+        if (modeTitleEnd) {
+            modeTitleEnd->show(name, AppModel::ActiveDisplayLevel);
+            if (endItem)
+                modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
+        }
+    } else if (modeTitleEnd) {
+        modeTitleEnd->hide();
+    }
+}
+
 engine::Vec3 GameModeController::getBallStartPosition() {
     if (!startItem)
         return {};
@@ -399,9 +455,11 @@ void GameModeController::pause() {
 
 void GameModeController::unpause() {
     auto& time = TimeModel::Instance();
+    // A ball paused with deactivation waits for its next tap (after a continue, or back from the
+    // background), so closing the pause menu leaves it frozen.
     if (!time.isPaused(TimeModel::Channel::Player))
         for (auto& b : activeBalls)
-            if (b)
+            if (b && b->isActive)
                 b->unpause();
 }
 

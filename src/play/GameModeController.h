@@ -28,6 +28,7 @@ class LevelItem;
 class LevelItemEnd;
 class LevelItemStart;
 class LevelLayoutDelegate;
+class ModeTitleView;
 class PrismhopCamera;
 
 // One row of a mode's star schedule: from a level on, a chance per plain star of showing another
@@ -107,6 +108,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> obstacleCatalogPrefabs;
     engine::Ref<engine::GameObject> levelTitlePrefab;
     engine::Ref<engine::GameObject> endlessTitlePrefab;
+    engine::Ref<ModeTitleView> modeTitleStart;
+    engine::Ref<ModeTitleView> modeTitleEnd;
     bool showTitleStart = true;
     bool showTitleEnd = true;
     std::vector<engine::Ref<engine::GameObject>> fxPrefabs;
@@ -167,6 +170,8 @@ public:
         f("obstacleCatalogPrefabs", &GameModeController::obstacleCatalogPrefabs);
         f("levelTitlePrefab", &GameModeController::levelTitlePrefab);
         f("endlessTitlePrefab", &GameModeController::endlessTitlePrefab);
+        f("modeTitleStart", &GameModeController::modeTitleStart);
+        f("modeTitleEnd", &GameModeController::modeTitleEnd);
         f("showTitleStart", &GameModeController::showTitleStart);
         f("showTitleEnd", &GameModeController::showTitleEnd);
         f("fxPrefabs", &GameModeController::fxPrefabs);
@@ -210,7 +215,7 @@ public:
     virtual LevelLayoutStyle getLayoutStyle() { return layoutStyle; }
     virtual void setupLayoutDelegate();
     virtual void setupCompositionDelegate() { compositionDelegate.reset(); }
-    virtual void updateModeTitles() {}
+    virtual void updateModeTitles();
     virtual void setupStartItem(engine::GameObject* obstacleParent);
     virtual engine::Vec3 getBallStartPosition();
     virtual engine::Vec3 getPaddleStartPosition() { return getBallStartPosition(); }

@@ -1,6 +1,9 @@
 #include "game/play/GameRunFixture.h"
 
+#include "items/TriggerModeEvent.h"
+#include "meta/ChallengeModel.h"
 #include "screens/AlertDialog.h"
+#include "screens/ModeTitleView.h"
 
 namespace runtest {
 namespace {
@@ -330,6 +333,101 @@ TEST_F(GameRunTest, AKillObjectKillsAnInvincibleBallAndAnObstacleDoesNot) {
     EXPECT_EQ(deaths, 1);
 }
 
+TEST_F(GameRunTest, ARestartShowsTheTakenStarsAgain) {
+    loadGame();
+    Collectible* taken = star();
+    game->collectItem(taken, ball(), nullptr);
+    EXPECT_FALSE(taken->gameObject()->activeSelf());
+    game->restartGame();
+    EXPECT_TRUE(taken->gameObject()->activeSelf());
+    EXPECT_EQ(game->game->score, 0.0f);
+    EXPECT_FALSE(mode()->lastCollectedItem) << "a new run has taken nothing";
+}
+
+TEST_F(GameRunTest, ModeEventTriggersStepTheObstacleChannels) {
+    loadGame();
+    ASSERT_EQ(mode()->numActiveChannels, 2) << "the start item's channel count";
+    auto* trigger = engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
+    struct Step {
+        const char* name;
+        int value;
+        int channel;
+    };
+    for (const Step& s : {Step{"ChannelNext", 0, 1}, Step{"channelnext", 0, 0}, Step{"CHANNELPREV", 0, 1},
+                          Step{"channelset", 0, 0}, Step{"channelset", 1, 1}, Step{"somethingelse", 0, 1}}) {
+        trigger->eventName = s.name;
+        trigger->eventValue = s.value;
+        mode()->ballEnteredModeTrigger(ball(), trigger);
+        EXPECT_EQ(mode()->activeChannel, s.channel) << s.name;
+    }
+    game->restartGame();
+    EXPECT_EQ(mode()->activeChannel, 0);
+}
+
+TEST_F(GameRunTest, LevelTitlesStandAtTheStartAndEndItems) {
+    AppModel::ActiveDisplayLevel = 6;
+    loadGame();
+    engine::GameObject* titlePrefab = engine::GameObject::create("title prefab");
+    titlePrefab->addComponent<ModeTitleView>();
+    titlePrefab->setActive(false);
+    mode()->levelTitlePrefab = titlePrefab;
+    mode()->showTitleEnd = false;
+    auto* oldEnd = engine::instantiate(titlePrefab)->getComponent<ModeTitleView>();
+    mode()->modeTitleEnd = oldEnd;
+    mode()->updateModeTitles();
+    ASSERT_TRUE(mode()->modeTitleStart);
+    EXPECT_EQ(mode()->modeTitleStart->title, AppModel::ModeName(Mode::ClassicChallenge));
+    EXPECT_EQ(mode()->modeTitleStart->digits, "007");
+    EXPECT_FALSE(oldEnd->gameObject()->activeSelf()) << "no end title: the one already there is hidden";
+    EXPECT_EQ(mode()->modeTitleEnd.get(), oldEnd);
+}
+
+TEST_F(GameRunTest, AWonDailyChallengeLevelIsCompletedAndCounted) {
+    ChallengeModel::dateSource = [] { return 20260420; };
+    loadGame();
+    auto& daily = ChallengeModel::Instance().dailySlot;
+    daily.mode = Mode::ClassicChallenge;
+    daily.level = 0;
+    game->levelComplete(ball(), 1.3f, nullptr);
+    EXPECT_TRUE(daily.hasCompleted());
+    EXPECT_EQ(stat(AchieveStatsKey::CompleteDailyChallenge), 1.0f);
+    seconds(1.4f);
+    ASSERT_EQ(game->gameSummaryView->completedChallenges.size(), 1u);
+    EXPECT_EQ(game->gameSummaryView->completedChallenges[0], &daily);
+    ChallengeModel::dateSource = nullptr;
+}
+
+TEST_F(GameRunTest, TheBackKeyDoesNothingWhileTheSummaryShows) {
+    loadGame();
+    dieOnObstacle();
+    seconds(1.4f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    backKey();
+    seconds(0.6f);
+    EXPECT_FALSE(game->pauseMenu->isShowing());
+    EXPECT_FALSE(game->isInputActive());
+}
+
+TEST_F(GameRunTest, BackFromTheBackgroundShowsThePauseMenuAndHoldsTheBall) {
+    loadGame();
+    tap();
+    frames(5);
+    engine::Application::notifyPause(true);
+    EXPECT_TRUE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+    engine::Application::notifyPause(false);
+    EXPECT_TRUE(game->pauseMenu->isShowing());
+    EXPECT_FALSE(game->isInputActive());
+    backKey();
+    seconds(0.6f);
+    EXPECT_TRUE(game->isInputActive());
+    const float y = ballY();
+    frames(20);
+    EXPECT_NEAR(ballY(), y, 1e-4f) << "held until the next tap";
+    tap();
+    frames(5);
+    EXPECT_GT(ballY(), y);
+}
+
 class BrokenSceneTest : public testsupport::EngineTest {};
 
 TEST_F(BrokenSceneTest, AGameSceneWithoutAPlayableModeTemplateGoesBackWithOneMessage) {
@@ -346,8 +444,12 @@ TEST_F(BrokenSceneTest, AGameSceneWithoutAPlayableModeTemplateGoesBackWithOneMes
         auto* game = engine::GameObject::create("game")->addComponent<GameControllerPrismhop>();
         if (modeTemplate)
             game->allModeControllers = {modeTemplate};
-        frames(10);
+        engine::Ref<GameControllerPrismhop> kept = game;
+        frames(1);
+        ASSERT_TRUE(kept);
         EXPECT_FALSE(game->activeMode);
+        frames(10);
+        EXPECT_FALSE(kept) << "left with its scene";
         EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
         EXPECT_EQ(log.countContaining(withTemplate ? "has no ball template" : "has no mode template"), 1);
         ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
