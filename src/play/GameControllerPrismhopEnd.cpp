@@ -69,6 +69,10 @@ void GameControllerPrismhop::getKilled(ColorBall* ball, LevelItem* item) {
 }
 
 void GameControllerPrismhop::levelFailed() {
+    // A run ends once: a loss reported after it ended (a racer reaching the goal after the ball did)
+    // changes nothing.
+    if (gameDone)
+        return;
     inputPause();
     AudioModel::TriggerImpact(engine::HapticImpact::Medium);
     LevelItem* obstacle = activeMode ? activeMode->lastCollectedItem.get() : nullptr;
@@ -184,6 +188,8 @@ engine::Routine GameControllerPrismhop::continueGame(engine::Ref<LevelItem> hitO
 }
 
 void GameControllerPrismhop::failGame() {
+    if (gameDone)
+        return;
     if (trackedMode())
         trackRunEvent("LevelFail", generateAnalyticsParams(), Analytics::Level::Minimal);
     setContinueInProgress(*this, false);

@@ -1,6 +1,7 @@
 #include "screens/FX.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "items/Collectible.h"
 
 ENGINE_REGISTER_COMPONENT(FX);
 
@@ -21,13 +22,31 @@ void FX::warmup() {
         mPool->warmup(continueEffectPrefab.get(), 1);
 }
 
+engine::GameObject* FX::spawnAt(engine::GameObject* prefab, engine::Vec3 point) {
+    if (!prefab)
+        return nullptr;
+    engine::GameObject* made = mPool->getInstance(prefab);
+    made->transform()->setPosition(point);
+    return made;
+}
+
 void FX::spawnBallExplosion(engine::Transform* at, bool large) {
-    if (!explosionPrefab || !at)
+    if (!at)
         return;
-    engine::GameObject* boom = mPool->getInstance(explosionPrefab.get());
-    boom->transform()->setPosition(at->position());
-    const float s = large ? 1.0f : 0.5f;
-    boom->transform()->setLocalScale({s, s, s});
+    if (engine::GameObject* boom = spawnAt(explosionPrefab.get(), at->position())) {
+        const float s = large ? 1.0f : 0.5f;
+        boom->transform()->setLocalScale({s, s, s});
+    }
+}
+
+void FX::spawnStars(Collectible* item, StarType type) {
+    if (item)
+        spawnAt(starBurstPrefab.get(), item->getCollectPosition());
+}
+
+void FX::spawnLevelDone(engine::Transform* at) {
+    if (at)
+        spawnAt(levelDonePrefab.get(), at->position());
 }
 
 engine::Routine FX::spawnImplosion(engine::Vec3 point, bool starEffect, bool invert) {

@@ -18,11 +18,15 @@ public:
 
     engine::Ref<engine::GameObject> explosionPrefab;
     engine::Ref<engine::GameObject> continueEffectPrefab;
+    engine::Ref<engine::GameObject> starBurstPrefab;
+    engine::Ref<engine::GameObject> levelDonePrefab;
     float implosionTime = 1.0f;
 
     template <class F> static void fields(F& f) {
         f("explosionPrefab", &FX::explosionPrefab);
         f("continueEffectPrefab", &FX::continueEffectPrefab);
+        f("starBurstPrefab", &FX::starBurstPrefab);
+        f("levelDonePrefab", &FX::levelDonePrefab);
         f("implosionTime", &FX::implosionTime);
     }
 
@@ -31,13 +35,16 @@ public:
 
     void warmup();
     void spawnBallExplosion(engine::Transform* at, bool large);
-    void spawnStars(Collectible* item, StarType type) {}
-    void spawnLevelDone(engine::Transform* at) {}
+    void spawnStars(Collectible* item, StarType type);
+    void spawnLevelDone(engine::Transform* at);
     // Ends when the continue implosion has played.
     engine::Routine spawnImplosion(engine::Vec3 point, bool starEffect, bool invert);
     engine::GameObject* spawnContinueEffect(engine::Transform* at);
     void releaseContinueEffect(engine::GameObject* effect);
 
 private:
+    // A pooled instance of the template at the point; nothing without a template.
+    engine::GameObject* spawnAt(engine::GameObject* prefab, engine::Vec3 point);
+
     std::unique_ptr<PrefabPool> mPool;
 };

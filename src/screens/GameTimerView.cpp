@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/Text.h"
 
 ENGINE_REGISTER_COMPONENT(GameTimerView);
@@ -18,4 +19,22 @@ float GameTimerView::setScore(float newScore, bool animated) {
     if (scoreText)
         scoreText->setText(std::to_string(engine::Mathf::roundToInt(newScore)));
     return change;
+}
+
+void GameTimerView::warmup() {
+    if (!mPool)
+        mPool = std::make_unique<PrefabPool>(gameObject());
+    if (scoreDeltaPrefab)
+        mPool->warmup(scoreDeltaPrefab.get(), 4);
+}
+
+void GameTimerView::spawnScoreDeltaEffect(int delta, engine::Vec3 point) {
+    if (delta == 0 || !scoreDeltaPrefab)
+        return;
+    if (!mPool)
+        warmup();
+    engine::GameObject* made = mPool->getInstance(scoreDeltaPrefab.get());
+    made->transform()->setPosition(point);
+    if (auto* text = made->getComponentInChildren<engine::TextRenderer>(true))
+        text->text = "+" + std::to_string(delta);
 }

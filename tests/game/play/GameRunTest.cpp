@@ -324,6 +324,18 @@ TEST_F(GameRunTest, TwoKillContactsOfOneBallInOneStepAreOneDeath) {
     EXPECT_EQ(game->game->fails(), 1);
 }
 
+TEST_F(GameRunTest, ALossReportedAfterTheRunEndedChangesNothing) {
+    AppModel::ActiveMode(Mode::Escape);
+    loadGame();
+    game->levelComplete(ball(), 1.3f, nullptr);
+    game->levelFailed();
+    game->failGame();
+    EXPECT_EQ(game->game->fails(), 0);
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_EQ(analytics.count("LevelFail"), 0);
+    EXPECT_EQ(analytics.count("LevelComplete"), 1);
+}
+
 TEST_F(GameRunTest, AKillObjectKillsAnInvincibleBallAndAnObstacleDoesNot) {
     loadGame();
     ball()->setInvincible(10.0f);
