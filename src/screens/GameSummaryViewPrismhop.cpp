@@ -1,6 +1,7 @@
 #include "screens/GameSummaryViewPrismhop.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "framework/TransitionView.h"
 #include "play/IGameControllerDelegate.h"
 
 ENGINE_REGISTER_COMPONENT(GameSummaryViewPrismhop);
@@ -34,6 +35,8 @@ void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int
 void GameSummaryViewPrismhop::retryPressed() {
     mShowing = false;
     gameObject()->setActive(false);
+    // The overlay covered the scene for the summary; the new run plays in the same scene.
+    TransitionView::HideBlocker();
     if (gameDelegate)
         gameDelegate->restartGame();
 }

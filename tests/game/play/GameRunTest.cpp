@@ -47,6 +47,22 @@ TEST_F(GameRunTest, ADeathWithNothingTakenFailsTheRunOnceAndShowsTheSummary) {
     EXPECT_EQ(gameEnds, 1);
 }
 
+TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
+    loadGame();
+    dieOnObstacle();
+    seconds(1.4f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    game->gameSummaryView->retryPressed();
+    seconds(0.5f);
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_EQ(game->attemptsCount, 2);
+    ASSERT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f) << "back at the start";
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), -2.4f);
+}
+
 TEST_F(GameRunTest, AStarAddsOneToTheScoreAndTwiceItsCountInStars) {
     loadGame();
     game->collectItem(star(3), ball(), nullptr);
