@@ -33,6 +33,7 @@
 #include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
+#include "services/ScriptedRewardedVideo.h"
 #include "support/EngineTest.h"
 
 namespace runtest {
@@ -40,28 +41,6 @@ namespace runtest {
 using engine::Vec2;
 using engine::Vec3;
 using Mode = AppModel::Mode;
-
-// The advert service's rewarded-video control, answering every show as the test scripts it.
-class ScriptedVideo : public IRewardedVideoControl {
-public:
-    enum class Answer { Success, Failure, Nothing };
-    bool ready = false;
-    Answer answer = Answer::Success;
-    int loads = 0;
-    int shows = 0;
-
-    bool isReady() override { return ready; }
-    void load() override { ++loads; }
-    void show(const std::string& placement) override {
-        ++shows;
-        lastPlacement = placement;
-        if (answer == Answer::Success)
-            AdModel::Instance().rewardVideoRewarded("Stars", 1);
-        else if (answer == Answer::Failure)
-            AdModel::Instance().rewardVideoFailed();
-    }
-    std::string lastPlacement;
-};
 
 // The analytics service: records every event sent with its parameters.
 class RecordingAnalytics : public Analytics::Backend {
@@ -108,7 +87,6 @@ protected:
         AchieveStats::Instance().boolData.clear();
         ProgressModel::Instance().topScores.clear();
         ProgressModel::Instance().levelStatus.clear();
-        AdModel::Instance().setRewardedControl(&video);
         Analytics::setBackend(&analytics);
         mEndHandle = GameplayEvents::OnGameEnd.add([this] { ++gameEnds; });
         mDeathHandle = GameplayEvents::OnLevelDeath.add([this] { ++deaths; });
@@ -116,7 +94,6 @@ protected:
     void TearDown() override {
         GameplayEvents::OnGameEnd.remove(mEndHandle);
         GameplayEvents::OnLevelDeath.remove(mDeathHandle);
-        AdModel::Instance().setRewardedControl(nullptr);
         Analytics::setBackend(nullptr);
         TransitionView::rewardVideoTimeout = 60.0f;
         GameModeSettings::modes.clear();
@@ -133,6 +110,11 @@ protected:
         game = GameControllerPrismhop::instance.get();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->activeMode);
+        // The scene's advert stand-in, as the test scripts it.
+        video = engine::findObjectOfType<ScriptedRewardedVideo>();
+        ASSERT_NE(video, nullptr);
+        video->videoReady = videoReady;
+        video->answer = videoAnswer;
     }
 
     GameModeController* mode() const { return game->activeMode.get(); }
@@ -203,7 +185,9 @@ protected:
         frames(1);
     }
 
-    ScriptedVideo video;
+    bool videoReady = false;
+    ScriptedRewardedVideo::Answer videoAnswer = ScriptedRewardedVideo::Answer::Success;
+    ScriptedRewardedVideo* video = nullptr;
     RecordingAnalytics analytics;
     GameControllerPrismhop* game = nullptr;
     int gameEnds = 0;

@@ -72,7 +72,7 @@ TEST_F(GameRunTest, AStarAddsOneToTheScoreAndTwiceItsCountInStars) {
 }
 
 TEST_F(GameRunTest, TheFreeContinueWaitsFrozenForTheNextTap) {
-    video.ready = true;
+    videoReady = true;
     loadGame();
     collectThreeStars();
     dieOnObstacle();
@@ -138,7 +138,7 @@ TEST_F(GameRunTest, PaidContinuesCost50Then75AndANewRunStartsAt50Again) {
 }
 
 TEST_F(GameRunTest, TheSixthDeathInALevelFailsWithoutAnOfferAndTheFifthContinueIsRecorded) {
-    video.ready = true;
+    videoReady = true;
     loadGame();
     collectThreeStars();
     for (int i = 0; i < 5; ++i) {
@@ -156,7 +156,7 @@ TEST_F(GameRunTest, TheSixthDeathInALevelFailsWithoutAnOfferAndTheFifthContinueI
 }
 
 struct AdCase {
-    ScriptedVideo::Answer answer;
+    ScriptedRewardedVideo::Answer answer;
     bool continued;
 };
 
@@ -164,8 +164,8 @@ class AdvertContinueTest : public GameRunTest, public ::testing::WithParamInterf
 
 // Too few stars to pay: the paid button falls back to the advert offer.
 TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
-    video.ready = true;
-    video.answer = GetParam().answer;
+    videoReady = true;
+    videoAnswer = GetParam().answer;
     TransitionView::rewardVideoTimeout = 3.0f;
     loadGame();
     collectThreeStars();
@@ -178,8 +178,8 @@ TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
     ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
     game->gameContinueView->continuePressed();
     seconds(5.0f);
-    EXPECT_EQ(video.shows, 1);
-    EXPECT_EQ(video.lastPlacement, "ContinueGame");
+    EXPECT_EQ(video->shows, 1);
+    EXPECT_EQ(video->lastPlacement, "ContinueGame");
     EXPECT_EQ(game->gameDone, !GetParam().continued);
     EXPECT_EQ(game->continueCount, GetParam().continued ? 1 : 0);
     EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), GetParam().continued ? 1.0f : 0.0f);
@@ -188,12 +188,12 @@ TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AdvertContinueTest,
-                         ::testing::Values(AdCase{ScriptedVideo::Answer::Success, true},
-                                           AdCase{ScriptedVideo::Answer::Failure, false},
-                                           AdCase{ScriptedVideo::Answer::Nothing, false}));
+                         ::testing::Values(AdCase{ScriptedRewardedVideo::Answer::Success, true},
+                                           AdCase{ScriptedRewardedVideo::Answer::Failure, false},
+                                           AdCase{ScriptedRewardedVideo::Answer::Nothing, false}));
 
 TEST_F(GameRunTest, DecliningOrLettingTheCountdownRunOutFailsTheRun) {
-    video.ready = true;
+    videoReady = true;
     loadGame();
     collectThreeStars();
     dieOnObstacle();
@@ -312,7 +312,7 @@ TEST_F(GameRunTest, TheBackKeyPausesPlayAndResumesItHalfASecondLater) {
 // A stray resume during a continue offer (the back key, a promotion closing) must not give a dead
 // ball its input back.
 TEST_F(GameRunTest, NoResumeRequestTurnsInputOnDuringAContinueOffer) {
-    video.ready = true;
+    videoReady = true;
     loadGame();
     collectThreeStars();
     dieOnObstacle();
