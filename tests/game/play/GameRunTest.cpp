@@ -63,6 +63,35 @@ TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
     EXPECT_GT(ballY(), -2.4f);
 }
 
+TEST_F(GameRunTest, LosingOneOfTwoBallsLetsTheRunGoOn) {
+    loadGame();
+    ColorBall* first = ball();
+    ColorBall* second = mode()->spawnNewBall();
+    ASSERT_NE(second, nullptr);
+    game->hitKill(second, nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(second->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(first->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_EQ(ball(), first);
+}
+
+TEST_F(GameRunTest, AfterCompletionTheBallHopsByItselfUntilTheNextRun) {
+    loadGame();
+    game->levelComplete(ball(), 1.3f, nullptr);
+    ASSERT_TRUE(mode()->autoTapActive);
+    float highest = ballY();
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        highest = std::max(highest, ballY());
+    }
+    EXPECT_GT(highest, -2.0f) << "tapped at once and every 0.25 s";
+    game->restartGame();
+    EXPECT_FALSE(mode()->autoTapActive);
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f);
+}
+
 TEST_F(GameRunTest, AStarAddsOneToTheScoreAndTwiceItsCountInStars) {
     loadGame();
     game->collectItem(star(3), ball(), nullptr);
