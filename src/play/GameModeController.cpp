@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "framework/FollowTrackedObject.h"
 #include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
@@ -367,7 +368,10 @@ void GameModeController::spawnTapFX(ColorBall* ball) {
         return;
     engine::GameObject* fx = tapFxPool->getInstance(ball->tapFx.get());
     ball->recolorCustomBallTapFX(fx);
-    fx->transform()->setPosition(ball->getPosition());
+    if (auto* follow = fx->getComponent<FollowTrackedObject>())
+        follow->setParent(ball->mRB.get(), ball->getVelocity());
+    else
+        fx->transform()->setPosition(ball->getPosition());
 }
 
 // ---- collectibles ----
