@@ -24,6 +24,7 @@
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
+#include "screens/AudioModel.h"
 #include "screens/AudioPanel.h"
 #include "screens/FX.h"
 #include "screens/GameContinueViewPrismhop.h"
@@ -190,6 +191,8 @@ void GameControllerPrismhop::beginGame() {
     instantContinueCost = baseInstantContinueCost;
     continueCount = 0;
     ++attemptsCount;
+    if (engine::AudioSource* music = activeMode->getModeMusic())
+        AudioModel::PlayMusic(music, true);
     Collectible::respawnAll();
     activeMode->beginGame();
     GameplayEvents::OnGameStart.raise();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Music.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 
@@ -43,4 +44,10 @@ bool AudioModel::Play(engine::AudioSource* src, float delay) {
 void AudioModel::TriggerImpact(engine::HapticImpact strength) {
     if (hapticEnabled)
         engine::Haptics::impact(strength);
+}
+
+void AudioModel::PlayMusic(engine::AudioSource* source, bool animated) {
+    if (!source || !source->clip)
+        return;
+    engine::Music::play(source->clip, animated ? 0.5f : 0.0f);
 }

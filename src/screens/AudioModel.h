@@ -19,6 +19,9 @@ public:
     static float EffectiveVolume(float p);
     // Replaces the settings with the stored ones (missing values keep the defaults).
     static void loadSettings();
+    // Makes the source's clip the single music track; animated, the old track fades out and the new one
+    // fades in over 0.5 s.
+    static void PlayMusic(engine::AudioSource* source, bool animated);
     // A haptic impact when haptics are on.
     static void TriggerImpact(engine::HapticImpact strength);
 
