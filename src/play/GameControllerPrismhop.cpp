@@ -1,7 +1,10 @@
 #include "play/GameControllerPrismhop.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -46,6 +49,26 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
+// Every mode's game scene name opens the one game scene document, so that reloading, the next level
+// and the screens that start a mode find it.
+void registerGameSceneNames() {
+    for (AppModel::Mode mode : AppModel::allModes()) {
+        const std::string name = AppModel::GameSceneForMode(mode);
+        if (engine::SceneManager::sceneExists(name))
+            continue;
+        engine::SceneManager::registerBuilder(name, [](engine::Scene& scene) {
+            const std::string path = "scenes/game.json";
+            const auto text = engine::Assets::readText(path);
+            const engine::Json doc = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+            if (doc.is_discarded() || !doc.is_object()) {
+                engine::Log::error("The game scene document " + path + " cannot be read");
+                return;
+            }
+            engine::Templates::buildScene(doc, path, scene);
+        });
+    }
+}
+
 } // namespace
 
 // ---- life cycle ----
@@ -53,6 +76,7 @@ bool endlessPlay() {
 void GameControllerPrismhop::awake() {
     GameController::awake();
     instance = this;
+    registerGameSceneNames();
     if (gameSummaryView) {
         gameSummaryView->gameObject()->setActive(false);
         sharingController = gameSummaryView->gameObject()->getComponent<SharingController>();

@@ -316,6 +316,14 @@ TEST_F(GameRunTest, NextLevelFollowsTheTiersThatHaveLevels) {
     EXPECT_EQ(AppModel::ActiveLevel, 0);
     EXPECT_EQ(AppModel::ActiveDisplayLevel, 2) << "the display level keeps counting";
 
+    seconds(1.5f);
+    ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(),
+              AppModel::GameSceneForMode(Mode::ClassicChallenge));
+    game = GameControllerPrismhop::instance.get();
+    ASSERT_NE(game, nullptr) << "the game scene of the mode opened again";
+    ASSERT_TRUE(game->activeMode);
+
     AppModel::ActiveLevel = 2;
     AppModel::ActiveDisplayLevel = 4;
     game->nextLevel();
