@@ -1,7 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/math/Vec2.h"
 #include "framework/ColorModel.h"
 
+namespace engine {
+class Rigidbody2D;
+}
 class IGameControllerDelegate;
 class LevelItem;
 
@@ -17,7 +23,23 @@ public:
     engine::Ref<LevelItem> itemParent;
     engine::Ref<IGameControllerDelegate> gameDelegate;
 
+    // The enabled coloured parts.
+    static inline std::vector<engine::Ref<ColorObstacle>> ActiveObstacles;
+    // The part's body, if any, and its state remembered by pause.
+    engine::Ref<engine::Rigidbody2D> mRB;
+    engine::Vec2 pauseVelocity;
+    float pauseAngular = 0.0f;
+    bool pauseKinematic = false;
+    bool paused = false;
+
     void onEnable() override;
+    void onDisable() override;
     void start() override;
     void onTriggerEnter2D(engine::Collider2D* other) override;
+
+    // Freezes the part's body while the game is paused; unpause gives it back its motion.
+    void pause();
+    void unpause();
+    static void pauseAll();
+    static void unpauseAll();
 };

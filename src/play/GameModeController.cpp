@@ -14,6 +14,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
+#include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
@@ -455,6 +456,7 @@ void GameModeController::pause() {
     for (auto& b : activeBalls)
         if (b)
             b->pause(false);
+    ColorObstacle::pauseAll();
 }
 
 void GameModeController::unpause() {
@@ -465,6 +467,8 @@ void GameModeController::unpause() {
         for (auto& b : activeBalls)
             if (b && b->isActive)
                 b->unpause();
+    if (!time.isPaused(TimeModel::Channel::Level))
+        ColorObstacle::unpauseAll();
 }
 
 // ---- obstacle channels ----

@@ -1,5 +1,6 @@
 #include "game/play/GameRunFixture.h"
 
+#include "engine/physics/Rigidbody2D.h"
 #include "items/TriggerModeEvent.h"
 #include "meta/ChallengeModel.h"
 #include "screens/AlertDialog.h"
@@ -344,6 +345,26 @@ TEST_F(GameRunTest, TheBackKeyPausesPlayAndResumesItHalfASecondLater) {
     seconds(0.6f);
     EXPECT_TRUE(game->isInputActive());
     EXPECT_FALSE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+}
+
+TEST_F(GameRunTest, ThePauseMenuFreezesMovingColouredParts) {
+    loadGame();
+    LevelItem* bar = obstacleAbove(3.0f, otherColor());
+    engine::GameObject* part = bar->transform()->getChild(0)->gameObject();
+    auto* body = part->addComponent<engine::Rigidbody2D>();
+    body->setIsKinematic(true);
+    part->getComponent<ColorObstacle>()->mRB = body;
+    body->setVelocity({1.0f, 0.0f});
+    frames(2);
+    backKey();
+    ASSERT_TRUE(game->pauseMenu->isShowing());
+    const float x = body->position().x;
+    frames(20);
+    EXPECT_NEAR(body->position().x, x, 1e-5f);
+    backKey();
+    seconds(0.6f);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-4f);
+    EXPECT_GT(body->position().x, x);
 }
 
 // A stray resume during a continue offer (the back key, a promotion closing) must not give a dead
