@@ -24,6 +24,7 @@ public:
 
     // The advert service plugs its control in when it starts; none means no videos.
     void setRewardedControl(IRewardedVideoControl* control) { mControl = control; }
+    IRewardedVideoControl* rewardedControl() const { return mControl; }
 
     bool rewardVideoReady() const { return mControl && mControl->isReady(); }
     // True when there is no control to ask.
