@@ -97,12 +97,14 @@ TEST_F(ColorAnimTest, AnObjectSwitchShowsOneObjectOrKeepsThemShown) {
             int shown = 0;
             for (auto* o : objects)
                 shown += o->activeSelf() ? 1 : 0;
-            if (!leave)
+            if (!leave) {
                 ASSERT_EQ(shown, 1) << "step " << i;
+            }
         }
-        if (leave)
+        if (leave) {
             for (auto* o : objects)
                 EXPECT_TRUE(o->activeSelf());
+        }
     }
 }
 
