@@ -15,6 +15,8 @@
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimBase.h"
+#include "obstacles/ObstacleChannelSwitch.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
@@ -335,6 +337,7 @@ void GameModeController::reset() {
     if (startItem)
         numActiveChannels = startItem->levelChannels;
     activeChannel = 0;
+    ObstacleChannelSwitch::setAllChannels(0);
 }
 
 void GameModeController::beginGame() {
@@ -427,6 +430,7 @@ bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fr
 }
 
 void GameModeController::continueGame(LevelItem* hitObstacle) {
+    LevelItem::resetAllOnContinue();
     if (!activeBall)
         return;
     if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
@@ -457,6 +461,8 @@ void GameModeController::pause() {
         if (b)
             b->pause(false);
     ColorObstacle::pauseAll();
+    ObstacleAnimBase::pauseAll();
+    LevelItem::pauseAll();
 }
 
 void GameModeController::unpause() {
@@ -467,8 +473,11 @@ void GameModeController::unpause() {
         for (auto& b : activeBalls)
             if (b && b->isActive)
                 b->unpause();
-    if (!time.isPaused(TimeModel::Channel::Level))
+    if (!time.isPaused(TimeModel::Channel::Level)) {
         ColorObstacle::unpauseAll();
+        ObstacleAnimBase::unpauseAll();
+        LevelItem::unpauseAll();
+    }
 }
 
 // ---- obstacle channels ----
@@ -489,12 +498,15 @@ void GameModeController::ballEnteredModeTrigger(ColorBall* ball, TriggerModeEven
 
 void GameModeController::channelSet(int channel) {
     activeChannel = channel;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }
 
 void GameModeController::channelNext() {
     activeChannel = activeChannel + 1 >= numActiveChannels ? 0 : activeChannel + 1;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }
 
 void GameModeController::channelPrev() {
     activeChannel = activeChannel - 1 < 0 ? numActiveChannels - 1 : activeChannel - 1;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }
