@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/render/Draw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UINodes.h"
@@ -58,7 +59,9 @@ void Graphic::crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 
 void Graphic::step(float dt) {
     mFadeElapsed += dt;
-    float t = std::clamp(mFadeElapsed / mFadeDuration, 0.0f, 1.0f);
+    float t = mFadeElapsed + Time::kSlack >= mFadeDuration
+                  ? 1.0f
+                  : std::clamp(mFadeElapsed / mFadeDuration, 0.0f, 1.0f);
     mTint = Color::lerpUnclamped(mFadeFrom, mFadeTo, t);
     if (t >= 1.0f)
         mFading = false;
