@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -43,6 +44,18 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
         visit(child->gameObject(), state, clipped, clip, false, out);
 }
 
+// Where an object stands in the scenes' order: its root's place among the roots, then the sibling
+// index at each level down to it.
+void placeInScenes(const GameObject* go, const std::vector<GameObject*>& roots, std::vector<int>& out) {
+    out.clear();
+    const Transform* t = go->transform();
+    for (; t->parent(); t = t->parent())
+        out.push_back(t->siblingIndex());
+    auto it = std::find(roots.begin(), roots.end(), t->gameObject());
+    out.push_back(static_cast<int>(it - roots.begin()));
+    std::reverse(out.begin(), out.end());
+}
+
 } // namespace
 
 void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
@@ -55,9 +68,10 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
     for (Canvas* c : canvases)
         if (c->isRootCanvas())
             c->fitScreen();
+    const std::vector<GameObject*> roots = World::get().allRoots();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();
-        if (!root && !c->overrideSorting)
+        if ((!root && !c->overrideSorting) || c->isHidden())
             continue;
         if (used == out.size())
             out.emplace_back();
@@ -65,6 +79,7 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
         batch.canvas = c;
         batch.sortingOrder = c->sortingOrder;
         batch.elements.clear();
+        placeInScenes(c->gameObject(), roots, batch.sceneOrder);
         Transform* parent = c->transform()->parent();
         CanvasGroup::State above;
         if (!root && parent) {
@@ -76,9 +91,12 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
     }
     for (size_t k = used; k < out.size(); ++k)
         out[k].elements.clear();
-    std::stable_sort(
-        out.begin(), out.begin() + static_cast<long>(used),
-        [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
+    std::sort(out.begin(), out.begin() + static_cast<long>(used),
+              [](const CanvasBatch& a, const CanvasBatch& b) {
+                  if (a.sortingOrder != b.sortingOrder)
+                      return a.sortingOrder < b.sortingOrder;
+                  return a.sceneOrder < b.sceneOrder;
+              });
     out.resize(used);
 }
 
