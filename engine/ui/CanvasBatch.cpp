@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/UINodes.h"
 
@@ -68,6 +69,8 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
     for (Canvas* c : canvases)
         if (c->isRootCanvas())
             c->fitScreen();
+    // Layouts changed since the last pass are rebuilt once, before anything is drawn or hit.
+    LayoutRebuilder::rebuildPending();
     const std::vector<GameObject*> roots = World::get().allRoots();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();

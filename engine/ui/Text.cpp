@@ -9,6 +9,9 @@
 #include "engine/render/Backend.h"
 #include "engine/render/Draw.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 
@@ -38,6 +41,48 @@ int Text::pixelSize(float pixelsPerUnit) const {
     return static_cast<int>(std::lround(std::isfinite(px) ? std::clamp(px, 1.0f, kMaxPixelSize) : 1.0f));
 }
 
+void Text::setText(std::string value) {
+    if (value == text)
+        return;
+    text = std::move(value);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+void Text::onEngineEnable() {
+    Graphic::onEngineEnable();
+    UINodes::add(gameObject(), static_cast<ILayoutElement*>(this), &UINode::layoutElements);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+void Text::onEngineDisable() {
+    Graphic::onEngineDisable();
+    UINodes::remove(gameObject(), static_cast<ILayoutElement*>(this), &UINode::layoutElements);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+float Text::layoutPixelsPerUnit() const {
+    Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+void Text::calculateLayoutInputHorizontal() {
+    // Unwrapped and uncut: the width the text would like.
+    float ppu = layoutPixelsPerUnit();
+    float widest = 0.0f;
+    TextLayout l = layoutInFont(ppu, Rect{0, 0, 0, 0}, HorizontalWrapMode::Overflow);
+    for (const TextLayout::Line& line : l.lines)
+        widest = std::max(widest, line.width);
+    mPreferred[0] = widest;
+}
+
+void Text::calculateLayoutInputVertical() {
+    float ppu = layoutPixelsPerUnit();
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect{};
+    TextLayout l = layoutInFont(ppu, Rect{0, 0, r.width, 0}, horizontalOverflow);
+    mPreferred[1] = lineHeight(ppu) * static_cast<float>(l.lines.size());
+}
+
 TextLayout Text::layout(const TextLayout::Measure& measure) const {
     TextLayout::Settings s;
     s.alignment = alignment;
@@ -57,6 +102,12 @@ float Text::lineHeight(float pixelsPerUnit) const {
 }
 
 TextLayout Text::layoutInFont(float pixelsPerUnit) const {
+    RectTransform* rt = rectTransform();
+    return layoutInFont(pixelsPerUnit, rt ? rt->rect() : Rect{}, horizontalOverflow, verticalOverflow);
+}
+
+TextLayout Text::layoutInFont(float pixelsPerUnit, const Rect& rect, HorizontalWrapMode wrap,
+                              VerticalWrapMode cut) const {
     float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
     float size = static_cast<float>(std::max(1, fontSize));
@@ -70,11 +121,10 @@ TextLayout Text::layoutInFont(float pixelsPerUnit) const {
     };
     TextLayout::Settings s;
     s.alignment = alignment;
-    s.horizontalOverflow = horizontalOverflow;
-    s.verticalOverflow = verticalOverflow;
+    s.horizontalOverflow = wrap;
+    s.verticalOverflow = cut;
     s.lineHeight = lineHeight(ppu);
-    RectTransform* rt = rectTransform();
-    return TextLayout::build(text, rt ? rt->rect() : Rect{}, s, measure);
+    return TextLayout::build(text, rect, s, measure);
 }
 
 void Text::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
