@@ -76,7 +76,7 @@ const Texture* textTexture(const Font& font, const std::string& text, const Text
     if (!ttf)
         return nullptr;
     auto& s = ds();
-    TextKey key{font.file(), style.pixelSize, static_cast<int>(style.align), style.wrapWidth, text};
+    TextKey key{font.cacheKey(), style.pixelSize, static_cast<int>(style.align), style.wrapWidth, text};
     auto it = s.text.find(key);
     if (it == s.text.end()) {
         static const int aligns[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
