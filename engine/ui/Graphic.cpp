@@ -90,8 +90,8 @@ Color Graphic::drawColor(float groupAlpha) const {
     return c;
 }
 
-void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv,
-                            Color c) const {
+void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv, Color c,
+                            bool snapToPixels) const {
     const Mat4& m = transform()->localToWorldMatrix();
     Vec2 corners[4];
     const Vec2 at[4] = {{local.xMin(), local.yMin()},
@@ -103,6 +103,8 @@ void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* textu
         // Nonsense sizes or positions from outside draw nothing.
         if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y))
             return;
+        if (snapToPixels)
+            corners[i] = {std::round(corners[i].x), std::round(corners[i].y)};
     }
 
     Draw::quad(texture, corners, uv, c);

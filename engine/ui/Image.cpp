@@ -71,7 +71,7 @@ void Image::drawSlices(const UIDrawContext& ctx, Vec2 offset, Color c) const {
     const Sprite& drawn = sprite->atResolution(spriteScale() * ppu);
     slicesOf(drawn, quads);
     for (const SliceQuad& q : quads)
-        drawLocalQuad(q.rect, offset, &drawn.texture(), q.uv, c);
+        drawLocalQuad(q.rect, offset, &drawn.texture(), q.uv, c, true);
 }
 
 void Image::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
