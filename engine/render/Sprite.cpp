@@ -228,6 +228,28 @@ SpriteBorder Sprite::uvBorder() const {
             share(mBorder.right, w, mUvRect.width), share(mBorder.top, h, mUvRect.height)};
 }
 
+bool Sprite::isSolidWhite(const Rect& uv) const {
+    if (uv == mSolidAsked)
+        return mSolidAnswer;
+    mSolidAsked = uv;
+    const Texture& t = *mTexture;
+    // Texels the region samples, with one more each side for filtering.
+    int x0 = static_cast<int>(std::floor(uv.xMin() * static_cast<float>(t.width()))) - 1;
+    int x1 = static_cast<int>(std::ceil(uv.xMax() * static_cast<float>(t.width()))) + 1;
+    int y0 = static_cast<int>(std::floor((1.0f - uv.yMax()) * static_cast<float>(t.height()))) - 1;
+    int y1 = static_cast<int>(std::ceil((1.0f - uv.yMin()) * static_cast<float>(t.height()))) + 1;
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(t.width(), x1), y1 = std::min(t.height(), y1);
+    bool solid = x1 > x0 && y1 > y0;
+    const auto& px = t.pixels();
+    for (int y = y0; solid && y < y1; ++y)
+        for (int x = x0; solid && x < x1; ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * t.width() + x) * 4];
+            solid = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+        }
+    mSolidAnswer = solid;
+    return solid;
+}
+
 const Sprite& Sprite::atResolution(float pixelsPerUnit) const {
     if (!mShape || !std::isfinite(pixelsPerUnit))
         return *this;

@@ -59,6 +59,9 @@ public:
     // A shape sprite rasterised again at `pixelsPerUnit` (rounded), so that drawn large or small its
     // edges stay one texel to a pixel; kept for reuse. Image sprites answer themselves.
     const Sprite& atResolution(float pixelsPerUnit) const;
+    // Whether every texel under a uv region is opaque white, so it can be drawn as a plain fill
+    // (the middle of a rounded panel); the last answer is kept.
+    bool isSolidWhite(const Rect& uv) const;
     // The vector shape a sprite was drawn from, if any.
     const std::optional<VectorShape>& shape() const { return mShape; }
     // Closed counter-clockwise paths around the sprite in its own units: a shape's exact outline, or
@@ -74,6 +77,8 @@ private:
     SpriteBorder mBorder;
     Rect mUvRect{0.0f, 0.0f, 1.0f, 1.0f};
     mutable std::vector<std::pair<int, std::shared_ptr<Sprite>>> mResolutions;
+    mutable Rect mSolidAsked{-1.0f, -1.0f, 0.0f, 0.0f};
+    mutable bool mSolidAnswer = false;
 };
 
 } // namespace engine

@@ -107,7 +107,8 @@ void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* textu
             corners[i] = {std::round(corners[i].x), std::round(corners[i].y)};
     }
 
-    Draw::quad(texture, corners, uv, c);
+    // An opaque fill needs no blending, which the software renderer does a pixel at a time.
+    Draw::quad(texture, corners, uv, c, !texture && c.a >= 1.0f ? BlendMode::Opaque : BlendMode::Alpha);
 }
 
 bool Graphic::raycast(Vec2 screenPoint) const {

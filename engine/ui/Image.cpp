@@ -70,8 +70,11 @@ void Image::drawSlices(const UIDrawContext& ctx, Vec2 offset, Color c) const {
     float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
     const Sprite& drawn = sprite->atResolution(spriteScale() * ppu);
     slicesOf(drawn, quads);
-    for (const SliceQuad& q : quads)
-        drawLocalQuad(q.rect, offset, &drawn.texture(), q.uv, c, true);
+    for (const SliceQuad& q : quads) {
+        // A solid middle is a plain fill, far cheaper to draw than a stretched texture.
+        bool plain = quads.size() == 9 && &q == &quads[4] && drawn.isSolidWhite(q.uv);
+        drawLocalQuad(q.rect, offset, plain ? nullptr : &drawn.texture(), q.uv, c, true);
+    }
 }
 
 void Image::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
