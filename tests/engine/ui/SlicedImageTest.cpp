@@ -68,3 +68,20 @@ TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
 }
 
 } // namespace
+
+namespace {
+
+class GraphicFadeTest : public uitest::UITest {};
+
+// A one-second tint fade over sixty frames of 1/60 s ends on the sixtieth, not a frame late.
+TEST_F(GraphicFadeTest, ARoundFadeEndsOnItsLastFrame) {
+    Canvas* canvas = makeCanvas();
+    Image* image = makeImage("Button", canvas->transform(), {}, {100, 100});
+    image->crossFadeColor(Color::red(), 1.0f, true);
+    for (int i = 0; i < 60; ++i)
+        frames(1);
+    EXPECT_FALSE(image->isFading());
+    EXPECT_EQ(image->tint(), Color::red());
+}
+
+} // namespace
