@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -45,15 +46,21 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
         visit(child->gameObject(), state, clipped, clip, false, out);
 }
 
-// Where an object stands in the scenes' order: its root's place among the roots, then the sibling
-// index at each level down to it.
-void placeInScenes(const GameObject* go, const std::vector<GameObject*>& roots, std::vector<int>& out) {
+// Where an object stands in the scenes' order: kept across loads or not, its root's place among its
+// scene's roots, then the sibling index at each level down to it.
+void placeInScenes(const GameObject* go, std::vector<int>& out) {
     out.clear();
     const Transform* t = go->transform();
     for (; t->parent(); t = t->parent())
         out.push_back(t->siblingIndex());
-    auto it = std::find(roots.begin(), roots.end(), t->gameObject());
-    out.push_back(static_cast<int>(it - roots.begin()));
+    const Scene* scene = t->gameObject()->scene();
+    int root = 0;
+    if (scene) {
+        const auto& roots = scene->rootObjects();
+        root = static_cast<int>(std::find(roots.begin(), roots.end(), t->gameObject()) - roots.begin());
+    }
+    out.push_back(root);
+    out.push_back(scene == World::get().dontDestroyScene() ? 1 : 0);
     std::reverse(out.begin(), out.end());
 }
 
@@ -71,7 +78,6 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
             c->fitScreen();
     // Layouts changed since the last pass are rebuilt once, before anything is drawn or hit.
     LayoutRebuilder::rebuildPending();
-    const std::vector<GameObject*> roots = World::get().allRoots();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();
         if ((!root && !c->overrideSorting) || c->isHidden())
@@ -82,7 +88,7 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
         batch.canvas = c;
         batch.sortingOrder = c->sortingOrder;
         batch.elements.clear();
-        placeInScenes(c->gameObject(), roots, batch.sceneOrder);
+        placeInScenes(c->gameObject(), batch.sceneOrder);
         Transform* parent = c->transform()->parent();
         CanvasGroup::State above;
         if (!root && parent) {
