@@ -92,7 +92,7 @@ std::optional<RichText> RichText::parse(const std::string& text) {
             } else if (*tag == Tag::Color) {
                 Color c;
                 std::string v(value);
-                if (v.empty() || !(Color::parseHex(v, c) && v[0] == '#') && !namedColor(v, c))
+                if (v.empty() || (!(Color::parseHex(v, c) && v[0] == '#') && !namedColor(v, c)))
                     return std::nullopt;
                 style.color = c;
             } else {
