@@ -1,8 +1,8 @@
 #include "framework/Extensions.h"
 
 #include <cmath>
-#include <ctime>
 
+#include "engine/core/Clock.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -26,11 +26,8 @@ int Extensions::ScalarDay(std::chrono::local_seconds date) {
 
 int Extensions::LocalScalarDay(float shift) {
     using namespace std::chrono;
-    const std::time_t now = system_clock::to_time_t(system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    const local_seconds t = local_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday} +
-                            hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+    // The device's local wall time, read through the engine's clock like every dated decision.
+    const local_seconds t{floor<seconds>(engine::Clock::localNow()).time_since_epoch()};
     const auto shifted = t + duration_cast<seconds>(duration<double, days::period>(shift));
     return ScalarDay(shifted);
 }

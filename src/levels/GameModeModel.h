@@ -23,6 +23,9 @@ public:
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
     // One tier's level count; the Secret tier counts only while it is unlocked.
     static int getLevelsForGroup(AppModel::Mode mode, LevelDifficulty tier);
+    // Splits an overall level index into its tier (Easy, Medium, Hard, Secret, Bonus by the mode's
+    // counts) and the index within that tier; a mode without rules gives Easy and the index as it is.
+    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
 };
