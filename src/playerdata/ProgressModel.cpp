@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
@@ -704,7 +705,7 @@ bool ProgressModel::saveMode(const ModeData& record) {
 }
 
 bool ProgressModel::saveCommonData() {
-    const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
+    const std::string stamp = formatTimestamp(engine::Clock::utcNow());
     commonData["Timestamp"] = stamp;
     DebugConsoleView::writeLine("saveCommonData: timestamp: " + stamp);
     const std::string name = commonFilename(true);

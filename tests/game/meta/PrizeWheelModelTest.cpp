@@ -83,6 +83,8 @@ TEST_F(PrizeWheelModelTest, OnlyExtraSpinsCountAndEachSpinIsSavedAtOnce) {
     wheel().markSpin();
     EXPECT_EQ(stats.getInt(AchieveStatsKey::ExtraSpinPrizeWheel, 0), 1);
     EXPECT_EQ(stored(Keys::PrizeSpinsTaken), 2);
+    EXPECT_EQ(ProgressModel::Instance().getCommonProgress(Keys::Timestamp), "Sat, 26 Dec 2026 09:00:00 GMT")
+        << "the save is dated by the device clock";
 
     // What the file holds is what a fresh load reads.
     ProgressModel::Instance().commonData.clear();
