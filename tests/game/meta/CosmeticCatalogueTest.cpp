@@ -81,8 +81,9 @@ TEST_F(CosmeticCatalogueTest, TheDesignersCataloguesGiveAFreeDefaultAndUniqueIds
     ASSERT_TRUE(trail);
     EXPECT_FALSE(trail->trailPrefab || trail->tapFxPrefab) << "the default trail leaves the ball's own";
     for (const auto* item : TrailModel::Instance->getTrails(Availability::Store, false))
-        if (item != trail)
+        if (item != trail) {
             EXPECT_TRUE(item->trailPrefab) << item->itemID;
+        }
     for (const auto* scheme : SchemeModel::Instance->getSchemes(Availability::Store, false))
         EXPECT_EQ(scheme->cost == 0, scheme == &SchemeModel::Instance->allSchemes.front()) << scheme->itemID;
 
