@@ -62,12 +62,13 @@ TEST_F(AdventModelTest, DaysOfTheTwoCalendars) {
         } else {
             EXPECT_FALSE(model().currentAdvent);
         }
-        EXPECT_EQ(model().getAdventDay(), c.day) << c.current;
+        EXPECT_EQ(model().getAdventDay(), c.day) << (c.current ? c.current : "none");
         EXPECT_EQ(ChallengeModel::Instance().getCurrentDailyChallengeReward(), c.daily)
             << ChallengeModel::Instance().getCurrentDailyChallengeReward().ToString();
-        if (c.day == 15 || c.day == 12)
+        if (c.day == 15 || c.day == 12) {
             EXPECT_EQ(log.countContaining("wait what? adventDay " + std::to_string(c.day) + " out of range"),
                       1);
+        }
     }
     engine::Log::setEcho(true);
 }
