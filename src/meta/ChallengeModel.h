@@ -19,6 +19,9 @@ public:
     static constexpr const char* whiteListDocument = "data/challenges.json";
 
     ChallengeModel();
+    // The slots' rewards are bound to this instance.
+    ChallengeModel(const ChallengeModel&) = delete;
+    ChallengeModel& operator=(const ChallengeModel&) = delete;
     // Created on first use in each run of the engine, then initialised.
     static ChallengeModel& Instance();
     static void touch() { Instance(); }
