@@ -1,10 +1,8 @@
 #include "framework/Extensions.h"
 
-#include "engine/core/Clock.h"
-
 #include <cmath>
-#include <ctime>
 
+#include "engine/core/Clock.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
