@@ -231,10 +231,11 @@ void World::refreshComponent(Component* c) {
 void World::setLive(Component* c, bool live) {
     c->mLive = live;
     if (live) {
-        for (Pass p : {Update, FixedUpdate, LateUpdate})
-            if (c->mCallbacks & passBit(p))
-                addToPass(c, p);
-        if (!c->mStarted && c->mPendingSlot < 0) {
+        // A component joins the frame passes only once started, so one that goes live during update
+        // or a routine gets no lateUpdate before its start.
+        if (c->mStarted)
+            addToPasses(c);
+        else if (c->mPendingSlot < 0) {
             c->mPendingSlot = static_cast<int>(mPendingStarts.size());
             mPendingStarts.push_back(c);
         }
@@ -253,6 +254,12 @@ void World::setLive(Component* c, bool live) {
 }
 
 // ---- passes ----
+
+void World::addToPasses(Component* c) {
+    for (Pass p : {Update, FixedUpdate, LateUpdate})
+        if (c->mCallbacks & passBit(p))
+            addToPass(c, p);
+}
 
 void World::addToPass(Component* c, Pass pass) {
     if (c->mLoopSlot[pass] >= 0)
@@ -329,17 +336,27 @@ void World::runPendingStarts() {
                 continue;
             c->mStarted = true;
             guarded(*this, c, "start", [&] { c->start(); });
+            if (c->mLive)
+                addToPasses(c);
         }
     }
 }
 
 void World::forEachLive(const std::function<void(Component*)>& fn) {
+    // Scene-tree order (scenes as loaded, each root depth first, components as added), so one input
+    // script always gives one run.
     std::vector<Ref<Component>> live;
-    for (auto& [k, go] : mObjects)
-        if (go->mActiveInHierarchy)
-            for (auto& c : go->mComponents)
-                if (c->mLive)
-                    live.emplace_back(c.get());
+    auto gather = [&](auto&& self, GameObject* go) -> void {
+        if (!go->mActiveInHierarchy)
+            return;
+        for (auto& c : go->mComponents)
+            if (c->mLive)
+                live.emplace_back(c.get());
+        for (Transform* t : go->mTransform->children())
+            self(self, t->gameObject());
+    };
+    for (GameObject* root : allRoots())
+        gather(gather, root);
     for (auto& r : live)
         if (Component* c = r.get())
             guarded(*this, c, "message", [&] { fn(c); });

@@ -60,6 +60,7 @@ private:
     void setLive(Component* c, bool live);
     void callAwake(Component* c);
     void destroyTree(GameObject* go);
+    void addToPasses(Component* c);
     void addToPass(Component* c, Pass pass);
     void removeFromPass(Component* c, Pass pass);
     bool resumeOne(const std::shared_ptr<RoutineState>& s);
