@@ -180,6 +180,21 @@ TEST_F(PrismhopCameraTest, TowerFramesATargetAboveTheBall) {
     EXPECT_NEAR(rigPos().y, 19.0f, 1e-2f) << "the ball when it is above the target";
 }
 
+TEST_F(PrismhopCameraTest, TowerAveragesOnlyTheSecondaryTargetsStillThere) {
+    auto* goal = GameObject::create("goal");
+    goal->transform()->setPosition(Vec3(0, 12, 0));
+    auto* gone = GameObject::create("gone");
+    gone->transform()->setPosition(Vec3(0, 12, 0));
+    rig->setTrackingStyle(Style::Tower);
+    rig->setMoveDirection(Vec3(0, 1, 0));
+    rig->addSecondaryTarget(goal->transform());
+    rig->addSecondaryTarget(gone->transform());
+    rig->trackObject(ball);
+    engine::destroy(gone);
+    settle();
+    EXPECT_NEAR(rigPos().y, 12.0f + 2.0f - 1.0f, 1e-2f) << "a destroyed target does not halve the mean";
+}
+
 TEST_F(PrismhopCameraTest, PlatformerClampsEachAxisWhereABoundIsSet) {
     struct Case {
         const char* what;
