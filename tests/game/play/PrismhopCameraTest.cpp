@@ -29,7 +29,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Graphics::setSize(540, 960);
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
         rigObject = GameObject::create("rig");
         rigObject->transform()->setPosition(Vec3(0, 0, -10));
         auto* camObject = GameObject::create("camera", rigObject->transform());
