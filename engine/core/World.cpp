@@ -277,20 +277,41 @@ void World::removeFromPass(Component* c, Pass pass) {
     ++mPassHoles[pass];
 }
 
+void World::dropCallback(Component* c, Pass pass) {
+    c->mCallbacks &= static_cast<uint8_t>(~passBit(pass));
+    removeFromPass(c, pass);
+}
+
 void World::runPass(Pass pass) {
-    auto& list = mPasses[pass];
-    const uint8_t bit = passBit(pass);
-    const char* where = pass == Update ? "update" : (pass == FixedUpdate ? "fixedUpdate" : "lateUpdate");
-    ++mPassDepth[pass];
+    switch (pass) {
+    case Update:
+        runPassOf<Update>();
+        break;
+    case FixedUpdate:
+        runPassOf<FixedUpdate>();
+        break;
+    case LateUpdate:
+        runPassOf<LateUpdate>();
+        break;
+    }
+}
+
+// The loop touches only the list and each component's vtable: a component whose callback is the base
+// one leaves the list from inside that call (dropCallback), and one removed during the pass leaves a
+// null slot, so nothing about the component is read after its call.
+template <World::Pass P> void World::runPassOf() {
+    auto& list = mPasses[P];
+    constexpr const char* where = P == Update ? "update" : (P == FixedUpdate ? "fixedUpdate" : "lateUpdate");
+    ++mPassDepth[P];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c)
             continue;
         try {
-            if (pass == Update)
+            if constexpr (P == Update)
                 c->update();
-            else if (pass == FixedUpdate)
+            else if constexpr (P == FixedUpdate)
                 c->fixedUpdate();
             else
                 c->lateUpdate();
@@ -299,20 +320,16 @@ void World::runPass(Pass pass) {
         } catch (...) {
             reportException(c, where, nullptr);
         }
-        // The base implementation clears the bit: this component does not override the callback.
-        if (list[i] == c && !(c->mCallbacks & bit))
-            removeFromPass(c, pass);
     }
-    if (--mPassDepth[pass] == 0 && mPassHoles[pass] > 64 &&
-        mPassHoles[pass] * 4 > static_cast<int>(list.size())) {
+    if (--mPassDepth[P] == 0 && mPassHoles[P] > 64 && mPassHoles[P] * 4 > static_cast<int>(list.size())) {
         size_t out = 0;
         for (Component* c : list)
             if (c) {
-                c->mLoopSlot[pass] = static_cast<int>(out);
+                c->mLoopSlot[P] = static_cast<int>(out);
                 list[out++] = c;
             }
         list.resize(out);
-        mPassHoles[pass] = 0;
+        mPassHoles[P] = 0;
     }
 }
 
