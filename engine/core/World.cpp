@@ -51,17 +51,23 @@ void World::reset() {
     for (Scene* s : {w->mActiveScene, w->mDontDestroyScene.get(), w->mTemplateScene.get()}) {
         if (!s)
             continue;
-        auto roots = s->mRoots;
-        for (GameObject* r : roots)
-            w->destroyNow(r);
+        std::vector<Ref<GameObject>> roots(s->mRoots.begin(), s->mRoots.end());
+        for (const Ref<GameObject>& r : roots)
+            if (GameObject* go = r.get())
+                w->destroyNow(go);
     }
-    // Detached trees (never placed) go too.
+    // Detached trees (never placed) go too, oldest first rather than in address order.
     std::vector<GameObject*> rest;
     for (auto& [k, v] : w->mObjects)
         if (!v->transform()->parent())
             rest.push_back(v.get());
-    for (GameObject* r : rest)
-        w->destroyNow(r);
+    std::sort(rest.begin(), rest.end(),
+              [](const GameObject* a, const GameObject* b) { return a->instanceId() < b->instanceId(); });
+    // An onDestroy may destroy another of them: each is looked up again before it goes.
+    std::vector<Ref<GameObject>> alive(rest.begin(), rest.end());
+    for (const Ref<GameObject>& r : alive)
+        if (GameObject* go = r.get())
+            w->destroyNow(go);
     w.reset();
 }
 
@@ -90,9 +96,11 @@ Scene* World::newActiveScene(const std::string& name) {
 }
 
 void World::unloadScene(Scene* scene) {
-    auto roots = scene->mRoots;
-    for (GameObject* r : roots)
-        destroyNow(r);
+    // An onDestroy may destroy another root: each is looked up again before it goes.
+    std::vector<Ref<GameObject>> roots(scene->mRoots.begin(), scene->mRoots.end());
+    for (const Ref<GameObject>& r : roots)
+        if (GameObject* go = r.get())
+            destroyNow(go);
     scene->mLoaded = false;
     if (scene == mActiveScene)
         mActiveScene = nullptr;

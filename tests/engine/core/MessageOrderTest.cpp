@@ -111,4 +111,31 @@ TEST_F(MessageOrderTest, PauseFocusAndQuitReachComponentsInSceneTreeOrder) {
     EXPECT_EQ(gLog, expected);
 }
 
+// Destroys another object from its own onDestroy, as a manager does with what it spawned.
+class TakesAlong : public Behaviour {
+public:
+    Ref<GameObject> other;
+    void onDestroy() override {
+        gLog.push_back(name() + ":destroy");
+        if (other)
+            destroyImmediate(other.get());
+    }
+};
+
+class Destroyed : public Behaviour {
+public:
+    void onDestroy() override { gLog.push_back(name() + ":destroy"); }
+};
+
+TEST_F(MessageOrderTest, ARootDestroyedByAnotherRootsOnDestroyGoesOnceAtShutdown) {
+    auto* first = GameObject::create("first")->addComponent<TakesAlong>();
+    auto* second = GameObject::create("second");
+    second->addComponent<Destroyed>();
+    GameObject::create("third")->addComponent<Destroyed>();
+    first->other = second;
+    Application::shutdown();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first:destroy", "second:destroy", "third:destroy"}));
+    Application::init({});
+}
+
 } // namespace
