@@ -75,6 +75,10 @@ Color Gradient::evaluate(float time) const {
 
 // ---- reading and writing ----
 
+Json FieldTraits<GradientMode>::write(const GradientMode& v) {
+    return v == GradientMode::Fixed ? "fixed" : "blend";
+}
+
 bool FieldTraits<GradientMode>::read(const Json& j, GradientMode& v, ReadContext& ctx) {
     if (j == "blend" || j == 0) {
         v = GradientMode::Blend;

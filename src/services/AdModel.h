@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RunScoped.h"
+
 // How the advert model shows rewarded videos: the advert service's control, which answers every show
 // with exactly one of AdModel::rewardVideoRewarded or rewardVideoFailed.
 class IRewardedVideoControl {
@@ -45,6 +47,7 @@ public:
     bool bannerWanted = true;
 
 private:
+    friend class engine::RunScoped<AdModel>;
     AdModel() { sCreated = true; }
 
     static inline bool sCreated = false;
