@@ -16,7 +16,8 @@ void AppSession::recordEndless(float score, float best) {
     ++endlessRuns;
     endlessBest = std::max(endlessBest, best);
     auto& slot = ChallengeModel::Instance().endlessSlot;
-    if (SystemTimeModel::ValidTime() && ChallengeModel::Instance().currentEndlessChallenge == AppModel::ActiveMode())
+    if (SystemTimeModel::ValidTime() &&
+        ChallengeModel::Instance().currentEndlessChallenge == AppModel::ActiveMode())
         slot.setProgress(static_cast<int>(score));
 }
 
