@@ -5,10 +5,14 @@
 #include "support/TempDataFolder.h"
 
 #include <cstdint>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using engine::KeyedBinary;
@@ -277,6 +281,53 @@ TEST(KeyedBinaryTest, Load_MovesAnUnreadableFileAside) {
         EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(engine::AtomicFile::read(temp / "inv2.dat.corrupt"), bytes);
     }
+}
+
+TEST(KeyedBinaryTest, Load_LeavesASaveThatCouldNotBeReadInPlaceAndUnreplaced) {
+    TempDataFolder temp;
+    fs::path file = temp / "inv2.dat";
+    ASSERT_TRUE(KeyedBinary::save(file, sampleRecord(), "InventorySaveData"));
+    const auto good = engine::AtomicFile::read(file);
+
+    // Too many open files: a passing condition, not a bad save.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::vector<int> held;
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+        held.push_back(fd);
+    engine::LogCapture log;
+    auto loaded = KeyedBinary::load(file, "InventorySaveData");
+    for (int fd : held)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_EQ(loaded.status, KeyedBinary::LoadResult::Status::Unreadable);
+    EXPECT_FALSE(fs::exists(temp / "inv2.dat.corrupt")) << "a good save was moved aside";
+    EXPECT_EQ(engine::AtomicFile::read(file), good);
+    // The defaults the game went on with do not replace it this run...
+    KeyedValue fresh = KeyedValue::map();
+    EXPECT_FALSE(KeyedBinary::save(file, fresh, "InventorySaveData"));
+    EXPECT_EQ(engine::AtomicFile::read(file), good);
+    EXPECT_EQ(log.countContaining("not saving over"), 1);
+    // ...and once it reads again, saves go on.
+    auto again = KeyedBinary::load(file, "InventorySaveData");
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.record, sampleRecord());
+    EXPECT_TRUE(KeyedBinary::save(file, fresh, "InventorySaveData"));
+}
+
+TEST(KeyedBinaryTest, Load_LeavesAFifoAloneWithoutWaiting) {
+    TempDataFolder temp;
+    fs::path file = temp / "inv2.dat";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    engine::LogCapture log;
+    EXPECT_EQ(KeyedBinary::load(file, "InventorySaveData").status,
+              KeyedBinary::LoadResult::Status::Unreadable);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(temp / "inv2.dat.corrupt"));
 }
 
 } // namespace
