@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 
+#include <cstring>
 #include <limits>
 #include <msgpack.hpp>
 #include <mutex>
@@ -49,9 +50,18 @@ public:
         case KeyedValue::Type::Int:
             mPacker.pack_int64(v.asInt64());
             return true;
-        case KeyedValue::Type::Double:
-            mPacker.pack_double(v.asDouble());
+        case KeyedValue::Type::Double: {
+            // Always as float64: the packer writes whole numbers (1.0) as integers, and a number saved
+            // would read back as an integer.
+            const double d = v.asDouble();
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            char raw[9] = {static_cast<char>(0xcb)};
+            for (int i = 0; i < 8; ++i)
+                raw[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+            mBuffer.write(raw, sizeof raw);
             return true;
+        }
         case KeyedValue::Type::String:
             return text(v.asString());
         case KeyedValue::Type::Bytes: {

@@ -83,6 +83,19 @@ TEST(KeyedBinaryTest, RoundTrip_KeepsEveryValueAndType) {
     EXPECT_TRUE(decoded->get("nothing").isNull());
 }
 
+TEST(KeyedBinaryTest, RoundTrip_KeepsWholeNumbersThatAreNumbersAsNumbers) {
+    // Found by the fuzzer: the packer wrote 1.0 as the integer 1, so a number read back as an integer.
+    KeyedValue record = KeyedValue::map();
+    auto& list = record["values"].makeList();
+    for (double d : {1.0, 0.0, -2.0, 1e300, 4294967296.0})
+        list.emplace_back(d);
+    auto decoded = KeyedBinary::decode(encodeOrFail(record), "ProgressSaveData");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, record);
+    for (const KeyedValue& v : decoded->get("values").asList())
+        EXPECT_EQ(v.type(), KeyedValue::Type::Double);
+}
+
 TEST(KeyedBinaryTest, TypedGetters_AnswerTheDefaultForMissingOrMistypedValues) {
     KeyedValue record;
     record["int"] = 5;
