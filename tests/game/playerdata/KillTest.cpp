@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -102,8 +103,8 @@ TEST(KillTest, SavesKilledAtRandomMomentsAlwaysLoadWhole) {
             ++seen;
         ASSERT_EQ(seen, saves) << "the saving process ended on its own";
         const int spin = std::uniform_int_distribution<int>(0, 3'000'000)(random);
-        for (volatile int i = 0; i < spin; ++i) {
-        }
+        for (int i = 0; i < spin; ++i)
+            std::atomic_signal_fence(std::memory_order_seq_cst); // kept: a fence the loop cannot drop
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
