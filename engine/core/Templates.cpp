@@ -140,14 +140,16 @@ private:
             mCtx.error("an object entry must be a JSON object");
             return World::get().newObject("(invalid)");
         }
-        std::string name = j.value("name", std::string());
-        if (!j.contains("name") || !j["name"].is_string())
-            name = j.contains("template") && j["template"].is_string()
-                       ? leafName(j["template"].get<std::string>())
-                       : "GameObject";
+        const bool named = j.contains("name") && j["name"].is_string();
+        std::string name = named ? j["name"].get<std::string>()
+                           : j.contains("template") && j["template"].is_string()
+                               ? leafName(j["template"].get<std::string>())
+                               : "GameObject";
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         mCtx.objectPath = path;
         mCtx.field.clear();
+        if (j.contains("name") && !named)
+            mCtx.error("\"name\" must be text");
 
         GameObject* go = nullptr;
         if (j.contains("template")) {

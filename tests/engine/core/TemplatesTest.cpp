@@ -139,6 +139,8 @@ TEST_F(TemplatesTest, BadDocumentsAreReportedAndLoadWithDefaults) {
         {R"({"name":"a","children":[{"template":"missing-one"}]})",
          "doc.json: a/missing-one: missing template"},
         {R"({"name":"a","children":[{"name":"b","layer":40}]})", "doc.json: a/b: \"layer\" must be"},
+        // Found by the fuzzer: a name that is not text threw out of the reader.
+        {R"({"name":[{"path":""}],"components":[]})", "doc.json: GameObject: \"name\" must be text"},
         {R"({"name":"a","components":[{"type":"Linker","entries":[{"count":true}]}]})",
          "doc.json: a (Linker): field \"entries.count\": expects a number"},
     };
