@@ -28,8 +28,6 @@ void TriggerAnimate::play() {
 }
 
 void TriggerAnimate::directBallTrigger(ColorBall* ball) {
-    if (adoptBallColor && ball)
-        adoptColor(ball->colorType);
     if (!ballOnly || ball)
         play();
 }
@@ -38,11 +36,8 @@ void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
     if (disableEngineTriggerEvents)
         return;
     ColorBall* ball = ZoneContact::ballOf(other);
-    if (adoptBallColor) {
-        if (!ball)
-            return;
-        adoptColor(ball->colorType);
-    }
+    if (adoptBallColor && !ball)
+        return;
     if (!ballOnly || ball)
         play();
 }
@@ -50,11 +45,7 @@ void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
 void TriggerAnimate::onCollisionEnter2D(const engine::Collision2D& collision) {
     if (disableEngineTriggerEvents)
         return;
-    if (adoptBallColor) {
-        ColorBall* ball = ZoneContact::ballOf(collision);
-        if (!ball)
-            return;
-        adoptColor(ball->colorType);
-    }
+    if (adoptBallColor && !ZoneContact::ballOf(collision))
+        return;
     play();
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "framework/ColorModel.h"
 #include "items/IDirectTriggerDelegate.h"
 #include "items/PhysicalObstacleSpawner.h"
 
@@ -14,6 +13,7 @@ public:
     int32_t lastTriggerFrame = 0;
     std::vector<engine::Ref<PhysicalObstacleSpawner>> spawners;
     std::vector<engine::Ref<engine::GameObject>> activateObjects;
+    // Only the ball fires the zone (its pulse animations would take the ball's colour).
     bool adoptBallColor = false;
     // Trigger entries of colliders other than the ball do not fire.
     bool ballOnly = true;
@@ -28,8 +28,6 @@ public:
     }
 
     void play();
-    // Pulse animations take the colour; the zone has none of its own yet.
-    void adoptColor(ColorModel::Preset colorType) {}
     void directBallTrigger(ColorBall* ball) override;
 
     void onTriggerEnter2D(engine::Collider2D* other) override;
