@@ -206,6 +206,21 @@ TEST_F(PartitionTest, RecordsFiledBeforeTheFirstStartAreFiledAgainInTheNewTree) 
     EXPECT_EQ(parts->QuadTree->count(), 1);
 }
 
+TEST_F(PartitionTest, TheRootGrowsToHoldACourseThatRunsPastIt) {
+    GameplayEvents::OnModeChange.raise(AppModel::Mode::ClassicEndless);
+    GameplayEvents::OnGameStart.raise();
+    parts->maxNumberOfDTOsPerQuadrantUntilSplit = 2;
+    parts->QuadTree->InjectDependencies(2, parts->QuadTree->bounds);
+    std::vector<engine::Collider2D*> course;
+    for (int i = 0; i < 60; ++i)
+        course.push_back(part(0, 6.0f * static_cast<float>(i)));
+    EXPECT_EQ(parts->QuadTree->count(), 60) << "nothing is dropped past the first square";
+    moveBall(0, 300);
+    frames(1);
+    EXPECT_TRUE(course[50]->enabled());
+    EXPECT_FALSE(course[10]->enabled());
+}
+
 TEST_F(PartitionTest, AModeWithoutAnEntryIdlesTheTrees) {
     GameplayEvents::OnModeChange.raise(AppModel::Mode::LavaEndless);
     EXPECT_FALSE(manager->isSpatialPartitioningOn);
