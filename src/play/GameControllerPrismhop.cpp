@@ -14,6 +14,7 @@
 #include "framework/TimeModel.h"
 #include "framework/TransitionView.h"
 #include "items/Collectible.h"
+#include "items/TriggerBoostPower.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
@@ -218,6 +219,7 @@ void GameControllerPrismhop::beginGame() {
     if (engine::AudioSource* music = activeMode->getModeMusic(); music && audioModel)
         audioModel->PlayMusic(music, true, false);
     Collectible::respawnAll();
+    TriggerBoostPower::resetAll();
     activeMode->beginGame();
     GameplayEvents::OnGameStart.raise();
 }
