@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunScoped.h"
+#include "playerdata/Inventory.h"
 
 namespace engine {
 class Sprite;
@@ -29,5 +32,40 @@ public:
             f("tintTrail", &BallItem::tintTrail);
             f("tapFxPrefab", &BallItem::tapFxPrefab);
         }
+
+        // What the achievements and the mode reward balls ask of an item.
+        int32_t cost = 0;
+        Inventory::InventoryItem::Availability avail = Inventory::InventoryItem::Availability::Store;
+        bool isSpecial() const { return static_cast<bool>(storeTrailPrefab); }
     };
+
+    // ---- What the achievements and the mode reward balls ask of the catalogue. ----
+    std::vector<BallItem> allBalls;
+    // The catalogue that woke last, while it exists.
+    static CustomBallModel* Instance() { return instanceRef().get(); }
+    const BallItem* getItem(const std::string& itemID) const {
+        for (const BallItem& b : allBalls)
+            if (b.itemID == itemID)
+                return &b;
+        return nullptr;
+    }
+    std::vector<BallItem> getBalls(Inventory::InventoryItem::Availability availability,
+                                   bool ownedOnly) const {
+        std::vector<BallItem> out;
+        for (const BallItem& b : allBalls)
+            if (b.avail == availability && (!ownedOnly || Inventory::Instance().checkItemOwned(b.itemID)))
+                out.push_back(b);
+        return out;
+    }
+    void awake() override { instanceRef() = engine::Ref<CustomBallModel>(this); }
+    void onDestroy() override {
+        if (instanceRef().get() == this)
+            instanceRef() = {};
+    }
+
+private:
+    static engine::Ref<CustomBallModel>& instanceRef() {
+        static engine::RunScoped<engine::Ref<CustomBallModel>> instance;
+        return instance.get();
+    }
 };

@@ -15,6 +15,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
+#include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "tools/debug/DebugConsoleView.h"
@@ -285,6 +286,7 @@ ProgressModel& ProgressModel::Instance() {
     if (!model.mLoaded) {
         model.mLoaded = true;
         model.Load();
+        ProgressRestoration::CheckLostProgress();
     }
     return model;
 }
