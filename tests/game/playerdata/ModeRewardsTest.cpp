@@ -77,8 +77,9 @@ TEST_F(ModeRewardsTest, TheLevelLiesInTheTiersClampedRangeAndDependsOnTheDevice)
                       e.actualLevel);
             seen.insert(e.actualLevel);
         }
-        if (c.max > c.min)
+        if (c.max > c.min) {
             EXPECT_GT(seen.size(), 1u) << "devices differ for " << AppModel::ModeEnumName(c.mode);
+        }
     }
 }
 
@@ -104,9 +105,11 @@ TEST_F(ModeRewardsTest, TheTablePlacesEveryModesTwoBallsAtTheChosenLevels) {
     const auto* easy = table.findEntryByItemId("modeball.star.1");
     ASSERT_NE(easy, nullptr);
     EXPECT_EQ(table.getRewardFor(Mode::Star, Tier::Easy, easy->actualLevel), easy);
-    for (int l = 0; l < 34; ++l)
-        if (l != easy->actualLevel)
+    for (int l = 0; l < 34; ++l) {
+        if (l != easy->actualLevel) {
             EXPECT_EQ(table.getRewardFor(Mode::Star, Tier::Easy, l), nullptr) << l;
+        }
+    }
     // A ball the catalogue lacks gets no entry, silently; a mode without levels gets a warning a tier.
     EXPECT_EQ(table.findEntryByItemId("modeball.ghost.2"), nullptr);
     EXPECT_NE(table.findEntryByItemId("modeball.ghost.1"), nullptr);
