@@ -187,11 +187,17 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_until(due);
         }
     }
-    // A window run without a frame count saves the frame it ends on.
+    // A window run without a frame count saves the frame it ends on; so does a run whose requested
+    // frame was never drawn (no camera or renderer ever joined the loop, e.g. no scene).
     bool shotFailed = false;
-    if (!options.screenshot.empty() && shotAt < 0) {
+    const bool shotMissed = shotAt > 0 && shotAt <= ran && engine::Graphics::screenshotPending();
+    if (!options.screenshot.empty() && (shotAt < 0 || shotMissed)) {
         engine::RenderSystem::drawFrame();
+        engine::Graphics::requestScreenshot("");
         shotFailed = !engine::Graphics::saveScreenshot(options.screenshot);
+        if (shotFailed)
+            std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
+                         options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
     engine::Application::shutdown();

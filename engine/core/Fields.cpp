@@ -1,5 +1,7 @@
 #include "engine/core/Fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,14 @@ bool readNumber(const Json& j, double& out, ReadContext& ctx) {
     }
     out = d;
     return true;
+}
+
+Json FieldTraits<bool>::write(const bool& v) {
+    return v;
+}
+
+Json FieldTraits<std::string>::write(const std::string& v) {
+    return v;
 }
 
 bool FieldTraits<bool>::read(const Json& j, bool& v, ReadContext& ctx) {

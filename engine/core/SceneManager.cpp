@@ -2,6 +2,7 @@
 
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"

@@ -248,7 +248,6 @@ private:
         const ComponentType* type = ComponentRegistry::of(*go->transform());
         mCtx.field.clear();
         ReadContext& ctx = mCtx;
-        std::string saved = ctx.objectPath;
         ctx.field = "transform";
         readFieldsObject(tj, go->transform(), type->fields, ctx);
         ctx.field.clear();
@@ -471,7 +470,6 @@ void Templates::buildScene(const Json& document, const std::string& documentName
     }
     // All roots exist and are wired before any of them wakes.
     std::vector<GameObject*> roots;
-    std::vector<std::unique_ptr<DocumentReader>> readers;
     auto reader = std::make_unique<DocumentReader>(documentName);
     for (const Json& j : document["objects"])
         roots.push_back(reader->build(j, ""));

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsMaterial2D.h"
 
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
 
 namespace engine {

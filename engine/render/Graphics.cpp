@@ -241,6 +241,16 @@ void clearRect(const SDL_Rect& rect, Color color) {
     SDL_RenderFillRect(s.renderer, &rect);
 }
 
+void fillRect(const SDL_FRect& rect, Color color, BlendMode blend) {
+    auto& s = gs();
+    if (!s.renderer)
+        return;
+    flush();
+    SDL_SetRenderDrawBlendMode(s.renderer, sdlBlend(blend));
+    SDL_SetRenderDrawColor(s.renderer, color.r8(), color.g8(), color.b8(), color.a8());
+    SDL_RenderFillRectF(s.renderer, &rect);
+}
+
 } // namespace backend
 
 // ---- Graphics ----

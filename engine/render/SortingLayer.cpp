@@ -1,6 +1,7 @@
 #include "engine/render/SortingLayer.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Assets.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 
 namespace {
 
@@ -94,17 +95,18 @@ bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& 
 }
 
 AppModelData& AppModelData::Instance() {
-    static AppModelData* instance = [] {
-        auto* data = new AppModelData();
-        const std::string path(documentPath);
-        if (auto text = engine::Assets::readText(path)) {
-            std::string error;
-            if (!parse(*text, *data, error))
-                engine::Log::error("AppModelData: " + path + ": " + error + "; using the built-in values");
-            else if (!error.empty())
-                engine::Log::warning("AppModelData: " + path + ": " + error);
-        }
-        return data;
-    }();
-    return *instance;
+    // Read afresh in every run, so a run never sees values an earlier one changed.
+    static engine::RunScoped<AppModelData> instance;
+    if (instance.exists())
+        return instance.get();
+    AppModelData& data = instance.get();
+    const std::string path(documentPath);
+    if (auto text = engine::Assets::readText(path)) {
+        std::string error;
+        if (!parse(*text, data, error))
+            engine::Log::error("AppModelData: " + path + ": " + error + "; using the built-in values");
+        else if (!error.empty())
+            engine::Log::warning("AppModelData: " + path + ": " + error);
+    }
+    return data;
 }

@@ -1,6 +1,7 @@
 #include "framework/UDate.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 using namespace std::chrono;
 

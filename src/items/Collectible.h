@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "levels/LevelItem.h"
 
@@ -40,10 +41,41 @@ public:
         MultiRocket = 29,
     };
 
+    // While set, objects activated in place of a collectible do not register themselves.
+    static inline bool isOverriding = false;
+
     Type type = Type::Prismhop;
+    int collectCount = 1;
+    // The level's progress bit set when collected; 0 = none.
+    int32_t levelFlag = 0;
+    std::vector<ColorModel::Preset> colorTypes;
+    bool consumed = false;
 
     template <class F> static void fields(F& f) {
         LevelItem::fields(f);
         f("type", &Collectible::type);
+        f("collectCount", &Collectible::collectCount);
+        f("levelFlag", &Collectible::levelFlag);
+        f("colorTypes", &Collectible::colorTypes);
     }
+
+    void awake() override;
+    void onDestroy() override;
+    // Every collectible of the level shows again, without animation.
+    static void respawnAll();
+
+    // The override object's count when one is shown, else the item's own.
+    int getCollectCount() const;
+    engine::Vec3 getCollectPosition() const { return transform()->position(); }
+    // Marks the item consumed and hides it.
+    virtual void consumeItem();
+    // Shows newItem in place of the item; with an override already shown and not forced, hides newItem
+    // and answers false.
+    bool setOverrideItem(engine::GameObject* newItem, bool forced, float overrideItemAlpha);
+
+    engine::Ref<engine::GameObject> overrideItem;
+
+private:
+    // The collectibles of the level, shown or consumed; objects shown in a collectible's place stay out.
+    static inline std::vector<engine::Ref<Collectible>> sActive;
 };

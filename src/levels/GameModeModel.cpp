@@ -1,12 +1,16 @@
 #include "levels/GameModeModel.h"
 
+#include <algorithm>
+
+#include "engine/core/RunScoped.h"
+
 #include "playerdata/ProgressModel.h"
 
 using Mode = AppModel::Mode;
 
-const GameModeSettings& GameModeModel::Settings() {
-    static const GameModeSettings settings;
-    return settings;
+GameModeSettings& GameModeModel::Settings() {
+    static engine::RunScoped<GameModeSettings> settings;
+    return settings.get();
 }
 
 bool GameModeModel::isEndless(Mode mode) {
@@ -43,6 +47,26 @@ int GameModeModel::getLevelsForGroup(Mode mode, LevelDifficulty tier) {
     }
 }
 
+GameModeModel::LevelDifficulty GameModeModel::getTierLevel(Mode mode, int level, int& tierLevel) {
+    tierLevel = level;
+    const auto* rules = Settings().getRules(mode);
+    if (!rules)
+        return LevelDifficulty::Easy;
+    const std::pair<LevelDifficulty, int32_t> tiers[] = {{LevelDifficulty::Easy, rules->easyLevels},
+                                                         {LevelDifficulty::Medium, rules->mediumLevels},
+                                                         {LevelDifficulty::Hard, rules->hardLevels},
+                                                         {LevelDifficulty::Secret, rules->secretLevels},
+                                                         {LevelDifficulty::Bonus, rules->bonusLevels}};
+    for (const auto& [tier, count] : tiers) {
+        if (tierLevel < count)
+            return tier;
+        tierLevel -= count;
+    }
+    // Beyond the last tier: the index past the Bonus tier's levels.
+    tierLevel += rules->bonusLevels;
+    return LevelDifficulty::Bonus;
+}
+
 bool GameModeModel::AreSecretsUnlocked(Mode mode) {
     if (const auto* rules = Settings().getRules(mode); rules && rules->forceSecrets)
         return true;
@@ -57,4 +81,30 @@ bool GameModeModel::AreSecretsUnlocked(Mode mode) {
     default:
         return false;
     }
+}
+
+int GameModeModel::getLevelsAfter(AppModel::Mode mode, LevelDifficulty tier, int level) {
+    const auto* r = Settings().getRules(mode);
+    if (!r)
+        return 0;
+    const int s = AreSecretsUnlocked(mode) ? r->secretLevels : 0;
+    int v = 0;
+    switch (tier) {
+    case LevelDifficulty::Medium:
+        v = level - r->mediumLevels + r->hardLevels + s + r->bonusLevels;
+        break;
+    case LevelDifficulty::Hard:
+        v = level - r->hardLevels + s + r->bonusLevels;
+        break;
+    case LevelDifficulty::Secret:
+        v = level - s + r->bonusLevels;
+        break;
+    case LevelDifficulty::Bonus:
+        v = level - r->bonusLevels;
+        break;
+    default:
+        v = level - r->easyLevels + r->mediumLevels + r->hardLevels + s + r->bonusLevels;
+        break;
+    }
+    return std::max(0, v);
 }

@@ -13,8 +13,8 @@ public:
         LevelDifficulty::Easy, LevelDifficulty::Medium, LevelDifficulty::Hard, LevelDifficulty::Secret,
         LevelDifficulty::Bonus};
 
-    // The tables, built on first use.
-    static const GameModeSettings& Settings();
+    // The tables, built on first use in each run of the engine (tests may change them for their run).
+    static GameModeSettings& Settings();
 
     // ClassicEndless and every even mode value from 4 to 80.
     static bool isEndless(AppModel::Mode mode);
@@ -23,6 +23,16 @@ public:
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
     // One tier's level count; the Secret tier counts only while it is unlocked.
     static int getLevelsForGroup(AppModel::Mode mode, LevelDifficulty tier);
+    static bool isCompletable(AppModel::Mode mode) { return Settings().isModeCompletable(mode); }
+    static bool useTopBanner(AppModel::Mode mode) {
+        return mode == AppModel::Mode::Defender || mode == AppModel::Mode::DefenderEndless;
+    }
+    // Called with the index just past the end of a tier: how many levels all later tiers hold (0 when
+    // none follows); 0 without rules.
+    static int getLevelsAfter(AppModel::Mode mode, LevelDifficulty tier, int level);
+    // Splits an overall level index into its tier (Easy, Medium, Hard, Secret, Bonus by the mode's
+    // counts) and the index within that tier; a mode without rules gives Easy and the index as it is.
+    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
 };

@@ -116,3 +116,12 @@ const GameModeSettings::ModeRules* GameModeSettings::getRules(Mode mode) const {
             return rules;
     return find(modes, mode);
 }
+
+void GameModeSettings::setRules(AppModel::Mode mode, const ModeRules& rules) {
+    for (auto& [m, r] : modes)
+        if (m == mode) {
+            r = rules;
+            return;
+        }
+    modes.emplace_back(mode, rules);
+}

@@ -32,6 +32,13 @@ public:
     // The debug record while debug features are allowed, else the production record; none without.
     const ModeRules* getRules(AppModel::Mode mode) const;
     bool isProductionMode(AppModel::Mode mode) const { return find(modes, mode) != nullptr; }
+    // Modes up to Defender (77) that production holds; Flux and every endless twin past it are not.
+    bool isModeCompletable(AppModel::Mode mode) const {
+        return static_cast<int32_t>(mode) <= 77 && isProductionMode(mode);
+    }
+
+    // Replaces the mode's production rules, or adds them.
+    void setRules(AppModel::Mode mode, const ModeRules& rules);
 
     // In the order the entries were added.
     std::vector<std::pair<AppModel::Mode, ModeRules>> modes;

@@ -314,13 +314,19 @@ void PrismhopCamera::trackAlongRay() {
 void PrismhopCamera::trackTower() {
     Vec3 focus = focusObj->transform()->position();
     if (!secondaryTargets.empty()) {
+        // The mean is over the targets still there: a destroyed one must not pull it toward the origin.
         Vec3 sum;
+        int count = 0;
         for (auto& target : secondaryTargets)
-            if (target)
+            if (target) {
                 sum += target->position() + towerCameraOffset;
-        const Vec3 mean = sum / static_cast<float>(secondaryTargets.size());
-        if (focus.y < mean.y)
-            focus = mean;
+                ++count;
+            }
+        if (count > 0) {
+            const Vec3 mean = sum / static_cast<float>(count);
+            if (focus.y < mean.y)
+                focus = mean;
+        }
     }
     followPastThreshold(focus, !downwardAdjustManualOverride);
 }

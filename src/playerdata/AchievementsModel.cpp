@@ -28,12 +28,12 @@ int stat(Key key) {
 
 // Owned balls of one availability; with special, only those with a store trail.
 int ownedBalls(Availability availability, bool specialOnly = false) {
-    const CustomBallModel* catalogue = CustomBallModel::Instance();
+    const CustomBallModel* catalogue = CustomBallModel::Instance.get();
     if (!catalogue)
         return 0;
     int n = 0;
-    for (const auto& ball : catalogue->getBalls(availability, true))
-        if (!specialOnly || ball.isSpecial())
+    for (const auto* ball : catalogue->getBalls(availability, true))
+        if (!specialOnly || ball->isSpecial())
             ++n;
     return n;
 }

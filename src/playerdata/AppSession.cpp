@@ -5,6 +5,8 @@
 
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
+#include "meta/ChallengeModel.h"
+#include "meta/SystemTimeModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/SettingsModel.h"
 
@@ -41,6 +43,8 @@ void AppSession::recordWin(bool hard) {
     ++playStreak;
     endlessRatio = 0.0f;
     ++winTotal;
+    if (SystemTimeModel::ValidTime())
+        ChallengeModel::Instance().streakSlot.incrementProgress(1);
     hardWinStreak = hard ? hardWinStreak + 1 : 0;
     update();
 }

@@ -17,7 +17,8 @@ public:
 
 // The record of the current run of the program: win, loss and play streaks, totals, the last
 // endless score and the time played. Never saved; every run of the program starts from zero. The
-// game controller records each finished run here, which also posts endless scores.
+// game controller records each finished run here, which also moves the streak and endless
+// challenges on (while the device clock is trusted) and posts endless scores.
 class AppSession : public ISession {
 public:
     static AppSession& Instance();

@@ -97,7 +97,7 @@ ModeRewardEntry ModeRewardsModel::createEntry(Mode mode, Tier tier, int32_t min,
 }
 
 void ModeRewardsModel::placeEntry(const ModeRewardEntry& entry) {
-    const CustomBallModel* catalogue = CustomBallModel::Instance();
+    const CustomBallModel* catalogue = CustomBallModel::Instance.get();
     if (!catalogue || !catalogue->getItem(entry.reward.rewardId))
         return;
     if (entry.actualLevel < 0) {

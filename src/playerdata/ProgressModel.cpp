@@ -1,5 +1,7 @@
 #include "playerdata/ProgressModel.h"
 
+#include "engine/core/Clock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
@@ -18,6 +21,7 @@
 #include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
+#include "services/Analytics.h"
 #include "tools/debug/DebugConsoleView.h"
 
 namespace {
@@ -659,6 +663,7 @@ void ProgressModel::Load() {
             createModeData(mode);
     }
     loadCommonData();
+    Analytics::setUserProperty("maxExtent", maxExtent);
 }
 
 void ProgressModel::loadCommonData() {
@@ -706,7 +711,7 @@ bool ProgressModel::saveMode(const ModeData& record) {
 }
 
 bool ProgressModel::saveCommonData() {
-    const std::string stamp = formatTimestamp(std::chrono::system_clock::now());
+    const std::string stamp = formatTimestamp(engine::Clock::utcNow());
     commonData["Timestamp"] = stamp;
     DebugConsoleView::writeLine("saveCommonData: timestamp: " + stamp);
     const std::string name = commonFilename(true);

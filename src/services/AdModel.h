@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RunScoped.h"
+
 // How the advert model shows rewarded videos: the advert service's control, which answers every show
 // with exactly one of AdModel::rewardVideoRewarded or rewardVideoFailed.
 class IRewardedVideoControl {
@@ -24,6 +26,7 @@ public:
 
     // The advert service plugs its control in when it starts; none means no videos.
     void setRewardedControl(IRewardedVideoControl* control) { mControl = control; }
+    IRewardedVideoControl* rewardedControl() const { return mControl; }
 
     bool rewardVideoReady() const { return mControl && mControl->isReady(); }
     // True when there is no control to ask.
@@ -44,6 +47,7 @@ public:
     bool bannerWanted = true;
 
 private:
+    friend class engine::RunScoped<AdModel>;
     AdModel() { sCreated = true; }
 
     static inline bool sCreated = false;

@@ -56,10 +56,11 @@ TEST_F(ColorObstacleTest, TheColourTest) {
             ASSERT_EQ(game->hits.size(), 1u);
             EXPECT_EQ(game->hits[0].ball, ball);
             EXPECT_EQ(game->hits[0].kill, c.expect == Case::Kill);
-            if (c.expect == Case::Kill)
+            if (c.expect == Case::Kill) {
                 EXPECT_EQ(game->hits[0].killObject, ball->gameObject()) << "the ball's own object";
-            else
+            } else {
                 EXPECT_EQ(game->hits[0].item, item);
+            }
         }
         engine::destroyImmediate(ball->gameObject());
         engine::destroyImmediate(item ? item->gameObject() : part->gameObject());

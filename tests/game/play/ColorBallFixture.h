@@ -101,8 +101,6 @@ protected:
         RandomModel::SetSeed(12345);
         SettingsModel::Instance().screenshotMode = false;
         SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
-        TimeModel::Instance().setScale(TimeModel::Channel::All, 1.0f);
         ball = spawnBall({0, 0, 0});
         mode = engine::GameObject::create("mode")->addComponent<RecordingMode>();
         // Let the ball wake, start and join the fixed pass.
@@ -111,7 +109,6 @@ protected:
     void TearDown() override {
         SettingsModel::Instance().screenshotMode = false;
         SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
         EngineTest::TearDown();
     }
 

@@ -45,7 +45,8 @@ protected:
     }
     std::vector<std::string> reported() { return testsupport::askedIds(Request::ReportProgress); }
     std::string nativeOf(const std::string& id) { return model().find(id)->androidId; }
-    // A ball catalogue in the scene with `count` owned balls of one availability.
+    // A ball catalogue in the scene: its free default ball (a store ball it grants) and `count` more
+    // owned balls of one availability.
     void ownBalls(Availability avail, int count, bool special = false) {
         auto* catalogueObject = engine::GameObject::create("Balls");
         if (!mTrail)
@@ -53,7 +54,7 @@ protected:
         auto* catalogue = catalogueObject->addComponent<CustomBallModel>();
         for (int i = 0; i < count; ++i) {
             CustomBallModel::BallItem ball;
-            ball.itemID = "ball" + std::to_string(i);
+            ball.itemID = "test-ball-" + std::to_string(i);
             ball.avail = avail;
             if (special)
                 ball.storeTrailPrefab = engine::Ref<engine::GameObject>(mTrail);
@@ -190,10 +191,11 @@ TEST_F(AchievementsTest, EveryRuleOverScriptedStatistics) {
         {"score_endless_20_run", topScore(Mode::EasterEndless, 19.9f), topScore(Mode::EasterEndless, 20.0f)},
         {"score_endless_20_classic", topScore(Mode::ClassicEndless, 19.0f),
          topScore(Mode::ClassicEndless, 25.0f)},
-        {"ball_buy_1", [this] { ownBalls(Availability::Store, 1); },
-         [this] { ownBalls(Availability::Store, 2); }},
-        {"ball_standard_100", [this] { ownBalls(Availability::Store, 99); },
-         [this] { ownBalls(Availability::Store, 100); }},
+        // Owning only the default ball is not buying one.
+        {"ball_buy_1", [this] { ownBalls(Availability::Store, 0); },
+         [this] { ownBalls(Availability::Store, 1); }},
+        {"ball_standard_100", [this] { ownBalls(Availability::Store, 98); },
+         [this] { ownBalls(Availability::Store, 99); }},
         {"ball_special_10", [this] { ownBalls(Availability::Store, 12, false); },
          [this] { ownBalls(Availability::Store, 10, true); }},
         {"ball_prize_10", [this] { ownBalls(Availability::Prize, 9); },

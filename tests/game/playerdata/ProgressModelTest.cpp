@@ -6,6 +6,7 @@
 #include "levels/GameModeModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
+#include "services/Analytics.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -32,6 +33,12 @@ TEST_F(ProgressModelTest, AFreshInstallHasARecordPerModeWithLevelZeroOfEveryTier
     // Retro has one Easy level only with debug features; without rules its level 1 lies past the list.
     EXPECT_TRUE(m.getLevelOpen(Mode::Retro, Tier::Easy, 1));
     EXPECT_FALSE(m.localSaveNeeded) << "creating the records at load is not a change";
+    const auto& properties = Analytics::deferredPropertyQueue();
+    ASSERT_GE(properties.size(), 2u);
+    EXPECT_EQ(properties[properties.size() - 2].key, "maxExtent") << "reported after the load";
+    EXPECT_EQ(properties[properties.size() - 2].val, "0");
+    EXPECT_EQ(properties.back().key, "eggface") << "then the lost-progress check";
+    EXPECT_EQ(properties.back().val, "False");
 }
 
 TEST_F(ProgressModelTest, FinishingALevelOpensTheNextOneOfItsTierOnly) {

@@ -1,0 +1,6 @@
+#include "levels/LevelItemStart.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItemStart);
+ENGINE_REGISTER_COMPONENT(LevelItemEnd);

@@ -1,0 +1,130 @@
+// The star schedule of a mode and the seasonal and bonus drops that every mode shares.
+#include <ctime>
+
+#include "engine/core/Log.h"
+#include "framework/AppModel.h"
+#include "framework/RandomModel.h"
+#include "items/Collectible.h"
+#include "meta/SystemTimeModel.h"
+#include "play/GameControllerPrismhop.h"
+#include "play/GameModeController.h"
+
+namespace {
+
+GameModeController::LocalDate today() {
+    if (GameModeController::localDate)
+        return GameModeController::localDate();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Days compared as one number, yyyymmdd.
+int dayNumber(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+
+} // namespace
+
+void GameModeController::warmupPrefabs() {
+    prefabPool = std::make_unique<PrefabPool>(gameObject());
+    for (const auto& row : starSchedule)
+        if (row.prefab)
+            prefabPool->warmup(row.prefab.get(), 4);
+    if (auto* game = GameControllerPrismhop::instance.get())
+        for (const auto& egg : game->easterEggPrefabs)
+            if (egg)
+                prefabPool->warmup(egg.get(), 4);
+}
+
+void GameModeController::itemSpawningStandard(GameSessionPrismhop* game, Collectible* item) {
+    if (!item || item->type != Collectible::Type::Star || item->collectCount != 1)
+        return;
+    engine::GameObject* replacement = applyStarSchedule(true);
+    if (!replacement || !prefabPool)
+        return;
+    Collectible::isOverriding = true;
+    item->gameObject()->setName("overridden");
+    item->setOverrideItem(prefabPool->getInstance(replacement), false, 1.0f);
+    Collectible::isOverriding = false;
+}
+
+engine::GameObject* GameModeController::applyStarSchedule(bool bonusTypesAllowed) {
+    for (const auto& row : starSchedule) {
+        if (row.levelThreshold > AppModel::ActiveLevel)
+            continue;
+        const float v = RandomModel::Value();
+        if (v * 100.0f < row.dropChancePct)
+            return row.prefab.get();
+    }
+    if (!bonusTypesAllowed)
+        return nullptr;
+    if (auto* egg = applyEasterEggs())
+        return egg;
+    if (auto* alien = applyAlienHunt())
+        return alien;
+    return applyBonusStars();
+}
+
+engine::GameObject* GameModeController::applyEasterEggs() {
+    auto* game = GameControllerPrismhop::instance.get();
+    if (!game)
+        return nullptr;
+    return applyBonusSchedule(isEasterEggTime, game->easterEggRate, game->easterEggDistribution,
+                              game->easterEggPrefabs);
+}
+
+engine::GameObject* GameModeController::applyAlienHunt() {
+    auto* game = GameControllerPrismhop::instance.get();
+    if (!game)
+        return nullptr;
+    return applyBonusSchedule(isAlienHuntTime, game->alienHuntRate, game->alienHuntDistribution,
+                              game->alienHuntPrefabs);
+}
+
+engine::GameObject* GameModeController::applyBonusStars() {
+    auto* game = GameControllerPrismhop::instance.get();
+    if (!game)
+        return nullptr;
+    return applyBonusSchedule(areBonusStarsActive, game->bonusStarRate, game->bonusStarDistribution,
+                              game->bonusStarPrefabs);
+}
+
+engine::GameObject*
+GameModeController::applyBonusSchedule(const std::function<bool()>& predicate, float rate,
+                                       const std::vector<float>& distribution,
+                                       const std::vector<engine::Ref<engine::GameObject>>& prefabs) {
+    if (!GameControllerPrismhop::instance || !predicate || !predicate())
+        return nullptr;
+    if (!(rate > RandomModel::Value()))
+        return nullptr;
+    if (distribution.size() != prefabs.size()) {
+        engine::Log::error("Easter egg distribution and prefab tables must match in length!");
+        return nullptr;
+    }
+    float v = RandomModel::Value();
+    for (size_t i = 0; i < distribution.size(); ++i) {
+        v -= distribution[i];
+        if (v < 0.0f)
+            return prefabs[i].get();
+    }
+    return nullptr;
+}
+
+bool GameModeController::isEasterEggTime() {
+    const LocalDate d = today();
+    const int startDay = AppModel::isSandbox() ? 7 : 15;
+    const int now = dayNumber(d.year, d.month, d.day);
+    return now >= dayNumber(d.year, 4, startDay) && now < dayNumber(d.year, 4, 30);
+}
+
+bool GameModeController::isAlienHuntTime() {
+    const LocalDate d = today();
+    const int now = dayNumber(d.year, d.month, d.day);
+    return now >= dayNumber(2019, 8, 4) && now < dayNumber(2019, 9, 2);
+}
+
+bool GameModeController::areBonusStarsActive() {
+    return SystemTimeModel::ValidTime();
+}

@@ -1,0 +1,5 @@
+#include "screens/PrismhopAudioModel.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PrismhopAudioModel);

@@ -1,0 +1,5 @@
+#include "services/SharingController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(SharingController);

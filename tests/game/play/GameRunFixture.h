@@ -1,0 +1,193 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Services.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "framework/AppModel.h"
+#include "framework/GameplayEvents.h"
+#include "framework/LayerModel.h"
+#include "framework/RandomModel.h"
+#include "framework/TimeModel.h"
+#include "framework/TransitionView.h"
+#include "items/Collectible.h"
+#include "levels/GameModeSettings.h"
+#include "levels/LevelItem.h"
+#include "obstacles/ColorObstacle.h"
+#include "play/ColorBall.h"
+#include "play/GameControllerPrismhop.h"
+#include "play/GameModeController.h"
+#include "play/GameSessionPrismhop.h"
+#include "play/GameplayStates.h"
+#include "playerdata/AchieveStats.h"
+#include "playerdata/Inventory.h"
+#include "playerdata/ProgressModel.h"
+#include "screens/GameContinueViewPrismhop.h"
+#include "screens/GameSummaryViewPrismhop.h"
+#include "services/AdModel.h"
+#include "services/Analytics.h"
+#include "services/ScriptedRewardedVideo.h"
+#include "support/EngineTest.h"
+
+namespace runtest {
+
+using engine::Vec2;
+using engine::Vec3;
+using Mode = AppModel::Mode;
+
+// The analytics service: records every event sent with its parameters.
+class RecordingAnalytics : public engine::backend::IEngineAnalytics {
+public:
+    struct Sent {
+        std::string event;
+        Analytics::Parameters params;
+    };
+    std::vector<Sent> sent;
+    void customEvent(const std::string& event, const Analytics::Parameters& parameters) override {
+        sent.push_back({event, parameters});
+    }
+    int count(const std::string& event) const {
+        return static_cast<int>(
+            std::count_if(sent.begin(), sent.end(), [&](const Sent& s) { return s.event == event; }));
+    }
+    const Sent* last(const std::string& event) const {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+            if (it->event == event)
+                return &*it;
+        return nullptr;
+    }
+};
+
+// Whole runs in the game scene, headless: the real ball, physics, camera and input, with coloured
+// obstacles placed by hand and the advert service scripted.
+class GameRunTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RandomModel::SetSeed(2024);
+        TimeModel::Instance().unpause(TimeModel::Channel::All);
+        AppModel::ActiveMode(Mode::ClassicChallenge);
+        AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
+        AppModel::ActiveLevel = 0;
+        AppModel::ActiveDisplayLevel = 0;
+        GameSession::ActiveGame(nullptr);
+        GameplayStates::continueInProgress = false;
+        engine::backend::Services::setEngineAnalytics(&analytics);
+        mEndHandle = GameplayEvents::OnGameEnd.add([this] { ++gameEnds; });
+        mDeathHandle = GameplayEvents::OnLevelDeath.add([this] { ++deaths; });
+    }
+    void TearDown() override {
+        GameplayEvents::OnGameEnd.remove(mEndHandle);
+        GameplayEvents::OnLevelDeath.remove(mDeathHandle);
+        engine::backend::Services::setEngineAnalytics(nullptr);
+        TransitionView::rewardVideoTimeout = 60.0f;
+        GameModeController::localDate = nullptr;
+        TimeModel::Instance().unpause(TimeModel::Channel::All);
+        EngineTest::TearDown();
+    }
+
+    // Loads the game scene and lets it set up and begin the first run.
+    void loadGame() {
+        engine::SceneManager::loadScene("game");
+        // The overlay uncovers the scene, and takes no touches, after its fade.
+        frames(30);
+        game = GameControllerPrismhop::instance.get();
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->activeMode);
+        // The scene's advert stand-in, as the test scripts it.
+        video = engine::findObjectOfType<ScriptedRewardedVideo>();
+        ASSERT_NE(video, nullptr);
+        video->videoReady = videoReady;
+        video->answer = videoAnswer;
+    }
+
+    GameModeController* mode() const { return game->activeMode.get(); }
+    ColorBall* ball() const { return mode()->getActiveBall(); }
+    float ballY() const { return ball()->getPosition().y; }
+    float stat(AchieveStatsKey key) const { return AchieveStats::Instance().getStat(key); }
+    int stars() const { return Inventory::Instance().getCurrency(Inventory::Currency::Stars); }
+    void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // A finger down and up again on the middle of the screen.
+    void tap() {
+        engine::Input::pointerDown(1, {270.0f, 400.0f});
+        frames(1);
+        engine::Input::pointerUp(1, {270.0f, 400.0f});
+        frames(1);
+    }
+
+    void backKey() {
+        engine::Input::keyDown(engine::KeyCode::Escape);
+        frames(1);
+        engine::Input::keyUp(engine::KeyCode::Escape);
+        frames(1);
+    }
+
+    // A play colour other than the ball's.
+    ColorModel::Preset otherColor() const {
+        return ball()->colorType == ColorModel::Preset::Blue ? ColorModel::Preset::Gold
+                                                             : ColorModel::Preset::Blue;
+    }
+
+    // A level item with one coloured trigger bar across the screen, a little above the ball.
+    LevelItem* obstacleAbove(float dy, ColorModel::Preset color) {
+        engine::GameObject* item = engine::GameObject::create("bar", game->obstacleParent->transform());
+        item->transform()->setPosition({0.0f, ballY() + dy, 0.0f});
+        auto* levelItem = item->addComponent<LevelItem>();
+        engine::GameObject* part = engine::GameObject::create("part", item->transform());
+        part->setLayer(LayerModel::Obstacles);
+        auto* box = part->addComponent<engine::BoxCollider2D>();
+        box->setSize({8.0f, 0.3f});
+        box->setIsTrigger(true);
+        part->addComponent<ColorObstacle>()->colorType = color;
+        return levelItem;
+    }
+
+    Collectible* star(int count = 1) {
+        engine::GameObject* go = engine::GameObject::create("star", game->obstacleParent->transform());
+        go->transform()->setPosition({0.0f, 30.0f, 0.0f});
+        auto* c = go->addComponent<Collectible>();
+        c->type = Collectible::Type::Star;
+        c->collectCount = count;
+        return c;
+    }
+
+    // Three stars taken, so that a level run may be continued.
+    void collectThreeStars() {
+        for (int i = 0; i < 3; ++i)
+            game->collectItem(star(), ball(), nullptr);
+    }
+
+    // Taps the ball into a bar of another colour.
+    void dieOnObstacle() {
+        LevelItem* bar = obstacleAbove(0.8f, otherColor());
+        tap();
+        for (int i = 0; i < 60 && deathsBefore == deaths; ++i)
+            frames(1);
+        deathsBefore = deaths;
+        engine::destroy(bar->gameObject());
+        frames(1);
+    }
+
+    bool videoReady = false;
+    ScriptedRewardedVideo::Answer videoAnswer = ScriptedRewardedVideo::Answer::Success;
+    ScriptedRewardedVideo* video = nullptr;
+    RecordingAnalytics analytics;
+    GameControllerPrismhop* game = nullptr;
+    int gameEnds = 0;
+    int deaths = 0;
+    int deathsBefore = 0;
+
+private:
+    Event<>::Handle mEndHandle, mDeathHandle;
+};
+
+} // namespace runtest

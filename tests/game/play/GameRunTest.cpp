@@ -1,0 +1,546 @@
+#include "game/play/GameRunFixture.h"
+
+#include "engine/physics/Rigidbody2D.h"
+#include "items/TriggerModeEvent.h"
+#include "levels/GameModeModel.h"
+#include "meta/ChallengeModel.h"
+#include "screens/AlertDialog.h"
+#include "screens/ModeTitleView.h"
+
+namespace runtest {
+namespace {
+
+TEST_F(GameRunTest, ARunStartsWithTheBallAtTheStartItemAndATapLiftsIt) {
+    loadGame();
+    ASSERT_NE(ball(), nullptr);
+    EXPECT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ball()->gameObject()->layer(), LayerModel::GameBalls);
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f) << "the start item's ball offset";
+    EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);
+    EXPECT_TRUE(game->isTapInputActive());
+    EXPECT_EQ(game->attemptsCount, 1);
+
+    const float y0 = ballY();
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), y0 + 0.3f) << "the tap reached the ball through the tap component";
+    EXPECT_GT(mode()->lastSafePos.y, y0) << "the safe point climbs with taps";
+}
+
+TEST_F(GameRunTest, ADeathWithNothingTakenFailsTheRunOnceAndShowsTheSummary) {
+    loadGame();
+    dieOnObstacle();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(game->gameDone) << "no switcher or star taken: no continue in a level";
+    EXPECT_FALSE(game->isInputActive());
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::Die), 1.0f);
+    EXPECT_EQ(stat(AchieveStatsKey::GamePlayed), 1.0f);
+    EXPECT_EQ(game->game->fails(), 1);
+    EXPECT_FALSE(game->gameSummaryView->isShowing()) << "the summary waits 1.3 s";
+    seconds(1.4f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_FALSE(game->gameSummaryView->didWin);
+
+    // Further contacts after the end change nothing.
+    game->hitKill(ball(), nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(gameEnds, 1);
+}
+
+TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
+    loadGame();
+    dieOnObstacle();
+    seconds(1.4f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    game->gameSummaryView->retryPressed();
+    seconds(0.5f);
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_EQ(game->attemptsCount, 2);
+    ASSERT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f) << "back at the start";
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), -2.4f);
+}
+
+TEST_F(GameRunTest, LosingOneOfTwoBallsLetsTheRunGoOn) {
+    loadGame();
+    ColorBall* first = ball();
+    ColorBall* second = mode()->spawnNewBall();
+    ASSERT_NE(second, nullptr);
+    game->hitKill(second, nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(second->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(first->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_EQ(ball(), first);
+}
+
+TEST_F(GameRunTest, AfterCompletionTheBallHopsByItselfUntilTheNextRun) {
+    loadGame();
+    game->levelComplete(ball(), 1.3f, nullptr);
+    ASSERT_TRUE(mode()->autoTapActive);
+    float highest = ballY();
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        highest = std::max(highest, ballY());
+    }
+    EXPECT_GT(highest, -2.0f) << "tapped at once and every 0.25 s";
+    game->restartGame();
+    EXPECT_FALSE(mode()->autoTapActive);
+    EXPECT_NEAR(ballY(), -2.75f, 1e-4f);
+}
+
+TEST_F(GameRunTest, AStarAddsOneToTheScoreAndTwiceItsCountInStars) {
+    loadGame();
+    game->collectItem(star(3), ball(), nullptr);
+    EXPECT_EQ(game->game->score, 1.0f);
+    EXPECT_EQ(game->game->stars(), 6.0f);
+    EXPECT_EQ(mode()->lastCollectedItem.get() != nullptr, true);
+}
+
+TEST_F(GameRunTest, TheFreeContinueWaitsFrozenForTheNextTap) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    EXPECT_TRUE(game->continueInProgress);
+    EXPECT_TRUE(GameplayStates::continueInProgress);
+    EXPECT_FALSE(game->gameDone);
+    EXPECT_FALSE(game->gameContinueView->isShowing()) << "the offer opens 1.5 s after the death";
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    EXPECT_EQ(game->gameContinueView->cost, 50);
+
+    game->gameContinueView->continuePressed();
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), 1.0f);
+    seconds(1.2f);
+    EXPECT_FALSE(game->continueInProgress);
+    EXPECT_FALSE(GameplayStates::continueInProgress);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_EQ(game->continueCount, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueAny), 1.0f);
+    ASSERT_TRUE(ball()->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(ball()->isActive) << "held frozen";
+    const float y0 = ballY();
+    frames(30);
+    EXPECT_NEAR(ballY(), y0, 1e-4f);
+
+    tap();
+    frames(8);
+    EXPECT_GT(ballY(), y0 + 0.3f);
+    EXPECT_EQ(gameEnds, 0);
+}
+
+TEST_F(GameRunTest, PaidContinuesCost50Then75AndANewRunStartsAt50Again) {
+    Inventory::Instance().currencyData.stars = 130;
+    loadGame();
+    collectThreeStars();
+
+    const std::vector<int> expected{50, 75};
+    int left = 130;
+    for (int cost : expected) {
+        dieOnObstacle();
+        seconds(1.6f);
+        ASSERT_TRUE(game->gameContinueView->isShowing());
+        EXPECT_EQ(game->gameContinueView->cost, cost);
+        game->gameContinueView->instantPressed();
+        left -= cost;
+        EXPECT_EQ(stars(), left);
+        seconds(1.2f);
+        ASSERT_FALSE(game->continueInProgress);
+        tap();
+    }
+    EXPECT_EQ(game->instantContinueCost, 100);
+    EXPECT_EQ(game->continueCount, 2);
+
+    // 5 stars left and no video: the next death offers nothing.
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_FALSE(game->continueInProgress);
+
+    game->restartGame();
+    EXPECT_EQ(game->instantContinueCost, 50);
+    EXPECT_EQ(game->continueCount, 0);
+    EXPECT_EQ(game->attemptsCount, 2);
+}
+
+TEST_F(GameRunTest, TheSixthDeathInALevelFailsWithoutAnOfferAndTheFifthContinueIsRecorded) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    for (int i = 0; i < 5; ++i) {
+        dieOnObstacle();
+        seconds(1.6f);
+        ASSERT_TRUE(game->gameContinueView->isShowing()) << "continue " << i + 1;
+        game->gameContinueView->continuePressed();
+        seconds(1.2f);
+        tap();
+    }
+    EXPECT_TRUE(AchieveStats::Instance().getDirect("continueLevel5"));
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(gameEnds, 1);
+}
+
+struct AdCase {
+    ScriptedRewardedVideo::Answer answer;
+    bool continued;
+};
+
+class AdvertContinueTest : public GameRunTest, public ::testing::WithParamInterface<AdCase> {};
+
+// Too few stars to pay: the paid button falls back to the advert offer.
+TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
+    videoReady = true;
+    videoAnswer = GetParam().answer;
+    TransitionView::rewardVideoTimeout = 3.0f;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->instantPressed();
+    EXPECT_EQ(stars(), 0);
+    seconds(1.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
+    game->gameContinueView->continuePressed();
+    seconds(5.0f);
+    EXPECT_EQ(video->shows, 1);
+    EXPECT_EQ(video->lastPlacement, "ContinueGame");
+    EXPECT_EQ(game->gameDone, !GetParam().continued);
+    EXPECT_EQ(game->continueCount, GetParam().continued ? 1 : 0);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), GetParam().continued ? 1.0f : 0.0f);
+    EXPECT_EQ(gameEnds, GetParam().continued ? 0 : 1);
+    EXPECT_FALSE(game->continueInProgress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AdvertContinueTest,
+                         ::testing::Values(AdCase{ScriptedRewardedVideo::Answer::Success, true},
+                                           AdCase{ScriptedRewardedVideo::Answer::Failure, false},
+                                           AdCase{ScriptedRewardedVideo::Answer::Nothing, false}));
+
+TEST_F(GameRunTest, DecliningOrLettingTheCountdownRunOutFailsTheRun) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    seconds(game->gameContinueView->countdownTime + 0.2f);
+    EXPECT_FALSE(game->gameContinueView->isShowing());
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_FALSE(GameplayStates::continueInProgress);
+}
+
+TEST_F(GameRunTest, CompletionPaysTheStarsRoundedHalfToEven) {
+    struct Case {
+        float collected;
+        int paid;
+    };
+    for (const Case& c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{6.0f, 6}}) {
+        SCOPED_TRACE(c.collected);
+        Inventory::Instance().currencyData.stars = 0;
+        loadGame();
+        game->game->stars(c.collected);
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(stars(), c.paid);
+        EXPECT_TRUE(game->gameDone);
+        EXPECT_TRUE(mode()->autoTapActive) << "the ball keeps hopping";
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(stars(), c.paid) << "a run ends once";
+        seconds(1.4f);
+        EXPECT_TRUE(game->gameSummaryView->isShowing());
+        EXPECT_TRUE(game->gameSummaryView->didWin);
+        EXPECT_EQ(game->gameSummaryView->stars, c.paid);
+        EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge,
+                                                           GameModeModelTypes::LevelDifficulty::Easy, 0));
+    }
+    EXPECT_EQ(stat(AchieveStatsKey::LevelCompleted), 3.0f);
+}
+
+TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    for (int i = 0; i < 4; ++i)
+        game->collectItem(star(), ball(), nullptr);
+    dieOnObstacle();
+    EXPECT_TRUE(game->gameDone) << "a score of 4 never continues in endless play";
+    EXPECT_EQ(ProgressModel::Instance().getTopScore(Mode::ClassicEndless), 4.0f);
+    EXPECT_EQ(stat(AchieveStatsKey::TotalPoints), 4.0f);
+    seconds(1.4f);
+    EXPECT_TRUE(game->gameSummaryView->endless);
+    EXPECT_EQ(game->gameSummaryView->score, 4);
+    EXPECT_EQ(game->gameSummaryView->topScore, 4);
+}
+
+TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
+    struct Case {
+        Mode mode;
+        int tracked;
+    };
+    for (const Case& c : {Case{Mode::ClassicChallenge, 0}, Case{Mode::Escape, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        analytics.sent.clear();
+        AppModel::ActiveMode(c.mode);
+        loadGame();
+        EXPECT_EQ(analytics.count("LevelStart"), c.tracked);
+        game->restartGame();
+        EXPECT_EQ(analytics.count("LevelRetry"), 1) << "retries are reported for every mode";
+        game->levelComplete(ball(), 1.3f, nullptr);
+        EXPECT_EQ(analytics.count("LevelComplete"), c.tracked);
+        if (const auto* sent = analytics.last("LevelComplete")) {
+            EXPECT_EQ(std::get<int64_t>(sent->params.at("Attempts")), 2);
+            EXPECT_EQ(std::get<std::string>(sent->params.at("Mode")), AppModel::ModeName(Mode::Escape));
+            EXPECT_EQ(std::get<bool>(sent->params.at("Endless")), false);
+        }
+    }
+}
+
+TEST_F(GameRunTest, NextLevelFollowsTheTiersThatHaveLevels) {
+    using Tier = GameModeModelTypes::LevelDifficulty;
+    GameModeSettings::ModeRules rules;
+    rules.easyLevels = 2;
+    rules.mediumLevels = 0;
+    rules.hardLevels = 3;
+    GameModeModel::Settings().setRules(Mode::ClassicChallenge, rules);
+    AppModel::ActiveLevel = 1;
+    AppModel::ActiveDisplayLevel = 1;
+    loadGame();
+
+    game->nextLevel();
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Hard) << "Medium has no levels";
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 2) << "the display level keeps counting";
+
+    seconds(1.5f);
+    ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(),
+              AppModel::GameSceneForMode(Mode::ClassicChallenge));
+    game = GameControllerPrismhop::instance.get();
+    ASSERT_NE(game, nullptr) << "the game scene of the mode opened again";
+    ASSERT_TRUE(game->activeMode);
+
+    AppModel::ActiveLevel = 2;
+    AppModel::ActiveDisplayLevel = 4;
+    game->nextLevel();
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Hard) << "the mode's very last level";
+    EXPECT_EQ(AppModel::ActiveLevel, 2);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 4);
+}
+
+TEST_F(GameRunTest, TheBackKeyPausesPlayAndResumesItHalfASecondLater) {
+    loadGame();
+    backKey();
+    EXPECT_TRUE(game->pauseMenu->isShown());
+    EXPECT_TRUE(TimeModel::Instance().isPaused(TimeModel::Channel::Level));
+    EXPECT_FALSE(game->isInputActive());
+    backKey();
+    EXPECT_FALSE(game->pauseMenu->isShown());
+    EXPECT_FALSE(game->isInputActive());
+    seconds(0.6f);
+    EXPECT_TRUE(game->isInputActive());
+    EXPECT_FALSE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+}
+
+TEST_F(GameRunTest, ThePauseMenuFreezesMovingColouredParts) {
+    loadGame();
+    LevelItem* bar = obstacleAbove(3.0f, otherColor());
+    engine::GameObject* part = bar->transform()->getChild(0)->gameObject();
+    auto* body = part->addComponent<engine::Rigidbody2D>();
+    body->setIsKinematic(true);
+    part->getComponent<ColorObstacle>()->mRB = body;
+    body->setVelocity({1.0f, 0.0f});
+    frames(2);
+    backKey();
+    ASSERT_TRUE(game->pauseMenu->isShown());
+    const float x = body->position().x;
+    frames(20);
+    EXPECT_NEAR(body->position().x, x, 1e-5f);
+    backKey();
+    seconds(0.6f);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-4f);
+    EXPECT_GT(body->position().x, x);
+}
+
+// A stray resume during a continue offer (the back key, a promotion closing) must not give a dead
+// ball its input back.
+TEST_F(GameRunTest, NoResumeRequestTurnsInputOnDuringAContinueOffer) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    ASSERT_TRUE(game->continueInProgress);
+    backKey();
+    GameplayEvents::RequestUnpause.raise();
+    seconds(1.0f);
+    EXPECT_FALSE(game->isInputActive());
+    EXPECT_FALSE(game->isTapInputActive());
+    seconds(0.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    backKey();
+    seconds(0.6f);
+    EXPECT_FALSE(game->isInputActive()) << "still deciding on the offer";
+}
+
+TEST_F(GameRunTest, TwoKillContactsOfOneBallInOneStepAreOneDeath) {
+    loadGame();
+    ColorBall* b = ball();
+    game->hitKill(b, nullptr);
+    game->hitObstacle(b, nullptr);
+    game->hitKill(b, nullptr);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(stat(AchieveStatsKey::Die), 1.0f);
+    EXPECT_EQ(game->game->fails(), 1);
+}
+
+TEST_F(GameRunTest, ALossReportedAfterTheRunEndedChangesNothing) {
+    AppModel::ActiveMode(Mode::Escape);
+    loadGame();
+    game->levelComplete(ball(), 1.3f, nullptr);
+    game->levelFailed();
+    game->failGame();
+    EXPECT_EQ(game->game->fails(), 0);
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_EQ(analytics.count("LevelFail"), 0);
+    EXPECT_EQ(analytics.count("LevelComplete"), 1);
+}
+
+TEST_F(GameRunTest, AKillObjectKillsAnInvincibleBallAndAnObstacleDoesNot) {
+    loadGame();
+    ball()->setInvincible(10.0f);
+    game->hitObstacle(ball(), nullptr);
+    EXPECT_EQ(deaths, 0);
+    game->hitKill(ball(), nullptr);
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(GameRunTest, ARestartShowsTheTakenStarsAgain) {
+    loadGame();
+    Collectible* taken = star();
+    game->collectItem(taken, ball(), nullptr);
+    EXPECT_FALSE(taken->gameObject()->activeSelf());
+    game->restartGame();
+    EXPECT_TRUE(taken->gameObject()->activeSelf());
+    EXPECT_EQ(game->game->score, 0.0f);
+    EXPECT_FALSE(mode()->lastCollectedItem) << "a new run has taken nothing";
+}
+
+TEST_F(GameRunTest, ModeEventTriggersStepTheObstacleChannels) {
+    loadGame();
+    ASSERT_EQ(mode()->numActiveChannels, 2) << "the start item's channel count";
+    auto* trigger = engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
+    struct Step {
+        const char* name;
+        int value;
+        int channel;
+    };
+    for (const Step& s : {Step{"ChannelNext", 0, 1}, Step{"channelnext", 0, 0}, Step{"CHANNELPREV", 0, 1},
+                          Step{"channelset", 0, 0}, Step{"channelset", 1, 1}, Step{"somethingelse", 0, 1}}) {
+        trigger->eventName = s.name;
+        trigger->eventValue = s.value;
+        mode()->ballEnteredModeTrigger(ball(), trigger);
+        EXPECT_EQ(mode()->activeChannel, s.channel) << s.name;
+    }
+    game->restartGame();
+    EXPECT_EQ(mode()->activeChannel, 0);
+}
+
+TEST_F(GameRunTest, LevelTitlesStandAtTheStartAndEndItems) {
+    AppModel::ActiveDisplayLevel = 6;
+    loadGame();
+    engine::GameObject* titlePrefab = engine::GameObject::create("title prefab");
+    titlePrefab->addComponent<ModeTitleView>();
+    titlePrefab->setActive(false);
+    mode()->levelTitlePrefab = titlePrefab;
+    mode()->showTitleEnd = false;
+    auto* oldEnd = engine::instantiate(titlePrefab)->getComponent<ModeTitleView>();
+    mode()->modeTitleEnd = oldEnd;
+    mode()->updateModeTitles();
+    ASSERT_TRUE(mode()->modeTitleStart);
+    EXPECT_EQ(mode()->modeTitleStart->title, AppModel::ModeName(Mode::ClassicChallenge));
+    EXPECT_EQ(mode()->modeTitleStart->digits, "007");
+    EXPECT_FALSE(oldEnd->gameObject()->activeSelf()) << "no end title: the one already there is hidden";
+    EXPECT_EQ(mode()->modeTitleEnd.get(), oldEnd);
+}
+
+TEST_F(GameRunTest, AWonDailyChallengeLevelIsCompletedAndCounted) {
+    loadGame();
+    auto& challenges = ChallengeModel::Instance();
+    challenges.currentDailyChallenge =
+        ChallengeLevel(Mode::ClassicChallenge, GameModeModelTypes::LevelDifficulty::Easy, 0, 0);
+    auto& daily = challenges.dailySlot;
+    game->levelComplete(ball(), 1.3f, nullptr);
+    EXPECT_TRUE(daily.hasCompleted());
+    EXPECT_EQ(stat(AchieveStatsKey::CompleteDailyChallenge), 1.0f);
+    seconds(1.4f);
+    ASSERT_EQ(game->gameSummaryView->completedChallenges.size(), 1u);
+    EXPECT_EQ(game->gameSummaryView->completedChallenges[0], &daily);
+}
+
+TEST_F(GameRunTest, TheBackKeyDoesNothingWhileTheSummaryShows) {
+    loadGame();
+    dieOnObstacle();
+    seconds(1.4f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    backKey();
+    seconds(0.6f);
+    EXPECT_FALSE(game->pauseMenu->isShown());
+    EXPECT_FALSE(game->isInputActive());
+}
+
+TEST_F(GameRunTest, BackFromTheBackgroundShowsThePauseMenuAndHoldsTheBall) {
+    loadGame();
+    tap();
+    frames(5);
+    engine::Application::notifyPause(true);
+    EXPECT_TRUE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+    engine::Application::notifyPause(false);
+    EXPECT_TRUE(game->pauseMenu->isShown());
+    EXPECT_FALSE(game->isInputActive());
+    backKey();
+    seconds(0.6f);
+    EXPECT_TRUE(game->isInputActive());
+    const float y = ballY();
+    frames(20);
+    EXPECT_NEAR(ballY(), y, 1e-4f) << "held until the next tap";
+    tap();
+    frames(5);
+    EXPECT_GT(ballY(), y);
+}
+
+class BrokenSceneTest : public testsupport::EngineTest {};
+
+TEST_F(BrokenSceneTest, AGameSceneWithoutAPlayableModeTemplateGoesBackWithOneMessage) {
+    for (bool withTemplate : {false, true}) {
+        SCOPED_TRACE(withTemplate);
+        engine::LogCapture log;
+        engine::GameObject* modeTemplate = nullptr;
+        if (withTemplate) {
+            modeTemplate = engine::GameObject::create("ballless mode");
+            modeTemplate->addComponent<GameModeController>()->supportedModes = {Mode::ClassicChallenge};
+            modeTemplate->setActive(false);
+        }
+        TransitionView::lastSceneName = "viewer";
+        auto* game = engine::GameObject::create("game")->addComponent<GameControllerPrismhop>();
+        if (modeTemplate)
+            game->allModeControllers = {modeTemplate};
+        engine::Ref<GameControllerPrismhop> kept = game;
+        frames(1);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(game->activeMode);
+        frames(10);
+        EXPECT_FALSE(kept) << "left with its scene";
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.countContaining(withTemplate ? "has no ball template" : "has no mode template"), 1);
+        ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
+        EXPECT_EQ(engine::SceneManager::activeScene()->name(), "viewer") << "back to the previous scene";
+    }
+}
+
+} // namespace
+} // namespace runtest
