@@ -76,6 +76,9 @@ void AppSession::recordEndless(int score, float highScore) {
     // A mode without a best score yet has no ratio to speak of.
     endlessRatio =
         highScore != 0.0f && std::isfinite(highScore) ? static_cast<float>(score) / highScore : 0.0f;
+    ChallengeModel& challenges = ChallengeModel::Instance();
+    if (SystemTimeModel::ValidTime() && AppModel::ActiveMode() == challenges.currentEndlessChallenge)
+        challenges.endlessSlot.incrementProgress(score);
     // An invincible ball (debug invincibility or the screenshot mode) posts no score.
     const SettingsModel& settings = SettingsModel::Instance();
     if (settings.invincLevel == SettingsModel::InvincibleLevel::Off && !settings.screenshotMode)

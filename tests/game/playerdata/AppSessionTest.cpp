@@ -3,8 +3,11 @@
 #include <set>
 
 #include "GameServicesSupport.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "meta/ChallengeModel.h"
+#include "meta/SystemTimeModel.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
@@ -52,6 +55,33 @@ TEST_F(AppSessionTest, StreakSequences) {
         EXPECT_EQ(s.winTotal, c.winTotal) << c.steps;
         EXPECT_EQ(s.lossTotal, c.lossTotal) << c.steps;
     }
+}
+
+TEST_F(AppSessionTest, WinsAndEndlessRunsMoveTheChallengesOnOnlyWhileTheClockIsTrusted) {
+    ChallengeModel& challenges = ChallengeModel::Instance();
+    const Mode endless = challenges.currentEndlessChallenge;
+    auto counts = [&] {
+        return std::pair(challenges.streakSlot.getProgressCount(), challenges.endlessSlot.getProgressCount());
+    };
+    const auto before = counts();
+    session().recordChallenge(true, false);
+    session().recordChallenge(true, true);
+    session().recordChallenge(false, false);
+    AppModel::ActiveMode(endless == Mode::ClassicEndless ? Mode::StarEndless : Mode::ClassicEndless);
+    session().recordEndless(9, 20.0f);
+    EXPECT_EQ(counts(), std::pair(before.first + 2, before.second)) << "another mode's endless run";
+    AppModel::ActiveMode(endless);
+    session().recordEndless(7, 20.0f);
+    EXPECT_EQ(counts().second, before.second + 7);
+
+    auto* check = engine::GameObject::create("clock check")->addComponent<SystemTimeModel>();
+    check->goodCheck = 0;
+    ASSERT_FALSE(SystemTimeModel::ValidTime());
+    const auto untrusted = counts();
+    session().recordChallenge(true, true);
+    session().recordEndless(7, 20.0f);
+    EXPECT_EQ(counts(), untrusted);
+    EXPECT_EQ(session().winTotal, 3) << "the record itself still changes";
 }
 
 TEST_F(AppSessionTest, EndlessRunsKeepTheScoreTheRoundedBestAndTheRatio) {
