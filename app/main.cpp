@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
+constexpr const char* kFirstScene = "hopSplashScene";
 
 struct Options {
     bool headless = false;
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
         }
         engine::SceneManager::loadScene(options.scene);
         // The first frame already shows the scene.
+        engine::SceneManager::processPendingLoads();
+    } else {
+        // The game starts at its splash, which hands over to the home screen.
+        engine::SceneManager::loadScene(kFirstScene);
         engine::SceneManager::processPendingLoads();
     }
 
