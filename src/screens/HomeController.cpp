@@ -41,11 +41,6 @@ void track(const std::string& event, Analytics::Level level = Analytics::Level::
     logEvent(event);
 }
 
-void activate(AlertDialog* dialog) {
-    if (dialog)
-        dialog->gameObject()->setActive(true);
-}
-
 void deactivate(AlertDialog* dialog) {
     if (dialog)
         dialog->gameObject()->setActive(false);
@@ -257,7 +252,7 @@ void HomeController::registerPopups() {
     deactivate(reviewDialogAndroid.get());
     if (reviewDialogAndroid && !SettingsModel::checkCheckpoint("review-dialog-shown", false) &&
         !SettingsModel::Instance().newbie(180.0f) &&
-        AppSession::Instance().challengeStreak >= reviewWinsNeeded)
+        AppSession::Instance().bestWinStreak >= reviewWinsNeeded)
         queue.registerEntry(
             "review-dialog", 605, [this] { showReviewDelayed(); },
             [this] { deactivate(reviewDialogAndroid.get()); });
