@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     }
     if (engine::Graphics::screenshotFailed() && !shotFailed) {
         shotFailed = true;
-        std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n", options.screenshot.c_str());
+        std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
+                     options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
     engine::Application::shutdown();

@@ -251,8 +251,7 @@ void HomeController::registerPopups() {
 
     deactivate(reviewDialogAndroid.get());
     if (reviewDialogAndroid && !SettingsModel::checkCheckpoint("review-dialog-shown", false) &&
-        !SettingsModel::Instance().newbie(180.0f) &&
-        AppSession::Instance().bestWinStreak >= reviewWinsNeeded)
+        !SettingsModel::Instance().newbie(180.0f) && AppSession::Instance().bestWinStreak >= reviewWinsNeeded)
         queue.registerEntry(
             "review-dialog", 605, [this] { showReviewDelayed(); },
             [this] { deactivate(reviewDialogAndroid.get()); });
