@@ -49,7 +49,12 @@ void LevelLayoutModel::start() {
     isEndless = GameModeModel::isEndless(AppModel::ActiveMode());
     if (ColorModel::instance)
         ColorModel::instance->randomize();
-    if (!isEndless)
+    if (isEndless)
+        takeEndlessSide();
+}
+
+void LevelLayoutModel::takeEndlessSide() {
+    if (readyInternal)
         return;
     modeHighScore = bestScore();
     readyInternal = true;
@@ -70,6 +75,15 @@ void LevelLayoutModel::setLevelCatalog(ModeLevelCatalog* newCat) {
 
 void LevelLayoutModel::spawnLevel() {
     readyExternal = true;
+    // The game asks before the model's first frame: the endless side is ready at once, so that the
+    // start item stands when the game looks for it.
+    if (!readyInternal && GameModeModel::isEndless(AppModel::ActiveMode())) {
+        if (PrismhopCamera::instance)
+            mCam = PrismhopCamera::instance;
+        isEndless = true;
+        takeEndlessSide();
+        return;
+    }
     if (readyInternal)
         beginBuild();
 }

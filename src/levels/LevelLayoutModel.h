@@ -165,6 +165,7 @@ private:
     engine::GameObject* findSpecial(engine::GameObject* (ObstacleCatalog::*which)() const) const;
     void spawnLevelObstacles();
     void beginBuild();
+    void takeEndlessSide();
     // The item of a pooled instance, placed under the model; none (logged, instance put away) without one.
     LevelItem* takeItem(engine::GameObject* prefab);
     void spawnCollectibles(LevelItem* item);
