@@ -39,7 +39,8 @@ TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
     }
     ASSERT_TRUE(game->gameDone) << "the finish was reached, ball at " << ballY();
     EXPECT_EQ(deaths, 0);
-    EXPECT_EQ(analytics.count("LevelComplete") + analytics.count("LevelFail"), analytics.count("LevelComplete"));
+    EXPECT_EQ(analytics.count("LevelComplete") + analytics.count("LevelFail"),
+              analytics.count("LevelComplete"));
     EXPECT_GT(game->game->score, 0.0f) << "stars were taken on the way";
     EXPECT_TRUE(colorChanged) << "a switcher on the way gave the ball a new colour";
     seconds(2.0f);
