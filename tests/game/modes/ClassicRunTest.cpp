@@ -2,7 +2,10 @@
 
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
+#include "play/GameModeControllerClassic.h"
 #include "play/PrismhopCamera.h"
+#include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
 
 namespace runtest {
 namespace {
@@ -56,6 +59,105 @@ TEST_F(ClassicRunTest, TappingBlindlyIntoTheRingsDies) {
     }
     EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
     EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(ClassicRunTest, ALevelWithoutAFilePlaysTheFirstEasyLevelAndProgressFollowsIt) {
+    AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Medium;
+    AppModel::ActiveLevel = 300;
+    AppModel::ActiveDisplayLevel = 356;
+    std::vector<std::string> lines;
+    const int listener =
+        engine::Log::addListener([&](const engine::LogEntry& e) { lines.push_back(e.message); });
+    loadGame();
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(AppModel::ActiveDifficulty, GameModeModelTypes::LevelDifficulty::Easy);
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 0);
+    const bool named = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("tier 1 level 300") != std::string::npos &&
+               l.find("first easy level") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "the log says which file was missing";
+    EXPECT_TRUE(LevelLayoutModel::Instance->getAllItems().front()->isStart());
+}
+
+TEST_F(ClassicRunTest, TheTutorialCountsAsSeenOnlyOnceShownAndAForcedOneIsNeverStacked) {
+    loadGame();
+    auto* classic = dynamic_cast<GameModeControllerClassic*>(mode());
+    ASSERT_NE(classic, nullptr);
+    classic->ViewTutorial();
+    EXPECT_FALSE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false))
+        << "no tutorial, nothing seen";
+
+    engine::GameObject* tutorial = engine::GameObject::create("tutorial");
+    tutorial->addComponent<AlertDialog>();
+    tutorial->setActive(false);
+    classic->modeTutorialPrefab = tutorial;
+    classic->ViewTutorial();
+    ASSERT_TRUE(classic->tutorialParent);
+    EXPECT_TRUE(classic->modeTutorial);
+    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false));
+    engine::GameObject* shown = classic->tutorialParent.get();
+    classic->ViewTutorial();
+    EXPECT_EQ(classic->tutorialParent.get(), shown) << "seen: nothing new";
+
+    classic->forceTutorial = true;
+    const size_t dialogs = engine::findObjectsOfType<AlertDialog>(true).size();
+    for (int i = 0; i < 3; ++i)
+        classic->ViewTutorial();
+    EXPECT_EQ(classic->tutorialParent.get(), shown);
+    EXPECT_EQ(engine::findObjectsOfType<AlertDialog>(true).size(), dialogs);
+}
+
+TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWithTheFirstForcedColour) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    LevelLayoutModel* model = LevelLayoutModel::Instance.get();
+    ASSERT_NE(model, nullptr);
+    // Climb a while, so that the course grows above the view and is cleared below it.
+    ball()->setInvincible(1000.0f);
+    for (int i = 0; i < 40; ++i) {
+        tap();
+        frames(16);
+    }
+    EXPECT_GT(model->getSpawnedItems(), 6);
+    const auto& items = model->getAllItems();
+    ASSERT_GT(items.size(), 4u);
+    ASSERT_TRUE(items.front()->isStart()) << "the start item stays first";
+    EXPECT_LT(static_cast<int>(items.size()), 2 * model->getSpawnedItems() + 1)
+        << "passed items were removed";
+    const LevelItem* prev = nullptr;
+    bool firstForced = true;
+    int gaps = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+        LevelItem* it = items[i];
+        auto* c = dynamic_cast<Collectible*>(it);
+        const bool gap = it->gameObject()->name().rfind("gap", 0) == 0;
+        gaps += gap ? 1 : 0;
+        if (!c && !gap && it->gameObject()->name() != "high-score") {
+            const auto forced = it->endlessForceSwitch;
+            if (forced != ColorModel::Preset::None && firstForced) {
+                EXPECT_EQ(items.front()->endlessForceSwitch, forced)
+                    << "the start item takes the first colour";
+                firstForced = false;
+            } else if (forced != ColorModel::Preset::None) {
+                auto* sw = dynamic_cast<const Collectible*>(prev);
+                ASSERT_TRUE(sw && sw->type == Collectible::Type::Prismhop) << it->gameObject()->name();
+            }
+        }
+        // Stars sit inside the item after them; what comes before an item is judged without them.
+        if (!(c && c->type == Collectible::Type::Star))
+            prev = it;
+    }
+    EXPECT_LE(gaps, model->getSpawnedItems());
+    // The ball starts with a colour it can pass the first item with.
+    EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);
 }
 
 } // namespace
