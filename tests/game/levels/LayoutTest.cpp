@@ -159,6 +159,29 @@ TEST_F(EndlessPickTest, TheWindowGrowsWithTheCounterAndClosesAtAnItemsEnd) {
     EXPECT_EQ(picked, std::set<engine::GameObject*>{late->gameObject()}) << "the early one ends at 5";
 }
 
+TEST_F(EndlessPickTest, EveryOddItemRunsReversedWhateverItsPooledInstanceDidBefore) {
+    engine::GameObject* prefab = engine::GameObject::create("spinner");
+    prefab->addComponent<LevelItem>()->endlessCanReverse = true;
+    prefab->setActive(false);
+    model->layout = std::make_shared<LevelLayoutDelegateStackVert>();
+    model->layout->init(false);
+    auto spawn = [&] { return model->spawnEndlessPrefab(prefab, false); };
+    LevelItem* first = spawn();
+    LevelItem* second = spawn();
+    EXPECT_FALSE(first->reversed);
+    EXPECT_TRUE(second->reversed);
+    EXPECT_LT(second->speed, 0.0f);
+    // Both go back to the pool; a new course takes them again in the order they were made.
+    first->gameObject()->setActive(false);
+    second->gameObject()->setActive(false);
+    model->spawnedItems = 0;
+    EXPECT_EQ(spawn(), first);
+    EXPECT_EQ(spawn(), second);
+    EXPECT_FALSE(first->reversed);
+    EXPECT_TRUE(second->reversed) << "odd: reversed, though its instance ran reversed last time";
+    EXPECT_LT(second->speed, 0.0f);
+}
+
 // ---- composers ----
 
 TEST_F(LayoutTest, AStarScheduleFiresItsFirstDueRowAndAModulusOfZeroNeverDivides) {
