@@ -103,6 +103,8 @@ def specials():
     write("sprites/switcher-rim.shape.json", {"kind": "circle", "radius": SWITCH_RADIUS + 0.05})
     write("sprites/finish-line.shape.json", {"kind": "rounded-rectangle", "width": 4.6, "height": 0.14,
                                              "cornerRadius": 0.07})
+    write("sprites/start-ground.shape.json", {"kind": "rounded-rectangle", "width": 2.6, "height": 0.1,
+                                              "cornerRadius": 0.05})
     write("sprites/best-line.shape.json", {"kind": "rounded-rectangle", "width": 4.6, "height": 0.05,
                                            "cornerRadius": 0.025})
     for name, colors in SWITCHERS.items():
@@ -129,8 +131,8 @@ def specials():
                         "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ground",
-            "transform": {"position": [0, 2.0, 0], "scale": [3, 0.1, 1]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/rounded-square.shape.json"},
+            "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
                             "color": "#FFFFFF"}],
         }],
     })

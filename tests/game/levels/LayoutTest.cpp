@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
@@ -12,6 +13,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
+#include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -180,6 +182,26 @@ TEST_F(EndlessPickTest, EveryOddItemRunsReversedWhateverItsPooledInstanceDidBefo
     EXPECT_FALSE(first->reversed);
     EXPECT_TRUE(second->reversed) << "odd: reversed, though its instance ran reversed last time";
     EXPECT_LT(second->speed, 0.0f);
+}
+
+TEST_F(EndlessPickTest, TheLookAheadLinesReachTheLogOnlyWithTheDebugConsoleOn) {
+    LevelItem* start = item<LevelItemStart>(10.0f);
+    LevelItem* forced = item(5.0f, {0.0f, 8.0f, 0.0f});
+    forced->endlessForceSwitch = Preset::Pink;
+    model->activeItems = {start, forced};
+    int lines = 0;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        if (e.message.find("NEXT COLOR") != std::string::npos)
+            ++lines;
+    });
+    EXPECT_EQ(model->getNextColor(start), Preset::Pink);
+    EXPECT_EQ(lines, 0);
+    SettingsModel::Instance().debugConsoleEnabled = true;
+    EXPECT_EQ(model->getNextColor(start), Preset::Pink);
+    SettingsModel::Instance().debugConsoleEnabled = false;
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(model->getNextColor(forced), Preset::None) << "nothing after the last item";
 }
 
 // ---- composers ----
