@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
@@ -13,6 +14,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ObstacleCatalog.h"
 #include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
 
@@ -202,6 +204,53 @@ TEST_F(EndlessPickTest, TheLookAheadLinesReachTheLogOnlyWithTheDebugConsoleOn) {
     engine::Log::removeListener(listener);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(model->getNextColor(forced), Preset::None) << "nothing after the last item";
+}
+
+TEST_F(EndlessPickTest, GapsShrinkWithTheCountAndForcedColoursBringTheirSwitchers) {
+    engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/classic");
+    ASSERT_NE(catalogTemplate, nullptr);
+    model->addCatalog(catalogTemplate->getComponent<ObstacleCatalog>());
+    model->isEndless = true;
+    model->layout = std::make_shared<LevelLayoutDelegateStackVert>();
+    model->layout->init(false);
+    LevelItem* start = model->spawnPrefabIntoLevel(model->findPrefabStart());
+    ASSERT_NE(start, nullptr);
+    model->startItem = start;
+    auto obstacle = [](Preset forced) {
+        engine::GameObject* prefab = engine::GameObject::create("obstacle");
+        prefab->addComponent<LevelItem>()->endlessForceSwitch = forced;
+        prefab->setActive(false);
+        return prefab;
+    };
+    engine::GameObject* plain = obstacle(Preset::None);
+    // What the model placed just before each added item.
+    auto placedBefore = [&](engine::GameObject* prefab) -> std::string {
+        const size_t before = model->activeItems.size();
+        model->spawnEndlessPrefab(prefab, false);
+        return model->activeItems.size() - before == 2 ? model->activeItems[before]->gameObject()->name()
+                                                       : "";
+    };
+    std::vector<std::string> gaps;
+    for (int i = 0; i < 12; ++i)
+        gaps.push_back(placedBefore(plain));
+    const std::vector<std::string> expected = {"gap-big",   "gap-big",   "gap-big",   "gap",
+                                               "gap",       "gap",       "gap-small", "gap-small",
+                                               "gap-small", "gap-small", "gap-small", ""};
+    EXPECT_EQ(gaps, expected);
+
+    EXPECT_EQ(placedBefore(obstacle(Preset::Random3)), "") << "the first forced colour goes to the start";
+    EXPECT_EQ(start->endlessForceSwitch, Preset::Random3);
+    EXPECT_EQ(placedBefore(obstacle(Preset::Blue)), "switch-blue");
+    EXPECT_EQ(model->lastSwitcher, Preset::Blue);
+    EXPECT_EQ(placedBefore(obstacle(Preset::RandomPinkGold)), "switch-pink-gold");
+    EXPECT_EQ(model->lastSwitcher, Preset::None);
+
+    // A restart keeps only the start item and counts from nothing again.
+    model->cleanupEndlessObstacles(true);
+    ASSERT_EQ(model->activeItems.size(), 1u);
+    EXPECT_EQ(model->activeItems.front(), start);
+    EXPECT_EQ(model->getSpawnedItems(), 0);
+    EXPECT_EQ(placedBefore(plain), "gap-big");
 }
 
 // ---- composers ----

@@ -115,6 +115,24 @@ TEST_F(ClassicRunTest, TheTutorialCountsAsSeenOnlyOnceShownAndAForcedOneIsNeverS
     EXPECT_EQ(engine::findObjectsOfType<AlertDialog>(true).size(), dialogs);
 }
 
+TEST_F(ClassicRunTest, APlainStarSpawningInTheClassicModeMayComeAsAScheduledPickUp) {
+    loadGame();
+    engine::GameObject* bonus = engine::GameObject::create("bonus");
+    bonus->setActive(false);
+    StarScheduleEntry row;
+    row.levelThreshold = 0;
+    row.dropChancePct = 100.0f;
+    row.prefab = bonus;
+    mode()->starSchedule = {row};
+    mode()->warmupPrefabs();
+    Collectible* plain = star(1);
+    engine::GameObject* item = engine::GameObject::create("item", plain->transform());
+    plain->item = item;
+    plain->spawnItem(false);
+    ASSERT_TRUE(plain->itemOverride) << "the game handed the spawning to the classic mode";
+    EXPECT_TRUE(plain->itemOverride->activeInHierarchy());
+}
+
 TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWithTheFirstForcedColour) {
     AppModel::ActiveMode(Mode::ClassicEndless);
     loadGame();
