@@ -176,6 +176,15 @@ TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWit
     EXPECT_LE(gaps, model->getSpawnedItems());
     // The ball starts with a colour it can pass the first item with.
     EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);
+
+    // A restart rebuilds the course from the start item, and the ball stands on it again.
+    LevelItem* start = items.front();
+    game->restartGame();
+    frames(2);
+    EXPECT_EQ(model->getAllItems().front(), start);
+    EXPECT_LE(model->getSpawnedItems(), 3) << "grown afresh above the start";
+    EXPECT_NEAR(ballY(), mode()->getBallStartPosition().y, 1e-3f);
+    EXPECT_FALSE(game->gameDone);
 }
 
 } // namespace
