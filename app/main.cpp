@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
+constexpr const char* kFirstScene = "hopSplashScene";
 
 struct Options {
     bool headless = false;
@@ -31,6 +32,7 @@ struct Options {
     int height = 0;
     std::string mode;
     int level = 0;
+    bool levelGiven = false;
     bool noDraw = false;
 };
 
@@ -43,9 +45,8 @@ const char* kUsage =
     "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
     "  --input SCRIPT    play timed taps, holds, drags and keys from a script file\n"
     "  --size WxH        the target in pixels (headless) or the window in points\n"
-    "  --mode NAME       play this game mode (ClassicChallenge, ClassicEndless, ...); the default\n"
-    "                    without --scene is a classic level\n"
-    "  --level N         the mode's level, counted from 0 across its tiers\n"
+    "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
+    "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n";
 
 bool parseCount(const char* v, int& out, int min) {
@@ -118,6 +119,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             const char* v = next("--level");
             if (!v)
                 return false;
+            o.levelGiven = true;
             if (!parseCount(v, o.level, 0)) {
                 std::fprintf(stderr, "prismhop: --level takes a whole number from 0\n");
                 return false;
@@ -174,8 +176,8 @@ int main(int argc, char** argv) {
         }
         engine::Input::playScript(std::move(*script));
     }
-    if (options.scene.empty()) {
-        // Until the home screen exists, the game opens on a level of the chosen mode.
+    if (options.scene.empty() && (!options.mode.empty() || options.levelGiven)) {
+        // Straight into a level of the mode (the classic one when only a level is given).
         AppModel::Mode mode = AppModel::Mode::ClassicChallenge;
         if (!options.mode.empty() && !enumFromName(options.mode, mode)) {
             std::fprintf(stderr, "prismhop: no mode \"%s\"\n", options.mode.c_str());
@@ -201,6 +203,10 @@ int main(int argc, char** argv) {
         }
         engine::SceneManager::loadScene(options.scene);
         // The first frame already shows the scene.
+        engine::SceneManager::processPendingLoads();
+    } else {
+        // The game starts at its splash, which hands over to the home screen.
+        engine::SceneManager::loadScene(kFirstScene);
         engine::SceneManager::processPendingLoads();
     }
 
@@ -235,12 +241,23 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_until(due);
         }
     }
-    // A window run without a frame count saves the frame it ends on.
+    // A window run without a frame count saves the frame it ends on; so does a run whose requested
+    // frame was never drawn (no camera or renderer ever joined the loop, e.g. no scene).
     bool shotFailed = false;
-    if (!options.screenshot.empty() && shotAt < 0) {
+    const bool shotMissed = shotAt > 0 && shotAt <= ran && engine::Graphics::screenshotPending();
+    if (!options.screenshot.empty() && (shotAt < 0 || shotMissed)) {
         engine::RenderSystem::drawingEnabled = true;
         engine::RenderSystem::drawFrame();
+        engine::Graphics::requestScreenshot("");
         shotFailed = !engine::Graphics::saveScreenshot(options.screenshot);
+        if (shotFailed)
+            std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
+                         options.screenshot.c_str());
+    }
+    if (engine::Graphics::screenshotFailed() && !shotFailed) {
+        shotFailed = true;
+        std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
+                     options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
     engine::Application::shutdown();

@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/JsonAsset.h"
 #include "engine/core/Assets.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Object.h"
 
 namespace engine {

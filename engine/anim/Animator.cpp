@@ -125,12 +125,18 @@ void Animator::advance(float dt) {
             mTime += dt * rate;
         if (mTime < 0.0f && !(s->clip && s->clip->loop))
             mTime = 0.0f;
-        // A clip that ends goes on to its next state, carrying the time past its end.
+        // A clip that ends goes on to its next state, carrying the time past its end; its own end is
+        // written first, so the last key of a move or an activation is never skipped.
         for (int i = 0; i < kMaxTransitionsPerStep && !s->next.empty(); ++i) {
             float length = s->clip ? s->clip->length : 0.0f;
             if ((s->clip && s->clip->loop) || mTime < length)
                 break;
             const AnimatorState* next = controller->find(s->next);
+            if (!next)
+                break;
+            writePoseAt(length);
+            if (!isActiveAndEnabled() || current() != s)
+                return;
             enter(next, mTime - length);
             s = next;
         }
@@ -142,6 +148,8 @@ void Animator::bind() {
     const AnimatorState* s = current();
     mBoundClip = s ? s->clip : nullptr;
     mBindings.clear();
+    if (writeDefaults)
+        restoreDefaults();
     if (!mBoundClip)
         return;
     for (const AnimationTrack& track : mBoundClip->tracks) {
@@ -161,6 +169,77 @@ void Animator::bind() {
         }
         mBindings.push_back(b);
     }
+    if (writeDefaults)
+        rememberDefaults();
+}
+
+void Animator::rememberDefaults() {
+    for (size_t i = 0; i < mBoundClip->tracks.size(); ++i) {
+        GameObject* go = mBindings[i].object.get();
+        TrackProperty p = mBoundClip->tracks[i].property;
+        if (!go || std::any_of(mDefaults.begin(), mDefaults.end(),
+                               [&](const Default& d) { return d.object.get() == go && d.property == p; }))
+            continue;
+        Default d;
+        d.object = go;
+        d.property = p;
+        Transform* t = go->transform();
+        d.vector = p == TrackProperty::Position   ? t->localPosition()
+                   : p == TrackProperty::Rotation ? t->localEulerAngles()
+                                                  : t->localScale();
+        if (IColorTarget* ct = mBindings[i].color.get())
+            d.color = ct->getColor();
+        if (IGroupAlpha* g = mBindings[i].group.get())
+            d.alpha = g->getAlpha();
+        else
+            d.alpha = d.color.a;
+        d.active = go->activeSelf();
+        mDefaults.push_back(d);
+    }
+}
+
+void Animator::restoreDefaults() {
+    auto animates = [&](const Default& d) {
+        if (!mBoundClip)
+            return false;
+        for (const AnimationTrack& track : mBoundClip->tracks) {
+            Transform* t = track.path.empty() ? transform() : transform()->find(track.path);
+            if (track.property == d.property && t && t->gameObject() == d.object.get())
+                return true;
+        }
+        return false;
+    };
+    for (const Default& d : mDefaults) {
+        GameObject* go = d.object.get();
+        if (!go || animates(d))
+            continue;
+        Transform* t = go->transform();
+        switch (d.property) {
+        case TrackProperty::Position:
+            t->setLocalPosition(d.vector);
+            break;
+        case TrackProperty::Rotation:
+            t->setLocalEulerAngles(d.vector);
+            break;
+        case TrackProperty::Scale:
+            t->setLocalScale(d.vector);
+            break;
+        case TrackProperty::Color:
+            if (auto* ct = go->getComponent<IColorTarget>())
+                ct->setColor(d.color);
+            break;
+        case TrackProperty::Alpha:
+            if (auto* g = go->getComponent<IGroupAlpha>())
+                g->setAlpha(d.alpha);
+            else if (auto* ct = go->getComponent<IColorTarget>())
+                ct->setColor(ct->getColor().withAlpha(d.alpha));
+            break;
+        case TrackProperty::Active:
+            if (go->activeSelf() != d.active)
+                go->setActive(d.active);
+            break;
+        }
+    }
 }
 
 namespace {
@@ -174,19 +253,25 @@ Vec3 withComponents(Vec3 v, const AnimationTrack& t, float time) {
 } // namespace
 
 void Animator::writePose() {
+    writePoseAt(mTime);
+}
+
+void Animator::writePoseAt(float at) {
     const AnimatorState* s = current();
-    if (!s || !s->clip)
+    if (!s)
         return;
     if (mBoundClip != s->clip)
         bind();
+    if (!s->clip)
+        return;
     const AnimationClip& clip = *s->clip;
-    float time = mTime;
+    float time = at;
     if (clip.length <= 0.0f)
         time = 0.0f;
     else if (clip.loop)
-        time = Mathf::repeat(mTime, clip.length);
+        time = Mathf::repeat(at, clip.length);
     else
-        time = Mathf::clamp(mTime, 0.0f, clip.length);
+        time = Mathf::clamp(at, 0.0f, clip.length);
 
     // Keep the clip alive while writing: an activation track may reach code that swaps the controller.
     auto keep = s->clip;

@@ -33,11 +33,15 @@ public:
     std::shared_ptr<AnimatorController> controller;
     float speed = 1.0f;
     bool unscaledTime = false;
+    // Entering a state puts back what earlier states animated and this one does not (as it was before
+    // the animator first moved it), so no pose is left over from the state before.
+    bool writeDefaults = false;
 
     template <class F> static void fields(F& f) {
         f("controller", &Animator::controller);
         f("speed", &Animator::speed);
         f("unscaledTime", &Animator::unscaledTime);
+        f("writeDefaults", &Animator::writeDefaults);
     }
 
     // Plays a state. Without a time it keeps playing a state that already runs, else starts it from 0.
@@ -65,12 +69,25 @@ private:
         Ref<IColorTarget> color;
         Ref<IGroupAlpha> group;
     };
+    // One animated property of one object as it was before the animator first wrote it.
+    struct Default {
+        Ref<GameObject> object;
+        TrackProperty property = TrackProperty::Position;
+        Vec3 vector;
+        Color color;
+        float alpha = 1.0f;
+        bool active = true;
+    };
     // A controller set or swapped since the state was chosen starts over at its default state.
     void syncController() const;
     const AnimatorState* current() const;
     void enter(const AnimatorState* state, float seconds) const;
     void bind();
     void writePose();
+    // Writes the current clip at `time` seconds (clamped or wrapped to the clip).
+    void writePoseAt(float time);
+    void rememberDefaults();
+    void restoreDefaults();
     float clipLength() const;
     void warnOnce(const std::string& key, const std::string& message);
 
@@ -80,6 +97,7 @@ private:
     bool mRequestedWhileInactive = false;
     std::map<std::string, float> mFloats;
     std::vector<Binding> mBindings;
+    std::vector<Default> mDefaults;
     std::shared_ptr<AnimationClip> mBoundClip;
     std::set<std::string> mWarned;
 };

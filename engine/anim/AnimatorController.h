@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Assets.h"
+#include "engine/core/FieldTraits.h"
 
 namespace engine {
 

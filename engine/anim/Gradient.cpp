@@ -15,8 +15,9 @@ V sample(const std::vector<Key>& keys, float t, GradientMode mode, V none, Get g
     if (keys.empty())
         return none;
     if (mode == GradientMode::Fixed) {
+        // The first key after t: a time exactly on a key already shows the next span's colour.
         auto at =
-            std::lower_bound(keys.begin(), keys.end(), t, [](const Key& k, float v) { return k.time < v; });
+            std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
         return get(at == keys.end() ? keys.back() : *at);
     }
     auto next =
@@ -73,6 +74,10 @@ Color Gradient::evaluate(float time) const {
 }
 
 // ---- reading and writing ----
+
+Json FieldTraits<GradientMode>::write(const GradientMode& v) {
+    return v == GradientMode::Fixed ? "fixed" : "blend";
+}
 
 bool FieldTraits<GradientMode>::read(const Json& j, GradientMode& v, ReadContext& ctx) {
     if (j == "blend" || j == 0) {

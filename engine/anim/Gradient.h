@@ -60,7 +60,7 @@ public:
 //  "mode": "blend" | "fixed"}.
 template <> struct FieldTraits<GradientMode> {
     static bool read(const Json& j, GradientMode& v, ReadContext& ctx);
-    static Json write(const GradientMode& v) { return v == GradientMode::Fixed ? "fixed" : "blend"; }
+    static Json write(const GradientMode& v);
     static void remap(GradientMode&, const RemapTable&) {}
 };
 

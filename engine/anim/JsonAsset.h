@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Assets.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 
 namespace engine {
 

@@ -121,7 +121,7 @@ void sequenceGoTo(TweenCore& s, float local) {
     for (size_t i = 0; i < s.items.size() && !s.done; ++i) {
         auto& item = s.items[i];
         if (item.callback) {
-            if (!item.fired && local >= item.at) {
+            if (!item.fired && local + Time::kSlack >= item.at) {
                 item.fired = true;
                 item.callback();
             }
@@ -131,8 +131,9 @@ void sequenceGoTo(TweenCore& s, float local) {
         if (child.done)
             continue;
         float childLocal = local - item.at - child.delay;
-        if (childLocal < 0.0f)
+        if (childLocal + Time::kSlack < 0.0f)
             continue;
+        childLocal = std::max(0.0f, childLocal);
         child.elapsed = childLocal + child.delay;
         goTo(child, childLocal);
     }
@@ -150,16 +151,17 @@ void goTo(TweenCore& c, float local) {
         if (c.done)
             return;
     }
+    const bool ended = local + Time::kSlack >= c.duration;
     if (c.isSequence) {
-        sequenceGoTo(c, std::min(local, c.duration));
+        sequenceGoTo(c, ended ? c.duration : local);
     } else if (c.apply) {
-        float p = c.duration > 0.0f ? Mathf::clamp01(local / c.duration) : 1.0f;
+        float p = c.duration > 0.0f && !ended ? Mathf::clamp01(local / c.duration) : 1.0f;
         c.apply(c.eased(p));
     }
     if (c.done)
         return;
     call(c.onUpdate);
-    if (!c.done && local >= c.duration)
+    if (!c.done && ended)
         finish(c);
 }
 
@@ -167,9 +169,9 @@ void advance(TweenCore& c, float dt) {
     if (c.done || c.paused || !std::isfinite(dt) || dt < 0.0f)
         return;
     c.elapsed += dt;
-    if (c.elapsed < c.delay)
+    if (c.elapsed + Time::kSlack < c.delay)
         return;
-    goTo(c, c.elapsed - c.delay);
+    goTo(c, std::max(0.0f, c.elapsed - c.delay));
 }
 
 void completeCore(TweenCore& c) {

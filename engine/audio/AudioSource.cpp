@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -114,7 +115,8 @@ void AudioSource::advance(float dt) {
         return;
     // After the clock, so a fade that pauses or stops still counts this step as played.
     mFadeElapsed += dt;
-    float p = mFadeDuration > 0.0f ? Mathf::clamp01(mFadeElapsed / mFadeDuration) : 1.0f;
+    bool ended = mFadeElapsed + Time::kSlack >= mFadeDuration;
+    float p = ended ? 1.0f : Mathf::clamp01(mFadeElapsed / mFadeDuration);
     volume = mFadeFrom + (mFadeTo - mFadeFrom) * p;
     if (p < 1.0f)
         return;
@@ -128,9 +130,9 @@ void AudioSource::advance(float dt) {
 void AudioSource::advanceClock(float dt) {
     if (mState == State::Waiting) {
         mDelayLeft -= dt;
-        if (mDelayLeft > 0.0f)
+        if (mDelayLeft > Time::kSlack)
             return;
-        float overshoot = -mDelayLeft;
+        float overshoot = std::max(0.0f, -mDelayLeft);
         mDelayLeft = 0.0f;
         startPlaying(overshoot);
         return;

@@ -56,6 +56,16 @@ bool Music::play(std::shared_ptr<AudioClip> clip, float fadeSeconds) {
             now->stop();
     }
     s.current = 1 - s.current;
+    // Going back to a track that is still fading out turns it round where it is.
+    if (next->isPlaying() && next->clip == clip) {
+        if (fade > 0.0f) {
+            next->fadeTo(s.volume, fade);
+        } else {
+            next->cancelFade();
+            next->volume = s.volume;
+        }
+        return true;
+    }
     next->stop();
     next->clip = std::move(clip);
     next->loop = true;

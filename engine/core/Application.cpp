@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -28,6 +29,7 @@ struct AppState {
     bool quit = false;
     uint64_t runCount = 0;
     std::vector<std::string> urls;
+    std::vector<pid_t> children; // opened-link handlers not yet reaped; kept across runs
     std::mutex queueMutex;
     std::vector<std::function<void()>> mainThreadQueue;
 };
@@ -39,6 +41,17 @@ AppState& app() {
 
 std::vector<PlayerLoopSystem*> systemsSnapshot() {
     return app().systems;
+}
+
+// Collects the exit of every link handler that has finished, so none lingers as a zombie.
+void reapChildren() {
+    auto& kids = app().children;
+    kids.erase(std::remove_if(kids.begin(), kids.end(),
+                              [](pid_t pid) {
+                                  const pid_t r = waitpid(pid, nullptr, WNOHANG);
+                                  return r == pid || (r < 0 && errno == ECHILD);
+                              }),
+               kids.end());
 }
 
 template <class Fn> void eachSystem(Fn&& fn) {
@@ -73,6 +86,7 @@ void Application::init(const ApplicationOptions& options) {
 
 void Application::shutdown() {
     auto& a = app();
+    reapChildren();
     eachSystem([](PlayerLoopSystem* s) { s->shutdown(); });
     SceneManager::reset();
     World::reset();
@@ -116,6 +130,8 @@ void Application::frame(float rawDelta) {
     if (!app().initialised)
         init();
     World& w = World::get();
+    if (!app().children.empty())
+        reapChildren();
     std::vector<std::function<void()>> queued;
     {
         std::lock_guard<std::mutex> lock(app().queueMutex);
@@ -203,6 +219,8 @@ bool Application::openUrl(const std::string& url) {
         Log::warning("no program to open " + url);
         return false;
     }
+    // The handler hands the address on and exits; each frame collects it (waiting here could stall).
+    app().children.push_back(pid);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -143,6 +144,21 @@ std::shared_ptr<Asset> Assets::loadAny(std::type_index type, const std::string& 
 void Assets::clearCache() {
     state().cache.clear();
     state().reportedMissing.clear();
+}
+
+bool readAssetField(const Json& j, std::string& path, bool& none, ReadContext& ctx) {
+    none = j.is_null();
+    if (none)
+        return true;
+    if (j.is_string())
+        path = j.get<std::string>();
+    else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+        path = j["asset"].get<std::string>();
+    else {
+        ctx.error("expects {\"asset\": \"path\"}");
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

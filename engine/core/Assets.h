@@ -56,32 +56,27 @@ public:
     static void clearCache();
 };
 
-// Assets as fields: {"asset": "sprites/ball.png"} or the plain path.
+// The path an asset field names ({"asset": "sprites/ball.png"} or the plain path) into `path`; false
+// (reported) for anything else. A null value names no asset: true with `none` set.
+bool readAssetField(const Json& j, std::string& path, bool& none, ReadContext& ctx);
+
+// Assets as fields.
 template <class T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static bool read(const Json& j, std::shared_ptr<T>& v, ReadContext& ctx) {
-        if (j.is_null()) {
+        std::string path;
+        bool none = false;
+        if (!readAssetField(j, path, none, ctx))
+            return false;
+        if (none) {
             v.reset();
             return true;
-        }
-        std::string path;
-        if (j.is_string())
-            path = j.get<std::string>();
-        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
-            path = j["asset"].get<std::string>();
-        else {
-            ctx.error("expects {\"asset\": \"path\"}");
-            return false;
         }
         v = Assets::load<T>(path);
         if (!v)
             ctx.error("asset \"" + path + "\" could not be loaded");
         return static_cast<bool>(v);
     }
-    static Json write(const std::shared_ptr<T>& v) {
-        if (!v)
-            return nullptr;
-        return Json{{"asset", v->path()}};
-    }
+    static Json write(const std::shared_ptr<T>& v); // in FieldTraits.h
     static void remap(std::shared_ptr<T>&, const RemapTable&) {}
 };
 

@@ -9,6 +9,18 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
+void Component::update() {
+    World::get().dropCallback(this, World::Update);
+}
+
+void Component::fixedUpdate() {
+    World::get().dropCallback(this, World::FixedUpdate);
+}
+
+void Component::lateUpdate() {
+    World::get().dropCallback(this, World::LateUpdate);
+}
+
 Transform* Component::transform() const {
     return mGameObject ? mGameObject->transform() : nullptr;
 }

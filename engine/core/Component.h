@@ -48,10 +48,11 @@ public:
     virtual void start() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    // Per-frame callbacks are called only for components that override them.
-    virtual void update() { mCallbacks &= ~CallsUpdate; }
-    virtual void fixedUpdate() { mCallbacks &= ~CallsFixedUpdate; }
-    virtual void lateUpdate() { mCallbacks &= ~CallsLateUpdate; }
+    // Per-frame callbacks are called only for components that override them: the base versions take
+    // the component out of their pass the first time they run.
+    virtual void update();
+    virtual void fixedUpdate();
+    virtual void lateUpdate();
 
     // Application messages, to every live component.
     virtual void onApplicationPause(bool paused) {}

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {

@@ -1,9 +1,10 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -15,6 +16,9 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
 
+// Declarations only, over JSON's forward header, so headers that declare fields and traits stay light;
+// the traits that read and write documents themselves (lists, structs, references) and the whole JSON
+// header are in FieldTraits.h, which every source that reads or registers fields includes.
 namespace engine {
 
 using Json = nlohmann::json;
@@ -31,8 +35,13 @@ public:
 
     // Reports a problem with the document at the current object and field; loading goes on.
     void error(const std::string& message) const;
-    // Runs once every object of the document exists.
-    void defer(std::function<void()> fixup) { mFixups.push_back(std::move(fixup)); }
+    // Runs once every object of the document exists, unless a list it writes into was read again
+    // (and its old elements freed) in the meantime.
+    void defer(std::function<void()> fixup);
+    // Brackets the read of the list at `list`: fix-ups deferred into what an earlier read of the same
+    // list left are dropped (an override may name one component twice and re-read a list field).
+    void enterList(const void* list);
+    void leaveList() { mOpenLists.pop_back(); }
     Object* resolveRef(const std::string& id) const;
     // The root of a (cached) template, for {"template": ...} fields.
     Object* resolveTemplate(const Json& value);
@@ -43,6 +52,10 @@ public:
 
 private:
     std::vector<std::function<void()>> mFixups;
+    // One flag per list read, cleared when that list is read again; fix-ups keep the flags of every list
+    // they were deferred inside.
+    std::unordered_map<const void*, std::shared_ptr<bool>> mListsRead;
+    std::vector<std::shared_ptr<bool>> mOpenLists;
 };
 
 // Maps originals to copies while instantiating, so references inside the copied tree follow the copy.
@@ -123,23 +136,38 @@ Json writeFieldsObject(const void* object, const std::vector<FieldInfo>& fields)
 // ---- traits for the common field types ----
 
 bool readNumber(const Json& j, double& out, ReadContext& ctx);
+// As readNumber, refusing (with a log line) a value outside [lowest, highest].
+bool readNumberIn(const Json& j, double& out, double lowest, double highest, ReadContext& ctx);
+
+// The values a number field of type T can hold: whole numbers up to (not beyond) the type's limits.
+template <class T> constexpr double lowestFieldValue() {
+    return std::is_integral_v<T> ? static_cast<double>(std::numeric_limits<T>::min())
+                                 : -static_cast<double>(std::numeric_limits<T>::max());
+}
+template <class T> constexpr double highestFieldValue() {
+    // For 64-bit integers the largest double below 2^63 (or 2^64), so the cast back to T is defined.
+    if constexpr (std::is_integral_v<T> && std::numeric_limits<T>::digits > 53)
+        return static_cast<double>(std::numeric_limits<T>::max() - (std::numeric_limits<T>::max() >> 53));
+    else
+        return static_cast<double>(std::numeric_limits<T>::max());
+}
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx))
+        if (!readNumberIn(j, d, lowestFieldValue<T>(), highestFieldValue<T>(), ctx))
             return false;
         v = static_cast<T>(d);
         return true;
     }
-    static Json write(const T& v) { return v; }
+    static Json write(const T& v); // in FieldTraits.h
     static void remap(T&, const RemapTable&) {}
 };
 
 template <> struct FieldTraits<bool> {
     static bool read(const Json& j, bool& v, ReadContext& ctx);
-    static Json write(const bool& v) { return v; }
+    static Json write(const bool& v);
     static void remap(bool&, const RemapTable&) {}
 };
 
@@ -147,18 +175,18 @@ template <> struct FieldTraits<bool> {
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx))
+        if (!readNumberIn(j, d, lowestFieldValue<int32_t>(), highestFieldValue<int32_t>(), ctx))
             return false;
         v = static_cast<T>(static_cast<int32_t>(d));
         return true;
     }
-    static Json write(const T& v) { return static_cast<int32_t>(v); }
+    static Json write(const T& v); // in FieldTraits.h
     static void remap(T&, const RemapTable&) {}
 };
 
 template <> struct FieldTraits<std::string> {
     static bool read(const Json& j, std::string& v, ReadContext& ctx);
-    static Json write(const std::string& v) { return v; }
+    static Json write(const std::string& v);
     static void remap(std::string&, const RemapTable&) {}
 };
 
@@ -176,130 +204,5 @@ ENGINE_DECLARE_FIELD_TRAITS(Vec4)
 ENGINE_DECLARE_FIELD_TRAITS(Quat)
 ENGINE_DECLARE_FIELD_TRAITS(Color)
 ENGINE_DECLARE_FIELD_TRAITS(Rect)
-
-template <class T, class A> struct FieldTraits<std::vector<T, A>> {
-    static bool read(const Json& j, std::vector<T, A>& v, ReadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.error("expects a list");
-            return false;
-        }
-        v.clear();
-        v.resize(j.size());
-        // Elements keep stable addresses once sized, so deferred reference fix-ups stay valid.
-        for (size_t i = 0; i < j.size(); ++i) {
-            T item{};
-            if constexpr (std::is_same_v<T, bool>) {
-                FieldTraits<bool>::read(j[i], item, ctx);
-                v[i] = item;
-            } else {
-                FieldTraits<T>::read(j[i], v[i], ctx);
-            }
-        }
-        return true;
-    }
-    static Json write(const std::vector<T, A>& v) {
-        Json out = Json::array();
-        for (const auto& item : v)
-            out.push_back(FieldTraits<T>::write(item));
-        return out;
-    }
-    static void remap(std::vector<T, A>& v, const RemapTable& t) {
-        if constexpr (!std::is_same_v<T, bool>)
-            for (auto& item : v)
-                FieldTraits<T>::remap(item, t);
-    }
-};
-
-// Plain structs that declare fields() are JSON objects.
-template <class T> struct FieldTraits < T, std::enable_if_t < std::is_class_v<T>&& requires(FieldList<T>& f) {
-    T::fields(f);
-} >> {static const std::vector<FieldInfo> &
-      list(){static const std::vector<FieldInfo> fields = collectFields<T>();
-return fields;
-} // namespace engine
-static bool read(const Json& j, T& v, ReadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.error("expects an object");
-        return false;
-    }
-    return readFieldsObject(j, &v, list(), ctx);
-}
-static Json write(const T& v) {
-    return writeFieldsObject(&v, list());
-}
-static void remap(T& v, const RemapTable& t) {
-    for (auto& f : list())
-        f.remap(&v, t);
-}
-}
-;
-
-// Finds what a reference of type T means for a resolved object: the object itself, its GameObject, or
-// the first component of type T on the object.
-template <class T> T* castReference(Object* o);
-
-// {"ref": "id"} to an object or component of the same document, or {"template": "name"} to a template.
-template <class T> struct FieldTraits<Ref<T>> {
-    static bool read(const Json& j, Ref<T>& v, ReadContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return true;
-        }
-        if (j.is_object() && j.contains("template")) {
-            Object* t = ctx.resolveTemplate(j);
-            if (!t)
-                return false;
-            T* target = castReference<T>(t);
-            if (!target) {
-                ctx.error("template \"" + j["template"].dump() + "\" has no component of the field's type");
-                return false;
-            }
-            v = target;
-            return true;
-        }
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-            ctx.error("expects {\"ref\": \"id\"} or {\"template\": \"name\"}");
-            return false;
-        }
-        std::string id = j["ref"].get<std::string>();
-        Ref<T>* slot = &v;
-        ReadContext* c = &ctx;
-        std::string field = ctx.field, path = ctx.objectPath;
-        ctx.defer([slot, id, c, field, path]() {
-            Object* o = c->resolveRef(id);
-            T* target = o ? castReference<T>(o) : nullptr;
-            if (!target) {
-                ReadContext at = *c;
-                at.field = field;
-                at.objectPath = path;
-                at.error(o ? "reference \"" + id + "\" is not of the field's type"
-                           : "dangling reference \"" + id + "\"");
-                return;
-            }
-            *slot = target;
-        });
-        return true;
-    }
-    static Json write(const Ref<T>& v) {
-        if (!v)
-            return nullptr;
-        return Json{
-            {"ref", std::to_string(static_cast<const Object*>(dynamicObject(v.get()))->instanceId())}};
-    }
-    static void remap(Ref<T>& v, const RemapTable& t) {
-        T* p = v.get();
-        if (!p)
-            return;
-        auto it = t.find(dynamicObject(p));
-        if (it != t.end())
-            v = castReference<T>(it->second);
-    }
-    static const Object* dynamicObject(T* p) {
-        if constexpr (std::is_base_of_v<Object, T>)
-            return p;
-        else
-            return dynamic_cast<const Object*>(p);
-    }
-};
 
 } // namespace engine

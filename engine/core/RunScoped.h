@@ -14,13 +14,15 @@ namespace engine {
 //         static engine::RunScoped<Inventory> instance;
 //         return instance.get();
 //     }
+//
+// A model with a private constructor names `friend class engine::RunScoped<Inventory>;`.
 template <class T> class RunScoped {
 public:
     T& get() {
         const uint64_t run = Application::runCount();
         if (!mValue || mRun != run) {
-            mValue.reset(); // the old run's instance goes before the new one is made
-            mValue = std::make_unique<T>();
+            mValue.reset();        // the old run's instance goes before the new one is made
+            mValue.reset(new T()); // models keep their constructors private to Instance()
             mRun = run;
         }
         return *mValue;

@@ -52,8 +52,7 @@ void Time::beginFrame(float rawDelta) {
 }
 
 bool Time::takeFixedStep() {
-    // A little slack so float deltas that add up to a step are not a step short.
-    if (sAccumulator + 1e-7 < sFixedDelta)
+    if (sAccumulator + kSlack < sFixedDelta)
         return false;
     // Never more steps than fit the capped frame, so a slow frame cannot spiral.
     if (sStepsThisFrame >= static_cast<int>(sMaxDelta / sFixedDelta) + 1) {

@@ -27,6 +27,10 @@ public:
     static bool inFixedTimeStep() { return sInFixed; }
     static int targetFrameRate() { return sTargetFrameRate; }
     static void setTargetFrameRate(int fps) { sTargetFrameRate = fps; }
+    // Float deltas that add up to a duration fall a hair short of it (60 frames of 1/60 s make
+    // 0.9999997 s): the physics step, tweens, delayed sounds and fades all count a time as reached
+    // within this many seconds of it.
+    static constexpr float kSlack = 1e-5f;
 
     // The player loop's side.
     static void reset();

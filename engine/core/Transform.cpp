@@ -124,9 +124,12 @@ void Transform::setSiblingIndex(int index) {
     if (!mParent)
         return;
     auto& v = mParent->mChildren;
-    v.erase(std::find(v.begin(), v.end(), this));
+    int from = static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
+    v.erase(v.begin() + from);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    if (index != from)
+        mParent->onChildrenChanged();
 }
 
 void Transform::setAsLastSibling() {
@@ -168,12 +171,14 @@ void Transform::attachChild(Transform* child, int index) {
     else
         mChildren.insert(mChildren.begin() + index, child);
     child->markDirty();
+    onChildrenChanged();
 }
 
 void Transform::detachChild(Transform* child) {
     mChildren.erase(std::remove(mChildren.begin(), mChildren.end(), child), mChildren.end());
     child->mParent = nullptr;
     child->markDirty();
+    onChildrenChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

@@ -76,6 +76,10 @@ public:
     // Like the platform's flag: set on any change, cleared by whoever consumes it.
     bool hasChanged = true;
 
+protected:
+    // A child was added, removed or moved among its siblings (interface layouts follow their children).
+    virtual void onChildrenChanged() {}
+
 private:
     friend class GameObject;
     friend class World;

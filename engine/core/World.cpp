@@ -51,17 +51,23 @@ void World::reset() {
     for (Scene* s : {w->mActiveScene, w->mDontDestroyScene.get(), w->mTemplateScene.get()}) {
         if (!s)
             continue;
-        auto roots = s->mRoots;
-        for (GameObject* r : roots)
-            w->destroyNow(r);
+        std::vector<Ref<GameObject>> roots(s->mRoots.begin(), s->mRoots.end());
+        for (const Ref<GameObject>& r : roots)
+            if (GameObject* go = r.get())
+                w->destroyNow(go);
     }
-    // Detached trees (never placed) go too.
+    // Detached trees (never placed) go too, oldest first rather than in address order.
     std::vector<GameObject*> rest;
     for (auto& [k, v] : w->mObjects)
         if (!v->transform()->parent())
             rest.push_back(v.get());
-    for (GameObject* r : rest)
-        w->destroyNow(r);
+    std::sort(rest.begin(), rest.end(),
+              [](const GameObject* a, const GameObject* b) { return a->instanceId() < b->instanceId(); });
+    // An onDestroy may destroy another of them: each is looked up again before it goes.
+    std::vector<Ref<GameObject>> alive(rest.begin(), rest.end());
+    for (const Ref<GameObject>& r : alive)
+        if (GameObject* go = r.get())
+            w->destroyNow(go);
     w.reset();
 }
 
@@ -90,9 +96,11 @@ Scene* World::newActiveScene(const std::string& name) {
 }
 
 void World::unloadScene(Scene* scene) {
-    auto roots = scene->mRoots;
-    for (GameObject* r : roots)
-        destroyNow(r);
+    // An onDestroy may destroy another root: each is looked up again before it goes.
+    std::vector<Ref<GameObject>> roots(scene->mRoots.begin(), scene->mRoots.end());
+    for (const Ref<GameObject>& r : roots)
+        if (GameObject* go = r.get())
+            destroyNow(go);
     scene->mLoaded = false;
     if (scene == mActiveScene)
         mActiveScene = nullptr;
@@ -231,10 +239,11 @@ void World::refreshComponent(Component* c) {
 void World::setLive(Component* c, bool live) {
     c->mLive = live;
     if (live) {
-        for (Pass p : {Update, FixedUpdate, LateUpdate})
-            if (c->mCallbacks & passBit(p))
-                addToPass(c, p);
-        if (!c->mStarted && c->mPendingSlot < 0) {
+        // A component joins the frame passes only once started, so one that goes live during update
+        // or a routine gets no lateUpdate before its start.
+        if (c->mStarted)
+            addToPasses(c);
+        else if (c->mPendingSlot < 0) {
             c->mPendingSlot = static_cast<int>(mPendingStarts.size());
             mPendingStarts.push_back(c);
         }
@@ -254,6 +263,12 @@ void World::setLive(Component* c, bool live) {
 
 // ---- passes ----
 
+void World::addToPasses(Component* c) {
+    for (Pass p : {Update, FixedUpdate, LateUpdate})
+        if (c->mCallbacks & passBit(p))
+            addToPass(c, p);
+}
+
 void World::addToPass(Component* c, Pass pass) {
     if (c->mLoopSlot[pass] >= 0)
         return;
@@ -270,20 +285,41 @@ void World::removeFromPass(Component* c, Pass pass) {
     ++mPassHoles[pass];
 }
 
+void World::dropCallback(Component* c, Pass pass) {
+    c->mCallbacks &= static_cast<uint8_t>(~passBit(pass));
+    removeFromPass(c, pass);
+}
+
 void World::runPass(Pass pass) {
-    auto& list = mPasses[pass];
-    const uint8_t bit = passBit(pass);
-    const char* where = pass == Update ? "update" : (pass == FixedUpdate ? "fixedUpdate" : "lateUpdate");
-    ++mPassDepth[pass];
+    switch (pass) {
+    case Update:
+        runPassOf<Update>();
+        break;
+    case FixedUpdate:
+        runPassOf<FixedUpdate>();
+        break;
+    case LateUpdate:
+        runPassOf<LateUpdate>();
+        break;
+    }
+}
+
+// The loop touches only the list and each component's vtable: a component whose callback is the base
+// one leaves the list from inside that call (dropCallback), and one removed during the pass leaves a
+// null slot, so nothing about the component is read after its call.
+template <World::Pass P> void World::runPassOf() {
+    auto& list = mPasses[P];
+    constexpr const char* where = P == Update ? "update" : (P == FixedUpdate ? "fixedUpdate" : "lateUpdate");
+    ++mPassDepth[P];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c)
             continue;
         try {
-            if (pass == Update)
+            if constexpr (P == Update)
                 c->update();
-            else if (pass == FixedUpdate)
+            else if constexpr (P == FixedUpdate)
                 c->fixedUpdate();
             else
                 c->lateUpdate();
@@ -292,20 +328,16 @@ void World::runPass(Pass pass) {
         } catch (...) {
             reportException(c, where, nullptr);
         }
-        // The base implementation clears the bit: this component does not override the callback.
-        if (list[i] == c && !(c->mCallbacks & bit))
-            removeFromPass(c, pass);
     }
-    if (--mPassDepth[pass] == 0 && mPassHoles[pass] > 64 &&
-        mPassHoles[pass] * 4 > static_cast<int>(list.size())) {
+    if (--mPassDepth[P] == 0 && mPassHoles[P] > 64 && mPassHoles[P] * 4 > static_cast<int>(list.size())) {
         size_t out = 0;
         for (Component* c : list)
             if (c) {
-                c->mLoopSlot[pass] = static_cast<int>(out);
+                c->mLoopSlot[P] = static_cast<int>(out);
                 list[out++] = c;
             }
         list.resize(out);
-        mPassHoles[pass] = 0;
+        mPassHoles[P] = 0;
     }
 }
 
@@ -329,17 +361,27 @@ void World::runPendingStarts() {
                 continue;
             c->mStarted = true;
             guarded(*this, c, "start", [&] { c->start(); });
+            if (c->mLive)
+                addToPasses(c);
         }
     }
 }
 
 void World::forEachLive(const std::function<void(Component*)>& fn) {
+    // Scene-tree order (scenes as loaded, each root depth first, components as added), so one input
+    // script always gives one run.
     std::vector<Ref<Component>> live;
-    for (auto& [k, go] : mObjects)
-        if (go->mActiveInHierarchy)
-            for (auto& c : go->mComponents)
-                if (c->mLive)
-                    live.emplace_back(c.get());
+    auto gather = [&](auto&& self, GameObject* go) -> void {
+        if (!go->mActiveInHierarchy)
+            return;
+        for (auto& c : go->mComponents)
+            if (c->mLive)
+                live.emplace_back(c.get());
+        for (Transform* t : go->mTransform->children())
+            self(self, t->gameObject());
+    };
+    for (GameObject* root : allRoots())
+        gather(gather, root);
     for (auto& r : live)
         if (Component* c = r.get())
             guarded(*this, c, "message", [&] { fn(c); });

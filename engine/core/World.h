@@ -42,6 +42,8 @@ public:
     // Passes.
     enum Pass { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
     void runPass(Pass pass);
+    // The component does not override the pass's callback: it never joins that pass again.
+    void dropCallback(Component* c, Pass pass);
     void runPendingStarts();
     void dropPendingStart(Component* c);
     void forEachLive(const std::function<void(Component*)>& fn);
@@ -60,6 +62,8 @@ private:
     void setLive(Component* c, bool live);
     void callAwake(Component* c);
     void destroyTree(GameObject* go);
+    template <Pass P> void runPassOf();
+    void addToPasses(Component* c);
     void addToPass(Component* c, Pass pass);
     void removeFromPass(Component* c, Pass pass);
     bool resumeOne(const std::shared_ptr<RoutineState>& s);

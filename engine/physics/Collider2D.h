@@ -16,6 +16,7 @@ class Physics2D;
 namespace physics {
 struct ColliderRecord;
 class PhysicsWorld;
+class ContactManager;
 } // namespace physics
 
 // Base of the five collider kinds. A collider under a Rigidbody2D (on its object or below it) is part of
@@ -83,6 +84,7 @@ protected:
 
 private:
     friend class physics::PhysicsWorld;
+    friend class physics::ContactManager;
     friend class Physics2D;
 
     physics::ColliderRecord* mRecord = nullptr;

@@ -9,6 +9,18 @@
 namespace engine::physics {
 namespace {
 
+class Gather : public b2QueryCallback {
+public:
+    explicit Gather(std::vector<b2Fixture*>& out) : mOut(out) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        mOut.push_back(fixture);
+        return true;
+    }
+
+private:
+    std::vector<b2Fixture*>& mOut;
+};
+
 constexpr float MaxCastDistance = 100000.0f;
 // Within this separation two shapes touch.
 constexpr float TouchTolerance = 0.5f * b2_linearSlop;
@@ -150,6 +162,12 @@ private:
 };
 
 } // namespace
+
+void PhysicsWorld::gatherFixtures(const b2AABB& box) {
+    mScratchFixtures.clear();
+    Gather g(mScratchFixtures);
+    mWorld->QueryAABB(&g, box);
+}
 
 void PhysicsWorld::prepareQuery() {
     flushPending();

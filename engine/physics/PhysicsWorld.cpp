@@ -64,21 +64,6 @@ std::string describe(const Component& c, const std::string& what) {
 
 // ---- Box2D callbacks: they only record; nothing in the world changes inside them ----
 
-class PhysicsWorld::Listener : public b2ContactListener {
-public:
-    explicit Listener(PhysicsWorld& w) : mWorld(w) {}
-    void PreSolve(b2Contact* contact, const b2Manifold*) override {
-        const b2Body* a = contact->GetFixtureA()->GetBody();
-        const b2Body* b = contact->GetFixtureB()->GetBody();
-        mWorld.mPreSolve[contact] = {a->GetLinearVelocity(),  b->GetLinearVelocity(),
-                                     a->GetWorldCenter(),     b->GetWorldCenter(),
-                                     a->GetAngularVelocity(), b->GetAngularVelocity()};
-    }
-
-private:
-    PhysicsWorld& mWorld;
-};
-
 // The layer collision matrix has 32 layers, more than Box2D's own 16-bit filter.
 class PhysicsWorld::Filter : public b2ContactFilter {
 public:
@@ -107,9 +92,9 @@ PhysicsWorld& PhysicsWorld::get() {
 }
 
 PhysicsWorld::PhysicsWorld()
-    : mWorld(std::make_unique<b2World>(b2Vec2(Physics2D::gravity().x, Physics2D::gravity().y))),
-      mListener(std::make_unique<Listener>(*this)), mFilter(std::make_unique<Filter>(*this)) {
-    mWorld->SetContactListener(mListener.get());
+    : mFilter(std::make_unique<Filter>(*this)),
+      mWorld(std::make_unique<b2World>(b2Vec2(Physics2D::gravity().x, Physics2D::gravity().y))) {
+    mWorld->SetContactListener(&mContacts);
     mWorld->SetContactFilter(mFilter.get());
     mWorld->SetAllowSleeping(true);
     mWorld->SetContinuousPhysics(true);
@@ -195,7 +180,7 @@ void PhysicsWorld::removeCollider(Collider2D* collider) {
     ColliderRecord* rec = collider->mRecord;
     if (!rec)
         return;
-    std::vector<Ended> ended = takePairsOf(*rec);
+    std::vector<ContactManager::Ended> ended = mContacts.takePairsOf(*rec);
     detach(*rec);
     mPending.erase(std::remove(mPending.begin(), mPending.end(), rec), mPending.end());
     collider->mRecord = nullptr;
@@ -204,9 +189,7 @@ void PhysicsWorld::removeCollider(Collider2D* collider) {
     mColliders[i]->index = i;
     mColliders.pop_back();
     // The collider counts as live until its exits are sent, so the world stays while they run.
-    ++mDispatchDepth;
     sendExits(ended);
-    --mDispatchDepth;
     dropIfEmpty();
 }
 
@@ -271,9 +254,34 @@ void PhysicsWorld::detach(ColliderRecord& record) {
 }
 
 void PhysicsWorld::destroyFixtures(ColliderRecord& record) {
-    if (record.body)
-        for (b2Fixture* f : record.fixtures)
-            record.body->body->DestroyFixture(f);
+    if (!record.body || record.fixtures.empty()) {
+        record.fixtures.clear();
+        return;
+    }
+    b2Body* b = record.body->body;
+    // Box2D recomputes the mass of what remains on every removal and asserts when it cannot take it;
+    // then the rest is massless while this collider goes, and gets back what it can.
+    const bool fits = !record.body->rigidbody || massFits(*b, nullptr, 0.0f, record.fixtures);
+    std::vector<std::pair<b2Fixture*, float>> densities;
+    if (!fits)
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            densities.emplace_back(f, f->GetDensity());
+            f->SetDensity(0.0f);
+        }
+    for (b2Fixture* f : record.fixtures)
+        b->DestroyFixture(f);
+    for (auto [f, density] : densities) {
+        if (std::find(record.fixtures.begin(), record.fixtures.end(), f) != record.fixtures.end())
+            continue;
+        f->SetDensity(density);
+        if (!massFits(*b, nullptr, 0.0f)) {
+            f->SetDensity(0.0f);
+            const auto* owner = reinterpret_cast<const ColliderRecord*>(f->GetUserData().pointer);
+            Log::warning(describe(*owner->collider,
+                                  "the mass of its shape is beyond what the physics can take "
+                                  "without another collider of its body; it is kept massless"));
+        }
+    }
     record.fixtures.clear();
 }
 
@@ -296,7 +304,6 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     record.problem = c.validate();
     if (!record.problem.empty())
         return;
-    c.mProblemLogged = false;
     record.toBody = toBodyOf(record);
     if (!record.toBody.isFinite())
         return; // the body's pose is reported and disabled
@@ -315,8 +322,14 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
         if (!shape)
             continue;
         def.shape = shape;
+        if (body.rigidbody && !massFits(*body.body, shape, def.density)) {
+            destroyFixtures(record);
+            record.problem = "its mass or size is beyond what the physics can take";
+            return;
+        }
         record.fixtures.push_back(body.body->CreateFixture(&def));
     }
+    c.mProblemLogged = false;
     // A new shape must reach the sleeping bodies it touches, which Box2D leaves alone: a dynamic body
     // wakes, so do the bodies a static or kinematic one now touches.
     if (body.body->GetType() == b2_dynamicBody) {
@@ -424,14 +437,48 @@ void PhysicsWorld::removeBody(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::endContactsOf(const std::vector<Ref<Collider2D>>& colliders) {
-    std::vector<Ended> ended;
+    std::vector<ContactManager::Ended> ended;
     for (const Ref<Collider2D>& c : colliders)
         if (c && c->mRecord)
-            for (Ended& e : takePairsOf(*c->mRecord))
+            for (ContactManager::Ended& e : mContacts.takePairsOf(*c->mRecord))
                 ended.push_back(std::move(e));
-    ++mDispatchDepth;
     sendExits(ended);
+}
+
+void PhysicsWorld::sendExits(const std::vector<ContactManager::Ended>& ended) {
+    // The world stays while game code runs in the messages.
+    ++mDispatchDepth;
+    mContacts.sendExits(ended);
     --mDispatchDepth;
+}
+
+bool PhysicsWorld::isTouching(const ColliderRecord& a, const ColliderRecord& b) const {
+    return mContacts.isTouching(a, b);
+}
+
+void PhysicsWorld::scanKinematicTriggers() {
+    for (auto& rec : mBodies) {
+        b2Body* body = rec->body;
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (ColliderRecord* cr : rec->colliders)
+            for (b2Fixture* f : cr->fixtures) {
+                gatherFixtures(f->GetAABB(0));
+                for (b2Fixture* g : mScratchFixtures) {
+                    b2Body* other = g->GetBody();
+                    if (other == body || other->GetType() == b2_dynamicBody)
+                        continue;
+                    if (!f->IsSensor() && !g->IsSensor())
+                        continue;
+                    auto* gr = reinterpret_cast<ColliderRecord*>(g->GetUserData().pointer);
+                    if (!gr || !shouldCollide(*cr, *gr))
+                        continue;
+                    if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
+                                      other->GetTransform()))
+                        mContacts.touch(cr, gr, true, nullptr);
+                }
+            }
+    }
 }
 
 void PhysicsWorld::refreshBodyType(BodyRecord& record) {
@@ -682,22 +729,17 @@ void PhysicsWorld::step(float dt) {
     ++mStepDepth;
     syncTransforms();
     prepareMoves(dt);
-    mPreSolve.clear();
+    mContacts.beginStep();
     mWorld->Step(dt, std::max(1, Physics2D::velocityIterations()),
                  std::max(1, Physics2D::positionIterations()));
     finishMoves();
     pullBodies();
-    findPairs();
-    std::vector<Message> messages;
-    buildMessages(messages);
+    mContacts.collect(*mWorld);
+    scanKinematicTriggers();
     ++mDispatchDepth;
-    for (const Message& m : messages)
-        deliver(m);
+    mContacts.dispatch();
     --mDispatchDepth;
     --mStepDepth;
-    // Pairs that ended and whose exits could not all be delivered go now.
-    for (auto it = mPairs.begin(); it != mPairs.end();)
-        it = it->second.ending ? mPairs.erase(it) : std::next(it);
     dropIfEmpty();
 }
 

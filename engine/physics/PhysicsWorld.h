@@ -14,6 +14,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/ContactManager.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -128,58 +129,7 @@ public:
     static float angleOf(const Affine2& a);
 
 private:
-    struct PairKey {
-        uint32_t a = 0, b = 0;
-        bool trigger = false;
-        bool operator==(const PairKey&) const = default;
-    };
-    struct PairKeyHash {
-        size_t operator()(const PairKey& k) const {
-            return (static_cast<size_t>(k.a) * 73856093u) ^ (static_cast<size_t>(k.b) * 19349663u) ^
-                   (k.trigger ? 1u : 0u);
-        }
-    };
-    struct Pair {
-        ColliderRecord* a = nullptr; // the lower id
-        ColliderRecord* b = nullptr;
-        bool entered[2] = {false, false};
-        bool fresh = true; // its enter is still to be dispatched
-        bool ending = false;
-        uint64_t stamp = 0;
-        uint64_t seq = 0;
-        std::vector<b2Contact*> contacts;
-    };
-    enum class MessageKind {
-        TriggerEnter,
-        TriggerExit,
-        CollisionEnter,
-        CollisionExit,
-        TriggerStay,
-        CollisionStay
-    };
-    struct PointData {
-        Vec2 point, normal, relativeVelocity;
-        float separation = 0.0f, normalImpulse = 0.0f, tangentImpulse = 0.0f;
-    };
-    struct Message {
-        MessageKind kind;
-        PairKey key;
-        uint64_t seq = 0;
-        Vec2 relativeVelocity;         // b's velocity minus a's
-        std::vector<PointData> points; // normals from a toward b
-    };
-    struct Ended {
-        Ref<Collider2D> a, b;
-        bool entered[2];
-        bool trigger;
-    };
-    struct PreSolveData {
-        b2Vec2 velocityA, velocityB, centerA, centerB;
-        float angularA, angularB;
-    };
-    class Listener;
     class Filter;
-    friend class Listener;
     friend class Filter;
 
     void resolve(ColliderRecord& record);
@@ -198,18 +148,11 @@ private:
     void prepareMoves(float dt);
     void finishMoves();
     void pullBodies();
-    void findPairs();
+    // Box2D makes contacts only where a dynamic body takes part; kinematic trigger overlaps are found here.
     void scanKinematicTriggers();
-    void touch(ColliderRecord* a, ColliderRecord* b, bool trigger, b2Contact* contact);
-    void buildMessages(std::vector<Message>& out);
-    void deliver(const Message& message);
-    Message collisionMessage(MessageKind kind, const PairKey& key, const Pair& pair) const;
-    // Ends every contact of the collider now, with exit messages to the sides that had their enter. The
-    // contacts are taken first and the messages sent once the world is consistent again, since a receiver
-    // may change anything.
-    void removePairsOf(ColliderRecord& record);
-    std::vector<Ended> takePairsOf(ColliderRecord& record);
-    void sendExits(const std::vector<Ended>& ended);
+    // Ends every contact of the colliders now, with exit messages to the sides that had their enter,
+    // once the world is consistent again.
+    void sendExits(const std::vector<ContactManager::Ended>& ended);
     void endContactsOf(const std::vector<Ref<Collider2D>>& colliders);
     bool shouldCollide(const ColliderRecord& a, const ColliderRecord& b) const;
     bool acceptForQuery(const b2Fixture* fixture, uint32_t mask) const;
@@ -223,19 +166,15 @@ private:
     int writeHits(std::span<RaycastHit2D> results);
     void dropIfEmpty();
 
-    std::unique_ptr<b2World> mWorld;
-    std::unique_ptr<Listener> mListener;
+    ContactManager mContacts; // before the Box2D world, which calls it until it goes
     std::unique_ptr<Filter> mFilter;
+    std::unique_ptr<b2World> mWorld;
     std::vector<std::unique_ptr<ColliderRecord>> mColliders;
     std::vector<std::unique_ptr<BodyRecord>> mBodies;
     std::vector<ColliderRecord*> mPending;
-    std::unordered_map<PairKey, Pair, PairKeyHash> mPairs;
-    std::unordered_map<const b2Contact*, PreSolveData> mPreSolve;
     std::vector<b2Fixture*> mScratchFixtures;
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;
-    uint64_t mStamp = 0;
-    uint64_t mSeq = 0;
     uint64_t mQueryStamp = 0;
     int mStepDepth = 0;
     int mDispatchDepth = 0;

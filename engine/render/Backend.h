@@ -31,6 +31,8 @@ void flush();
 void setClip(const SDL_Rect* rect);
 // Fills a target rectangle (y down) with a colour, replacing what is there.
 void clearRect(const SDL_Rect& rect, Color color);
+// Fills a target rectangle (y down) with a colour in a blend mode, after what is batched.
+void fillRect(const SDL_FRect& rect, Color color, BlendMode blend);
 
 // White text drawn by SDL_ttf, cached while it keeps being drawn; null for a placeholder font or empty
 // text.

@@ -57,6 +57,14 @@ SDL_Vertex vertex(Vec2 screen, Color c, float u, float v) {
 // Two triangles over corners given bottom left, bottom right, top right, top left, sharing the
 // diagonal so the software renderer can take an upright quad as one blit.
 void submitQuad(const Texture* texture, const Vec2 c[4], const Rect& uv, Color tint, BlendMode blend) {
+    // An upright untextured quad is a rectangle fill, which the software renderer does a row at a time
+    // rather than through its triangle rasteriser.
+    if (!texture && c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y &&
+        c[1].x > c[0].x && c[3].y > c[0].y) {
+        SDL_FRect r{c[0].x, flipY(c[3].y), c[1].x - c[0].x, c[3].y - c[0].y};
+        backend::fillRect(r, tint, blend);
+        return;
+    }
     // Texture rows run from the top, screen y from the bottom.
     float u0 = uv.xMin(), u1 = uv.xMax(), v0 = 1.0f - uv.yMax(), v1 = 1.0f - uv.yMin();
     SDL_Vertex tl = vertex(c[3], tint, u0, v0), tr = vertex(c[2], tint, u1, v0);
@@ -76,7 +84,7 @@ const Texture* textTexture(const Font& font, const std::string& text, const Text
     if (!ttf)
         return nullptr;
     auto& s = ds();
-    TextKey key{font.file(), style.pixelSize, static_cast<int>(style.align), style.wrapWidth, text};
+    TextKey key{font.cacheKey(), style.pixelSize, static_cast<int>(style.align), style.wrapWidth, text};
     auto it = s.text.find(key);
     if (it == s.text.end()) {
         static const int aligns[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,

@@ -104,8 +104,30 @@ void* Font::handle(int pixelSize) const {
         return it->second;
     // SDL_ttf sizes are points at 72 dpi, which makes them pixels.
     TTF_Font* f = TTF_OpenFont(mFile.c_str(), pixelSize);
+    if (f && mEmbolden)
+        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     mSizes[pixelSize] = f;
     return f;
+}
+
+std::shared_ptr<Font> Font::boldFace() const {
+    if (mBold || isPlaceholder())
+        return mBold;
+    fs::path p(mFile);
+    std::string stem = p.stem().string();
+    if (!mEmbolden && stem.find("-Bold") == std::string::npos) {
+        fs::path bold = p.parent_path() / (stem + "-Bold" + p.extension().string());
+        if (fs::is_regular_file(bold)) {
+            auto f = fromFile(bold.string());
+            if (!f->isPlaceholder())
+                return mBold = f;
+        }
+    }
+    auto f = std::make_shared<Font>();
+    f->mFile = mFile;
+    f->mEmbolden = true;
+    f->setPath(path() + " (bold)");
+    return mBold = f;
 }
 
 } // namespace engine

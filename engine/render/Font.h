@@ -22,12 +22,19 @@ public:
 
     bool isPlaceholder() const { return mFile.empty(); }
     const std::string& file() const { return mFile; }
+    // The bold face for bold runs of rich text: the family's "-Bold" file beside this one, else this
+    // face drawn emboldened (a face that is bold already is drawn heavier).
+    std::shared_ptr<Font> boldFace() const;
+    // Names the face and its style, for caches of drawn text.
+    std::string cacheKey() const { return mEmbolden ? mFile + "#bold" : mFile; }
     // The TTF_Font at a pixel size (engine use); null for a placeholder.
     void* handle(int pixelSize) const;
 
 private:
     std::string mFile;
+    bool mEmbolden = false;
     mutable std::map<int, void*> mSizes;
+    mutable std::shared_ptr<Font> mBold;
 };
 
 } // namespace engine

@@ -23,6 +23,7 @@ struct GraphicsState {
     bool vsync = true;
     std::string title = "Prismhop";
     std::string screenshotPath;
+    bool screenshotFailed = false;
     uint64_t frames = 0;
 
     // The open batch.
@@ -241,6 +242,16 @@ void clearRect(const SDL_Rect& rect, Color color) {
     SDL_RenderFillRect(s.renderer, &rect);
 }
 
+void fillRect(const SDL_FRect& rect, Color color, BlendMode blend) {
+    auto& s = gs();
+    if (!s.renderer)
+        return;
+    flush();
+    SDL_SetRenderDrawBlendMode(s.renderer, sdlBlend(blend));
+    SDL_SetRenderDrawColor(s.renderer, color.r8(), color.g8(), color.b8(), color.a8());
+    SDL_RenderFillRectF(s.renderer, &rect);
+}
+
 } // namespace backend
 
 // ---- Graphics ----
@@ -250,6 +261,7 @@ bool Graphics::open(const GraphicsOptions& options) {
     s.title = options.title;
     s.vsync = options.vsync;
     s.frames = 0;
+    s.screenshotFailed = false;
     if (options.headless)
         return openHeadless(options.width > 0 ? options.width : 540,
                             options.height > 0 ? options.height : 960);
@@ -317,6 +329,9 @@ void Graphics::requestScreenshot(const std::string& path) {
 bool Graphics::screenshotPending() {
     return !gs().screenshotPath.empty();
 }
+bool Graphics::screenshotFailed() {
+    return gs().screenshotFailed;
+}
 
 std::vector<uint8_t> Graphics::readPixels() {
     auto& s = gs();
@@ -375,7 +390,8 @@ void Graphics::finishFrame() {
     if (!s.screenshotPath.empty()) {
         std::string path = std::move(s.screenshotPath);
         s.screenshotPath.clear();
-        saveScreenshot(path);
+        if (!saveScreenshot(path))
+            s.screenshotFailed = true;
     }
     ++s.frames;
     // Headless targets keep the frame for readPixels; only a window shows it. SDL queues drawing

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {

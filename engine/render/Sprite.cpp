@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Graphics.h"
@@ -50,13 +51,30 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A document's nine-slice edges, [left, bottom, right, top]; a bad entry is reported and left out.
+std::optional<SpriteBorder> readBorder(const Json& doc, const std::string& path) {
+    if (!doc.contains("border"))
+        return std::nullopt;
+    const Json& b = doc["border"];
+    bool ok = b.is_array() && b.size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i)
+        ok = b[i].is_number() && std::isfinite(b[i].get<float>()) && b[i].get<float>() >= 0.0f;
+    if (!ok) {
+        Log::warning("sprite " + path +
+                     ": \"border\" must be [left, bottom, right, top], none negative; "
+                     "drawing it without borders");
+        return std::nullopt;
+    }
+    return SpriteBorder{b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+}
+
 std::shared_ptr<Sprite> loadSpriteDocument(const std::string& path, std::string& error) {
     auto text = Assets::readText(path);
     if (!text) {
         error = "no such file";
         return nullptr;
     }
-    Json doc = Json::parse(*text, nullptr, false);
+    Json doc = parseDocument(*text, path);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return nullptr;
@@ -89,15 +107,24 @@ std::shared_ptr<Sprite> loadSpriteDocument(const std::string& path, std::string&
             error = "image " + doc["image"].get<std::string>() + ": " + imageError;
             return nullptr;
         }
-        return Sprite::create(tex, ppu, pivot);
+        auto sprite = Sprite::create(tex, ppu, pivot);
+        if (auto b = readBorder(doc, path))
+            sprite->setBorder(b->scaled(1.0f / ppu));
+        return sprite;
     }
+    std::optional<SpriteBorder> border = doc.is_object() ? readBorder(doc, path) : std::nullopt;
+    if (doc.is_object())
+        doc.erase("border");
     std::vector<std::string> warnings;
     auto shape = VectorShape::parse(doc, error, &warnings);
     for (const auto& w : warnings)
         Log::warning("sprite " + path + ": " + w);
     if (!shape)
         return nullptr;
-    return Sprite::fromShape(*shape);
+    auto sprite = Sprite::fromShape(*shape);
+    if (border)
+        sprite->setBorder(*border);
+    return sprite;
 }
 
 std::shared_ptr<Asset> loadSprite(const std::string& path) {
@@ -177,7 +204,71 @@ std::shared_ptr<Sprite> Sprite::fromShape(const VectorShape& shape) {
         std::make_shared<Texture>(r.width, r.height, std::move(r.rgba)), r.pixelsPerUnit,
         {r.originPixels.x / static_cast<float>(r.width), r.originPixels.y / static_cast<float>(r.height)});
     s->mShape = shape;
+    // The shape's own extent inside the margin its raster keeps round it.
+    Rect b = shape.bounds();
+    float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    if (w > 0.0f && h > 0.0f && b.width > 0.0f && b.height > 0.0f) {
+        Vec2 lo = r.originPixels + Vec2{b.x, b.y} * r.pixelsPerUnit;
+        s->mUvRect = {lo.x / w, lo.y / h, b.width * r.pixelsPerUnit / w, b.height * r.pixelsPerUnit / h};
+    }
     return s;
+}
+
+void Sprite::setBorder(SpriteBorder border) {
+    mBorder = border;
+    for (auto& [ppu, sprite] : mResolutions)
+        sprite->mBorder = border;
+}
+
+SpriteBorder Sprite::uvBorder() const {
+    // The covered region's size in the sprite's units.
+    Vec2 s = size();
+    float w = s.x * mUvRect.width, h = s.y * mUvRect.height;
+    auto share = [](float v, float of, float uv) { return of > 0.0f ? v / of * uv : 0.0f; };
+    return {share(mBorder.left, w, mUvRect.width), share(mBorder.bottom, h, mUvRect.height),
+            share(mBorder.right, w, mUvRect.width), share(mBorder.top, h, mUvRect.height)};
+}
+
+bool Sprite::isSolidWhite(const Rect& uv) const {
+    if (uv == mSolidAsked)
+        return mSolidAnswer;
+    mSolidAsked = uv;
+    const Texture& t = *mTexture;
+    // Texels the region samples, with one more each side for filtering.
+    int x0 = static_cast<int>(std::floor(uv.xMin() * static_cast<float>(t.width()))) - 1;
+    int x1 = static_cast<int>(std::ceil(uv.xMax() * static_cast<float>(t.width()))) + 1;
+    int y0 = static_cast<int>(std::floor((1.0f - uv.yMax()) * static_cast<float>(t.height()))) - 1;
+    int y1 = static_cast<int>(std::ceil((1.0f - uv.yMin()) * static_cast<float>(t.height()))) + 1;
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(t.width(), x1), y1 = std::min(t.height(), y1);
+    bool solid = x1 > x0 && y1 > y0;
+    const auto& px = t.pixels();
+    for (int y = y0; solid && y < y1; ++y)
+        for (int x = x0; solid && x < x1; ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * t.width() + x) * 4];
+            solid = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+        }
+    mSolidAnswer = solid;
+    return solid;
+}
+
+const Sprite& Sprite::atResolution(float pixelsPerUnit) const {
+    if (!mShape || !std::isfinite(pixelsPerUnit))
+        return *this;
+    int ppu = std::clamp(static_cast<int>(std::lround(pixelsPerUnit)), 4, 1024);
+    if (std::lround(mPixelsPerUnit) == ppu)
+        return *this;
+    for (auto& [at, sprite] : mResolutions)
+        if (at == ppu)
+            return *sprite;
+    // A handful of sizes at most (screen sizes, a button and its pressed scale).
+    if (mResolutions.size() >= 8)
+        mResolutions.erase(mResolutions.begin());
+    VectorShape shape = *mShape;
+    shape.pixelsPerUnit = static_cast<float>(ppu);
+    auto sprite = fromShape(shape);
+    sprite->mBorder = mBorder;
+    mResolutions.emplace_back(ppu, sprite);
+    return *sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::placeholder() {

@@ -8,6 +8,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
+#include "engine/render/SliceGeometry.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VectorShape.h"
 
@@ -18,7 +19,9 @@ namespace engine {
 //   "sprites/star.png"                       an image at 100 pixels per unit, pivot in the centre
 //   "sprites/ring.shape.json"                a vector shape (see VectorShape)
 //   "sprites/logo.sprite.json"               {"image": "sprites/logo.png", "pixelsPerUnit": 256,
-//                                             "pivot": [0.5, 0]}
+//                                             "pivot": [0.5, 0], "border": [8, 8, 8, 8]}
+// "border" gives the nine-slice edges (left, bottom, right, top) that keep their size when the sprite
+// is drawn sliced or tiled: in pixels of an image, in world units in a shape document.
 // A missing or broken file is logged once and gives a magenta square (isPlaceholder).
 class Sprite : public Asset {
 public:
@@ -45,6 +48,20 @@ public:
     Rect localRect() const;
     Bounds bounds() const;
     bool isPlaceholder() const { return mPlaceholder; }
+    // Nine-slice edges in the sprite's own units; none unless its document gives them.
+    SpriteBorder border() const { return mBorder; }
+    void setBorder(SpriteBorder border);
+    // The edges as shares of the texture region the sprite covers.
+    SpriteBorder uvBorder() const;
+    // The part of the texture the picture covers (a shape's raster has a margin round it), uv from the
+    // bottom left.
+    Rect uvRect() const { return mUvRect; }
+    // A shape sprite rasterised again at `pixelsPerUnit` (rounded), so that drawn large or small its
+    // edges stay one texel to a pixel; kept for reuse. Image sprites answer themselves.
+    const Sprite& atResolution(float pixelsPerUnit) const;
+    // Whether every texel under a uv region is opaque white, so it can be drawn as a plain fill
+    // (the middle of a rounded panel); the last answer is kept.
+    bool isSolidWhite(const Rect& uv) const;
     // The vector shape a sprite was drawn from, if any.
     const std::optional<VectorShape>& shape() const { return mShape; }
     // Closed counter-clockwise paths around the sprite in its own units: a shape's exact outline, or
@@ -57,6 +74,11 @@ private:
     Vec2 mPivot{0.5f, 0.5f};
     bool mPlaceholder = false;
     std::optional<VectorShape> mShape;
+    SpriteBorder mBorder;
+    Rect mUvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    mutable std::vector<std::pair<int, std::shared_ptr<Sprite>>> mResolutions;
+    mutable Rect mSolidAsked{-1.0f, -1.0f, 0.0f, 0.0f};
+    mutable bool mSolidAnswer = false;
 };
 
 } // namespace engine

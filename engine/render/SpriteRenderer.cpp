@@ -1,6 +1,9 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 
@@ -11,7 +14,7 @@ ENGINE_REGISTER_COMPONENT(SpriteRenderer);
 namespace {
 // The sprite's corners in world space: bottom left, bottom right, top right, top left.
 void corners(const SpriteRenderer& r, Vec3 out[4]) {
-    Rect lr = r.sprite->localRect();
+    Rect lr = r.drawnRect();
     const Mat4& m = r.transform()->localToWorldMatrix();
     out[0] = m.multiplyPoint3x4({lr.xMin(), lr.yMin(), 0});
     out[1] = m.multiplyPoint3x4({lr.xMax(), lr.yMin(), 0});
@@ -19,6 +22,72 @@ void corners(const SpriteRenderer& r, Vec3 out[4]) {
     out[3] = m.multiplyPoint3x4({lr.xMin(), lr.yMax(), 0});
 }
 } // namespace
+
+void SpriteRenderer::drawSlices(const RenderView& view) {
+    static thread_local std::vector<SliceQuad> quads;
+    Rect r = drawnRect();
+    SpriteBorder units = sprite->border();
+    Rect uv = sprite->uvRect();
+    if (drawMode == DrawMode::Tiled) {
+        Vec2 inner = Vec2::scale(sprite->size(), {uv.width, uv.height}) -
+                     Vec2{units.left + units.right, units.bottom + units.top};
+        SliceGeometry::tiled(r, inner, units, uv, sprite->uvBorder(), true, quads);
+    } else {
+        SliceGeometry::sliced(r, units, uv, sprite->uvBorder(), true, quads);
+    }
+    const Mat4& m = transform()->localToWorldMatrix();
+    uint8_t r8 = color.r8(), g8 = color.g8(), b8 = color.b8(), a8 = color.a8();
+    static thread_local std::vector<DrawVertex> tris;
+    tris.clear();
+    for (const SliceQuad& q : quads) {
+        Rect place = q.rect;
+        float u0 = q.uv.xMin(), u1 = q.uv.xMax(), v0 = q.uv.yMin(), v1 = q.uv.yMax();
+        // Mirroring flips the pieces' places and their texture across the centre.
+        if (flipX) {
+            place.x = r.xMin() + r.xMax() - q.rect.xMax();
+            std::swap(u0, u1);
+        }
+        if (flipY) {
+            place.y = r.yMin() + r.yMax() - q.rect.yMax();
+            std::swap(v0, v1);
+        }
+        const Vec2 at[4] = {{place.xMin(), place.yMin()},
+                            {place.xMax(), place.yMin()},
+                            {place.xMax(), place.yMax()},
+                            {place.xMin(), place.yMax()}};
+        const Vec2 st[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        DrawVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            if (!view.project(m.multiplyPoint3x4({at[i].x, at[i].y, 0}), v[i].x, v[i].y))
+                return;
+            // Texture rows run from the top.
+            v[i].u = st[i].x;
+            v[i].v = 1.0f - st[i].y;
+            v[i].r = r8, v[i].g = g8, v[i].b = b8, v[i].a = a8;
+        }
+        tris.insert(tris.end(), {v[3], v[2], v[1], v[3], v[1], v[0]});
+    }
+    Draw::triangles(&sprite->texture(), tris.data(), static_cast<int>(tris.size()), blendMode);
+}
+
+Vec2 SpriteRenderer::drawnSize() const {
+    if (!sprite)
+        return {};
+    if (drawMode == DrawMode::Simple)
+        return sprite->size();
+    auto clean = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    return {clean(size.x), clean(size.y)};
+}
+
+Rect SpriteRenderer::drawnRect() const {
+    if (!sprite)
+        return {};
+    if (drawMode == DrawMode::Simple)
+        return sprite->localRect();
+    Vec2 s = drawnSize();
+    Vec2 p = sprite->pivot();
+    return {-p.x * s.x, -p.y * s.y, s.x, s.y};
+}
 
 Bounds SpriteRenderer::bounds() const {
     if (!sprite)
@@ -36,6 +105,10 @@ Bounds SpriteRenderer::bounds() const {
 void SpriteRenderer::draw(const RenderView& view) {
     if (!sprite)
         return;
+    if (drawMode != DrawMode::Simple) {
+        drawSlices(view);
+        return;
+    }
     Vec3 c[4];
     corners(*this, c);
     DrawVertex v[4];

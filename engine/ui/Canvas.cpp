@@ -69,20 +69,30 @@ void Canvas::onEngineDisable() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
+// A canvas stays nested while a canvas above it is disabled: the disabled one hides it, it does not
+// make it a root that covers the screen.
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        for (Canvas* c : canvasesOn(t))
-            if (c->isActiveAndEnabled())
-                return false;
+        if (!canvasesOn(t).empty())
+            return false;
     return true;
+}
+
+bool Canvas::isHidden() const {
+    if (!isActiveAndEnabled())
+        return true;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        for (Canvas* c : canvasesOn(t))
+            if (!c->enabled())
+                return true;
+    return false;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* top = const_cast<Canvas*>(this);
     for (Transform* t = transform()->parent(); t; t = t->parent())
         for (Canvas* c : canvasesOn(t))
-            if (c->isActiveAndEnabled())
-                top = c;
+            top = c;
     return top;
 }
 
@@ -110,7 +120,7 @@ int Canvas::renderOrder() const {
         return sortingOrder;
     for (Transform* t = transform()->parent(); t; t = t->parent())
         for (Canvas* c : canvasesOn(t))
-            if (c->isActiveAndEnabled() && (c->overrideSorting || c->isRootCanvas()))
+            if (c->overrideSorting || c->isRootCanvas())
                 return c->sortingOrder;
     return sortingOrder;
 }
@@ -125,19 +135,32 @@ void Canvas::fitScreen() {
     RectTransform* rt = rectTransform();
     if (!rt)
         return;
-    if (isRootCanvas()) {
-        Vec2 screen = screenSize();
-        float s = computeScaleFactor(screen);
-        // The root rectangle is the screen: world units under it are screen pixels.
-        if (rt->localRotation() != Quat::identity())
-            rt->setLocalRotation(Quat::identity());
-        if (rt->localScale() != Vec3{s, s, 1.0f})
-            rt->setLocalScale({s, s, 1.0f});
-        rt->setAnchors(Vec2::zero(), Vec2::zero());
-        rt->setPivot({0.5f, 0.5f});
-        rt->setSizeDelta(screen / s);
-        rt->setAnchoredPosition(screen * 0.5f);
+    if (!isRootCanvas())
+        return;
+    Vec2 screen = screenSize();
+    float s = computeScaleFactor(screen);
+    // The root rectangle is the screen: world units under it are screen pixels, whatever plain
+    // transforms above it do, so the pose it needs in the world is undone through its parent's.
+    Quat rotation = Quat::identity();
+    Vec3 scale{s, s, 1.0f};
+    Vec2 centre = screen * 0.5f;
+    if (Transform* parent = rt->parent()) {
+        Vec3 world{centre.x, centre.y, parent->transformPoint(rt->localPosition()).z};
+        Vec3 local = parent->inverseTransformPoint(world);
+        Vec3 ps = parent->lossyScale();
+        auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+        rotation = parent->rotation().inverse();
+        scale = {div(s, ps.x), div(s, ps.y), div(1.0f, ps.z)};
+        centre = local.xy();
     }
+    if (rt->localRotation() != rotation)
+        rt->setLocalRotation(rotation);
+    if (rt->localScale() != scale)
+        rt->setLocalScale(scale);
+    rt->setAnchors(Vec2::zero(), Vec2::zero());
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta(screen / s);
+    rt->setAnchoredPosition(centre);
 }
 
 } // namespace engine

@@ -38,7 +38,10 @@ public:
     static void setScreenSize(Vec2 pixels);
     static void clearScreenSize();
 
+    // No canvas above, enabled or not.
     bool isRootCanvas() const;
+    // Not drawn or hit: disabled or inactive itself, or under a disabled canvas.
+    bool isHidden() const;
     // The topmost canvas above (or this one).
     Canvas* rootCanvas() const;
     // Canvas units to screen pixels.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/UINodes.h"
 
@@ -43,6 +46,24 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
         visit(child->gameObject(), state, clipped, clip, false, out);
 }
 
+// Where an object stands in the scenes' order: kept across loads or not, its root's place among its
+// scene's roots, then the sibling index at each level down to it.
+void placeInScenes(const GameObject* go, std::vector<int>& out) {
+    out.clear();
+    const Transform* t = go->transform();
+    for (; t->parent(); t = t->parent())
+        out.push_back(t->siblingIndex());
+    const Scene* scene = t->gameObject()->scene();
+    int root = 0;
+    if (scene) {
+        const auto& roots = scene->rootObjects();
+        root = static_cast<int>(std::find(roots.begin(), roots.end(), t->gameObject()) - roots.begin());
+    }
+    out.push_back(root);
+    out.push_back(scene == World::get().dontDestroyScene() ? 1 : 0);
+    std::reverse(out.begin(), out.end());
+}
+
 } // namespace
 
 void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
@@ -55,9 +76,11 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
     for (Canvas* c : canvases)
         if (c->isRootCanvas())
             c->fitScreen();
+    // Layouts changed since the last pass are rebuilt once, before anything is drawn or hit.
+    LayoutRebuilder::rebuildPending();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();
-        if (!root && !c->overrideSorting)
+        if ((!root && !c->overrideSorting) || c->isHidden())
             continue;
         if (used == out.size())
             out.emplace_back();
@@ -65,6 +88,7 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
         batch.canvas = c;
         batch.sortingOrder = c->sortingOrder;
         batch.elements.clear();
+        placeInScenes(c->gameObject(), batch.sceneOrder);
         Transform* parent = c->transform()->parent();
         CanvasGroup::State above;
         if (!root && parent) {
@@ -76,9 +100,12 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
     }
     for (size_t k = used; k < out.size(); ++k)
         out[k].elements.clear();
-    std::stable_sort(
-        out.begin(), out.begin() + static_cast<long>(used),
-        [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
+    std::sort(out.begin(), out.begin() + static_cast<long>(used),
+              [](const CanvasBatch& a, const CanvasBatch& b) {
+                  if (a.sortingOrder != b.sortingOrder)
+                      return a.sortingOrder < b.sortingOrder;
+                  return a.sceneOrder < b.sceneOrder;
+              });
     out.resize(used);
 }
 

@@ -23,10 +23,12 @@ struct CanvasElement {
 struct CanvasBatch {
     Canvas* canvas = nullptr;
     int sortingOrder = 0;
+    // The canvas's place in the scenes' order, which breaks ties of sorting order.
+    std::vector<int> sceneOrder;
     std::vector<CanvasElement> elements;
 
-    // Every live canvas's batch, lowest sorting order first (ties keep the order the canvases went live),
-    // after laying out the root canvases for the current screen.
+    // Every shown canvas's batch, lowest sorting order first (ties in scene order, the same however
+    // often the canvases were switched off and on), after laying out the root canvases for the screen.
     static void collect(std::vector<CanvasBatch>& out);
 };
 

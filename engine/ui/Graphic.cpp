@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/render/Draw.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UINodes.h"
@@ -58,7 +59,9 @@ void Graphic::crossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 
 void Graphic::step(float dt) {
     mFadeElapsed += dt;
-    float t = std::clamp(mFadeElapsed / mFadeDuration, 0.0f, 1.0f);
+    float t = mFadeElapsed + Time::kSlack >= mFadeDuration
+                  ? 1.0f
+                  : std::clamp(mFadeElapsed / mFadeDuration, 0.0f, 1.0f);
     mTint = Color::lerpUnclamped(mFadeFrom, mFadeTo, t);
     if (t >= 1.0f)
         mFading = false;
@@ -87,8 +90,8 @@ Color Graphic::drawColor(float groupAlpha) const {
     return c;
 }
 
-void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv,
-                            Color c) const {
+void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv, Color c,
+                            bool snapToPixels) const {
     const Mat4& m = transform()->localToWorldMatrix();
     Vec2 corners[4];
     const Vec2 at[4] = {{local.xMin(), local.yMin()},
@@ -100,9 +103,12 @@ void Graphic::drawLocalQuad(const Rect& local, Vec2 offset, const Texture* textu
         // Nonsense sizes or positions from outside draw nothing.
         if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y))
             return;
+        if (snapToPixels)
+            corners[i] = {std::round(corners[i].x), std::round(corners[i].y)};
     }
 
-    Draw::quad(texture, corners, uv, c);
+    // An opaque fill needs no blending, which the software renderer does a pixel at a time.
+    Draw::quad(texture, corners, uv, c, !texture && c.a >= 1.0f ? BlendMode::Opaque : BlendMode::Alpha);
 }
 
 bool Graphic::raycast(Vec2 screenPoint) const {

@@ -63,8 +63,10 @@ public:
 
 protected:
     // A textured (or, without a texture, solid) quad over a rectangle of the graphic's local space.
-    void drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv,
-                       Color color) const;
+    // Snapped, its corners go to whole screen pixels, so that pieces drawn side by side (a sliced
+    // image) meet without a seam.
+    void drawLocalQuad(const Rect& local, Vec2 offset, const Texture* texture, const Rect& uv, Color color,
+                       bool snapToPixels = false) const;
 
 private:
     void step(float dt);

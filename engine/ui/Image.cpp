@@ -18,7 +18,8 @@ Rect Image::drawnRect() const {
     if (!rt)
         return {};
     Rect r = rt->rect();
-    if (!preserveAspect || !sprite || r.width <= 0.0f || r.height <= 0.0f)
+    bool keepsAspect = preserveAspect && (type == Type::Simple || type == Type::Filled);
+    if (!keepsAspect || !sprite || r.width <= 0.0f || r.height <= 0.0f)
         return r;
     const Texture& t = sprite->texture();
     if (t.width() <= 0 || t.height() <= 0)
@@ -33,10 +34,57 @@ Rect Image::drawnRect() const {
     return {r.x, c.y - h * 0.5f, r.width, h};
 }
 
-void Image::draw(const UIDrawContext&, Color c, Vec2 offset) const {
+float Image::spriteScale() const {
+    float m = std::isfinite(pixelsPerUnitMultiplier) && pixelsPerUnitMultiplier > 1e-3f
+                  ? pixelsPerUnitMultiplier
+                  : 1.0f;
+    return kReferencePixelsPerUnit / m;
+}
+
+void Image::slices(std::vector<SliceQuad>& out) const {
+    out.clear();
+    if (sprite)
+        slicesOf(*sprite, out);
+}
+
+void Image::slicesOf(const Sprite& picture, std::vector<SliceQuad>& out) const {
+    out.clear();
+    Rect r = drawnRect();
+    if (r.width <= 0.0f || r.height <= 0.0f)
+        return;
+    float s = spriteScale();
+    SpriteBorder units = picture.border();
+    Rect uv = picture.uvRect();
+    if (type == Type::Tiled) {
+        Vec2 inner = Vec2::scale(picture.size(), {uv.width, uv.height}) -
+                     Vec2{units.left + units.right, units.bottom + units.top};
+        SliceGeometry::tiled(r, inner * s, units.scaled(s), uv, picture.uvBorder(), fillCenter, out);
+    } else {
+        SliceGeometry::sliced(r, units.scaled(s), uv, picture.uvBorder(), fillCenter, out);
+    }
+}
+
+void Image::drawSlices(const UIDrawContext& ctx, Vec2 offset, Color c) const {
+    static thread_local std::vector<SliceQuad> quads;
+    // A vector sprite drawn with one texel per screen pixel at this scale.
+    float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    const Sprite& drawn = sprite->atResolution(spriteScale() * ppu);
+    slicesOf(drawn, quads);
+    for (const SliceQuad& q : quads) {
+        // A solid middle is a plain fill, far cheaper to draw than a stretched texture.
+        bool plain = quads.size() == 9 && &q == &quads[4] && drawn.isSolidWhite(q.uv);
+        drawLocalQuad(q.rect, offset, plain ? nullptr : &drawn.texture(), q.uv, c, true);
+    }
+}
+
+void Image::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
     Rect r = drawnRect();
     if (r.width <= 0.0f || r.height <= 0.0f || c.a <= 0.0f)
         return;
+    if ((type == Type::Sliced || type == Type::Tiled) && sprite) {
+        drawSlices(ctx, offset, c);
+        return;
+    }
     const Texture* tex = sprite ? &sprite->texture() : nullptr;
     float amount =
         type == Type::Filled ? Mathf::clamp01(std::isfinite(fillAmount) ? fillAmount : 0.0f) : 1.0f;

@@ -173,8 +173,11 @@ std::string InputField::displayedText() const {
 }
 
 void InputField::updateLabel() {
-    if (Text* label = textComponent.get())
+    if (Text* label = textComponent.get()) {
+        // What is typed is shown as typed, tags and all.
+        label->supportRichText = false;
         label->text = displayedText();
+    }
     if (Graphic* p = placeholder.get())
         p->setEnabled(mText.empty());
 }

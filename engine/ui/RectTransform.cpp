@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -39,6 +40,15 @@ uint64_t sShapeStamp = 1;
 
 void RectTransform::touchShape() {
     ++sShapeStamp;
+}
+
+void RectTransform::resized() {
+    touchShape();
+    LayoutRebuilder::markLayoutForRebuild(this);
+}
+
+void RectTransform::onChildrenChanged() {
+    LayoutRebuilder::markLayoutForRebuild(this);
 }
 
 void RectTransform::refreshCache() const {
@@ -109,6 +119,11 @@ void RectTransform::ensureLayout() const {
 
 void RectTransform::onEngineEnable() {
     layoutSubtree();
+    LayoutRebuilder::markLayoutForRebuild(this);
+}
+
+void RectTransform::onEngineDisable() {
+    LayoutRebuilder::markLayoutForRebuild(this);
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {
@@ -124,7 +139,7 @@ void RectTransform::setAnchors(Vec2 min, Vec2 max) {
     syncFromLocal();
     mAnchorMin = min;
     mAnchorMax = max;
-    touchShape();
+    resized();
     layoutSubtree();
 }
 
@@ -133,7 +148,7 @@ void RectTransform::setPivot(Vec2 v) {
         return;
     syncFromLocal();
     mPivot = v;
-    touchShape();
+    resized();
     layoutSubtree();
 }
 
@@ -142,7 +157,7 @@ void RectTransform::setSizeDelta(Vec2 v) {
         return;
     syncFromLocal();
     mSizeDelta = v;
-    touchShape();
+    resized();
     layoutSubtree();
 }
 
@@ -180,7 +195,7 @@ void RectTransform::setOffsetMin(Vec2 v) {
     Vec2 d = v - offsetMin();
     Vec2 anchored = anchoredPosition() + Vec2::scale(d, Vec2::one() - mPivot);
     mSizeDelta -= d;
-    touchShape();
+    resized();
     setAnchoredPosition(anchored);
     layoutChildren();
 }
@@ -189,7 +204,7 @@ void RectTransform::setOffsetMax(Vec2 v) {
     Vec2 d = v - offsetMax();
     Vec2 anchored = anchoredPosition() + Vec2::scale(d, mPivot);
     mSizeDelta += d;
-    touchShape();
+    resized();
     setAnchoredPosition(anchored);
     layoutChildren();
 }
@@ -216,7 +231,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     mAnchorMin = amin;
     mAnchorMax = amax;
     mSizeDelta = sd;
-    touchShape();
+    resized();
     setAnchoredPosition(pos);
     layoutChildren();
 }

@@ -71,6 +71,7 @@ public:
     Rect parentRect() const;
 
     void onEngineEnable() override;
+    void onEngineDisable() override;
 
     template <class F> static void fields(F& f) {
         f.template property<Vec3>("position", &Transform::localPosition, &RectTransform::setFieldPosition);
@@ -107,6 +108,9 @@ private:
     void applyLayout();
     void layoutChildren();
     static void touchShape();
+    // A change of size: cached rectangles go stale and the layout around this one is marked.
+    void resized();
+    void onChildrenChanged() override;
     // This rectangle and its parent's, kept until a shape changes anywhere or this node's pose does.
     void refreshCache() const;
 

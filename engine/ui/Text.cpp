@@ -9,6 +9,9 @@
 #include "engine/render/Backend.h"
 #include "engine/render/Draw.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine {
 
@@ -38,6 +41,64 @@ int Text::pixelSize(float pixelsPerUnit) const {
     return static_cast<int>(std::lround(std::isfinite(px) ? std::clamp(px, 1.0f, kMaxPixelSize) : 1.0f));
 }
 
+const RichText* Text::richText() const {
+    if (!supportRichText || !RichText::mayHaveTags(text))
+        return nullptr;
+    if (!mParsedValid || mParsedSource != text) {
+        mParsedSource = text;
+        mParsed = RichText::parse(text);
+        mParsedValid = true;
+    }
+    return mParsed ? &*mParsed : nullptr;
+}
+
+const std::string& Text::shownText() const {
+    const RichText* rich = richText();
+    return rich ? rich->plain : text;
+}
+
+void Text::setText(std::string value) {
+    if (value == text)
+        return;
+    text = std::move(value);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+void Text::onEngineEnable() {
+    Graphic::onEngineEnable();
+    UINodes::add(gameObject(), static_cast<ILayoutElement*>(this), &UINode::layoutElements);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+void Text::onEngineDisable() {
+    Graphic::onEngineDisable();
+    UINodes::remove(gameObject(), static_cast<ILayoutElement*>(this), &UINode::layoutElements);
+    LayoutRebuilder::markLayoutForRebuild(rectTransform());
+}
+
+float Text::layoutPixelsPerUnit() const {
+    Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+void Text::calculateLayoutInputHorizontal() {
+    // Unwrapped and uncut: the width the text would like.
+    float ppu = layoutPixelsPerUnit();
+    float widest = 0.0f;
+    TextLayout l = layoutInFont(ppu, Rect{0, 0, 0, 0}, HorizontalWrapMode::Overflow);
+    for (const TextLayout::Line& line : l.lines)
+        widest = std::max(widest, line.width);
+    mPreferred[0] = widest;
+}
+
+void Text::calculateLayoutInputVertical() {
+    float ppu = layoutPixelsPerUnit();
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect{};
+    TextLayout l = layoutInFont(ppu, Rect{0, 0, r.width, 0}, horizontalOverflow);
+    mPreferred[1] = lineHeight(ppu) * static_cast<float>(l.lines.size());
+}
+
 TextLayout Text::layout(const TextLayout::Measure& measure) const {
     TextLayout::Settings s;
     s.alignment = alignment;
@@ -57,12 +118,31 @@ float Text::lineHeight(float pixelsPerUnit) const {
 }
 
 TextLayout Text::layoutInFont(float pixelsPerUnit) const {
+    RectTransform* rt = rectTransform();
+    return layoutInFont(pixelsPerUnit, rt ? rt->rect() : Rect{}, horizontalOverflow, verticalOverflow);
+}
+
+TextLayout Text::layoutInFont(float pixelsPerUnit, const Rect& rect, HorizontalWrapMode wrap,
+                              VerticalWrapMode cut) const {
     float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
     float size = static_cast<float>(std::max(1, fontSize));
-    TextLayout::Measure measure = [ttf, ppu, size](std::string_view s) {
+    const RichText* rich = richText();
+    const std::string& shown = shownText();
+    TextLayout::Measure measure = [this, ttf, ppu, size, rich, &shown](std::string_view s) {
         if (s.empty())
             return 0.0f;
+        if (rich) {
+            // Each styled piece in its own face and size.
+            size_t from = static_cast<size_t>(s.data() - shown.data()), to = from + s.size();
+            float w = 0.0f;
+            for (const RichText::Run& run : rich->runs) {
+                size_t a = std::max(from, run.start), b = std::min(to, run.end);
+                if (a < b)
+                    w += runWidth(run, std::string_view(shown).substr(a, b - a), ppu);
+            }
+            return w;
+        }
         int w = 0, h = 0;
         if (ttf && TTF_SizeUTF8(ttf, std::string(s).c_str(), &w, &h) == 0)
             return static_cast<float>(w) / ppu;
@@ -70,17 +150,81 @@ TextLayout Text::layoutInFont(float pixelsPerUnit) const {
     };
     TextLayout::Settings s;
     s.alignment = alignment;
-    s.horizontalOverflow = horizontalOverflow;
-    s.verticalOverflow = verticalOverflow;
+    s.horizontalOverflow = wrap;
+    s.verticalOverflow = cut;
     s.lineHeight = lineHeight(ppu);
-    RectTransform* rt = rectTransform();
-    return TextLayout::build(text, rt ? rt->rect() : Rect{}, s, measure);
+    return TextLayout::build(shown, rect, s, measure);
+}
+
+const Font& Text::runFont(const RichText::Run& run) const {
+    if (!run.bold)
+        return usedFont();
+    std::shared_ptr<Font> bold = usedFont().boldFace();
+    return bold ? *bold : usedFont();
+}
+
+int Text::runPixelSize(const RichText::Run& run, float ppu) const {
+    if (!run.size)
+        return pixelSize(ppu);
+    float px = static_cast<float>(*run.size) * ppu;
+    return static_cast<int>(std::lround(std::isfinite(px) ? std::clamp(px, 1.0f, kMaxPixelSize) : 1.0f));
+}
+
+float Text::runWidth(const RichText::Run& run, std::string_view piece, float ppu) const {
+    auto* ttf = static_cast<TTF_Font*>(runFont(run).handle(runPixelSize(run, ppu)));
+    int w = 0, h = 0;
+    if (ttf && TTF_SizeUTF8(ttf, std::string(piece).c_str(), &w, &h) == 0)
+        return static_cast<float>(w) / ppu;
+    float size = static_cast<float>(run.size ? *run.size : std::max(1, fontSize));
+    return kPlaceholderAdvance * size * static_cast<float>(characters(piece));
+}
+
+void Text::drawRich(const RichText& rich, float ppu, Color c, Vec2 offset) const {
+    // Pieces of a line share its baseline, whatever their sizes.
+    auto ascent = [ppu](const Font& f, int px) {
+        auto* ttf = static_cast<TTF_Font*>(f.handle(px));
+        return ttf ? static_cast<float>(TTF_FontAscent(ttf)) / ppu : static_cast<float>(px) * 0.8f / ppu;
+    };
+    float baseAscent = ascent(usedFont(), pixelSize(ppu));
+    for (const TextLayout::Line& line : layoutInFont(ppu).lines) {
+        float x = line.x;
+        for (const RichText::Run& run : rich.runs) {
+            size_t a = std::max(line.start, run.start), b = std::min(line.end, run.end);
+            if (a >= b)
+                continue;
+            std::string piece = rich.plain.substr(a, b - a);
+            const Font& font = runFont(run);
+            TextStyle style;
+            style.pixelSize = runPixelSize(run, ppu);
+            float w = runWidth(run, piece, ppu);
+            Color rc = c;
+            if (run.color) {
+                rc = *run.color;
+                rc.a *= c.a;
+            }
+            float top = line.top - baseAscent + ascent(font, style.pixelSize);
+            if (const Texture* tex = backend::textTexture(font, piece, style)) {
+                float tw = static_cast<float>(tex->width()) / ppu,
+                      th = static_cast<float>(tex->height()) / ppu;
+                drawLocalQuad({x, top - th, tw, th}, offset, tex, {0, 0, 1, 1}, rc);
+            } else {
+                float h = static_cast<float>(style.pixelSize) / ppu;
+                drawLocalQuad({x, top - h, w, h}, offset, nullptr, {0, 0, 1, 1},
+                              Color::magenta().withAlpha(rc.a));
+            }
+            x += w;
+        }
+    }
 }
 
 void Text::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
     if (text.empty() || c.a <= 0.0f)
         return;
     float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    if (const RichText* rich = richText()) {
+        drawRich(*rich, ppu, c, offset);
+        return;
+    }
     TextStyle style;
     style.pixelSize = pixelSize(ppu);
     float lh = lineHeight(ppu);
@@ -114,7 +258,7 @@ void Text::drawCaret(const UIDrawContext& ctx, size_t offset, Color c) const {
         }
     auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
     size_t to = std::clamp(offset, at->start, at->end);
-    std::string before = text.substr(at->start, to - at->start);
+    std::string before = shownText().substr(at->start, to - at->start);
     int w = 0, h = 0;
     float advance =
         ttf && !before.empty() && TTF_SizeUTF8(ttf, before.c_str(), &w, &h) == 0

@@ -107,7 +107,8 @@ TextLayout TextLayout::build(const std::string& text, const Rect& rect, const Se
         l.start = ranges[i].first;
         l.end = ranges[i].second;
         l.text = text.substr(l.start, l.end - l.start);
-        l.width = measure(l.text);
+        // Measured in place: a measure may read where in the text a run lies.
+        l.width = measure(std::string_view(text).substr(l.start, l.end - l.start));
         l.x = column == 0 ? rect.xMin()
                           : (column == 1 ? rect.center().x - l.width * 0.5f : rect.xMax() - l.width);
         l.top = top - lh * static_cast<float>(i);

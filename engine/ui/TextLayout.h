@@ -44,7 +44,7 @@ struct TextLayout {
         VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
         float lineHeight = 1.0f;
     };
-    // Width of a run of text in the same units as the rectangle.
+    // Width of a run of text in the same units as the rectangle; runs are views into the laid-out text.
     using Measure = std::function<float(std::string_view)>;
 
     std::vector<Line> lines;

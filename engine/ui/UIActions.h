@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {

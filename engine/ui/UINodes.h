@@ -10,6 +10,8 @@ class CanvasGroup;
 class Graphic;
 class Outline;
 class RectMask2D;
+class ILayoutElement;
+class LayoutController;
 
 // The interface parts on one object, kept by the parts themselves as they come and go, so the passes
 // that walk the interface every event and frame find them without testing every component's type.
@@ -21,9 +23,14 @@ struct UINode {
     std::vector<RectMask2D*> masks;
     std::vector<Graphic*> graphics;
     std::vector<Outline*> outlines;
+    // What sizes the object in a layout (groups, layout elements, texts) and what lays it out (groups,
+    // fitters), while live.
+    std::vector<ILayoutElement*> layoutElements;
+    std::vector<LayoutController*> layoutControllers;
 
     bool empty() const {
-        return canvases.empty() && groups.empty() && masks.empty() && graphics.empty() && outlines.empty();
+        return canvases.empty() && groups.empty() && masks.empty() && graphics.empty() && outlines.empty() &&
+               layoutElements.empty() && layoutControllers.empty();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::detail {
@@ -27,6 +28,7 @@ public:
         for (Canvas* c : canvases)
             if (c->isRootCanvas())
                 c->updateLayout();
+        LayoutRebuilder::rebuildPending();
         EventSystem& es = EventSystem::current();
         es.update();
         feedInput(es);
@@ -41,6 +43,7 @@ public:
         EventSystem::current().reset();
         Graphic::dropFades();
         Canvas::clearScreenSize();
+        LayoutRebuilder::reset();
         mHaveMouse = false;
     }
 

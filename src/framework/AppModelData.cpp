@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void AppModelData::Version(const AppVersion& version) {
 }
 
 bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& error) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = engine::parseDocument(text, "app data");
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
         return false;
@@ -94,17 +96,18 @@ bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& 
 }
 
 AppModelData& AppModelData::Instance() {
-    static AppModelData* instance = [] {
-        auto* data = new AppModelData();
-        const std::string path(documentPath);
-        if (auto text = engine::Assets::readText(path)) {
-            std::string error;
-            if (!parse(*text, *data, error))
-                engine::Log::error("AppModelData: " + path + ": " + error + "; using the built-in values");
-            else if (!error.empty())
-                engine::Log::warning("AppModelData: " + path + ": " + error);
-        }
-        return data;
-    }();
-    return *instance;
+    // Read afresh in every run, so a run never sees values an earlier one changed.
+    static engine::RunScoped<AppModelData> instance;
+    if (instance.exists())
+        return instance.get();
+    AppModelData& data = instance.get();
+    const std::string path(documentPath);
+    if (auto text = engine::Assets::readText(path)) {
+        std::string error;
+        if (!parse(*text, data, error))
+            engine::Log::error("AppModelData: " + path + ": " + error + "; using the built-in values");
+        else if (!error.empty())
+            engine::Log::warning("AppModelData: " + path + ": " + error);
+    }
+    return data;
 }

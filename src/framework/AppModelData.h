@@ -36,7 +36,7 @@ public:
     Environment activeEnv = Environment::Production;
     std::string branch = "master";
 
-    // Loaded on first access and kept for the whole process.
+    // Loaded on the first access in each run of the engine.
     static AppModelData& Instance();
 
     Environment getEnvironment() const { return activeEnv; }

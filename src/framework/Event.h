@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,16 +18,17 @@ template <class... Args> class Event {
 public:
     using DefaultHandler = void (*)(Args...);
 
-    // Identifies one callable added with add(std::function); pass it to remove.
+    // Identifies one callable added with add(std::function); pass it to remove. Unique for the life
+    // of the event, so a stale handle never removes a later handler.
     class Handle {
     public:
         Handle() = default;
-        explicit operator bool() const { return mTarget != nullptr; }
+        explicit operator bool() const { return mId != 0; }
 
     private:
         friend class Event;
-        explicit Handle(void* target) : mTarget(target) {}
-        void* mTarget = nullptr;
+        explicit Handle(uint64_t id) : mId(id) {}
+        uint64_t mId = 0;
     };
 
     constexpr Event() = default;
@@ -42,14 +44,24 @@ public:
     template <auto Function> void add() { append({nullptr, &freeThunk<Function>, nullptr}); }
     template <auto Function> void remove() { erase(nullptr, &freeThunk<Function>); }
     Handle add(std::function<void(Args...)> fn) {
-        auto keep = std::make_shared<std::function<void(Args...)>>(std::move(fn));
+        const uint64_t id = ++mLastHandle;
+        auto keep = std::make_shared<Callable>(Callable{std::move(fn), id});
         void* target = keep.get();
         append({target, &callableThunk, std::move(keep)});
-        return Handle(target);
+        return Handle(id);
     }
     void remove(Handle handle) {
-        if (handle)
-            erase(handle.mTarget, &callableThunk);
+        if (!handle || !mCurrent)
+            return;
+        const auto& current = mCurrent->entries;
+        for (size_t i = current.size(); i-- > 0;) {
+            if (current[i].invoke == &callableThunk &&
+                static_cast<const Callable*>(current[i].target)->id == handle.mId) {
+                auto& entries = writable().entries;
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
     }
 
     // Calls the default handler, then every handler of the list as it stands now.
@@ -72,6 +84,10 @@ public:
 
 private:
     using Invoke = void (*)(void*, Args...);
+    struct Callable {
+        std::function<void(Args...)> fn;
+        uint64_t id;
+    };
     struct Entry {
         void* target;
         Invoke invoke;
@@ -99,9 +115,7 @@ private:
         (static_cast<T*>(target)->*Method)(args...);
     }
     template <auto Function> static void freeThunk(void*, Args... args) { Function(args...); }
-    static void callableThunk(void* target, Args... args) {
-        (*static_cast<std::function<void(Args...)>*>(target))(args...);
-    }
+    static void callableThunk(void* target, Args... args) { static_cast<Callable*>(target)->fn(args...); }
 
     List& writable() {
         if (!mCurrent) {
@@ -134,4 +148,5 @@ private:
 
     DefaultHandler mDefault = nullptr;
     List* mCurrent = nullptr;
+    uint64_t mLastHandle = 0;
 };

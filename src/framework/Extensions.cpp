@@ -1,10 +1,8 @@
 #include "framework/Extensions.h"
 
-#include "engine/core/Clock.h"
-
 #include <cmath>
-#include <ctime>
 
+#include "engine/core/Clock.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -56,8 +54,22 @@ engine::Vec2 Extensions::ReflectSafe(engine::Vec2 direction, engine::Vec2 norm) 
     return ReflectSafe(engine::Vec3(direction), engine::Vec3(norm)).xy();
 }
 
+namespace {
+// Reflects direction off norm with the normal's share scaled by k, keeping the incoming speed.
+engine::Vec3 reflectScaled(engine::Vec3 direction, engine::Vec3 norm, float d, float k) {
+    const engine::Vec3 r = direction - norm * (2.0f * d * k);
+    const float len = r.magnitude();
+    if (len > 1e-5f)
+        return r * (direction.magnitude() / len);
+    return engine::Vec3::zero();
+}
+} // namespace
+
 engine::Vec3 Extensions::ReflectSafe(engine::Vec3 direction, engine::Vec3 norm) {
-    return ReflectWithNoise(direction, norm, 0.0f);
+    const float d = engine::Vec3::dot(direction, norm);
+    if (d > 0.0f)
+        return direction;
+    return reflectScaled(direction, norm, d, 1.0f);
 }
 
 engine::Vec2 Extensions::ReflectWithNoise(engine::Vec2 direction, engine::Vec2 norm, float noisePct) {
@@ -68,12 +80,9 @@ engine::Vec3 Extensions::ReflectWithNoise(engine::Vec3 direction, engine::Vec3 n
     const float d = engine::Vec3::dot(direction, norm);
     if (d > 0.0f)
         return direction;
-    const float k = noisePct == 0.0f ? 1.0f : 1.0f + RandomModel::Range(-noisePct, noisePct);
-    const engine::Vec3 r = direction - norm * (2.0f * d * k);
-    const float len = r.magnitude();
-    if (len > 1e-5f)
-        return r * (direction.magnitude() / len);
-    return engine::Vec3::zero();
+    // Always one draw, even at zero noise, so a designer's 0 leaves the random sequence in step.
+    const float k = 1.0f + RandomModel::Range(-noisePct, noisePct);
+    return reflectScaled(direction, norm, d, k);
 }
 
 float Extensions::SignedAngle2D(engine::Vec3 from, engine::Vec3 to) {

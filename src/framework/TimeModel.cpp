@@ -8,8 +8,8 @@
 ENGINE_REGISTER_COMPONENT(TimeModelUpdater);
 
 TimeModel& TimeModel::Instance() {
-    static TimeModel model;
-    return model;
+    static engine::RunScoped<TimeModel> model;
+    return model.get();
 }
 
 bool TimeModel::valid(Channel channel) {

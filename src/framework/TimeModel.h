@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/RunScoped.h"
 
 // Play's own clocks: four channels, each with its own pause flag, time scale and accumulated
 // times, so that pausing a channel freezes exactly what runs on it (obstacles and the camera on
@@ -50,6 +51,7 @@ public:
     int64_t lastFixedFrameUpdate = -1;
 
 private:
+    friend class engine::RunScoped<TimeModel>;
     TimeModel() = default;
     uint64_t mLastFrameRun = 0;
     template <class Fn> void forChannels(Channel channel, Fn&& fn);

@@ -2,24 +2,26 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
+#include "items/ZoneContact.h"
 #include "play/ColorBall.h"
 #include "play/GameController.h"
+#include "play/RacerBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerEndGoal);
 
 void TriggerEndGoal::start() {
-    if (GameController::activeGameController)
-        gameDelegate = static_cast<IGameControllerDelegate*>(GameController::activeGameController.get());
+    gameDelegate = GameController::activeGameController.get();
 }
 
 void TriggerEndGoal::onTriggerEnter2D(engine::Collider2D* other) {
-    if (!other)
+    if (ColorBall* ball = ZoneContact::ballOf(other)) {
+        if (addBoost)
+            ball->addBoost();
+        if (gameDelegate)
+            gameDelegate->levelComplete(ball, summaryDelayTime, this);
         return;
-    auto* ball = other->getComponent<ColorBall>();
-    if (!ball)
-        return;
-    if (addBoost)
-        ball->addBoost();
-    if (gameDelegate)
-        gameDelegate->levelComplete(ball, summaryDelayTime, this);
+    }
+    auto* racer = other ? other->getComponent<RacerBall>() : nullptr;
+    if (racer && racer->triggerLevelFail && gameDelegate)
+        gameDelegate->levelFailed();
 }

@@ -1,33 +1,51 @@
 #pragma once
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/core/GameObject.h"
+#include "meta/CatalogItems.h"
+#include "meta/ItemCatalog.h"
 
-namespace engine {
-class Sprite;
-}
+class ColorBall;
 
-// The catalogue of ball skins.
-class CustomBallModel : public engine::Behaviour {
+// The catalogue of ball skins; the current skin dresses the player's ball in play.
+class CustomBallModel : public ItemCatalog<CatalogItems::BallItem> {
 public:
-    // One ball skin: its picture, the trail that follows the ball, the effect of each tap.
-    struct BallItem {
-        std::string itemID;
-        std::shared_ptr<engine::Sprite> sprite;
-        engine::Ref<engine::GameObject> trailPrefab;
-        engine::Ref<engine::GameObject> storeTrailPrefab;
-        // The trail takes the ball's colour.
-        bool tintTrail = true;
-        engine::Ref<engine::GameObject> tapFxPrefab;
+    using BallItem = CatalogItems::BallItem;
 
-        template <class F> static void fields(F& f) {
-            f("itemID", &BallItem::itemID);
-            f("sprite", &BallItem::sprite);
-            f("trailPrefab", &BallItem::trailPrefab);
-            f("storeTrailPrefab", &BallItem::storeTrailPrefab);
-            f("tintTrail", &BallItem::tintTrail);
-            f("tapFxPrefab", &BallItem::tapFxPrefab);
-        }
-    };
+    // The catalogue that woke last; none once it is destroyed.
+    static inline engine::Ref<CustomBallModel> Instance;
+
+    std::vector<BallItem> allBalls;
+
+    template <class F> static void fields(F& f) {
+        f("catalogue", &CustomBallModel::catalogue);
+        f("allBalls", &CustomBallModel::allBalls);
+        f("currentIndex", &CustomBallModel::currentIndex);
+        f("currentItemID", &CustomBallModel::currentItemID);
+    }
+
+    void awake() override;
+    void onDestroy() override;
+
+    std::string CatalogKind() const override { return "ball"; }
+    std::vector<const BallItem*> getBalls(Availability availability, bool ownedOnly) const {
+        return itemsWhere({availability}, ownedOnly);
+    }
+    std::vector<const BallItem*> getBalls(const std::vector<Availability>& avails, bool ownedOnly) const {
+        return itemsWhere(avails, ownedOnly);
+    }
+    int getNumBalls(bool ownedOnly) const { return countItems(ownedOnly); }
+    void buyDefaultBall() { buyDefault(); }
+    const BallItem& getCurrentBall() const { return currentItem(); }
+    void customizeBall(ColorBall* ball) const;
+    // The stars paid for an owned store ball; 0 for a ball won, granted or not owned.
+    static int paidForBall(const BallItem& item);
+    int spentOnBalls() const;
+
+protected:
+    std::vector<BallItem>& entries() override { return allBalls; }
+    const std::vector<BallItem>& entries() const override { return allBalls; }
+    std::string storedChoice() const override;
+    void storeChoice(const std::string& itemID) override;
+    BallItem builtInDefault() const override;
 };

@@ -1,12 +1,35 @@
 #include "meta/TrailModel.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(TrailModel);
 
-const TrailModel::TrailItem* TrailModel::getCustomTrail() const {
-    for (const auto& item : allTrails)
-        if (item.itemID == currentItemID)
-            return &item;
-    return nullptr;
+void TrailModel::awake() {
+    Instance = this;
+    wake();
+}
+
+void TrailModel::onDestroy() {
+    if (Instance.get() == this)
+        Instance = nullptr;
+}
+
+void TrailModel::activateItem(const std::string& itemID) {
+    ItemCatalog::activateItem(itemID);
+    engine::Log::info("TrailModel.activateItem " + itemID);
+}
+
+std::string TrailModel::storedChoice() const {
+    return SettingsModel::Instance().trailName;
+}
+
+void TrailModel::storeChoice(const std::string& itemID) {
+    SettingsModel::Instance().setTrail(itemID);
+}
+
+TrailModel::TrailItem TrailModel::builtInDefault() const {
+    TrailItem item;
+    item.itemID = "trail0";
+    return item;
 }

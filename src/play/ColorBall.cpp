@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -55,12 +56,23 @@ void ColorBall::takeReferencesFromObject() {
         mTransform = transform();
 }
 
+engine::Transform* ColorBall::ballTransform() {
+    engine::Transform* t = transform();
+    if (mTransform.get() != t)
+        mTransform = t;
+    return t;
+}
+
 void ColorBall::awake() {
     // The creation rules act on the body, so the references are taken here already.
     takeReferencesFromObject();
+    // The one check of the body: every state, tap and step after this relies on it.
+    if (!mRB) {
+        engine::Log::error(gameObject()->path() + ": a ball needs a Rigidbody2D; it is given a dynamic one");
+        mRB = gameObject()->addComponent<engine::Rigidbody2D>();
+    }
     isActive = false;
-    if (mRB)
-        mRB->setSimulated(false);
+    mRB->setSimulated(false);
     invincibleTimer = 0.0f;
     setState(BallState::Resting, true);
     hitCastResults.assign(HitBufferSize, {});
@@ -73,8 +85,7 @@ void ColorBall::awake() {
 
 void ColorBall::start() {
     takeReferencesFromObject();
-    if (mRB)
-        lastPosition = mRB->position();
+    lastPosition = mRB->position();
     setColor(colorType);
 }
 
@@ -99,166 +110,21 @@ void ColorBall::onCollisionEnter2D(const engine::Collision2D& collision) {
 void ColorBall::onCollisionStay2D(const engine::Collision2D& collision) {
     if (collision.collider() && collision.collider()->isTrigger())
         return;
-    switch (state) {
-    case BallState::Walking:
-        handleCollisionWalking(collision);
-        break;
-    case BallState::EscapeBallistic:
-    case BallState::EscapeContact:
-        escapeInContact = inContactFrames;
-        break;
-    default:
-        break;
-    }
-}
-
-bool ColorBall::setState(BallState newState, bool forced) {
-    if (newState == state && !forced)
-        return true;
-    const BallState oldState = state;
-
-    switch (oldState) {
-    case BallState::Resting:
-        snapToRestPosition = false;
-        break;
-    case BallState::BallisticCustomGrav:
-        alignToRay = false;
-        break;
-    case BallState::Rolling:
-        alignToRay = false;
-        if (rollingBounceActive && mTransform) {
-            Vec3 p = mTransform->position();
-            mTransform->setPosition({p.x, p.y, 0.0f});
-        }
-        break;
-    case BallState::LineTracking:
-        lineSpeed = 0.0f;
-        if (mRB)
-            mRB->setVelocity({});
-        break;
-    case BallState::Bouncing:
-    case BallState::DragSlide:
-    case BallState::Walking:
-    case BallState::Ski:
-        if (mRB)
-            mRB->setVelocity({});
-        break;
-    default:
-        break;
-    }
-
-    switch (newState) {
-    case BallState::Resting:
-        if (mRB) {
-            mRB->setGravityScale(0.0f);
-            mRB->setVelocity({});
-        }
-        baseVel = {};
-        if (modePS && modePS->isPlaying()) {
-            modePS->clear();
-            modePS->pause();
-        }
-        break;
-    case BallState::Ballistic:
-    case BallState::Bouncing:
-        if (mRB)
-            mRB->setGravityScale(gravityUp);
-        break;
-    case BallState::MovingToPoint:
-        if (mRB) {
-            mRB->setGravityScale(0.0f);
-            mRB->setVelocity({});
-        }
-        break;
-    case BallState::BallisticCustomGrav:
-        if (mRB)
-            mRB->setGravityScale(0.0f);
-        break;
-    case BallState::Floating:
-        if (mRB)
-            mRB->setGravityScale(0.0f);
-        baseVel = {};
-        break;
-    case BallState::Thrusting:
-        if (mRB)
-            mRB->setGravityScale(0.0f);
-        thrustActive = false;
-        break;
-    case BallState::EscapeBallistic:
-        if (mRB)
-            mRB->setGravityScale(gravityUp);
-        enableModeTrail(true);
-        break;
-    default:
-        break;
-    }
-
-    state = newState;
-    stateTime = 0.0f;
-    if (stateDelegate)
-        stateDelegate->ballChangedState(this, oldState, newState);
-    return true;
+    if (auto contact = entryOf(state).contact)
+        (this->*contact)(collision);
 }
 
 void ColorBall::ManagedFixedUpdate() {
     runTimers();
-    if (!mRB || !mRB->simulated())
+    if (!mRB->simulated())
         return;
     updateSpin();
     if (blockTeleportFrames > 0)
         --blockTeleportFrames;
 
-    switch (state) {
-    case BallState::Ballistic:
-        updateStateBallistic();
-        break;
-    case BallState::MovingToPoint:
-        updateStateMovingToPoint();
-        break;
-    case BallState::Sliding:
-        updateStateSliding();
-        break;
-    case BallState::BallisticCustomGrav:
-        updateStateBallisticCustomGrav();
-        break;
-    case BallState::Floating:
-        updateStateFloating();
-        break;
-    case BallState::Rolling:
-        updateStateRolling();
-        break;
-    case BallState::Bouncing:
-        updateStateBouncing();
-        break;
-    case BallState::Thrusting:
-        updateStateThrusting();
-        break;
-    case BallState::DragSlide:
-        updateStateDragSlide();
-        break;
-    case BallState::Walking:
-        updateStateWalking();
-        break;
-    case BallState::LineTracking:
-        updateStateLineTracking();
-        break;
-    case BallState::EscapeBallistic:
-    case BallState::EscapeContact:
-        updateStateEscape();
-        break;
-    case BallState::Cruise:
-        updateStateCruise();
-        break;
-    case BallState::Ski:
-        updateStateSki();
-        break;
-    default:
-        updateStateResting();
-        break;
-    }
+    (this->*entryOf(state).step)();
 
-    if (mRB)
-        lastPosition = mRB->position();
+    lastPosition = mRB->position();
 }
 
 void ColorBall::updateSpin() {
@@ -269,30 +135,29 @@ void ColorBall::updateSpin() {
         w = (spinCCW ? -360.0f : 360.0f) / spinCycle;
     mRB->setAngularVelocity(w);
     if (modePS && modePS->isPlaying()) {
-        const float rad = -mTransform->eulerAngles().z * engine::Mathf::Deg2Rad;
+        const float rad = -ballTransform()->eulerAngles().z * engine::Mathf::Deg2Rad;
         engine::MinMaxCurve& r = modePS->main.startRotation;
         r.constant = r.constantMin = r.constantMax = rad;
     }
 }
 
 void ColorBall::updateStateResting() {
-    if (!snapToRestPosition || !mTransform)
+    if (!snapToRestPosition)
         return;
+    engine::Transform* t = ballTransform();
     const float step = resetPositionSnapSpeed * fixedDelta();
-    const Vec3 p = mTransform->position();
+    const Vec3 p = t->position();
     const Vec3 to = targetRestPosition - p;
     const float d = to.magnitude();
     if (d < step) {
-        mTransform->setPosition(targetRestPosition);
+        t->setPosition(targetRestPosition);
         snapToRestPosition = false;
     } else {
-        mTransform->setPosition(p + to.normalized() * step);
+        t->setPosition(p + to.normalized() * step);
     }
 }
 
 void ColorBall::startSimulation() {
-    if (!mRB)
-        return;
     mRB->wakeUp();
     isActive = true;
     mRB->setSimulated(true);
@@ -300,19 +165,15 @@ void ColorBall::startSimulation() {
 }
 
 void ColorBall::pause(bool deactivate) {
-    if (mRB) {
-        if (mRB->simulated())
-            velocityOnSleep = mRB->velocity();
-        mRB->sleep();
-        mRB->setSimulated(false);
-    }
+    if (mRB->simulated())
+        velocityOnSleep = mRB->velocity();
+    mRB->sleep();
+    mRB->setSimulated(false);
     if (deactivate)
         isActive = false;
 }
 
 void ColorBall::unpause() {
-    if (!mRB)
-        return;
     if (!mRB->simulated())
         mRB->setVelocity(velocityOnSleep);
     mRB->wakeUp();
@@ -324,13 +185,10 @@ void ColorBall::teleport(Vec3 pos) {
     setState(BallState::Resting, true);
     if (isStuckToObstacle) {
         detachFromObstacle();
-        if (mRB)
-            mRB->setSimulated(false);
+        mRB->setSimulated(false);
     }
-    if (mTransform)
-        mTransform->setPosition(pos);
-    if (mRB)
-        mRB->setPosition(pos.xy());
+    ballTransform()->setPosition(pos);
+    mRB->setPosition(pos.xy());
     lastPosition = pos.xy();
     velocityOnSleep = {};
     disableTrail(true);
@@ -340,58 +198,48 @@ void ColorBall::teleport(Vec3 pos) {
 
 void ColorBall::teleportAndContinue(Vec3 pos, Vec3 withVel) {
     blockTeleportFrames = blockTeleportFrameMax;
-    if (mTransform)
-        mTransform->setPosition(pos);
-    if (mRB) {
-        mRB->setPosition(pos.xy());
-        const float speed = mRB->velocity().magnitude();
-        mRB->setVelocity(withVel.normalized().xy() * speed);
-    }
+    ballTransform()->setPosition(pos);
+    mRB->setPosition(pos.xy());
+    const float speed = mRB->velocity().magnitude();
+    mRB->setVelocity(withVel.normalized().xy() * speed);
     lastPosition = pos.xy();
     disableTrail(false);
 }
 
 void ColorBall::teleportAndContinue(Vec3 pos) {
     blockTeleportFrames = blockTeleportFrameMax;
-    if (mTransform)
-        mTransform->setPosition(pos);
-    if (mRB) {
-        mRB->setPosition(pos.xy());
-        const Vec2 v = mRB->velocity();
-        const float speed = v.magnitude();
-        const Vec2 d = speed > 1e-5f ? v / speed : Vec2{};
-        float a = std::acos(engine::Mathf::clamp(d.y, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
-        if (d.x < 0.0f)
-            a = -a;
-        const float r = RandomModel::Range(0.0f, teleportNoiseAngle);
-        const float smaller = std::fabs(d.x) < std::fabs(d.y) ? d.x : d.y;
-        a = smaller < 0.0f ? a - r : a + r;
-        const float rad = a * engine::Mathf::Deg2Rad;
-        mRB->setVelocity(Vec2{std::sin(rad), std::cos(rad)} * speed);
-    }
+    ballTransform()->setPosition(pos);
+    mRB->setPosition(pos.xy());
+    const Vec2 v = mRB->velocity();
+    const float speed = v.magnitude();
+    const Vec2 d = speed > 1e-5f ? v / speed : Vec2{};
+    float a = std::acos(engine::Mathf::clamp(d.y, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+    if (d.x < 0.0f)
+        a = -a;
+    const float r = RandomModel::Range(0.0f, teleportNoiseAngle);
+    const float smaller = std::fabs(d.x) < std::fabs(d.y) ? d.x : d.y;
+    a = smaller < 0.0f ? a - r : a + r;
+    const float rad = a * engine::Mathf::Deg2Rad;
+    mRB->setVelocity(Vec2{std::sin(rad), std::cos(rad)} * speed);
     lastPosition = pos.xy();
     disableTrail(false);
 }
 
 Vec3 ColorBall::getPosition() const {
-    return mTransform ? mTransform->position() : transform()->position();
+    return transform()->position();
 }
 
 float ColorBall::getSize() const {
     if (!mCol)
         return 0.0f;
-    const engine::Transform* t = mTransform ? mTransform.get() : transform();
-    return mCol->radius() * t->lossyScale().x;
+    return mCol->radius() * transform()->lossyScale().x;
 }
 
 void ColorBall::stopSpin() {
     blockSpin = true;
-    if (mTransform)
-        mTransform->setRotation(engine::Quat::identity());
-    if (mRB) {
-        mRB->setRotation(0.0f);
-        mRB->setAngularVelocity(0.0f);
-    }
+    ballTransform()->setRotation(engine::Quat::identity());
+    mRB->setRotation(0.0f);
+    mRB->setAngularVelocity(0.0f);
 }
 
 void ColorBall::onTutorialLaunch() {

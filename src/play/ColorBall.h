@@ -41,9 +41,12 @@ class LevelItemCollider;
 // state. The ball never judges a contact: obstacles read its colour, and the ball reports only what
 // its motion did, through the delegates the mode sets.
 //
-// The operations are spread over files by concern: ColorBall.cpp (life cycle, states, pausing,
-// teleports), ColorBallFlight.cpp (taps and flight), ColorBallGround.cpp (move-to, rolling,
-// bouncing, drag, line, ski), ColorBallSliding.cpp, ColorBallWalking.cpp, ColorBallColor.cpp.
+// Each movement state's behaviour is one entry of the state table in ColorBallStates.cpp (enter, exit,
+// physics step, tap, contact). The body is checked once, where the ball wakes; every later step
+// relies on it. The operations are spread over files by concern: ColorBall.cpp (life cycle, pausing,
+// teleports), ColorBallStates.cpp (the table), ColorBallFlight.cpp (taps and flight),
+// ColorBallGround.cpp (move-to, rolling, bouncing, drag, line, ski), ColorBallSliding.cpp,
+// ColorBallWalking.cpp, ColorBallColor.cpp.
 class ColorBall : public engine::Behaviour, public IManagedFixedUpdate {
 public:
     enum class BallState : int32_t {
@@ -494,6 +497,42 @@ private:
     float fallScale() const;
 
     void takeReferencesFromObject();
+    // The object's transform, re-taken when an interface part has replaced it (a RectTransform).
+    engine::Transform* ballTransform();
+
+    // One movement state's behaviour, as one row of the state table. A null member does nothing (a
+    // null tap takes no force).
+    struct StateEntry {
+        void (ColorBall::*enter)();
+        void (ColorBall::*exit)();
+        void (ColorBall::*step)();
+        bool (ColorBall::*tap)();
+        void (ColorBall::*contact)(const engine::Collision2D&);
+    };
+    static const StateEntry& entryOf(BallState s);
+
+    void enterResting();
+    void enterWithUpGravity();
+    void enterMovingToPoint();
+    void enterWithoutGravity();
+    void enterFloating();
+    void enterThrusting();
+    void enterEscapeBallistic();
+    void exitResting();
+    void exitBallisticCustomGrav();
+    void exitRolling();
+    void exitLineTracking();
+    void exitStopping();
+    // Reading the boost uses it up: only the taps that take a force call this.
+    float takeTapForce();
+    bool tapBallistic();
+    bool tapBallisticCustomGrav();
+    bool tapFloating();
+    bool tapBouncing();
+    bool tapWalking();
+    bool tapLineTracking();
+    bool tapEscape();
+    void contactEscape(const engine::Collision2D& collision);
     void runTimers();
     void updateSpin();
     void updateStateResting();

@@ -23,7 +23,7 @@ void ColorBall::dragEnd(Vec2 inputPos) {
 void ColorBall::dragStep(Vec2 inputPos) {
     if (state != BallState::Bouncing && state != BallState::DragSlide && state != BallState::Ski)
         return;
-    if (!mRB || !PrismhopCamera::instance)
+    if (!PrismhopCamera::instance)
         return;
     lastPosition = mRB->position();
     const Vec3 world = PrismhopCamera::instance->worldPos(inputPos);

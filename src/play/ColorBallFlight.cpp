@@ -23,57 +23,63 @@ bool ColorBall::addForce() {
         return false;
     if (!isActive) {
         isActive = true;
-        if (mRB)
-            mRB->setSimulated(true);
+        mRB->setSimulated(true);
     }
     setState(tapState);
-    if (!mRB)
-        return false;
+    auto tap = entryOf(state).tap;
+    return tap && (this->*tap)();
+}
 
-    // Reading the boost uses it up; the cases that do not take a force leave it armed.
-    auto takeForce = [this] {
-        if (boostActive) {
-            boostActive = false;
-            return tapForceBoosted;
-        }
-        return tapForce;
-    };
+float ColorBall::takeTapForce() {
+    if (boostActive) {
+        boostActive = false;
+        return tapForceBoosted;
+    }
+    return tapForce;
+}
 
-    switch (state) {
-    case BallState::Ballistic:
-        mRB->setVelocity({0.0f, takeForce()});
-        return true;
-    case BallState::BallisticCustomGrav: {
-        const float force = takeForce();
-        Vec2 v = mRB->velocity();
-        v -= customGravityDir * Vec2::dot(v, customGravityDir);
-        mRB->setVelocity(v - customGravityDir * force);
-        return true;
-    }
-    case BallState::Floating:
-        sideVel = 0.0f;
-        baseVel = customGravityDir * -takeForce();
-        return true;
-    case BallState::Bouncing:
-        mRB->setVelocity({0.0f, takeForce()});
-        if (bounceDelegate)
-            bounceDelegate->ballBounced(this);
-        return true;
-    case BallState::Walking:
-        if (walkingCanJump)
-            return addForceWalking(takeForce());
-        walkingJumpFrames = walkingAboutToLandJumpBuffer;
-        return false;
-    case BallState::LineTracking:
-        lineSpeed = takeForce();
-        return true;
-    case BallState::EscapeBallistic:
-    case BallState::EscapeContact:
-        mRB->setVelocity({0.0f, tapForce * escapeJumpPower});
-        return true;
-    default:
-        return false;
-    }
+bool ColorBall::tapBallistic() {
+    mRB->setVelocity({0.0f, takeTapForce()});
+    return true;
+}
+
+bool ColorBall::tapBallisticCustomGrav() {
+    const float force = takeTapForce();
+    Vec2 v = mRB->velocity();
+    v -= customGravityDir * Vec2::dot(v, customGravityDir);
+    mRB->setVelocity(v - customGravityDir * force);
+    return true;
+}
+
+bool ColorBall::tapFloating() {
+    sideVel = 0.0f;
+    baseVel = customGravityDir * -takeTapForce();
+    return true;
+}
+
+bool ColorBall::tapBouncing() {
+    mRB->setVelocity({0.0f, takeTapForce()});
+    if (bounceDelegate)
+        bounceDelegate->ballBounced(this);
+    return true;
+}
+
+bool ColorBall::tapWalking() {
+    if (walkingCanJump)
+        return addForceWalking(takeTapForce());
+    walkingJumpFrames = walkingAboutToLandJumpBuffer;
+    return false;
+}
+
+bool ColorBall::tapLineTracking() {
+    lineSpeed = takeTapForce();
+    return true;
+}
+
+bool ColorBall::tapEscape() {
+    // The escape jump is always the plain tap scaled: it leaves a boost armed.
+    mRB->setVelocity({0.0f, tapForce * escapeJumpPower});
+    return true;
 }
 
 bool ColorBall::addForceFloating(bool sideRight) {
@@ -81,8 +87,7 @@ bool ColorBall::addForceFloating(bool sideRight) {
         return false;
     if (!isActive) {
         isActive = true;
-        if (mRB)
-            mRB->setSimulated(true);
+        mRB->setSimulated(true);
     }
     setState(tapState);
     sideVel = sideRight ? sideVelBoost : -sideVelBoost;
@@ -110,7 +115,7 @@ void ColorBall::addSlideSided(float sideScale, Vec2) {
 }
 
 void ColorBall::addInlineBoost() {
-    if (state != BallState::BallisticCustomGrav || !mRB)
+    if (state != BallState::BallisticCustomGrav)
         return;
     Vec2 v = mRB->velocity();
     const Vec2 up = -customGravityDir;
@@ -137,14 +142,12 @@ void ColorBall::setCustomJumpParams(float newJumpUp, float newJumpSide, float ne
 void ColorBall::setCustomGravity(Vec2 gravDir, float newGravScale, Vec2 newSlideDir, float newSlideSpeed,
                                  bool redirectVel) {
     setState(BallState::BallisticCustomGrav);
-    const Vec2 v = mRB ? mRB->velocity() : Vec2{};
+    const Vec2 v = mRB->velocity();
     const Vec2 oldDir = customGravityDir;
     customGravityDir = gravDir;
     customGravityScale = newGravScale;
     slideDir = newSlideDir;
     slideSpeed = newSlideSpeed;
-    if (!mRB)
-        return;
     mRB->setGravityScale(0.0f);
     mRB->setVelocity(redirectVel ? gravDir * Vec2::dot(v, oldDir) : Vec2{});
 }
@@ -179,7 +182,7 @@ void ColorBall::setAirJump(std::function<void()> onJump) {
 Vec2 ColorBall::getVelocity() const {
     if (state == BallState::Floating)
         return baseVel + combineSideVelAndSlideVel(sideVelDir * sideVel, slideDir * slideSpeed);
-    return mRB ? mRB->velocity() : Vec2{};
+    return mRB->velocity();
 }
 
 Vec2 ColorBall::combineSideVelAndSlideVel(Vec2 side, Vec2 slide) const {
@@ -275,8 +278,9 @@ void ColorBall::updateStateThrusting() {
         }
     }
     if (thrustLocalUp) {
-        const Vec3 up = mTransform->up();
-        const Vec3 right = mTransform->right();
+        const engine::Transform* t = ballTransform();
+        const Vec3 up = t->up();
+        const Vec3 right = t->right();
         mRB->setVelocity(up.xy() * vy + right.xy() * thrustWalkSpeed);
     } else {
         mRB->setVelocity({thrustWalkSpeed, vy});
@@ -315,7 +319,7 @@ void ColorBall::updateStateEscape() {
     const float moveLen = move.magnitude();
     const Vec2 dir = moveLen < Epsilon ? Vec2{0.0f, -1.0f} : move / moveLen;
     float dist = moveLen;
-    const float r = mCol->radius() * mTransform->lossyScale().y + escapeBallRadiusModifier;
+    const float r = mCol->radius() * ballTransform()->lossyScale().y + escapeBallRadiusModifier;
     Vec2 origin = lastPosition;
     int pullbacks = 0;
     bool recast = true;

@@ -62,8 +62,7 @@ void ColorBall::moveTo(IBallMoveDelegate* del, Vec3 pos, float delay, BallState 
     setState(BallState::MovingToPoint);
     if (!isActive) {
         isActive = true;
-        if (mRB)
-            mRB->setSimulated(true);
+        mRB->setSimulated(true);
     }
     moveToFoundSafe = false;
     moveToPos = pos;
@@ -91,7 +90,7 @@ void ColorBall::updateStateMovingToPoint() {
     const float p = engine::Mathf::clamp01(Anim::getPct(stateTime, moveToAccelerationTime, moveToMode));
     const float step = dt * moveToSpeed * p;
     const Vec2 body = mRB->position();
-    const Vec3 o = moveToPos - Vec3{body.x, body.y, mTransform->position().z};
+    const Vec3 o = moveToPos - Vec3{body.x, body.y, ballTransform()->position().z};
     const float e = o.magnitude();
 
     if (e > step) {
@@ -111,24 +110,19 @@ void ColorBall::updateStateMovingToPoint() {
 }
 
 void ColorBall::detachFromObstacle() {
-    if (mTransform)
-        mTransform->setParent(nullptr, true);
+    ballTransform()->setParent(nullptr, true);
     isStuckToObstacle = false;
-    if (mRB)
-        mRB->setBodyType(engine::RigidbodyType2D::Dynamic);
+    mRB->setBodyType(engine::RigidbodyType2D::Dynamic);
 }
 
 void ColorBall::rollTo(Vec2 dir, float speed) {
     if (isStuckToObstacle) {
         detachFromObstacle();
         lastPosition = getPosition().xy();
-        if (mRB)
-            mRB->setSimulated(true);
+        mRB->setSimulated(true);
     }
     setState(BallState::Rolling);
     slideDir = dir;
-    if (!mRB)
-        return;
     mRB->setVelocity(dir * speed);
     mRB->setDrag(rollingDrag);
 }
@@ -148,9 +142,7 @@ void ColorBall::stopRolling(Vec3 finalPos) {
 }
 
 Vec2 ColorBall::getStuckNormal() const {
-    if (!mTransform)
-        return stuckNormal;
-    return mTransform->transformDirection(Vec3{stuckNormal}).xy();
+    return transform()->transformDirection(Vec3{stuckNormal}).xy();
 }
 
 void ColorBall::stickToObstacle(const engine::RaycastHit2D& hit) {
@@ -158,11 +150,12 @@ void ColorBall::stickToObstacle(const engine::RaycastHit2D& hit) {
     mRB->setVelocity({});
     mRB->setBodyType(engine::RigidbodyType2D::Kinematic);
     mRB->setSimulated(false);
-    mTransform->setParent(hit.collider->transform(), true);
+    engine::Transform* t = ballTransform();
+    t->setParent(hit.collider->transform(), true);
     const Vec2 at = hit.point + hit.normal * r;
-    mTransform->setPosition({at.x, at.y, 0.0f});
+    t->setPosition({at.x, at.y, 0.0f});
     mRB->setPosition(at);
-    stuckNormal = mTransform->inverseTransformDirection(Vec3{hit.normal}).xy();
+    stuckNormal = t->inverseTransformDirection(Vec3{hit.normal}).xy();
     isStuckToObstacle = true;
 }
 
@@ -170,8 +163,9 @@ void ColorBall::updateStateRolling() {
     const float dt = fixedDelta();
     const Vec2 v = mRB->velocity();
     if (v.magnitude() <= rollingSpeedMin) {
-        const Vec3 p = mTransform->position();
-        mTransform->setPosition({p.x, p.y, 0.0f});
+        engine::Transform* t = ballTransform();
+        const Vec3 p = t->position();
+        t->setPosition({p.x, p.y, 0.0f});
         mRB->setVelocity({});
         setState(BallState::Resting);
         return;
@@ -185,7 +179,8 @@ void ColorBall::updateStateRolling() {
     }
 
     if (rollingBounceActive) {
-        const Vec3 p = mTransform->position();
+        engine::Transform* t = ballTransform();
+        const Vec3 p = t->position();
         rollingBounceVel += rollingBounceGrav * dt;
         float z = p.z + rollingBounceVel * dt;
         if (z > 0.0f) {
@@ -196,7 +191,7 @@ void ColorBall::updateStateRolling() {
                 rollingBounceActive = false;
             }
         }
-        mTransform->setPosition({p.x, p.y, z});
+        t->setPosition({p.x, p.y, z});
     }
 
     if (shouldStickToObstacles) {
@@ -222,8 +217,7 @@ void ColorBall::updateStateRolling() {
 void ColorBall::startBouncing(IBounceGameDelegate* newDel) {
     bounceDelegate = newDel;
     setState(BallState::Bouncing);
-    if (mRB)
-        mRB->setVelocity({});
+    mRB->setVelocity({});
     enableModeTrail(true);
     addForce();
 }
@@ -273,20 +267,16 @@ void ColorBall::updateStateBouncing() {
 
 void ColorBall::startDragSlide() {
     setState(BallState::DragSlide);
-    if (mRB)
-        mRB->setVelocity({});
+    mRB->setVelocity({});
 }
 
 void ColorBall::startSki() {
     setState(BallState::Ski);
-    if (mRB)
-        mRB->setVelocity({});
+    mRB->setVelocity({});
 }
 
 void ColorBall::updateDragVelX(Vec3 worldPos, float speedMax) {
     const float dt = fixedDelta();
-    if (!mRB)
-        return;
     if (dt <= Epsilon) {
         mRB->setVelocity({});
         return;
@@ -300,8 +290,6 @@ void ColorBall::updateDragVelX(Vec3 worldPos, float speedMax) {
 
 void ColorBall::updateDragVelY(Vec3 worldPos, float speedMax) {
     const float dt = fixedDelta();
-    if (!mRB)
-        return;
     if (dt <= Epsilon) {
         mRB->setVelocity({});
         return;
@@ -319,10 +307,8 @@ void ColorBall::updateStateDragSlide() {
 void ColorBall::startTrackingLine(IBallLineMovementDelegate* newMoveDelegate,
                                   ILevelItemLineDelegate* newLineDelegate, float newLineDist) {
     setState(BallState::LineTracking);
-    if (mRB) {
-        mRB->setVelocity({});
-        mRB->setGravityScale(0.0f);
-    }
+    mRB->setVelocity({});
+    mRB->setGravityScale(0.0f);
     lineSpeed = 0.0f;
     linePos = newLineDist;
     lineDelegate = newLineDelegate;

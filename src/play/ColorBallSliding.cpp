@@ -36,8 +36,6 @@ float signOf(float v) {
 void ColorBall::slideTo(Vec2 dir) {
     setState(BallState::Sliding);
     slideDir = dir;
-    if (!mRB)
-        return;
     mRB->setVelocity(dir * slideSpeed);
     mRB->setSimulated(true);
 }
@@ -45,8 +43,6 @@ void ColorBall::slideTo(Vec2 dir) {
 void ColorBall::cruiseTo(Vec2 dir) {
     setState(BallState::Cruise);
     slideDir = dir;
-    if (!mRB)
-        return;
     mRB->setVelocity(dir * slideSpeed);
     mRB->setSimulated(true);
 }

@@ -32,8 +32,7 @@ void ColorBall::startWalking(bool walkRight, IBallWalkingDelegate* newDel) {
     walkSpeedCur = walkSpeed;
     speedResetTime = 0.0f;
     startSimulation();
-    if (mRB)
-        mRB->setVelocity({});
+    mRB->setVelocity({});
     setWalkingDirection(walkRight);
 }
 
@@ -41,8 +40,6 @@ void ColorBall::setWalkingDirection(bool newWalkRight) {
     if (newWalkRight == walkingRight)
         return;
     walkingRight = newWalkRight;
-    if (!mRB)
-        return;
     const Vec2 v = mRB->velocity();
     mRB->setVelocity({walkingRight ? walkSpeedCur : -walkSpeedCur, v.y});
 }
@@ -55,7 +52,7 @@ void ColorBall::setWalkingGravityFlip(bool flipped, bool clearVelocity) {
     walkingCanJump = false;
     walkingOnGround = false;
     walkingAirJumpOnFall = false;
-    if (clearVelocity && mRB)
+    if (clearVelocity)
         mRB->setVelocity({mRB->velocity().x, 0.0f});
 }
 

@@ -9,12 +9,15 @@
 #include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
+#include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimBase.h"
+#include "obstacles/ObstacleChannelSwitch.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
@@ -344,6 +347,8 @@ void GameModeController::reset() {
     if (startItem)
         numActiveChannels = startItem->levelChannels;
     activeChannel = 0;
+    ObstacleChannelSwitch::setAllChannels(0);
+    TriggerModeEvent::resetAll();
 }
 
 void GameModeController::beginGame() {
@@ -436,6 +441,7 @@ bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fr
 }
 
 void GameModeController::continueGame(LevelItem* hitObstacle) {
+    LevelItem::resetAllOnContinue();
     if (!activeBall)
         return;
     if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
@@ -465,7 +471,10 @@ void GameModeController::pause() {
     for (auto& b : activeBalls)
         if (b)
             b->pause(false);
+    Projectile::pauseAll();
     ColorObstacle::pauseAll();
+    ObstacleAnimBase::pauseAll();
+    LevelItem::pauseAll();
 }
 
 void GameModeController::unpause() {
@@ -476,8 +485,12 @@ void GameModeController::unpause() {
         for (auto& b : activeBalls)
             if (b && b->isActive)
                 b->unpause();
-    if (!time.isPaused(TimeModel::Channel::Level))
+    if (!time.isPaused(TimeModel::Channel::Level)) {
+        Projectile::unpauseAll();
         ColorObstacle::unpauseAll();
+        ObstacleAnimBase::unpauseAll();
+        LevelItem::unpauseAll();
+    }
 }
 
 // ---- obstacle channels ----
@@ -498,12 +511,15 @@ void GameModeController::ballEnteredModeTrigger(ColorBall* ball, TriggerModeEven
 
 void GameModeController::channelSet(int channel) {
     activeChannel = channel;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }
 
 void GameModeController::channelNext() {
     activeChannel = activeChannel + 1 >= numActiveChannels ? 0 : activeChannel + 1;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }
 
 void GameModeController::channelPrev() {
     activeChannel = activeChannel - 1 < 0 ? numActiveChannels - 1 : activeChannel - 1;
+    ObstacleChannelSwitch::setAllChannels(activeChannel);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
@@ -17,6 +18,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
+#include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
@@ -288,6 +290,7 @@ ProgressModel& ProgressModel::Instance() {
     if (!model.mLoaded) {
         model.mLoaded = true;
         model.Load();
+        ProgressRestoration::CheckLostProgress();
     }
     return model;
 }

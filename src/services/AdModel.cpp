@@ -3,8 +3,8 @@
 #include "framework/GameplayEvents.h"
 
 AdModel& AdModel::Instance() {
-    static AdModel instance;
-    return instance;
+    static engine::RunScoped<AdModel> instance;
+    return instance.get();
 }
 
 bool AdModel::loadRewardVideo() {

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/RunScoped.h"
+
 // How the advert model shows rewarded videos: the advert service's control, which answers every show
 // with exactly one of AdModel::rewardVideoRewarded or rewardVideoFailed.
 class IRewardedVideoControl {
@@ -20,6 +22,9 @@ public:
     using FailureHandler = std::function<void()>;
 
     static bool Created() { return sCreated; }
+    // Whether the advert service has initialised; this build's is a local stand-in, ready as soon as
+    // the model exists.
+    static bool Ready() { return sCreated; }
     static AdModel& Instance();
 
     // The advert service plugs its control in when it starts; none means no videos.
@@ -45,6 +50,7 @@ public:
     bool bannerWanted = true;
 
 private:
+    friend class engine::RunScoped<AdModel>;
     AdModel() { sCreated = true; }
 
     static inline bool sCreated = false;

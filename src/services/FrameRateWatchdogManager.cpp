@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 
 FrameRateWatchdogManager& FrameRateWatchdogManager::Instance() {
-    static FrameRateWatchdogManager instance;
-    return instance;
+    static engine::RunScoped<FrameRateWatchdogManager> instance;
+    return instance.get();
 }
 
 void FrameRateWatchdogManager::FlushFrameRateAnalytics() {

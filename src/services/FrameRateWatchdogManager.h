@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "engine/core/RunScoped.h"
 #include "services/Analytics.h"
 
 // Keeps the low-frame-rate record that the frame-rate watchdogs fill, and sends it when the game
@@ -15,5 +16,6 @@ public:
     std::optional<Analytics::Parameters> pendingRecord;
 
 private:
+    friend class engine::RunScoped<FrameRateWatchdogManager>;
     FrameRateWatchdogManager() = default;
 };

@@ -10,8 +10,8 @@ ProfileModel::ProfileModel() {
 }
 
 ProfileModel& ProfileModel::Instance() {
-    static ProfileModel model;
-    return model;
+    static engine::RunScoped<ProfileModel> model;
+    return model.get();
 }
 
 double ProfileModel::now() const {

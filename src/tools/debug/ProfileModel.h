@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/RunScoped.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,7 @@ public:
     static void setClock(std::function<double()> clock);
 
 private:
+    friend class engine::RunScoped<ProfileModel>;
     ProfileModel();
     double now() const;
 

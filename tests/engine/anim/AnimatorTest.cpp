@@ -146,6 +146,55 @@ TEST_F(AnimatorTest, ColourAlphaAndActivationTracksReachTheirTargets) {
     EXPECT_TRUE(spark->activeSelf());
 }
 
+// A state that chains on writes its own end first: a move ends where its last key says and a key at
+// the very end still switches the object.
+TEST_F(AnimatorTest, AChainedStateSamplesItsEndBeforeGoingOn) {
+    GameObject* go = GameObject::create("mover");
+    GameObject* flag = GameObject::create("Flag", go->transform());
+    flag->setActive(false);
+    auto* a = go->addComponent<Animator>();
+    a->controller = controllerOf(R"({"states": [
+        {"name": "Move", "next": "Rest", "clip": {"length": 1, "tracks": [
+            {"property": "position", "keys": [[0, [0]], [1, [10]]]},
+            {"path": "Flag", "property": "active", "keys": [[0, false], [1, true]]}]}},
+        {"name": "Rest"}]})");
+    for (int i = 0; i < 5; ++i)
+        step(0.21f);
+    EXPECT_EQ(a->currentStateName(), "Rest");
+    EXPECT_EQ(go->transform()->localPosition().x, 10.0f);
+    EXPECT_TRUE(flag->activeSelf()) << "the activation key at the end";
+}
+
+// With defaults written, a state puts back what the state before animated and it does not.
+TEST_F(AnimatorTest, WritingDefaultsResetsWhatTheNewStateDoesNotAnimate) {
+    for (bool writeDefaults : {false, true}) {
+        Animator* a = makeChest();
+        a->writeDefaults = writeDefaults;
+        a->controller = controllerOf(R"({"states": [
+            {"name": "Idle"},
+            {"name": "Tilt", "clip": {"length": 1, "tracks": [
+                {"path": "Lid", "property": "rotation", "keys": [[0, {"z": 0}], [1, {"z": 20}]]},
+                {"path": "Glow", "property": "alpha", "keys": [[0, 1], [1, 0]]}]}},
+            {"name": "Bob", "clip": {"loop": true, "length": 1, "tracks": [
+                {"property": "position", "keys": [[0, [0, 0]], [1, [0, 1]]]}]}}]})");
+        glowTint->color = Color::white();
+        a->play("Tilt");
+        step(0.1046f); // mid-tilt: about 2.09 degrees
+        EXPECT_NEAR(lid->transform()->localEulerAngles().z, 2.092f, 1e-2f);
+        a->play("Bob");
+        step(0.25f);
+        float z = lid->transform()->localEulerAngles().z;
+        if (writeDefaults) {
+            EXPECT_NEAR(z, 0.0f, 1e-4f) << "the lid is put back";
+            EXPECT_NEAR(glowTint->color.a, 1.0f, 1e-5f) << "so is the glow's alpha";
+        } else {
+            EXPECT_NEAR(z, 2.092f, 1e-2f) << "left as the tilt had it";
+        }
+        EXPECT_NEAR(chest->transform()->localPosition().y, 0.25f, 1e-4f);
+        destroyImmediate(chest);
+    }
+}
+
 TEST_F(AnimatorTest, SpeedsScaleTimeAndAFinishedClipHoldsItsEnd) {
     Animator* a = makeChest();
     a->speed = 2.0f;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/Gradient.h"
 #include "engine/core/Log.h"
@@ -48,7 +49,9 @@ TEST(GradientTest, EvaluatesColourAndAlphaKeysSeparately) {
         {"the jump takes the later key", inner, 0.5f, Color(0, 0, 1, 0.5f)},
         {"blend out of the jump", inner, 0.65f, Color(0.5f, 0.5f, 1, 0.5f)},
         {"fixed: a span shows its ending key", fixed, 0.35f, Color(0, 1, 0, 0.5f)},
-        {"fixed: exactly on a key", fixed, 0.2f, Color(1, 0, 0, 0.5f)},
+        {"fixed: exactly on a key shows the next key", fixed, 0.2f, Color(0, 1, 0, 0.5f)},
+        {"fixed: exactly on the jump shows the key after it", fixed, 0.5f, Color(1, 1, 1, 0.5f)},
+        {"fixed: before the first key", fixed, 0.1f, Color(1, 0, 0, 0.5f)},
         {"fixed: after the last key", fixed, 0.95f, Color(1, 1, 1, 0.5f)},
         {"colour key alpha is ignored", colourAlpha, 0.5f, Color(1, 0, 0, 1)},
     };

@@ -35,6 +35,21 @@ protected:
     Transform* object(const char* name) { return GameObject::create(name)->transform(); }
 };
 
+TEST_F(TweenTest, RoundDurationsEndOnTheirLastFrame) {
+    // Sixty frames of 1/60 s add up to 0.9999997 s: each of these ends on frame 60, not 61.
+    Transform* t = object("mover");
+    int moved = 0, called = 0, delayed = 0;
+    Tween::localMove(t, {10, 0, 0}, 1.0f).setEase(Ease::Linear).onComplete([&] { ++moved; });
+    Tween::delayedCall(1.0f, [&] { ++called; });
+    Tween::localMove(object("late"), {1, 0, 0}, 0.5f).setDelay(0.5f).onComplete([&] { ++delayed; });
+    for (int i = 0; i < 60; ++i)
+        step(1.0f / 60.0f);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(t->localPosition().x, 10.0f) << "the end value exactly";
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(delayed, 1);
+}
+
 TEST_F(TweenTest, FirstStepIsOneDeltaInAndCompletionComesOnce) {
     Transform* t = object("mover");
     int completed = 0, killed = 0;

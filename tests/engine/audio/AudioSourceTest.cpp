@@ -182,6 +182,42 @@ TEST_P(AudioSourceTest, MusicCrossFadesBetweenTracks) {
     EXPECT_EQ(Music::clip(), nullptr);
 }
 
+TEST_P(AudioSourceTest, GoingBackToAFadingTrackTurnsItRoundWhereItIs) {
+    auto a = makeClip(4.0f);
+    auto b = makeClip(4.0f);
+    EXPECT_TRUE(Music::play(a));
+    step(0.25f);
+    AudioSource* first = Music::source();
+    EXPECT_TRUE(Music::play(b, 1.0f));
+    step(0.25f);
+    step(0.25f);
+    ASSERT_TRUE(first->isPlaying()) << "still fading out";
+    float at = first->time();
+    EXPECT_TRUE(Music::play(a, 1.0f));
+    EXPECT_EQ(Music::source(), first);
+    EXPECT_EQ(Music::clip(), a);
+    EXPECT_NEAR(first->time(), at, 1e-4f) << "not restarted from the start";
+    for (int i = 0; i < 4; ++i)
+        step(0.25f);
+    EXPECT_TRUE(first->isPlaying()) << "its fade-out was called off";
+    EXPECT_NEAR(first->volume, 1.0f, 1e-5f);
+    EXPECT_NEAR(first->time(), at + 1.0f, 1e-3f);
+}
+
+TEST_P(AudioSourceTest, RoundDelaysAndFadesEndOnTheirLastFrame) {
+    // Sixty frames of 1/60 s add up to a hair under a second.
+    AudioSource* delayed = source(5.0f);
+    AudioSource* fading = source(5.0f);
+    fading->play();
+    delayed->playDelayed(1.0f);
+    fading->fadeTo(0.0f, 1.0f, FadeEnd::Stop);
+    for (int i = 0; i < 60; ++i)
+        step(1.0f / 60.0f);
+    EXPECT_EQ(delayed->isOnDevice(), Audio::deviceOpen()) << "the delay ran out on frame 60";
+    EXPECT_FALSE(fading->isPlaying()) << "the fade ended on frame 60";
+    EXPECT_FALSE(fading->isFading());
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioSourceTest,
                          ::testing::Values(Audio::Output::Silent, Audio::Output::Device),
                          [](const auto& info) {

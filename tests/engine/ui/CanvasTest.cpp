@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UITest.h"
+#include "engine/ui/CanvasBatch.h"
+#include "engine/ui/Graphic.h"
 
 using namespace engine;
 
@@ -81,6 +83,108 @@ TEST_F(CanvasTest, NestedCanvasesShareTheRootScaleAndSortWithIt) {
     popup->overrideSorting = true;
     popup->sortingOrder = 30;
     EXPECT_EQ(popup->renderOrder(), 30);
+}
+
+} // namespace
+
+namespace {
+
+class CanvasFaultTest : public uitest::UITest {
+protected:
+    std::vector<Graphic*> drawn() {
+        std::vector<CanvasBatch> batches;
+        CanvasBatch::collect(batches);
+        std::vector<Graphic*> out;
+        for (const CanvasBatch& b : batches)
+            for (const CanvasElement& el : b.elements)
+                out.push_back(el.graphic);
+        return out;
+    }
+    static bool contains(const std::vector<Graphic*>& v, const Graphic* g) {
+        return std::find(v.begin(), v.end(), g) != v.end();
+    }
+};
+
+// A disabled canvas hides everything under it, a popup canvas that sorts itself included, and neither
+// hiding nor showing again touches the popup's rectangle.
+TEST_F(CanvasFaultTest, ADisabledCanvasHidesItsNestedCanvasesAndKeepsTheirRectangles) {
+    Canvas* root = makeCanvas("Root");
+    RectTransform* popupRt = makeRect("Popup", root->transform(), {100, 200}, {300, 400});
+    auto* popup = popupRt->gameObject()->addComponent<Canvas>();
+    popup->overrideSorting = true;
+    popup->sortingOrder = 10;
+    Image* inPopup = makeImage("Button", popupRt, {}, {100, 100});
+    frames(1);
+    ASSERT_TRUE(contains(drawn(), inPopup));
+    ASSERT_EQ(events().raycastAll({640, 1160}).size(), 1u);
+
+    root->setEnabled(false);
+    EXPECT_FALSE(popup->isRootCanvas()) << "a disabled canvas above still makes it nested";
+    frames(1);
+    EXPECT_FALSE(contains(drawn(), inPopup));
+    EXPECT_TRUE(events().raycastAll({640, 1160}).empty());
+    EXPECT_EQ(events().raycastAll({540, 960}).size(), 0u) << "not drawn over the screen's centre either";
+    EXPECT_EQ(popupRt->sizeDelta(), Vec2(300, 400));
+
+    root->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(popupRt->sizeDelta(), Vec2(300, 400)) << "not reset to the full screen";
+    EXPECT_EQ(popupRt->anchoredPosition(), Vec2(100, 200));
+    EXPECT_TRUE(contains(drawn(), inPopup));
+    EXPECT_EQ(events().raycastAll({640, 1160}).size(), 1u);
+}
+
+// A screen canvas covers the screen whatever a plain parent above it does.
+TEST_F(CanvasFaultTest, AScreenCanvasUnderAMovedOrScaledParentStillCoversTheScreen) {
+    struct Case {
+        Vec3 position;
+        Vec3 scale;
+        float turn;
+    };
+    const Case cases[] = {
+        {{300, -50, 4}, {1, 1, 1}, 0.0f},
+        {{300, -50, 4}, {2, 0.5f, 1}, 0.0f},
+        {{-20, 70, 0}, {1.5f, 1.5f, 1}, 30.0f},
+    };
+    Canvas::setScreenSize({540, 960});
+    for (const Case& k : cases) {
+        GameObject* holder = GameObject::create("Holder");
+        holder->transform()->setLocalPosition(k.position);
+        holder->transform()->setLocalScale(k.scale);
+        holder->transform()->setLocalEulerAngles({0, 0, k.turn});
+        auto* canvas = GameObject::create("Canvas", holder->transform())->addComponent<Canvas>();
+        frames(1);
+        Vec3 c[4];
+        canvas->rectTransform()->getWorldCorners(c);
+        EXPECT_NEAR(c[0].x, 0.0f, 1e-2f) << k.turn;
+        EXPECT_NEAR(c[0].y, 0.0f, 1e-2f) << k.turn;
+        EXPECT_NEAR(c[2].x, 540.0f, 1e-2f) << k.turn;
+        EXPECT_NEAR(c[2].y, 960.0f, 1e-2f) << k.turn;
+        EXPECT_NEAR(c[1].x, 0.0f, 1e-2f) << "upright";
+        destroyImmediate(holder);
+    }
+}
+
+// Root canvases of one sorting order keep the scene's order, however often one is switched off and on.
+TEST_F(CanvasFaultTest, EqualSortingOrdersKeepTheSceneOrderAcrossAReEnable) {
+    Canvas* first = makeCanvas("First");
+    Canvas* second = makeCanvas("Second");
+    Image* a = makeImage("A", first->transform(), {}, {100, 100});
+    Image* b = makeImage("B", second->transform(), {}, {100, 100});
+    auto order = [&] {
+        auto v = drawn();
+        auto ia = std::find(v.begin(), v.end(), a), ib = std::find(v.begin(), v.end(), b);
+        return ia < ib;
+    };
+    frames(1);
+    EXPECT_TRUE(order());
+    EXPECT_EQ(events().raycastAll({540, 960}).front().graphic.get(), static_cast<Graphic*>(b))
+        << "the later one is on top";
+    first->setEnabled(false);
+    first->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(order()) << "the re-enabled canvas does not jump on top";
+    EXPECT_EQ(events().raycastAll({540, 960}).front().graphic.get(), static_cast<Graphic*>(b));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ TEST(ExtensionsTest, SafeReflections) {
     EXPECT_NEAR(n.magnitude(), Vec2(1, -1).magnitude(), 1e-5f) << "keeps the incoming speed";
     EXPECT_GT(n.y, 0.0f);
     EXPECT_NE(n, Vec2(1, 1));
+}
+
+TEST(ExtensionsTest, NoisyReflectionDrawsOnceEvenAtZeroNoiseAndSafeReflectionNever) {
+    struct Case {
+        const char* name;
+        std::function<Vec2()> reflect;
+        int draws;
+    };
+    const std::vector<Case> cases = {
+        {"noise 0.5", [] { return Extensions::ReflectWithNoise(Vec2(1, -1), Vec2(0, 1), 0.5f); }, 1},
+        {"noise 0", [] { return Extensions::ReflectWithNoise(Vec2(1, -1), Vec2(0, 1), 0.0f); }, 1},
+        {"moving away", [] { return Extensions::ReflectWithNoise(Vec2(1, 1), Vec2(0, 1), 0.0f); }, 0},
+        {"safe", [] { return Extensions::ReflectSafe(Vec2(1, -1), Vec2(0, 1)); }, 0},
+    };
+    for (const auto& c : cases) {
+        ScriptedRandom random({0.5f, 0.5f});
+        c.reflect();
+        EXPECT_EQ(random.taken(), c.draws) << c.name;
+    }
+    ScriptedRandom random({0.25f});
+    EXPECT_EQ(Extensions::ReflectWithNoise(Vec2(1, -1), Vec2(0, 1), 0.0f), Vec2(1, 1))
+        << "zero noise: plain bounce";
 }
 
 TEST(ExtensionsTest, LookAtTurnsAboutTheViewAxis) {

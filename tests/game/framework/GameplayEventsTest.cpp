@@ -72,6 +72,20 @@ TEST_F(EventTest, ARaiseWorksOnTheListAsItStoodWhenItBegan) {
     EXPECT_EQ(e.handlerCount(), 2u);
 }
 
+TEST_F(EventTest, AStaleHandleNeverRemovesALaterHandler) {
+    Event<> e;
+    // The freed callable's memory is usually handed to the next one: handles must not be addresses.
+    Event<>::Handle stale = e.add([] { gCalls += 'x'; });
+    e.remove(stale);
+    Event<>::Handle later = e.add([] { gCalls += 'y'; });
+    e.remove(stale);
+    e.raise();
+    EXPECT_EQ(gCalls, "y");
+    e.remove(later);
+    e.remove(later);
+    EXPECT_EQ(e.handlerCount(), 0u);
+}
+
 TEST_F(EventTest, NestedRaisesEachKeepTheirOwnList) {
     Event<int> e;
     std::vector<int> heard;

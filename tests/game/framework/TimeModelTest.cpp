@@ -15,14 +15,6 @@ using C = TimeModel::Channel;
 
 class TimeModelTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        TimeModel& t = tm();
-        t.unpause(C::All);
-        t.setScale(C::All, 1);
-        t.resetTimeSinceLoad(C::All);
-        t.channelResumeOnForeground = {true, true, true, true};
-    }
     static TimeModel& tm() { return TimeModel::Instance(); }
     // isPaused of All (all four paused), Level, Player and UI, as "0101".
     static std::string flags() {
@@ -32,6 +24,16 @@ protected:
         return s;
     }
 };
+
+TEST_F(TimeModelTest, EachRunOfTheEngineStartsWithFreshChannels) {
+    tm().pause(C::Level);
+    tm().setScale(C::Player, 0.5f);
+    frames(10);
+    engine::Application::init({});
+    EXPECT_EQ(flags(), "0000");
+    EXPECT_EQ(tm().channelTimeScale[static_cast<size_t>(C::Player)], 1.0f);
+    EXPECT_EQ(tm().timeSinceLoad(C::Level), 0.0f);
+}
 
 TEST_F(TimeModelTest, PauseAndBackgroundSequences) {
     struct Case {

@@ -30,6 +30,31 @@ TEST_F(GameModeTableTest, KeyModesOpenTheirSecretTierWithOneKey) {
     EXPECT_FALSE(GameModeModel::AreSecretsUnlocked(Mode::Lava));
 }
 
+TEST_F(GameModeTableTest, AnOverallLevelSplitsIntoItsTierAndTheIndexWithin) {
+    struct Case {
+        Mode mode;
+        int level;
+        Tier tier;
+        int within;
+    };
+    // ClassicChallenge: 56 Easy, 64 Medium, 52 Hard, no Secret, 10 Bonus; Star: 34 each and one Secret.
+    const Case cases[] = {
+        {Mode::ClassicChallenge, 0, Tier::Easy, 0},
+        {Mode::ClassicChallenge, 55, Tier::Easy, 55},
+        {Mode::ClassicChallenge, 56, Tier::Medium, 0},
+        {Mode::ClassicChallenge, 120, Tier::Hard, 0},
+        {Mode::ClassicChallenge, 171, Tier::Hard, 51},
+        {Mode::ClassicChallenge, 172, Tier::Bonus, 0},
+        {Mode::Star, 102, Tier::Secret, 0},
+        {Mode::None, 17, Tier::Easy, 17},
+    };
+    for (const auto& c : cases) {
+        int within = -1;
+        EXPECT_EQ(GameModeModel::getTierLevel(c.mode, c.level, within), c.tier) << c.level;
+        EXPECT_EQ(within, c.within) << c.level;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -99,20 +99,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RandomModel::SetSeed(12345);
-        SettingsModel::Instance().screenshotMode = false;
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
-        TimeModel::Instance().setScale(TimeModel::Channel::All, 1.0f);
         ball = spawnBall({0, 0, 0});
         mode = engine::GameObject::create("mode")->addComponent<RecordingMode>();
         // Let the ball wake, start and join the fixed pass.
         engine::Application::frame(0.0f);
-    }
-    void TearDown() override {
-        SettingsModel::Instance().screenshotMode = false;
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
-        EngineTest::TearDown();
     }
 
     ColorBall* spawnBall(Vec3 pos) {

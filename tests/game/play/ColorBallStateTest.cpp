@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "ColorBallFixture.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "items/JumpTrigger.h"
 #include "items/PlayerBeacon.h"
 
@@ -331,6 +333,29 @@ TEST_F(ColorBallStateTest, RestGlideArrivesExactly) {
     step(1);
     EXPECT_FLOAT_EQ(ball->getPosition().x, 0.3f);
     EXPECT_FALSE(ball->snapToRestPosition);
+}
+
+TEST_F(ColorBallStateTest, AnInterfacePartReplacingTheTransformLeavesTheBallMovingItsObject) {
+    ball->startSimulation();
+    engine::RectTransform* rect = engine::RectTransform::require(ball);
+    ASSERT_EQ(ball->transform(), rect);
+    ball->teleport({4, 1, 0});
+    EXPECT_EQ(rect->position(), Vec3(4, 1, 0));
+    ball->stopRolling({4.1f, 1, 0});
+    step(1);
+    EXPECT_FLOAT_EQ(rect->position().x, 4.1f) << "the rest glide moves the new transform";
+    ball->stopSpin();
+    EXPECT_EQ(ball->mRB->angularVelocity(), 0.0f);
+}
+
+TEST_F(ColorBallStateTest, ABallWithoutABodyIsGivenOneWhereItWakes) {
+    engine::LogCapture log;
+    auto* bare = engine::GameObject::create("bare")->addComponent<ColorBall>();
+    EXPECT_EQ(log.countContaining("bare: a ball needs a Rigidbody2D"), 1);
+    ASSERT_NE(bare->mRB.get(), nullptr);
+    EXPECT_EQ(bare->mRB.get(), bare->getComponent<engine::Rigidbody2D>());
+    EXPECT_TRUE(bare->addForce());
+    EXPECT_FLOAT_EQ(bare->mRB->velocity().y, bare->tapForce);
 }
 
 TEST_F(ColorBallStateTest, ReEnablingRegistersOnceAndKeepsTheLastInstance) {

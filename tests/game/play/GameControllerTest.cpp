@@ -43,12 +43,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameSession::appInForeground = true;
-        TimeModel::Instance().unpause(Channel::All);
         controller = engine::GameObject::create("game")->addComponent<PausingController>();
     }
     void TearDown() override {
         GameSession::appInForeground = true;
-        TimeModel::Instance().unpause(Channel::All);
         EngineTest::TearDown();
     }
     bool inventorySavePending() { return Inventory::Instance().needsSave(); }

@@ -5,6 +5,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
+#include "obstacles/ObstacleChannelSwitch.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameModeController.h"
@@ -161,6 +162,32 @@ TEST_F(GameModeControllerTest, ActivationAddsTheInputComponentOfItsStyle) {
     frames(1);
     EXPECT_EQ(mode->getComponent<TapInputController>(), nullptr);
     EXPECT_NE(mode->getComponent<DragDropInputController>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameModeControllerTest, ChannelEventsShowTheSwitchesOfTheNewChannel) {
+    auto makeSwitch = [](int channel) {
+        auto* s = engine::GameObject::create("switch")->addComponent<ObstacleChannelSwitch>();
+        s->activeChannels = {channel};
+        return s->gameObject();
+    };
+    auto* zero = makeSwitch(0);
+    auto* one = makeSwitch(1);
+    frames(1);
+    mode->numActiveChannels = 2;
+    mode->reset();
+    EXPECT_TRUE(zero->activeSelf());
+    EXPECT_FALSE(one->activeSelf());
+    mode->channelNext();
+    EXPECT_FALSE(zero->activeSelf());
+    EXPECT_TRUE(one->activeSelf());
+    mode->channelNext();
+    EXPECT_TRUE(zero->activeSelf()) << "the channel wraps";
+    mode->channelSet(1);
+    EXPECT_TRUE(one->activeSelf());
 }
 
 } // namespace

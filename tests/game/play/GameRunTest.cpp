@@ -469,18 +469,17 @@ TEST_F(GameRunTest, LevelTitlesStandAtTheStartAndEndItems) {
 }
 
 TEST_F(GameRunTest, AWonDailyChallengeLevelIsCompletedAndCounted) {
-    ChallengeModel::dateSource = [] { return 20260420; };
     loadGame();
-    auto& daily = ChallengeModel::Instance().dailySlot;
-    daily.mode = Mode::ClassicChallenge;
-    daily.level = 0;
+    auto& challenges = ChallengeModel::Instance();
+    challenges.currentDailyChallenge =
+        ChallengeLevel(Mode::ClassicChallenge, GameModeModelTypes::LevelDifficulty::Easy, 0, 0);
+    auto& daily = challenges.dailySlot;
     game->levelComplete(ball(), 1.3f, nullptr);
     EXPECT_TRUE(daily.hasCompleted());
     EXPECT_EQ(stat(AchieveStatsKey::CompleteDailyChallenge), 1.0f);
     seconds(1.4f);
     ASSERT_EQ(game->gameSummaryView->completedChallenges.size(), 1u);
     EXPECT_EQ(game->gameSummaryView->completedChallenges[0], &daily);
-    ChallengeModel::dateSource = nullptr;
 }
 
 TEST_F(GameRunTest, TheBackKeyDoesNothingWhileTheSummaryShows) {

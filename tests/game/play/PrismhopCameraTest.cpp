@@ -29,7 +29,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Graphics::setSize(540, 960);
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
         rigObject = GameObject::create("rig");
         rigObject->transform()->setPosition(Vec3(0, 0, -10));
         auto* camObject = GameObject::create("camera", rigObject->transform());
@@ -178,6 +177,21 @@ TEST_F(PrismhopCameraTest, TowerFramesATargetAboveTheBall) {
     moveBall(Vec3(0, 20, 0));
     settle();
     EXPECT_NEAR(rigPos().y, 19.0f, 1e-2f) << "the ball when it is above the target";
+}
+
+TEST_F(PrismhopCameraTest, TowerAveragesOnlyTheSecondaryTargetsStillThere) {
+    auto* goal = GameObject::create("goal");
+    goal->transform()->setPosition(Vec3(0, 12, 0));
+    auto* gone = GameObject::create("gone");
+    gone->transform()->setPosition(Vec3(0, 12, 0));
+    rig->setTrackingStyle(Style::Tower);
+    rig->setMoveDirection(Vec3(0, 1, 0));
+    rig->addSecondaryTarget(goal->transform());
+    rig->addSecondaryTarget(gone->transform());
+    rig->trackObject(ball);
+    engine::destroy(gone);
+    settle();
+    EXPECT_NEAR(rigPos().y, 12.0f + 2.0f - 1.0f, 1e-2f) << "a destroyed target does not halve the mean";
 }
 
 TEST_F(PrismhopCameraTest, PlatformerClampsEachAxisWhereABoundIsSet) {
@@ -335,7 +349,7 @@ TEST_F(PrismhopCameraTest, TheRigTemplateCarriesEveryPart) {
     auto* fromTemplate = made->getComponent<PrismhopCamera>();
     ASSERT_NE(fromTemplate, nullptr);
     EXPECT_NE(fromTemplate->mCam.get(), nullptr);
-    EXPECT_NE(fromTemplate->mCamTransform.get(), fromTemplate->mTransform.get()) << "the camera can shake";
+    EXPECT_NE(fromTemplate->camTransform(), fromTemplate->transform()) << "the camera can shake";
     EXPECT_EQ(fromTemplate->boundaries.size(), 4u);
     for (auto& b : fromTemplate->boundaries)
         EXPECT_NE(b.get(), nullptr);

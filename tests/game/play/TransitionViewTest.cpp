@@ -182,10 +182,6 @@ protected:
                    ->getComponent<TransitionView>();
         frames(1);
     }
-    void TearDown() override {
-        AdModel::Instance().setRewardedControl(nullptr);
-        TransitionViewTest::TearDown();
-    }
     // Runs until the blocker covers the screen and the video has been asked for.
     void requestVideo() {
         const size_t before = videos.shown.size();

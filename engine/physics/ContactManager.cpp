@@ -1,8 +1,7 @@
-// Contact tracking and the contact messages: after each step the touching collider pairs are compared
-// with the previous step's, and enter, stay and exit messages go out in a fixed order.
+#include "engine/physics/ContactManager.h"
+
 #include <algorithm>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -12,18 +11,6 @@ namespace {
 ColliderRecord* recordOf(const b2Fixture* f) {
     return reinterpret_cast<ColliderRecord*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
-
-class Gather : public b2QueryCallback {
-public:
-    explicit Gather(std::vector<b2Fixture*>& out) : mOut(out) {}
-    bool ReportFixture(b2Fixture* fixture) override {
-        mOut.push_back(fixture);
-        return true;
-    }
-
-private:
-    std::vector<b2Fixture*>& mOut;
-};
 
 // Every component of the collider's object and, when the body sits elsewhere, of the body's object.
 std::vector<Ref<Component>> receiversOf(Collider2D* self) {
@@ -56,13 +43,14 @@ b2Vec2 pointVelocity(b2Vec2 v, float w, b2Vec2 center, b2Vec2 p) {
 
 } // namespace
 
-void PhysicsWorld::gatherFixtures(const b2AABB& box) {
-    mScratchFixtures.clear();
-    Gather g(mScratchFixtures);
-    mWorld->QueryAABB(&g, box);
+void ContactManager::PreSolve(b2Contact* contact, const b2Manifold*) {
+    const b2Body* a = contact->GetFixtureA()->GetBody();
+    const b2Body* b = contact->GetFixtureB()->GetBody();
+    mPreSolve[contact] = {a->GetLinearVelocity(), b->GetLinearVelocity(),  a->GetWorldCenter(),
+                          b->GetWorldCenter(),    a->GetAngularVelocity(), b->GetAngularVelocity()};
 }
 
-void PhysicsWorld::touch(ColliderRecord* a, ColliderRecord* b, bool trigger, b2Contact* contact) {
+void ContactManager::touch(ColliderRecord* a, ColliderRecord* b, bool trigger, b2Contact* contact) {
     if (a->id > b->id)
         std::swap(a, b);
     PairKey key{a->id, b->id, trigger};
@@ -81,9 +69,9 @@ void PhysicsWorld::touch(ColliderRecord* a, ColliderRecord* b, bool trigger, b2C
         p.contacts.push_back(contact);
 }
 
-void PhysicsWorld::findPairs() {
+void ContactManager::collect(b2World& world) {
     ++mStamp;
-    for (b2Contact* c = mWorld->GetContactList(); c; c = c->GetNext()) {
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled())
             continue;
         ColliderRecord* a = recordOf(c->GetFixtureA());
@@ -93,38 +81,20 @@ void PhysicsWorld::findPairs() {
         bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
         touch(a, b, trigger, trigger ? nullptr : c);
     }
-    scanKinematicTriggers();
 }
 
-// Box2D makes contacts only where a dynamic body takes part; triggers also meet kinematic bodies moving
-// through static or kinematic colliders, so those overlaps are found here.
-void PhysicsWorld::scanKinematicTriggers() {
-    for (auto& rec : mBodies) {
-        b2Body* body = rec->body;
-        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
-            continue;
-        for (ColliderRecord* cr : rec->colliders)
-            for (b2Fixture* f : cr->fixtures) {
-                gatherFixtures(f->GetAABB(0));
-                for (b2Fixture* g : mScratchFixtures) {
-                    b2Body* other = g->GetBody();
-                    if (other == body || other->GetType() == b2_dynamicBody)
-                        continue;
-                    if (!f->IsSensor() && !g->IsSensor())
-                        continue;
-                    ColliderRecord* gr = recordOf(g);
-                    if (!gr || !shouldCollide(*cr, *gr))
-                        continue;
-                    if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(),
-                                      other->GetTransform()))
-                        touch(cr, gr, true, nullptr);
-                }
-            }
-    }
+void ContactManager::dispatch() {
+    std::vector<Message> messages;
+    buildMessages(messages);
+    for (const Message& m : messages)
+        deliver(m);
+    // Pairs that ended and whose exits could not all be delivered go now.
+    for (auto it = mPairs.begin(); it != mPairs.end();)
+        it = it->second.ending ? mPairs.erase(it) : std::next(it);
 }
 
-PhysicsWorld::Message PhysicsWorld::collisionMessage(MessageKind kind, const PairKey& key,
-                                                     const Pair& pair) const {
+ContactManager::Message ContactManager::collisionMessage(MessageKind kind, const PairKey& key,
+                                                         const Pair& pair) const {
     Message m{kind, key, pair.seq, {}, {}};
     std::vector<b2Contact*> contacts = pair.contacts;
     // A capsule is three pieces but one shape: against another single shape only its deepest piece counts.
@@ -177,7 +147,7 @@ PhysicsWorld::Message PhysicsWorld::collisionMessage(MessageKind kind, const Pai
     return m;
 }
 
-void PhysicsWorld::buildMessages(std::vector<Message>& out) {
+void ContactManager::buildMessages(std::vector<Message>& out) {
     std::vector<Message> lists[6];
     auto put = [&](MessageKind kind, const PairKey& key, const Pair& p) {
         bool contactData = kind == MessageKind::CollisionEnter || kind == MessageKind::CollisionStay;
@@ -204,7 +174,7 @@ void PhysicsWorld::buildMessages(std::vector<Message>& out) {
     }
 }
 
-void PhysicsWorld::deliver(const Message& m) {
+void ContactManager::deliver(const Message& m) {
     const bool enter = m.kind == MessageKind::TriggerEnter || m.kind == MessageKind::CollisionEnter;
     const bool exit = m.kind == MessageKind::TriggerExit || m.kind == MessageKind::CollisionExit;
     const bool trigger = m.kind == MessageKind::TriggerEnter || m.kind == MessageKind::TriggerExit ||
@@ -286,7 +256,7 @@ void PhysicsWorld::deliver(const Message& m) {
         mPairs.erase(it);
 }
 
-std::vector<PhysicsWorld::Ended> PhysicsWorld::takePairsOf(ColliderRecord& record) {
+std::vector<ContactManager::Ended> ContactManager::takePairsOf(ColliderRecord& record) {
     std::vector<Ended> ended;
     for (auto it = mPairs.begin(); it != mPairs.end();) {
         Pair& p = it->second;
@@ -304,7 +274,7 @@ std::vector<PhysicsWorld::Ended> PhysicsWorld::takePairsOf(ColliderRecord& recor
     return ended;
 }
 
-void PhysicsWorld::sendExits(const std::vector<Ended>& ended) {
+void ContactManager::sendExits(const std::vector<Ended>& ended) {
     // Exits go to the sides that had their enter; a side whose object is going inactive hears nothing.
     for (const Ended& e : ended)
         for (int side = 0; side < 2; ++side) {
@@ -327,11 +297,7 @@ void PhysicsWorld::sendExits(const std::vector<Ended>& ended) {
         }
 }
 
-void PhysicsWorld::removePairsOf(ColliderRecord& record) {
-    sendExits(takePairsOf(record));
-}
-
-bool PhysicsWorld::isTouching(const ColliderRecord& a, const ColliderRecord& b) const {
+bool ContactManager::isTouching(const ColliderRecord& a, const ColliderRecord& b) const {
     uint32_t lo = std::min(a.id, b.id), hi = std::max(a.id, b.id);
     for (bool trigger : {false, true}) {
         auto it = mPairs.find(PairKey{lo, hi, trigger});

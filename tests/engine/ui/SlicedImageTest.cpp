@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UITest.h"
+#include "engine/core/Assets.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class SlicedImageTest : public uitest::UITest {};
+
+// Rounded panels from the shipped vector sprite: corners of 32 canvas units at multiplier 1, half that
+// at 2, shrunk to fit a panel smaller than two corners.
+TEST_F(SlicedImageTest, SlicedPanelsKeepTheirCornersAtAnySize) {
+    Canvas* canvas = makeCanvas();
+    Image* panel = makeImage("Panel", canvas->transform(), {}, {600, 300});
+    panel->sprite = Assets::load<Sprite>("sprites/ui-rounded.shape.json");
+    ASSERT_FALSE(panel->sprite->isPlaceholder());
+    panel->type = Image::Type::Sliced;
+    struct Case {
+        Vec2 size;
+        float multiplier;
+        Vec2 corner;
+    };
+    const Case cases[] = {
+        {{600, 300}, 1.0f, {32, 32}},
+        {{600, 300}, 2.0f, {16, 16}},
+        {{40, 300}, 1.0f, {20, 32}},
+    };
+    std::vector<SliceQuad> quads;
+    for (const Case& c : cases) {
+        panel->rectTransform()->setSizeDelta(c.size);
+        panel->pixelsPerUnitMultiplier = c.multiplier;
+        panel->slices(quads);
+        ASSERT_FALSE(quads.empty());
+        EXPECT_NEAR(quads.front().rect.width, c.corner.x, 1e-3f) << c.size.x << " x" << c.multiplier;
+        EXPECT_NEAR(quads.front().rect.height, c.corner.y, 1e-3f) << c.size.x << " x" << c.multiplier;
+        EXPECT_NEAR(quads.front().rect.x, -c.size.x / 2, 1e-3f);
+    }
+}
+
+// Drawn at 1080 x 1920 the corner is rasterised at twice the texels of 540 x 960: one texel a pixel.
+TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
+    GraphicsOptions g;
+    g.headless = true;
+    g.width = 540;
+    g.height = 960;
+    ASSERT_TRUE(Graphics::open(g));
+    Canvas::clearScreenSize();
+    Canvas* canvas = makeCanvas();
+    Image* button = makeImage("Button", canvas->transform(), {}, {400, 160});
+    button->sprite = Assets::load<Sprite>("sprites/ui-rounded.shape.json");
+    button->type = Image::Type::Sliced;
+    button->color = Color::white();
+    frames(1);
+    RenderSystem::drawFrame();
+    const Sprite& drawn = button->sprite->atResolution(Image::kReferencePixelsPerUnit * 0.5f);
+    EXPECT_EQ(drawn.pixelsPerUnit(), 50.0f);
+    // The middle of the button is solid, the very corner of its rectangle clear.
+    Color mid = Graphics::readPixel(270, 480);
+    Color corner = Graphics::readPixel(270 - 99, 480 - 39);
+    EXPECT_GT(mid.r, 0.95f);
+    EXPECT_LT(corner.r, 0.2f);
+}
+
+} // namespace
+
+namespace {
+
+class GraphicFadeTest : public uitest::UITest {};
+
+// A one-second tint fade over sixty frames of 1/60 s ends on the sixtieth, not a frame late.
+TEST_F(GraphicFadeTest, ARoundFadeEndsOnItsLastFrame) {
+    Canvas* canvas = makeCanvas();
+    Image* image = makeImage("Button", canvas->transform(), {}, {100, 100});
+    image->crossFadeColor(Color::red(), 1.0f, true);
+    for (int i = 0; i < 60; ++i)
+        frames(1);
+    EXPECT_FALSE(image->isFading());
+    EXPECT_EQ(image->tint(), Color::red());
+}
+
+} // namespace
