@@ -35,7 +35,6 @@ public:
     static int countGroups(AppModel::Mode mode);
     // The tier of an overall level index (the Secret tier counted whether or not it is open).
     static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
-    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // The overall index of a tier's level.
     static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
     static bool startsOpen(AppModel::Mode mode, int level);
@@ -58,6 +57,9 @@ public:
     // Called with the index just past the end of a tier: how many levels all later tiers hold (0 when
     // none follows); 0 without rules.
     static int getLevelsAfter(AppModel::Mode mode, LevelDifficulty tier, int level);
+    // Splits an overall level index into its tier (Easy, Medium, Hard, Secret, Bonus by the mode's
+    // counts) and the index within that tier; a mode without rules gives Easy and the index as it is.
+    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
 };

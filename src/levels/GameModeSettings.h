@@ -26,10 +26,6 @@ public:
         int32_t countLevels(bool includeSecret, bool includeBonus) const;
     };
 
-    // The version number of the newest content, and the newest mode.
-    int32_t newestBuildNumber = 93;
-    AppModel::Mode newestMode = AppModel::Mode::Halloween;
-
     GameModeSettings() { init(); }
     void init();
     int32_t GetUpdateNumber() const { return newestBuildNumber; }
@@ -56,6 +52,9 @@ public:
     std::vector<std::pair<AppModel::Mode, ModeRules>> modes;
     std::vector<std::pair<AppModel::Mode, ModeRules>> debugModes;
     bool isLoaded = false;
+    // The build that brought the newest features, and its newest mode.
+    int32_t newestBuildNumber = 93;
+    AppModel::Mode newestMode = AppModel::Mode::Halloween;
 
 private:
     static const ModeRules* find(const std::vector<std::pair<AppModel::Mode, ModeRules>>& table,
