@@ -32,6 +32,9 @@ void JumpTrigger::play() {
     if (lastTriggerFrame >= frame)
         return;
     lastTriggerFrame = frame;
+    for (auto& anim : animObjs)
+        if (anim)
+            anim->play();
     for (auto& obj : activateObjects)
         Extensions::Activate(obj.get());
 }

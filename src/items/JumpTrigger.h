@@ -3,24 +3,29 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "obstacles/AnimAutoBase.h"
 
 namespace engine {
 class Collider2D;
 }
 
 // A zone that fires when the ball jumps (at each tap), by default only while the ball is inside it.
-// Firing activates its linked objects, at most once per engine frame.
+// Firing restarts its linked self-running animations and activates its linked objects, at most once
+// per engine frame.
 class JumpTrigger : public engine::Behaviour {
 public:
     // Jump triggers that have been enabled and not destroyed; inactive ones stay in the set.
     static std::vector<engine::Ref<JumpTrigger>>& ActiveJumpTriggers();
 
     int32_t lastTriggerFrame = 0;
+    // Self-running animations restarted at each firing.
+    std::vector<engine::Ref<AnimAutoBase>> animObjs;
     std::vector<engine::Ref<engine::GameObject>> activateObjects;
     bool inTriggerOnly = true;
     bool inTrigger = false;
 
     template <class F> static void fields(F& f) {
+        f("animObjs", &JumpTrigger::animObjs);
         f("activateObjects", &JumpTrigger::activateObjects);
         f("inTriggerOnly", &JumpTrigger::inTriggerOnly);
     }
