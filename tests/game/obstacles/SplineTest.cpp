@@ -21,7 +21,8 @@ void expectVec(Vec3 actual, Vec3 expected, float tol = 1e-4f) {
 class SplineTest : public ObstacleTest {
 protected:
     BezierSpline* makeSpline(engine::Transform* parent = nullptr) {
-        auto* go = parent ? engine::GameObject::create("spline", parent) : engine::GameObject::create("spline");
+        auto* go =
+            parent ? engine::GameObject::create("spline", parent) : engine::GameObject::create("spline");
         auto* spline = go->addComponent<BezierSpline>();
         spline->Reset();
         return spline;
@@ -39,7 +40,8 @@ TEST_F(SplineTest, ResetGivesTheStraightSplineAndItsWorkedValues) {
     struct Case {
         float t;
         float x;
-    } cases[] = {{0.5f, 2.5f}, {1.0f, 4.0f}, {1.25f, 1.75f}, {-0.25f, 3.25f}, {0.75f, 3.25f}, {-1.0f, 4.0f}, {2.0f, 1.0f}};
+    } cases[] = {{0.5f, 2.5f},   {1.0f, 4.0f},  {1.25f, 1.75f}, {-0.25f, 3.25f},
+                 {0.75f, 3.25f}, {-1.0f, 4.0f}, {2.0f, 1.0f}};
     for (const Case& c : cases)
         expectVec(s->GetPoint(c.t, true, true), {c.x, 0, 0});
 }
@@ -155,7 +157,8 @@ TEST_F(SplineTest, SplineAnimationSpacesChildrenAndClearsTrailsOnAJump) {
     anim->curLocalTime = 0.0f;
     anim->updatePathSpline();
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(kids[static_cast<size_t>(i)]->transform()->localPosition().x, 2.5f * static_cast<float>(i), 1e-3f);
+        EXPECT_NEAR(kids[static_cast<size_t>(i)]->transform()->localPosition().x,
+                    2.5f * static_cast<float>(i), 1e-3f);
 
     anim->fillPath = false;
     anim->childSpacer = 0.5f;
@@ -171,7 +174,8 @@ TEST_F(SplineTest, SplineAnimationSpacesChildrenAndClearsTrailsOnAJump) {
     anim->looping = false;
     anim->curLocalTime = 1.5f;
     anim->updatePathSpline();
-    EXPECT_NEAR(kids[0]->transform()->localPosition().x, 9.999f, 1e-2f) << "a one-shot path stops short of its end";
+    EXPECT_NEAR(kids[0]->transform()->localPosition().x, 9.999f, 1e-2f)
+        << "a one-shot path stops short of its end";
 }
 
 TEST_F(SplineTest, SelfRunningFollowerFoldsChildrenBackPastTheEnd) {
@@ -188,7 +192,8 @@ TEST_F(SplineTest, SelfRunningFollowerFoldsChildrenBackPastTheEnd) {
     follower->updatePath();
     const float expected[] = {0.5f, 0.75f, 1.0f, 0.75f};
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(kids[static_cast<size_t>(i)]->transform()->localPosition().x, 3.0f * expected[i], 1e-3f) << i;
+        EXPECT_NEAR(kids[static_cast<size_t>(i)]->transform()->localPosition().x, 3.0f * expected[i], 1e-3f)
+            << i;
 }
 
 class ChaseTest : public SplineTest {};
