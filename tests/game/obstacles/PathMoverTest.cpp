@@ -242,6 +242,29 @@ TEST_F(MoverTest, LinearFollowerArrivesThenJittersWithinAStep) {
     EXPECT_NEAR(follow->transform()->position().x, 10.0f, 5.0f / 60.0f + 1e-4f);
 }
 
+TEST_F(MoverTest, DriftMovesDownAndSmoothDampFollowsInThePlane) {
+    engine::GameObject* target = engine::GameObject::create("target");
+    target->transform()->setPosition({0, 0, 5});
+    auto* drift = engine::GameObject::create("drift")->addComponent<ObstacleTargetFollow>();
+    drift->targetObject = target;
+    drift->moveType = ObstacleTargetFollow::MoveType::Drift;
+    drift->autoFacing = true;
+    frames(1);
+    for (int i = 0; i < 60; ++i)
+        drift->performManualUpdate();
+    EXPECT_NEAR(drift->transform()->position().y, -2.0f, 1e-3f) << "two units a second downward";
+    EXPECT_NEAR(drift->transform()->localEulerAngles().z, 0.0f, 1e-3f) << "side steps too small to tilt";
+
+    auto* damp = engine::GameObject::create("damp")->addComponent<ObstacleTargetFollow>();
+    damp->targetObject = target;
+    damp->moveType = ObstacleTargetFollow::MoveType::SmoothDamp;
+    damp->lockZPosition = false;
+    damp->transform()->setPosition({0, 0, 3});
+    for (int i = 0; i < 600; ++i)
+        damp->performManualUpdate();
+    EXPECT_NEAR(damp->transform()->position().z, 0.0f, 1e-2f) << "the target's z is replaced by 0";
+}
+
 TEST_F(MoverTest, RandomisersFollowTheirDraws) {
     ScriptedRandom random;
     engine::GameObject* go = engine::GameObject::create("paper");

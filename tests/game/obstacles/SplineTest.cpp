@@ -268,5 +268,43 @@ TEST_F(ChaseTest, MoveUpOnlyOnABodyTurnedRightMovesRight) {
     EXPECT_NEAR(control->position().y, 0.0f, 1e-4f);
 }
 
+TEST_F(ChaseTest, PausedLevelChannelHoldsTheChaseButNotTheTurn) {
+    engine::GameObject* zone = engine::GameObject::create("zone");
+    engine::GameObject* hunter = engine::GameObject::create("hunter");
+    auto* chase = zone->addComponent<ObstacleAnimChase>();
+    chase->controlTransform = hunter->transform();
+    chase->aimAtTarget = true;
+    chase->turnTimeEasyMediumHard = {0.1f, 0.1f, 0.1f};
+    chase->updateCycleTime();
+    steps(1);
+    ColorBall* ball = makeBall(Preset::Blue);
+    ball->transform()->setPosition({5, 0, 0});
+    chase->onTriggerEnter2D(ball->getComponent<engine::Collider2D>());
+    TimeModel::Instance().pause(TimeModel::Channel::Level);
+    for (int i = 0; i < 30; ++i)
+        chase->performManualUpdate();
+    EXPECT_FLOAT_EQ(hunter->transform()->position().x, 0.0f);
+    float z = hunter->transform()->eulerAngles().z;
+    z = z > 180.0f ? z - 360.0f : z;
+    EXPECT_NEAR(z, -90.0f, 5.0f) << "turned to face the ball on its right";
+}
+
+TEST_F(SplineTest, RendererSpreadsItsSpritesAroundAClosedSpline) {
+    BezierSpline* spline = makeSpline();
+    spline->points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
+    spline->resampleCurve();
+    engine::GameObject* prefab = engine::GameObject::create("bead");
+    prefab->setActive(false);
+    auto* renderer = engine::GameObject::create("renderer")->addComponent<SplineRenderer>();
+    renderer->spline = spline;
+    renderer->spritePrefab = prefab;
+    renderer->spriteCount = 4;
+    frames(1);
+    ASSERT_EQ(renderer->children.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(renderer->children[i]->transform()->position().x, 1.5f * static_cast<float>(i), 1e-3f)
+            << i;
+}
+
 } // namespace
 } // namespace obstacletest
