@@ -23,7 +23,6 @@ ENGINE_REGISTER_UI_ACTION(StatsController, exit);
 ENGINE_REGISTER_UI_ACTION(StatsController, showAchievements);
 ENGINE_REGISTER_UI_ACTION(StatsController, showLeaderboards);
 ENGINE_REGISTER_UI_ACTION(StatsController, signIn);
-ENGINE_REGISTER_UI_ACTION(StatsController, hideStandInPanels);
 
 namespace {
 
@@ -169,13 +168,6 @@ void StatsController::showLeaderboards() {
     if (leaderboardsPanelText)
         leaderboardsPanelText->text = leaderboardsSummary();
     showDialog(fakeLeaderboardsPanel.get());
-}
-
-void StatsController::hideStandInPanels() {
-    MasterAudioModel::playButtonTap();
-    for (AlertDialog* panel : {fakeAchievementsPanel.get(), fakeLeaderboardsPanel.get()})
-        if (panel && panel->gameObject()->activeSelf())
-            panel->hide(true);
 }
 
 std::string StatsController::achievementsSummary() {

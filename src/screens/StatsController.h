@@ -66,7 +66,6 @@ public:
     void signIn();
     void showNeedSignIn(const std::string& desiredAction);
     void showNotSignedIn(const std::string& desiredAction);
-    void hideStandInPanels();
     // What the stand-ins of the platform's views list: unlocked achievements, best scores.
     static std::string achievementsSummary();
     static std::string leaderboardsSummary();
