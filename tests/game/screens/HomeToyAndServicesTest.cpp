@@ -18,13 +18,16 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
 #include "meta/CustomBallModel.h"
+#include "obstacles/AnimAutoBase.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
 #include "screens/HomeBrickBounceView.h"
@@ -167,6 +170,14 @@ TEST_F(HomeToyAndServicesTest, TheHomeToyLaunchesItsBallUpwardsAndHidesItWhileAD
     home->audioPanel->hide();
     frames(30);
     EXPECT_EQ(sprite->color.a, 1.0f);
+
+    // The prize button pulses while today's spin is free.
+    auto* prizeAnim = home->prizeButton->getComponent<AnimAutoBase>();
+    ASSERT_TRUE(prizeAnim);
+    EXPECT_TRUE(prizeAnim->enabled());
+    ProgressModel::Instance().setCommonProgress(ProgressModel::CommonDataKeys::PrizeSpinsTaken, 1);
+    frames(1);
+    EXPECT_FALSE(prizeAnim->enabled());
     engine::Graphics::close();
 }
 
@@ -209,6 +220,26 @@ TEST_F(HomeToyAndServicesTest, TheHolidayCalendarIsAnnouncedOncePerEventWhileItR
     makeHome();
     frames(1);
     EXPECT_FALSE(registered("dated-feature-dialog")) << "shown once per event";
+}
+
+TEST_F(HomeToyAndServicesTest, ThePrivacyPopupAsksUntilConsentIsStored) {
+    HomeController* home = engine::GameObject::create("Home")->addComponent<HomeController>();
+    home->_privacyDialog = makeDialog("Privacy");
+    frames(1);
+    EXPECT_FALSE(registered("privacy-popupDialog")) << "the start-up does not ask";
+    home->RegisterPrivacyPopup();
+    ASSERT_TRUE(registered("privacy-popupDialog"));
+    EXPECT_FALSE(home->_privacyDialog->gameObject()->activeSelf());
+    ASSERT_TRUE(PopupManager::Instance().show());
+    EXPECT_TRUE(home->_privacyDialog->gameObject()->activeSelf());
+    home->OnPrivacyConfirm();
+    EXPECT_FALSE(home->_privacyDialog->gameObject()->activeSelf());
+    EXPECT_EQ(engine::Preferences::getInt(HomeController::consentStateKey), 1);
+    EXPECT_EQ(AppModel::consentState(), AppModel::ConsentState::Granted);
+
+    PopupManager::Instance().reset();
+    home->RegisterPrivacyPopup();
+    EXPECT_FALSE(registered("privacy-popupDialog"));
 }
 
 // ---- the star counters of older players ----
