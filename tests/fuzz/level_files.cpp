@@ -1,6 +1,7 @@
 // Level files: any text loads as entries or is refused with a log line. What loads writes back to the
-// same entries, and builds its items from a small catalogue of the game's obstacles the way a level
-// does (looked up by name, instantiated, the entry applied), then runs a few frames.
+// same entries (customParams keys in camel case), and builds its items from a small catalogue of the game's
+// obstacles the way a level does (looked up by name, instantiated, the entry applied), then runs a few
+// frames.
 #include <string>
 #include <vector>
 
@@ -70,9 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, "levels/fuzz.json");
     if (!entries)
         return 0;
+    // Writing puts the keys of customParams in lower camel case, so a file read back equals what was
+    // read but for those keys, and writing it again changes nothing.
     const std::string written = LevelLayoutLoader::writeObstacles(mirror(*entries));
-    const auto again = LevelLayoutLoader::Instance().loadObstacles(&written, "levels/fuzz-again.json");
-    FUZZ_CHECK(again && *again == *entries);
+    auto again = LevelLayoutLoader::Instance().loadObstacles(&written, "levels/fuzz-again.json");
+    FUZZ_CHECK(again && again->size() == entries->size());
+    FUZZ_CHECK(LevelLayoutLoader::writeObstacles(mirror(*again)) == written);
+    for (size_t i = 0; i < entries->size(); ++i) {
+        LevelLayoutLoader::ObstacleEntry read = (*entries)[i];
+        FUZZ_CHECK(read.customParams.has_value() == (*again)[i].customParams.has_value());
+        read.customParams = (*again)[i].customParams;
+        FUZZ_CHECK(read == (*again)[i]);
+    }
     engine::Application::init({});
     place(*entries);
     engine::Application::shutdown();
