@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "engine/math/Color.h"
 #include "framework/AppModel.h"
 #include "levels/GameModeSettings.h"
 #include "levels/LevelDifficulty.h"
@@ -35,4 +36,19 @@ public:
     static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
+
+    // What the mode and level lists ask of the table.
+    // Tiers among Easy, Medium, Hard, Secret and Bonus with levels in the table (Secret locked or not).
+    static int countGroups(AppModel::Mode mode);
+    // The tier of an overall level index, the Secret tier counted whether or not it is open.
+    static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
+    // The overall index of a level within its tier (earlier tiers' sizes added, Secret before Bonus).
+    static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
+    // The secret tier's first showing is remembered as the checkpoint "Mode-<name>-Secret".
+    static bool HasRevealedSecret(AppModel::Mode mode);
+    static void MarkRevealedSecret(AppModel::Mode mode);
+    static bool ShouldRevealSecret(AppModel::Mode mode);
+    // The mode's background colour; the fallback (1, 0.96, 0.82) for a mode without an entry.
+    static engine::Color getBgColor(AppModel::Mode mode);
+    static constexpr engine::Color colorFallback{1.0f, 0.96f, 0.82f, 1.0f};
 };

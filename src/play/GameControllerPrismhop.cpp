@@ -49,9 +49,11 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
+} // namespace
+
 // Every mode's game scene name opens the one game scene document, so that reloading, the next level
 // and the screens that start a mode find it.
-void registerGameSceneNames() {
+void GameControllerPrismhop::registerGameSceneNames() {
     for (AppModel::Mode mode : AppModel::allModes()) {
         const std::string name = AppModel::GameSceneForMode(mode);
         if (engine::SceneManager::sceneExists(name))
@@ -68,8 +70,6 @@ void registerGameSceneNames() {
         });
     }
 }
-
-} // namespace
 
 // ---- life cycle ----
 
