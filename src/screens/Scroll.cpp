@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
-#include "screens/SmartCanvas.h"
+#include "engine/ui/Canvas.h"
 
 ENGINE_REGISTER_COMPONENT(Scroll);
 
@@ -65,8 +65,9 @@ void Scroll::OffsetContent(float step) {
 }
 
 engine::Vec2 Scroll::toCanvas(engine::Vec2 screen) const {
-    const float w = static_cast<float>(std::max(1, SmartCanvas::screenWidth()));
-    const float h = static_cast<float>(std::max(1, SmartCanvas::screenHeight()));
+    const engine::Vec2 pixels = engine::Canvas::screenSize();
+    const float w = std::max(1.0f, pixels.x);
+    const float h = std::max(1.0f, pixels.y);
     const engine::Rect canvas = canvasRect ? canvasRect->rect() : engine::Rect(0.0f, 0.0f, w, h);
     return {screen.x / w * canvas.width, screen.y / h * canvas.height};
 }
