@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
+#include <map>
+#include <string>
 
 #include "engine/math/Color.h"
+
 #include "framework/AppModel.h"
 #include "levels/GameModeSettings.h"
 #include "levels/LevelDifficulty.h"
@@ -16,6 +19,30 @@ public:
 
     // The tables, built on first use in each run of the engine (tests may change them for their run).
     static GameModeSettings& Settings();
+    // The model with its colour table, built on first use in each run of the engine.
+    static GameModeModel& Instance();
+
+    std::map<AppModel::Mode, engine::Color> colorTable;
+    engine::Color colorFallback{1.0f, 0.96f, 0.82f, 1.0f};
+
+    void load();
+    engine::Color getBgColor(AppModel::Mode mode) const;
+    // A darker twin of the background; a flat dark grey for backgrounds already dark.
+    engine::Color getShadedBgColor(AppModel::Mode mode) const;
+    // Black on light backgrounds, white otherwise.
+    engine::Color getFgColor(AppModel::Mode mode) const;
+    static bool ShowScore(AppModel::Mode mode);
+    static int countGroups(AppModel::Mode mode);
+    // The tier of an overall level index (the Secret tier counted whether or not it is open).
+    static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
+    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
+    // The overall index of a tier's level.
+    static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
+    static bool startsOpen(AppModel::Mode mode, int level);
+    static std::string getGroupForLevel(AppModel::Mode mode, int level);
+    static bool HasRevealedSecret(AppModel::Mode mode);
+    static void MarkRevealedSecret(AppModel::Mode mode);
+    static bool ShouldRevealSecret(AppModel::Mode mode);
 
     // ClassicEndless and every even mode value from 4 to 80.
     static bool isEndless(AppModel::Mode mode);
@@ -31,24 +58,6 @@ public:
     // Called with the index just past the end of a tier: how many levels all later tiers hold (0 when
     // none follows); 0 without rules.
     static int getLevelsAfter(AppModel::Mode mode, LevelDifficulty tier, int level);
-    // Splits an overall level index into its tier (Easy, Medium, Hard, Secret, Bonus by the mode's
-    // counts) and the index within that tier; a mode without rules gives Easy and the index as it is.
-    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
-
-    // What the mode and level lists ask of the table.
-    // Tiers among Easy, Medium, Hard, Secret and Bonus with levels in the table (Secret locked or not).
-    static int countGroups(AppModel::Mode mode);
-    // The tier of an overall level index, the Secret tier counted whether or not it is open.
-    static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
-    // The overall index of a level within its tier (earlier tiers' sizes added, Secret before Bonus).
-    static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
-    // The secret tier's first showing is remembered as the checkpoint "Mode-<name>-Secret".
-    static bool HasRevealedSecret(AppModel::Mode mode);
-    static void MarkRevealedSecret(AppModel::Mode mode);
-    static bool ShouldRevealSecret(AppModel::Mode mode);
-    // The mode's background colour; the fallback (1, 0.96, 0.82) for a mode without an entry.
-    static engine::Color getBgColor(AppModel::Mode mode);
-    static constexpr engine::Color colorFallback{1.0f, 0.96f, 0.82f, 1.0f};
 };

@@ -26,8 +26,20 @@ public:
         int32_t countLevels(bool includeSecret, bool includeBonus) const;
     };
 
+    // The version number of the newest content, and the newest mode.
+    int32_t newestBuildNumber = 93;
+    AppModel::Mode newestMode = AppModel::Mode::Halloween;
+
     GameModeSettings() { init(); }
     void init();
+    int32_t GetUpdateNumber() const { return newestBuildNumber; }
+    AppModel::Mode GetNewMode() const { return newestMode; }
+    // A level mode with more than one level.
+    static bool isChallengeModeInDevelopment(const ModeRules& rules) {
+        return !rules.endless && rules.countLevels(true, true) > 1;
+    }
+    // The production level modes in table order, then the debug ones, each once.
+    std::vector<AppModel::Mode> getModesForValidation() const;
 
     // The debug record while debug features are allowed, else the production record; none without.
     const ModeRules* getRules(AppModel::Mode mode) const;
@@ -44,9 +56,6 @@ public:
     std::vector<std::pair<AppModel::Mode, ModeRules>> modes;
     std::vector<std::pair<AppModel::Mode, ModeRules>> debugModes;
     bool isLoaded = false;
-    // The newest content: the home screen's new-feature popups and the mode list's new-mode badge.
-    int32_t newestBuildNumber = 93;
-    AppModel::Mode newestMode = AppModel::Mode::Halloween;
 
 private:
     static const ModeRules* find(const std::vector<std::pair<AppModel::Mode, ModeRules>>& table,

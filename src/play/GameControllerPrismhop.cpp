@@ -14,8 +14,10 @@
 #include "framework/TimeModel.h"
 #include "framework/TransitionView.h"
 #include "items/Collectible.h"
+#include "items/TriggerBoostPower.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameModeController.h"
@@ -164,6 +166,12 @@ bool GameControllerPrismhop::setupMode() {
     activeMode = modeObject->getComponentInChildren<GameModeController>(true);
     modeObject->setActive(true);
     activeMode->activate(this, gameCamera.get());
+    if (!endlessPlay() && LevelLayoutModel::Instance)
+        for (ModeLevelCatalog* catalog : modeObject->getComponentsInChildren<ModeLevelCatalog>(true))
+            if (catalog->supportsMode(mode)) {
+                LevelLayoutModel::Instance->setLevelCatalog(catalog);
+                break;
+            }
     configureAdBanner();
     activeMode->prepareTimer(timerView.get());
     return true;
@@ -218,6 +226,7 @@ void GameControllerPrismhop::beginGame() {
     if (engine::AudioSource* music = activeMode->getModeMusic(); music && audioModel)
         audioModel->PlayMusic(music, true, false);
     Collectible::respawnAll();
+    TriggerBoostPower::resetAll();
     activeMode->beginGame();
     GameplayEvents::OnGameStart.raise();
 }

@@ -43,8 +43,7 @@ class GameControllerPrismhop : public GameController,
 public:
     // The game controller of the loaded game scene.
     static inline engine::Ref<GameControllerPrismhop> instance;
-    // Makes every mode's game scene name open the one game scene document; screens that start a
-    // mode call it before they load one.
+    // Makes every mode's game scene name open the game scene document.
     static void registerGameSceneNames();
 
     engine::Ref<PrismhopAudioModel> audioModel;

@@ -9,6 +9,7 @@
 #include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
+#include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelItemStart.h"
@@ -26,6 +27,7 @@
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
 #include "screens/ModeTitleView.h"
+#include "screens/SmartCanvas.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
 
@@ -60,6 +62,14 @@ void GameModeController::init() {
 
 bool GameModeController::supportsMode(AppModel::Mode mode) const {
     return std::find(supportedModes.begin(), supportedModes.end(), mode) != supportedModes.end();
+}
+
+engine::GameObject* GameModeController::getUIParent(bool smartCanvas) {
+    if (smartCanvas && SmartCanvas::Instance)
+        return SmartCanvas::Instance->gameObject();
+    if (!UIParent)
+        UIParent = engine::GameObject::findWithTag("UI Parent");
+    return UIParent.get();
 }
 
 // ---- activation ----
@@ -338,6 +348,7 @@ void GameModeController::reset() {
         numActiveChannels = startItem->levelChannels;
     activeChannel = 0;
     ObstacleChannelSwitch::setAllChannels(0);
+    TriggerModeEvent::resetAll();
 }
 
 void GameModeController::beginGame() {
@@ -460,6 +471,7 @@ void GameModeController::pause() {
     for (auto& b : activeBalls)
         if (b)
             b->pause(false);
+    Projectile::pauseAll();
     ColorObstacle::pauseAll();
     ObstacleAnimBase::pauseAll();
     LevelItem::pauseAll();
@@ -474,6 +486,7 @@ void GameModeController::unpause() {
             if (b && b->isActive)
                 b->unpause();
     if (!time.isPaused(TimeModel::Channel::Level)) {
+        Projectile::unpauseAll();
         ColorObstacle::unpauseAll();
         ObstacleAnimBase::unpauseAll();
         LevelItem::unpauseAll();

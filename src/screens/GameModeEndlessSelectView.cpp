@@ -31,7 +31,7 @@ void GameModeEndlessSelectView::start() {
 
 void GameModeEndlessSelectView::show(bool, float) {
     if (titleBG && titleBG->color.a <= 0.0f)
-        titleBG->color = GameModeModel::getBgColor(modeID);
+        titleBG->color = GameModeModel::Instance().getBgColor(modeID);
     if (title && title->getText().empty())
         title->setText(AppModel::ModeName(modeID));
     const bool locked = !playable || !GameModeModel::isProduction(modeID);

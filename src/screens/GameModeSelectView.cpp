@@ -75,7 +75,7 @@ void GameModeSelectView::show(bool, float) {
         return;
     }
     if (titleColor.a <= 0.0f)
-        titleColor = GameModeModel::getBgColor(modeID);
+        titleColor = GameModeModel::Instance().getBgColor(modeID);
     if (titleBG)
         titleBG->color = titleColor;
     if (title && title->getText().empty())

@@ -348,7 +348,10 @@ TEST_F(ModeSelectTest, TheNewModeBadgeSitsOnTheFourthTileUntilTheListHasBeenSeen
 
     // A remote highlight of its own version comes back once, with "NEW" for an empty text.
     highlight = badge->getComponent<HighlightNewMode>();
-    highlight->_remoteData = {0, true, Mode::Star, "", 2};
+    highlight->_remoteData.isHighlightActive = true;
+    highlight->_remoteData.highlightMode = Mode::Star;
+    highlight->_remoteData.highlightText = "";
+    highlight->_remoteData.highlightVersion = 2;
     badge->setActive(true);
     highlight->CheckHighlight();
     EXPECT_TRUE(badge->activeSelf());
@@ -358,13 +361,19 @@ TEST_F(ModeSelectTest, TheNewModeBadgeSitsOnTheFourthTileUntilTheListHasBeenSeen
     frames(1);
     EXPECT_FALSE(badge->activeSelf());
 
-    highlight->_remoteData = {0, true, Mode::Star, "HOT", 3};
+    highlight->_remoteData.isHighlightActive = true;
+    highlight->_remoteData.highlightMode = Mode::Star;
+    highlight->_remoteData.highlightText = "HOT";
+    highlight->_remoteData.highlightVersion = 3;
     badge->setActive(true);
     frames(1);
     EXPECT_TRUE(badge->activeSelf()) << "a new version shows it again";
     EXPECT_EQ(highlight->_highlightText->getText(), "HOT");
 
-    highlight->_remoteData = {0, true, Mode::Paper, "HOT", 1};
+    highlight->_remoteData.isHighlightActive = true;
+    highlight->_remoteData.highlightMode = Mode::Paper;
+    highlight->_remoteData.highlightText = "HOT";
+    highlight->_remoteData.highlightVersion = 1;
     frames(1);
     EXPECT_FALSE(badge->activeSelf()) << "a mode without a tile clears at once";
     EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Paper, "Highlight1", false));
