@@ -32,6 +32,7 @@ struct Options {
     int height = 0;
     std::string mode;
     int level = 0;
+    bool levelGiven = false;
     bool noDraw = false;
 };
 
@@ -44,9 +45,8 @@ const char* kUsage =
     "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
     "  --input SCRIPT    play timed taps, holds, drags and keys from a script file\n"
     "  --size WxH        the target in pixels (headless) or the window in points\n"
-    "  --mode NAME       play this game mode (ClassicChallenge, ClassicEndless, ...) at once; without\n"
-    "                    --mode or --scene the game starts at its splash and home screen\n"
-    "  --level N         the mode's level, counted from 0 across its tiers\n"
+    "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
+    "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n";
 
 bool parseCount(const char* v, int& out, int min) {
@@ -119,6 +119,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             const char* v = next("--level");
             if (!v)
                 return false;
+            o.levelGiven = true;
             if (!parseCount(v, o.level, 0)) {
                 std::fprintf(stderr, "prismhop: --level takes a whole number from 0\n");
                 return false;
@@ -175,10 +176,10 @@ int main(int argc, char** argv) {
         }
         engine::Input::playScript(std::move(*script));
     }
-    if (!options.mode.empty()) {
-        // --mode skips the menus and opens the game scene on the chosen level.
+    if (options.scene.empty() && (!options.mode.empty() || options.levelGiven)) {
+        // Straight into a level of the mode (the classic one when only a level is given).
         AppModel::Mode mode = AppModel::Mode::ClassicChallenge;
-        if (!enumFromName(options.mode, mode)) {
+        if (!options.mode.empty() && !enumFromName(options.mode, mode)) {
             std::fprintf(stderr, "prismhop: no mode \"%s\"\n", options.mode.c_str());
             return 2;
         }

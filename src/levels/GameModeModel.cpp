@@ -237,29 +237,6 @@ int GameModeModel::countGroups(Mode mode) {
     return n;
 }
 
-GameModeModel::LevelDifficulty GameModeModel::getTierLevel(Mode mode, int level, int& tierLevel) {
-    tierLevel = level;
-    const auto* r = Settings().getRules(mode);
-    if (!r)
-        return LevelDifficulty::Easy;
-    const std::pair<LevelDifficulty, int32_t> tiers[] = {
-        {LevelDifficulty::Easy, r->easyLevels},
-        {LevelDifficulty::Medium, r->mediumLevels},
-        {LevelDifficulty::Hard, r->hardLevels},
-        {LevelDifficulty::Secret, r->secretLevels},
-    };
-    int rest = level;
-    for (const auto& [tier, count] : tiers) {
-        if (rest < count) {
-            tierLevel = rest;
-            return tier;
-        }
-        rest -= count;
-    }
-    tierLevel = rest;
-    return LevelDifficulty::Bonus;
-}
-
 GameModeModel::LevelDifficulty GameModeModel::getDifficultyForLevel(Mode mode, int level) {
     int tierLevel = 0;
     return getTierLevel(mode, level, tierLevel);

@@ -35,7 +35,6 @@ public:
     static int countGroups(AppModel::Mode mode);
     // The tier of an overall level index (the Secret tier counted whether or not it is open).
     static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
-    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // The overall index of a tier's level.
     static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
     static bool startsOpen(AppModel::Mode mode, int level);

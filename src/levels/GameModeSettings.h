@@ -26,10 +26,6 @@ public:
         int32_t countLevels(bool includeSecret, bool includeBonus) const;
     };
 
-    // The version number of the newest content, and the newest mode.
-    int32_t newestBuildNumber = 93;
-    AppModel::Mode newestMode = AppModel::Mode::Halloween;
-
     GameModeSettings() { init(); }
     void init();
     int32_t GetUpdateNumber() const { return newestBuildNumber; }
