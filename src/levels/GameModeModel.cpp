@@ -49,6 +49,26 @@ int GameModeModel::getLevelsForGroup(Mode mode, LevelDifficulty tier) {
     }
 }
 
+GameModeModel::LevelDifficulty GameModeModel::getTierLevel(Mode mode, int level, int& tierLevel) {
+    tierLevel = level;
+    const auto* rules = Settings().getRules(mode);
+    if (!rules)
+        return LevelDifficulty::Easy;
+    const std::pair<LevelDifficulty, int32_t> tiers[] = {{LevelDifficulty::Easy, rules->easyLevels},
+                                                         {LevelDifficulty::Medium, rules->mediumLevels},
+                                                         {LevelDifficulty::Hard, rules->hardLevels},
+                                                         {LevelDifficulty::Secret, rules->secretLevels},
+                                                         {LevelDifficulty::Bonus, rules->bonusLevels}};
+    for (const auto& [tier, count] : tiers) {
+        if (tierLevel < count)
+            return tier;
+        tierLevel -= count;
+    }
+    // Beyond the last tier: the index past the Bonus tier's levels.
+    tierLevel += rules->bonusLevels;
+    return LevelDifficulty::Bonus;
+}
+
 bool GameModeModel::AreSecretsUnlocked(Mode mode) {
     if (const auto* rules = Settings().getRules(mode); rules && rules->forceSecrets)
         return true;

@@ -57,6 +57,9 @@ public:
     // Called with the index just past the end of a tier: how many levels all later tiers hold (0 when
     // none follows); 0 without rules.
     static int getLevelsAfter(AppModel::Mode mode, LevelDifficulty tier, int level);
+    // Splits an overall level index into its tier (Easy, Medium, Hard, Secret, Bonus by the mode's
+    // counts) and the index within that tier; a mode without rules gives Easy and the index as it is.
+    static LevelDifficulty getTierLevel(AppModel::Mode mode, int level, int& tierLevel);
     // From the player's progress: 15 Star levels for Star, one key for the key modes.
     static bool AreSecretsUnlocked(AppModel::Mode mode);
 };
