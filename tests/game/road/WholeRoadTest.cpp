@@ -102,7 +102,8 @@ protected:
 TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     int step = 0;
     auto name = [&](const char* what) {
-        return (step < 10 ? "0" : "") + std::to_string(step++) + "-" + what;
+        const int n = step++;
+        return (n < 10 ? "0" : "") + std::to_string(n) + "-" + what;
     };
 
     // Start-up: the splash hands over to the home screen, which leads to the mode list.

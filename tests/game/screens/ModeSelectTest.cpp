@@ -317,14 +317,16 @@ TEST_F(ModeSelectTest, AJumpRequestOpensItsModeOnceAndIsThenForgotten) {
         EXPECT_FALSE(GameModeSelectController::jumpToActive) << AppModel::ModeEnumName(c.mode);
         EXPECT_EQ(grid()->gameObject()->activeSelf(), c.gridOpen) << AppModel::ModeEnumName(c.mode);
         EXPECT_EQ(list()->gameObject()->activeSelf(), !c.gridOpen) << AppModel::ModeEnumName(c.mode);
-        if (c.gridOpen)
+        if (c.gridOpen) {
             EXPECT_EQ(grid()->currentMode, c.mode);
+        }
         seconds(0.8f);
         const std::string scene = engine::SceneManager::activeScene()->name();
         EXPECT_EQ(scene, c.startsGame ? AppModel::GameSceneForMode(c.mode) : AppModel::ModeSelectScene())
             << AppModel::ModeEnumName(c.mode);
-        if (c.startsGame)
+        if (c.startsGame) {
             EXPECT_EQ(AppModel::ActiveMode(), c.mode);
+        }
     }
 }
 
