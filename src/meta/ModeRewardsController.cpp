@@ -20,6 +20,7 @@ const CatalogItems::BallItem* findBall(const std::string& id) {
 } // namespace
 
 void ModeRewardsController::awake() {
+    instance = this;
     if (!deliveredReward)
         deliveredReward = gameObject()->getComponentInChildren<DeliveredRewardView>(true);
     if (deliveredReward && deliveredReward->visibleParent)
@@ -34,6 +35,15 @@ void ModeRewardsController::show(const ModeRewardEntry& entry, Action closeActio
                                    ? "KEEP PLAYING TO FIND MORE!"
                                    : "PLAY OTHER MODES TO FIND MORE";
     show(entry.reward, header, footer, std::move(closeAction));
+}
+
+void ModeRewardsController::show(const ModeRewardEntry* entry, Action closeAction) {
+    if (entry) {
+        show(*entry, std::move(closeAction));
+        return;
+    }
+    if (closeAction)
+        closeAction();
 }
 
 void ModeRewardsController::show(const RewardDef& reward, const std::string& header,

@@ -16,6 +16,9 @@ public:
     using Action = std::function<void()>;
     static constexpr float openDelay = 0.2f;
 
+    // The presenter of the loaded scene, for the summary; none without one.
+    static inline engine::Ref<ModeRewardsController> instance;
+
     engine::Ref<DeliveredRewardView> deliveredReward;
     engine::Ref<engine::Text> headerText;
     engine::Ref<engine::Text> footerText;
@@ -31,6 +34,8 @@ public:
     void show(const RewardDef& reward, const std::string& header, const std::string& footer,
               Action closeAction);
     void show(const ModeRewardEntry& entry, Action closeAction);
+    // No entry: nothing to present, the close action runs at once.
+    void show(const ModeRewardEntry* entry, Action closeAction);
 
     void preClaimPrize(const RewardDef& reward) override;
     void claimPrize(const RewardDef&) override {}
