@@ -1,7 +1,6 @@
 #include "meta/DoubleRewardPopup.h"
 
 #include "framework/TransitionView.h"
-#include "obstacles/AnimAutoBase.h"
 #include "services/AdModel.h"
 
 bool DoubleRewardPopup::IsAdRewardAvailable() {
@@ -52,5 +51,5 @@ void DoubleRewardPopup::setAmounts(int single, int doubled) {
 
 void DoubleRewardPopup::restartPop() {
     if (bannerPop)
-        bannerPop->play();
+        bannerPop->reset();
 }

@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "meta/RewardPopup.h"
 
-#include "obstacles/AnimAutoBase.h"
+#include "obstacles/AnimAutoScale.h"
 
 // A popup that pays a star reward with a second button that doubles it after a rewarded video; a
 // failed video pays the single amount.
@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::Text> doubleRewardAmount;
     engine::Ref<engine::Button> btnClaimReward;
     engine::Ref<engine::Button> btnClaimAdReward;
-    engine::Ref<AnimAutoBase> bannerPop;
+    engine::Ref<AnimAutoScale> bannerPop;
 
     virtual void claimReward(bool isDouble) = 0;
     void OnClaimBtnClick() { claimReward(false); }
