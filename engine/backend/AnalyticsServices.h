@@ -40,11 +40,22 @@ public:
     virtual void customEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
 };
 
-// The attribution service: events identified by a text.
+// An advert's revenue as the attribution service takes it.
+struct AdRevenueRecord {
+    std::string source;
+    double revenue = 0.0;
+    std::string currency;
+    std::string network;
+    std::string placement;
+    std::string adUnit;
+};
+
+// The attribution service: events identified by a text, and advert revenue.
 class IAttribution {
 public:
     virtual ~IAttribution() = default;
     virtual void trackEvent(const std::string& name) = 0;
+    virtual void trackAdRevenue(const AdRevenueRecord& record) = 0;
 };
 
 } // namespace engine::backend

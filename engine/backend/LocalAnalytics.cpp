@@ -92,6 +92,17 @@ void LocalAnalytics::trackEvent(const std::string& name) {
     add({Receiver::Attribution, "event", name, {}});
 }
 
+void LocalAnalytics::trackAdRevenue(const AdRevenueRecord& r) {
+    add({Receiver::Attribution,
+         "adRevenue",
+         r.source,
+         {{"revenue", r.revenue},
+          {"currency", r.currency},
+          {"network", r.network},
+          {"placement", r.placement},
+          {"adUnit", r.adUnit}}});
+}
+
 std::vector<std::string> LocalAnalytics::eventNames(Receiver receiver) const {
     std::vector<std::string> out;
     for (const auto& r : mRecords)

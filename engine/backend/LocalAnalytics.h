@@ -29,6 +29,8 @@ public:
     void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
     void customEvent(const std::string& name, const AnalyticsParameters& parameters) override;
     void trackEvent(const std::string& name) override;
+    // Kept as kind "adRevenue" named after the source, with the revenue and the advert's facts.
+    void trackAdRevenue(const AdRevenueRecord& record) override;
 
     const std::vector<Record>& records() const { return mRecords; }
     // The names of the events one receiver got, in order.

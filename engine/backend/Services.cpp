@@ -1,5 +1,6 @@
 #include "engine/backend/Services.h"
 
+#include "engine/backend/LocalAdMediation.h"
 #include "engine/backend/LocalAnalytics.h"
 #include "engine/backend/LocalGameServices.h"
 #include "engine/core/RunScoped.h"
@@ -14,6 +15,8 @@ struct Installed {
     IAttribution* attribution = nullptr;
     LocalGameServices localGame;
     IGameServices* game = nullptr;
+    LocalAdMediation localAds;
+    IAdMediation* ads = nullptr;
 };
 
 Installed& installed() {
@@ -65,6 +68,19 @@ void Services::setAttribution(IAttribution* service) {
 
 void Services::setGameServices(IGameServices* service) {
     installed().game = service;
+}
+
+IAdMediation& Services::adMediation() {
+    auto& s = installed();
+    return s.ads ? *s.ads : s.localAds;
+}
+
+LocalAdMediation& Services::localAdMediation() {
+    return installed().localAds;
+}
+
+void Services::setAdMediation(IAdMediation* service) {
+    installed().ads = service;
 }
 
 } // namespace engine::backend

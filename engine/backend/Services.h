@@ -1,9 +1,11 @@
 #pragma once
+#include "engine/backend/AdMediation.h"
 #include "engine/backend/AnalyticsServices.h"
 #include "engine/backend/GameServices.h"
 
 namespace engine::backend {
 
+class LocalAdMediation;
 class LocalAnalytics;
 class LocalGameServices;
 
@@ -19,12 +21,16 @@ public:
     static IGameServices& gameServices();
     // The stand-in of the game services, for scripting its answers and reading what it was asked.
     static LocalGameServices& localGameServices();
+    static IAdMediation& adMediation();
+    // The stand-in of the advert mediation service, for scripting its answers.
+    static LocalAdMediation& localAdMediation();
 
     // nullptr goes back to the stand-in. The service must outlive the run.
     static void setBackendAnalytics(IBackendAnalytics* service);
     static void setEngineAnalytics(IEngineAnalytics* service);
     static void setAttribution(IAttribution* service);
     static void setGameServices(IGameServices* service);
+    static void setAdMediation(IAdMediation* service);
 };
 
 } // namespace engine::backend

@@ -1,11 +1,15 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/RunScoped.h"
+#include "framework/Event.h"
+#include "services/AdBannerControl.h"
+#include "services/AdVideoControl.h"
 
-// How the advert model shows rewarded videos: the advert service's control, which answers every show
-// with exactly one of AdModel::rewardVideoRewarded or rewardVideoFailed.
+// A rewarded-video control that replaces the mediation service's one (a scene's or test's stand-in);
+// it answers every show with exactly one of AdModel::rewardVideoRewarded or rewardVideoFailed.
 class IRewardedVideoControl {
 public:
     virtual ~IRewardedVideoControl() = default;
@@ -14,47 +18,98 @@ public:
     virtual void show(const std::string& placement) = 0;
 };
 
-// The single advert model: rewarded videos through the advert service's control, and the banner's
-// place, which this build never fills.
+// The single advert model. This game shows no banners and no interstitials; rewarded videos serve the
+// rewards the player asks for. Every rewarded request ends in exactly one answer: its reward or its
+// failure (also when the player closes the video without the reward); background loads that fail
+// never answer a pending request.
 class AdModel {
 public:
     using RewardHandler = std::function<void(const std::string& currency, int amount)>;
     using FailureHandler = std::function<void()>;
+    using InterstitialHandler = std::function<void(bool closed)>;
 
-    static bool Created() { return sCreated; }
-    // Whether the advert service has initialised; this build's is a local stand-in, ready as soon as
-    // the model exists.
-    static bool Ready() { return sCreated; }
+    // Whether this run of the engine has made the model; asking does not make it.
+    static bool Created();
+    // Whether the mediation service has finished initialising.
+    static bool Ready();
     static AdModel& Instance();
+    // Whether the device has any network.
+    static bool canShowAds();
+    // Counts a started run for the interstitial cadence.
+    static bool trackGameStart();
+    static void setGamesUntilInterstitial(int interstitialCadence, int deathCadence, int completionCadence,
+                                          bool useDeathCadence, bool useCompletionCadence,
+                                          float deathCadenceTimer, float completionCadenceTimer);
 
-    // The advert service plugs its control in when it starts; none means no videos.
+    ~AdModel();
+
+    void Touch() {}
+
+    // A stand-in control used in place of the mediation service's; none goes back to the service.
     void setRewardedControl(IRewardedVideoControl* control) { mControl = control; }
     IRewardedVideoControl* rewardedControl() const { return mControl; }
 
-    bool rewardVideoReady() const { return mControl && mControl->isReady(); }
-    // True when there is no control to ask.
+    bool rewardVideoReady() const;
+    // True when a video is loaded (or there is no control to ask), false while one is requested or
+    // loading waits out its back-off.
     bool loadRewardVideo();
-    // Keeps both handlers for the control's answer; without a control the request fails at once.
+    bool isRewardedVideoLoading() const;
+    bool didRewardedVideoFail() const;
+    // Keeps both handlers, replacing a pending request's, then shows a video for the placement.
     void showRewardVideo(const std::string& placement, RewardHandler onReward, FailureHandler onFail);
 
-    // The control's answers; each calls its handler once and forgets both.
+    bool loadInterstitialVideo();
+    bool isInterstitialVideoLoading() const;
+    bool didInterstitialVideoFail() const;
+    // Interstitials are never shown: onDone(false) at once.
+    void showInterstitialVideo(const std::string& placementName, InterstitialHandler onDone);
+    bool shouldShowInterstitial() const { return false; }
+
+    // The controls' reports. Each answer calls its handler once and forgets both.
+    void rewardVideoShown();
     void rewardVideoRewarded(const std::string& currency, int amount);
     void rewardVideoFailed();
+    // The rewarded video closed; a request still pending got no reward and fails.
+    void rewardVideoClosed();
+    // A background load failed: listeners hear it, a pending request does not.
+    void adLoadFailed();
+    bool rewardRequestPending() const {
+        return static_cast<bool>(actionOnVideoRewarded || actionOnRewardedVideoFailed);
+    }
 
-    void setBannerPosition(bool top) { bannerAtTop = top; }
-    void hideBanner() { bannerWanted = false; }
-    void showBanner() { bannerWanted = true; }
+    void setBannerPosition(bool top);
+    void hideBanner();
+    void showBanner() {}
+    bool loadNewBanner(bool forced);
+
+    AdBannerControl* bannerControl() const { return mBanner.get(); }
+    AdVideoControl* interstitialControl() const { return mInterstitial.get(); }
+    AdVideoControl* rewardedVideoControl() const { return mRewarded.get(); }
 
     bool bannerAtTop = false;
-    // Whether the game would have a banner up; none is ever drawn.
-    bool bannerWanted = true;
+    bool adVisible = false;
+    float lastAdTime = 0.0f;
+    float lastRecycleTime = 0.0f;
+    float bannerRecycleTime = 20.0f;
+    float minTimeBetweenAds = 1.0f;
+    int gamesStarted = 0;
+    int levelDeaths = 0;
+    int levelCompletions = 0;
 
 private:
     friend class engine::RunScoped<AdModel>;
-    AdModel() { sCreated = true; }
+    AdModel();
+    void Init();
+    void clearRequest();
 
-    static inline bool sCreated = false;
+    static engine::RunScoped<AdModel>& holder();
+    static inline int sInterstitialCadence = 3;
     IRewardedVideoControl* mControl = nullptr;
-    RewardHandler mOnReward;
-    FailureHandler mOnFail;
+    std::unique_ptr<AdBannerControl> mBanner;
+    std::unique_ptr<AdVideoControl> mInterstitial;
+    std::unique_ptr<AdVideoControl> mRewarded;
+    Event<>::Handle mDeathHandler;
+    Event<>::Handle mCompletionHandler;
+    RewardHandler actionOnVideoRewarded;
+    FailureHandler actionOnRewardedVideoFailed;
 };

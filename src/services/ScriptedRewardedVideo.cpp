@@ -14,8 +14,9 @@ void ScriptedRewardedVideo::show(const std::string& placement) {
     ++shows;
     lastPlacement = placement;
     engine::Log::info("Rewarded video stand-in shows " + placement);
-    if (answer == Answer::Success)
+    if (answer == Answer::Success) {
+        AdModel::Instance().rewardVideoShown();
         AdModel::Instance().rewardVideoRewarded("Stars", 1);
-    else if (answer == Answer::Failure)
+    } else if (answer == Answer::Failure)
         AdModel::Instance().rewardVideoFailed();
 }

@@ -1,0 +1,55 @@
+#include "meta/DoubleRewardPopup.h"
+
+#include "framework/TransitionView.h"
+#include "services/AdModel.h"
+
+bool DoubleRewardPopup::IsAdRewardAvailable() {
+    return AdModel::Created() && AdModel::canShowAds() && AdModel::Instance().rewardVideoReady();
+}
+
+void DoubleRewardPopup::cueVideo() {
+    if (AdModel::Created() && AdModel::canShowAds() && !AdModel::Instance().rewardVideoReady())
+        AdModel::Instance().loadRewardVideo();
+}
+
+void DoubleRewardPopup::AssignButtons() {
+    if (btnClaimReward) {
+        btnClaimReward->onClick.removeAllListeners();
+        btnClaimReward->onClick.addListener([this] { OnClaimBtnClick(); });
+    }
+    if (btnClaimAdReward) {
+        btnClaimAdReward->onClick.removeAllListeners();
+        btnClaimAdReward->onClick.addListener([this] { OnClaimAdBtnClick(); });
+        btnClaimAdReward->interactable = IsAdRewardAvailable();
+    }
+}
+
+void DoubleRewardPopup::OnClaimAdBtnClick() {
+    if (btnClaimAdReward)
+        btnClaimAdReward->interactable = false;
+    engine::Ref<DoubleRewardPopup> self(this);
+    TransitionView::ShowRewardVideo(
+        placement(),
+        [self] {
+            if (self)
+                self->claimReward(true);
+            AdModel::Instance().loadRewardVideo();
+        },
+        [self] {
+            if (self)
+                self->claimReward(false);
+            AdModel::Instance().loadRewardVideo();
+        });
+}
+
+void DoubleRewardPopup::setAmounts(int single, int doubled) {
+    if (rewardAmount)
+        rewardAmount->setText(std::to_string(single));
+    if (doubleRewardAmount)
+        doubleRewardAmount->setText(std::to_string(doubled));
+}
+
+void DoubleRewardPopup::restartPop() {
+    if (bannerPop)
+        bannerPop->reset();
+}

@@ -1,0 +1,95 @@
+#include "meta/ModeTierRewardView.h"
+
+#include <cctype>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "playerdata/Inventory.h"
+#include "playerdata/ProgressModel.h"
+#include "screens/MasterAudioModel.h"
+
+ENGINE_REGISTER_COMPONENT(ModeTierRewardView);
+
+std::string ModeTierRewardView::tierName(LevelDifficulty diff) {
+    switch (diff) {
+    case LevelDifficulty::None:
+        return "None";
+    case LevelDifficulty::Easy:
+        return "Easy";
+    case LevelDifficulty::Medium:
+        return "Medium";
+    case LevelDifficulty::Hard:
+        return "Hard";
+    case LevelDifficulty::Secret:
+        return "Secret";
+    case LevelDifficulty::Endless:
+        return "Endless";
+    case LevelDifficulty::Bonus:
+        return "Bonus";
+    case LevelDifficulty::BeyondLast:
+        return "BeyondLast";
+    }
+    return std::to_string(static_cast<int>(diff));
+}
+
+int ModeTierRewardView::GetAmnReward(bool isDoubled) const {
+    int single = 50;
+    switch (_diff) {
+    case LevelDifficulty::Easy:
+        single = 100;
+        break;
+    case LevelDifficulty::Medium:
+        single = 150;
+        break;
+    case LevelDifficulty::Hard:
+        single = 200;
+        break;
+    default:
+        engine::Log::error("GetAmnReward unexpected result, level diff = " + tierName(_diff));
+        break;
+    }
+    return isDoubled ? single * 2 : single;
+}
+
+void ModeTierRewardView::show(AppModel::Mode mode, LevelDifficulty diff, Action closeAction) {
+    _mode = mode;
+    _diff = diff;
+    if (label)
+        label->setText(AppModel::ModeName(mode) + " MODE");
+    onClose = std::move(closeAction);
+    mOpen = true;
+    cueVideo();
+    fadeIn();
+    setupPrize();
+    restartPop();
+    blockButtons();
+}
+
+void ModeTierRewardView::setupPrize() {
+    AssignButtons();
+    setAmounts(GetAmnReward(false), GetAmnReward(true));
+    if (difficultyName) {
+        std::string name = tierName(_diff);
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        difficultyName->setText(name);
+    }
+}
+
+void ModeTierRewardView::claimReward(bool isDouble) {
+    // One payment per show: the back key and a button can both arrive while it fades out.
+    if (!mOpen)
+        return;
+    mOpen = false;
+    MasterAudioModel::playButtonTap();
+    Inventory::Instance().earn(Inventory::Currency::Stars, Inventory::starMultiplier(GetAmnReward(isDouble)));
+    ProgressModel::Instance().SetTierRewaedReceived(_mode, _diff);
+    hide();
+}
+
+void ModeTierRewardView::hide() {
+    fadeOut([this] {
+        if (onClose)
+            onClose();
+    });
+}
