@@ -4,6 +4,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
