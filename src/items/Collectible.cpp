@@ -53,3 +53,10 @@ bool Collectible::setOverrideItem(engine::GameObject* newItem, bool forced, floa
     overrideItem = newItem;
     return true;
 }
+
+engine::GameObject* Collectible::getCollectFx() const {
+    if (overrideItem)
+        if (auto* other = overrideItem->getComponent<Collectible>())
+            return other->collectFx.get();
+    return collectFx.get();
+}

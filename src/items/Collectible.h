@@ -50,6 +50,8 @@ public:
     int32_t levelFlag = 0;
     std::vector<ColorModel::Preset> colorTypes;
     bool consumed = false;
+    // The effect shown when the item is taken; the effects' standard star burst when none.
+    engine::Ref<engine::GameObject> collectFx;
 
     template <class F> static void fields(F& f) {
         LevelItem::fields(f);
@@ -57,6 +59,7 @@ public:
         f("collectCount", &Collectible::collectCount);
         f("levelFlag", &Collectible::levelFlag);
         f("colorTypes", &Collectible::colorTypes);
+        f("collectFx", &Collectible::collectFx);
     }
 
     void awake() override;
@@ -67,6 +70,8 @@ public:
     // The override object's count when one is shown, else the item's own.
     int getCollectCount() const;
     engine::Vec3 getCollectPosition() const { return transform()->position(); }
+    // The override object's collect effect when it is a collectible, else the item's own; may be none.
+    engine::GameObject* getCollectFx() const;
     // Marks the item consumed and hides it.
     virtual void consumeItem();
     // Shows newItem in place of the item; with an override already shown and not forced, hides newItem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 
 #include "playerdata/ProgressModel.h"
@@ -20,6 +21,25 @@ bool GameModeModel::isEndless(Mode mode) {
 
 bool GameModeModel::isProduction(Mode mode) {
     return Settings().isProductionMode(mode);
+}
+
+bool GameModeModel::ShowScore(Mode mode) {
+    switch (mode) {
+    case Mode::Brick:
+    case Mode::BrickEndless:
+    case Mode::Rebound:
+    case Mode::ReboundEndless:
+    case Mode::Brick2:
+    case Mode::Brick2Endless:
+        return false;
+    default:
+        break;
+    }
+    const auto v = static_cast<int32_t>(mode);
+    if (mode == Mode::None || v < 0 || v > 80)
+        engine::Log::warning("Add mode " + AppModel::ModeName(mode) +
+                             " to GameModeModel.ShowScore()! (also check isEndless() while you're here)");
+    return true;
 }
 
 int GameModeModel::countLevels(Mode mode, bool includeSecret, bool includeBonus) {

@@ -19,6 +19,8 @@ public:
     // ClassicEndless and every even mode value from 4 to 80.
     static bool isEndless(AppModel::Mode mode);
     static bool isProduction(AppModel::Mode mode);
+    // Whether the run shows its score: not in the brick and duel modes.
+    static bool ShowScore(AppModel::Mode mode);
     // Easy + Medium + Hard levels, plus Secret and Bonus when asked; 0 for a mode without rules.
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
     // One tier's level count; the Secret tier counts only while it is unlocked.

@@ -280,9 +280,9 @@ ModeTitleView* makeTitle(engine::GameObject* prefab) {
 void GameModeController::updateModeTitles() {
     if (endlessPlay()) {
         if (modeTitleStart)
-            modeTitleStart->hide();
+            modeTitleStart->hide(false);
         if (modeTitleEnd)
-            modeTitleEnd->hide();
+            modeTitleEnd->hide(false);
         engine::GameObject* prefab = endlessTitlePrefab ? endlessTitlePrefab.get() : levelTitlePrefab.get();
         if (!prefab)
             return;
@@ -309,7 +309,7 @@ void GameModeController::updateModeTitles() {
             }
         }
     } else if (modeTitleStart) {
-        modeTitleStart->hide();
+        modeTitleStart->hide(false);
     }
     if (showTitleEnd) {
         modeTitleEnd = makeTitle(levelTitlePrefab.get());
@@ -319,7 +319,7 @@ void GameModeController::updateModeTitles() {
                 modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
         }
     } else if (modeTitleEnd) {
-        modeTitleEnd->hide();
+        modeTitleEnd->hide(false);
     }
 }
 
