@@ -311,12 +311,12 @@ void GameModeController::updateModeTitles() {
     } else if (modeTitleStart) {
         modeTitleStart->hide(false);
     }
-    if (showTitleEnd) {
+    // Without an end item the end title would stand at the world's origin, across the start of play.
+    if (showTitleEnd && endItem) {
         modeTitleEnd = makeTitle(levelTitlePrefab.get());
         if (modeTitleEnd) {
             modeTitleEnd->show(name, AppModel::ActiveDisplayLevel);
-            if (endItem)
-                modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
+            modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
         }
     } else if (modeTitleEnd) {
         modeTitleEnd->hide(false);
