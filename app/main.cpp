@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 600;
+constexpr const char* kFirstScene = "hopSplashScene";
 
 struct Options {
     bool headless = false;
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
         engine::SceneManager::loadScene(options.scene);
         // The first frame already shows the scene.
         engine::SceneManager::processPendingLoads();
+    } else {
+        // The game starts at its splash, which hands over to the home screen.
+        engine::SceneManager::loadScene(kFirstScene);
+        engine::SceneManager::processPendingLoads();
     }
 
     int frames = options.frames;
@@ -198,6 +203,11 @@ int main(int argc, char** argv) {
         if (shotFailed)
             std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
                          options.screenshot.c_str());
+    }
+    if (engine::Graphics::screenshotFailed() && !shotFailed) {
+        shotFailed = true;
+        std::fprintf(stderr, "prismhop: the screenshot %s could not be written\n",
+                     options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
     engine::Application::shutdown();

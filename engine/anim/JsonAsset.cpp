@@ -1,5 +1,6 @@
 #include "engine/anim/JsonAsset.h"
 
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ std::optional<Json> readJsonAsset(const std::string& path) {
     auto text = Assets::readText(path);
     if (!text)
         return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = parseDocument(*text, path);
     if (j.is_discarded()) {
         Log::error(path + ": not valid JSON");
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "engine/backend/Services.h"
 
 #include "engine/backend/LocalAnalytics.h"
+#include "engine/backend/LocalGameServices.h"
 #include "engine/core/RunScoped.h"
 
 namespace engine::backend {
@@ -11,6 +12,8 @@ struct Installed {
     IBackendAnalytics* backend = nullptr;
     IEngineAnalytics* engine = nullptr;
     IAttribution* attribution = nullptr;
+    LocalGameServices localGame;
+    IGameServices* game = nullptr;
 };
 
 Installed& installed() {
@@ -39,6 +42,15 @@ LocalAnalytics& Services::localAnalytics() {
     return installed().local;
 }
 
+IGameServices& Services::gameServices() {
+    auto& s = installed();
+    return s.game ? *s.game : s.localGame;
+}
+
+LocalGameServices& Services::localGameServices() {
+    return installed().localGame;
+}
+
 void Services::setBackendAnalytics(IBackendAnalytics* service) {
     installed().backend = service;
 }
@@ -49,6 +61,10 @@ void Services::setEngineAnalytics(IEngineAnalytics* service) {
 
 void Services::setAttribution(IAttribution* service) {
     installed().attribution = service;
+}
+
+void Services::setGameServices(IGameServices* service) {
+    installed().game = service;
 }
 
 } // namespace engine::backend

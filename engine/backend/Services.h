@@ -1,9 +1,11 @@
 #pragma once
 #include "engine/backend/AnalyticsServices.h"
+#include "engine/backend/GameServices.h"
 
 namespace engine::backend {
 
 class LocalAnalytics;
+class LocalGameServices;
 
 // Where the game finds the online services. Each answers with its local stand-in unless a test (or
 // a platform build) installs another; installs last for one run of the application.
@@ -14,11 +16,15 @@ public:
     static IAttribution& attribution();
     // The stand-in of the three analytics receivers, for reading back what they were told.
     static LocalAnalytics& localAnalytics();
+    static IGameServices& gameServices();
+    // The stand-in of the game services, for scripting its answers and reading what it was asked.
+    static LocalGameServices& localGameServices();
 
     // nullptr goes back to the stand-in. The service must outlive the run.
     static void setBackendAnalytics(IBackendAnalytics* service);
     static void setEngineAnalytics(IEngineAnalytics* service);
     static void setAttribution(IAttribution* service);
+    static void setGameServices(IGameServices* service);
 };
 
 } // namespace engine::backend

@@ -23,6 +23,7 @@ template <class T, class A> struct FieldTraits<std::vector<T, A>> {
             ctx.error("expects a list");
             return false;
         }
+        ctx.enterList(&v);
         v.clear();
         v.resize(j.size());
         // Elements keep stable addresses once sized, so deferred reference fix-ups stay valid.
@@ -35,6 +36,7 @@ template <class T, class A> struct FieldTraits<std::vector<T, A>> {
                 FieldTraits<T>::read(j[i], v[i], ctx);
             }
         }
+        ctx.leaveList();
         return true;
     }
     static Json write(const std::vector<T, A>& v) {

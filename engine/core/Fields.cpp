@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -52,6 +53,39 @@ Json FieldTraits<std::string>::write(const std::string& v) {
     return v;
 }
 
+bool readNumberIn(const Json& j, double& out, double lowest, double highest, ReadContext& ctx) {
+    double d;
+    if (!readNumber(j, d, ctx))
+        return false;
+    if (d < lowest || d > highest) {
+        ctx.error("the number " + j.dump() + " is out of the field's range; the default stays");
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+void ReadContext::defer(std::function<void()> fixup) {
+    if (mOpenLists.empty()) {
+        mFixups.push_back(std::move(fixup));
+        return;
+    }
+    mFixups.push_back([lists = mOpenLists, fixup = std::move(fixup)]() {
+        for (const auto& live : lists)
+            if (!*live)
+                return;
+        fixup();
+    });
+}
+
+void ReadContext::enterList(const void* list) {
+    std::shared_ptr<bool>& live = mListsRead[list];
+    if (live)
+        *live = false; // the elements an earlier read made are about to be freed
+    live = std::make_shared<bool>(true);
+    mOpenLists.push_back(live);
+}
+
 bool FieldTraits<bool>::read(const Json& j, bool& v, ReadContext& ctx) {
     if (j.is_boolean()) {
         v = j.get<bool>();
@@ -75,6 +109,10 @@ bool FieldTraits<std::string>::read(const Json& j, std::string& v, ReadContext& 
 }
 
 namespace {
+bool fitsFloat(const Json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 // Reads n numbers from [a, b, ...] or {"x": .., "y": ..}; missing trailing entries keep their value.
 bool readFloats(const Json& j, float* out, int n, const char* const* names, int required, ReadContext& ctx) {
     if (j.is_array()) {
@@ -87,7 +125,7 @@ bool readFloats(const Json& j, float* out, int n, const char* const* names, int 
         for (int i = 0; i < n; ++i)
             tmp[i] = out[i];
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+            if (!fitsFloat(j[i])) {
                 ctx.error("expects numbers in the list");
                 return false;
             }
@@ -103,7 +141,7 @@ bool readFloats(const Json& j, float* out, int n, const char* const* names, int 
             tmp[i] = out[i];
             if (j.contains(names[i])) {
                 const Json& v = j[names[i]];
-                if (!v.is_number() || !std::isfinite(v.get<double>())) {
+                if (!fitsFloat(v)) {
                     ctx.error(std::string("expects a number for \"") + names[i] + "\"");
                     return false;
                 }

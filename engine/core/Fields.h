@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -34,8 +35,13 @@ public:
 
     // Reports a problem with the document at the current object and field; loading goes on.
     void error(const std::string& message) const;
-    // Runs once every object of the document exists.
-    void defer(std::function<void()> fixup) { mFixups.push_back(std::move(fixup)); }
+    // Runs once every object of the document exists, unless a list it writes into was read again
+    // (and its old elements freed) in the meantime.
+    void defer(std::function<void()> fixup);
+    // Brackets the read of the list at `list`: fix-ups deferred into what an earlier read of the same
+    // list left are dropped (an override may name one component twice and re-read a list field).
+    void enterList(const void* list);
+    void leaveList() { mOpenLists.pop_back(); }
     Object* resolveRef(const std::string& id) const;
     // The root of a (cached) template, for {"template": ...} fields.
     Object* resolveTemplate(const Json& value);
@@ -46,6 +52,10 @@ public:
 
 private:
     std::vector<std::function<void()>> mFixups;
+    // One flag per list read, cleared when that list is read again; fix-ups keep the flags of every list
+    // they were deferred inside.
+    std::unordered_map<const void*, std::shared_ptr<bool>> mListsRead;
+    std::vector<std::shared_ptr<bool>> mOpenLists;
 };
 
 // Maps originals to copies while instantiating, so references inside the copied tree follow the copy.
@@ -126,12 +136,27 @@ Json writeFieldsObject(const void* object, const std::vector<FieldInfo>& fields)
 // ---- traits for the common field types ----
 
 bool readNumber(const Json& j, double& out, ReadContext& ctx);
+// As readNumber, refusing (with a log line) a value outside [lowest, highest].
+bool readNumberIn(const Json& j, double& out, double lowest, double highest, ReadContext& ctx);
+
+// The values a number field of type T can hold: whole numbers up to (not beyond) the type's limits.
+template <class T> constexpr double lowestFieldValue() {
+    return std::is_integral_v<T> ? static_cast<double>(std::numeric_limits<T>::min())
+                                 : -static_cast<double>(std::numeric_limits<T>::max());
+}
+template <class T> constexpr double highestFieldValue() {
+    // For 64-bit integers the largest double below 2^63 (or 2^64), so the cast back to T is defined.
+    if constexpr (std::is_integral_v<T> && std::numeric_limits<T>::digits > 53)
+        return static_cast<double>(std::numeric_limits<T>::max() - (std::numeric_limits<T>::max() >> 53));
+    else
+        return static_cast<double>(std::numeric_limits<T>::max());
+}
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx))
+        if (!readNumberIn(j, d, lowestFieldValue<T>(), highestFieldValue<T>(), ctx))
             return false;
         v = static_cast<T>(d);
         return true;
@@ -150,7 +175,7 @@ template <> struct FieldTraits<bool> {
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(const Json& j, T& v, ReadContext& ctx) {
         double d;
-        if (!readNumber(j, d, ctx))
+        if (!readNumberIn(j, d, lowestFieldValue<int32_t>(), highestFieldValue<int32_t>(), ctx))
             return false;
         v = static_cast<T>(static_cast<int32_t>(d));
         return true;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -45,7 +46,7 @@ void activate(const std::string& name, const std::optional<std::string>& text) {
     }
     Json doc;
     if (hasDoc) {
-        doc = Json::parse(*text, nullptr, false);
+        doc = parseDocument(*text, scenePath(name));
         if (doc.is_discarded() || !doc.is_object()) {
             Log::error(scenePath(name) + ": not a valid JSON object; the scene loads empty");
             doc = Json::object();

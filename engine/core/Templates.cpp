@@ -1,10 +1,15 @@
 #include "engine/core/Templates.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -107,20 +112,44 @@ public:
     }
 
     GameObject* build(const Json& j, const std::string& parentPath) {
+        // Documents held in memory never went through the parser's depth check.
+        if (mDepth >= kMaxDocumentDepth) {
+            mCtx.objectPath = parentPath;
+            mCtx.field.clear();
+            mCtx.error("objects nest deeper than " + std::to_string(kMaxDocumentDepth) + " levels");
+            return World::get().newObject("(too deep)");
+        }
+        ++mDepth;
+        GameObject* go = buildObject(j, parentPath);
+        --mDepth;
+        return go;
+    }
+
+    void finish() {
+        for (auto& fix : mCtx.takeFixups())
+            fix();
+        for (Component* c : mMade)
+            c->onFieldsLoaded();
+    }
+
+private:
+    GameObject* buildObject(const Json& j, const std::string& parentPath) {
         if (!j.is_object()) {
             mCtx.objectPath = parentPath;
             mCtx.field.clear();
             mCtx.error("an object entry must be a JSON object");
             return World::get().newObject("(invalid)");
         }
-        std::string name = j.value("name", std::string());
-        if (!j.contains("name") || !j["name"].is_string())
-            name = j.contains("template") && j["template"].is_string()
-                       ? leafName(j["template"].get<std::string>())
-                       : "GameObject";
+        const bool named = j.contains("name") && j["name"].is_string();
+        std::string name = named ? j["name"].get<std::string>()
+                           : j.contains("template") && j["template"].is_string()
+                               ? leafName(j["template"].get<std::string>())
+                               : "GameObject";
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         mCtx.objectPath = path;
         mCtx.field.clear();
+        if (j.contains("name") && !named)
+            mCtx.error("\"name\" must be text");
 
         GameObject* go = nullptr;
         if (j.contains("template")) {
@@ -158,14 +187,16 @@ public:
         return go;
     }
 
-    void finish() {
-        for (auto& fix : mCtx.takeFixups())
-            fix();
-        for (Component* c : mMade)
-            c->onFieldsLoaded();
+    // "2" in "Type#2" names the second component of the type; "1", "0", negatives and text name the
+    // first, and numbers beyond any object's components name none.
+    static int componentIndex(std::string_view number) {
+        long long n = 0;
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+        if (ec == std::errc::result_out_of_range)
+            return number.starts_with('-') ? 0 : std::numeric_limits<int>::max();
+        return static_cast<int>(std::clamp<long long>(n, 1, std::numeric_limits<int>::max()) - 1);
     }
 
-private:
     static std::string leafName(const std::string& templateName) {
         auto slash = templateName.rfind('/');
         return slash == std::string::npos ? templateName : templateName.substr(slash + 1);
@@ -339,7 +370,7 @@ private:
                 int index = 0;
                 if (auto hash = key.find('#'); hash != std::string::npos) {
                     typeName = key.substr(0, hash);
-                    index = std::max(0, std::atoi(key.c_str() + hash + 1) - 1);
+                    index = componentIndex(std::string_view(key).substr(hash + 1));
                 }
                 const ComponentType* type = ComponentRegistry::find(typeName);
                 Component* comp = nullptr;
@@ -401,6 +432,7 @@ private:
     std::unordered_map<std::string, Ref<Object>> mIds;
     GameObject* mRoot = nullptr;
     std::vector<Component*> mMade;
+    int mDepth = 0;
 };
 
 } // namespace
@@ -436,7 +468,7 @@ GameObject* findTemplate(const std::string& name, bool report) {
         Log::error(path + ": templates nest too deeply (a template that contains itself?)");
         return nullptr;
     }
-    Json doc = Json::parse(*text, nullptr, false);
+    Json doc = parseDocument(*text, path);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::error(path + ": not a valid JSON object");
         c.failed[name] = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -78,6 +79,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             double v;
             if (!parseNumber(t[i], v))
                 return fail("\"" + t[i] + "\" is not a number");
+            // Points and durations become floats.
+            if (std::fabs(v) > std::numeric_limits<float>::max())
+                return fail("\"" + t[i] + "\" is out of range");
             nums.push_back(v);
         }
         if (action == "tap") {

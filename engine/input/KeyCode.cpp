@@ -47,7 +47,10 @@ KeyCode keyCodeFromName(const std::string& raw) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'a'));
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
-    if (name.size() >= 2 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+    // "f1" to "f12"; longer digit runs would not even fit an int.
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
+        std::all_of(name.begin() + 1, name.end(), isDigit)) {
         int n = std::stoi(name.substr(1));
         if (n >= 1 && n <= 12)
             return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1);

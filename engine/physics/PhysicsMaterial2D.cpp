@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsMaterial2D.h"
 
+#include "engine/core/Document.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
 
@@ -32,7 +33,7 @@ bool readMaterial(const Json& j, PhysicsMaterial2D& m, ReadContext& ctx) {
         auto text = Assets::readText(path);
         if (!text)
             return nullptr;
-        Json j = Json::parse(*text, nullptr, false);
+        Json j = parseDocument(*text, path);
         ReadContext ctx;
         ctx.document = path;
         if (j.is_discarded()) {

@@ -254,9 +254,34 @@ void PhysicsWorld::detach(ColliderRecord& record) {
 }
 
 void PhysicsWorld::destroyFixtures(ColliderRecord& record) {
-    if (record.body)
-        for (b2Fixture* f : record.fixtures)
-            record.body->body->DestroyFixture(f);
+    if (!record.body || record.fixtures.empty()) {
+        record.fixtures.clear();
+        return;
+    }
+    b2Body* b = record.body->body;
+    // Box2D recomputes the mass of what remains on every removal and asserts when it cannot take it;
+    // then the rest is massless while this collider goes, and gets back what it can.
+    const bool fits = !record.body->rigidbody || massFits(*b, nullptr, 0.0f, record.fixtures);
+    std::vector<std::pair<b2Fixture*, float>> densities;
+    if (!fits)
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            densities.emplace_back(f, f->GetDensity());
+            f->SetDensity(0.0f);
+        }
+    for (b2Fixture* f : record.fixtures)
+        b->DestroyFixture(f);
+    for (auto [f, density] : densities) {
+        if (std::find(record.fixtures.begin(), record.fixtures.end(), f) != record.fixtures.end())
+            continue;
+        f->SetDensity(density);
+        if (!massFits(*b, nullptr, 0.0f)) {
+            f->SetDensity(0.0f);
+            const auto* owner = reinterpret_cast<const ColliderRecord*>(f->GetUserData().pointer);
+            Log::warning(describe(*owner->collider,
+                                  "the mass of its shape is beyond what the physics can take "
+                                  "without another collider of its body; it is kept massless"));
+        }
+    }
     record.fixtures.clear();
 }
 
@@ -279,7 +304,6 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     record.problem = c.validate();
     if (!record.problem.empty())
         return;
-    c.mProblemLogged = false;
     record.toBody = toBodyOf(record);
     if (!record.toBody.isFinite())
         return; // the body's pose is reported and disabled
@@ -298,8 +322,14 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
         if (!shape)
             continue;
         def.shape = shape;
+        if (body.rigidbody && !massFits(*body.body, shape, def.density)) {
+            destroyFixtures(record);
+            record.problem = "its mass or size is beyond what the physics can take";
+            return;
+        }
         record.fixtures.push_back(body.body->CreateFixture(&def));
     }
+    c.mProblemLogged = false;
     // A new shape must reach the sleeping bodies it touches, which Box2D leaves alone: a dynamic body
     // wakes, so do the bodies a static or kinematic one now touches.
     if (body.body->GetType() == b2_dynamicBody) {

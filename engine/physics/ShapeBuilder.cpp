@@ -1,5 +1,6 @@
 #include "engine/physics/ShapeBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::physics {
@@ -93,6 +94,34 @@ const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage) {
     }
     }
     return nullptr;
+}
+
+bool massFits(const b2Body& body, const b2Shape* extra, float extraDensity,
+              const std::vector<b2Fixture*>& leaving) {
+    // The sums of b2Body::ResetMassData, in its order and float arithmetic.
+    float mass = 0.0f, inertia = 0.0f;
+    b2Vec2 center = b2Vec2_zero;
+    auto add = [&](const b2Shape& shape, float density) {
+        if (density == 0.0f)
+            return;
+        b2MassData md;
+        shape.ComputeMass(&md, density);
+        mass += md.mass;
+        center += md.mass * md.center;
+        inertia += md.I;
+    };
+    if (extra)
+        add(*extra, extraDensity);
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+        if (std::find(leaving.begin(), leaving.end(), f) == leaving.end())
+            add(*f->GetShape(), f->GetDensity());
+    if (!std::isfinite(mass) || !std::isfinite(inertia) || !finite(Vec2{center.x, center.y}))
+        return false;
+    if (mass > 0.0f)
+        center *= 1.0f / mass;
+    if (inertia > 0.0f)
+        return inertia - mass * b2Dot(center, center) > 0.0f;
+    return true;
 }
 
 float coreRadius(const b2Shape& shape) {

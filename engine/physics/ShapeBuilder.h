@@ -1,6 +1,7 @@
 #pragma once
 // Engine-internal: turns collider shapes into Box2D shapes, leaving out any the engine would reject.
 #include <box2d/box2d.h>
+#include <vector>
 
 #include "engine/physics/ColliderShape.h"
 
@@ -18,6 +19,14 @@ const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage);
 
 // The convex hull of the points as Box2D computes it (welded, counter-clockwise); 0 when degenerate.
 int validHull(const Vec2* points, int count, b2Vec2 (&hull)[b2_maxPolygonVertices]);
+
+// Whether Box2D can take the mass of `body`'s fixtures with `extra` (of `extraDensity`) added in front,
+// as CreateFixture adds it, and the fixtures in `leaving` left out. Box2D asserts (ending the process)
+// when the rotational inertia about the centre of mass rounds to zero or below, as it does for a huge
+// shape or a tiny one far from the body's origin. Checked as for a dynamic body that may rotate, since a
+// body can become one later.
+bool massFits(const b2Body& body, const b2Shape* extra, float extraDensity,
+              const std::vector<b2Fixture*>& leaving = {});
 
 // The radius of the shape's geometry without Box2D's skin (0 for polygons and edges).
 float coreRadius(const b2Shape& shape);

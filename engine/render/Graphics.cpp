@@ -23,6 +23,7 @@ struct GraphicsState {
     bool vsync = true;
     std::string title = "Prismhop";
     std::string screenshotPath;
+    bool screenshotFailed = false;
     uint64_t frames = 0;
 
     // The open batch.
@@ -260,6 +261,7 @@ bool Graphics::open(const GraphicsOptions& options) {
     s.title = options.title;
     s.vsync = options.vsync;
     s.frames = 0;
+    s.screenshotFailed = false;
     if (options.headless)
         return openHeadless(options.width > 0 ? options.width : 540,
                             options.height > 0 ? options.height : 960);
@@ -327,6 +329,9 @@ void Graphics::requestScreenshot(const std::string& path) {
 bool Graphics::screenshotPending() {
     return !gs().screenshotPath.empty();
 }
+bool Graphics::screenshotFailed() {
+    return gs().screenshotFailed;
+}
 
 std::vector<uint8_t> Graphics::readPixels() {
     auto& s = gs();
@@ -385,7 +390,8 @@ void Graphics::finishFrame() {
     if (!s.screenshotPath.empty()) {
         std::string path = std::move(s.screenshotPath);
         s.screenshotPath.clear();
-        saveScreenshot(path);
+        if (!saveScreenshot(path))
+            s.screenshotFailed = true;
     }
     ++s.frames;
     // Headless targets keep the frame for readPixels; only a window shows it. SDL queues drawing

@@ -43,6 +43,8 @@ public:
     // Saves the next frame drawn as a PNG (taken before it is shown).
     static void requestScreenshot(const std::string& path);
     static bool screenshotPending();
+    // Whether a screenshot taken at the end of a frame could not be written (since the target opened).
+    static bool screenshotFailed();
     // Writes what is on the target now as a PNG; false (logged) on failure.
     static bool saveScreenshot(const std::string& path);
     // The target's pixels, RGBA8 rows from the top. Headless targets keep the last frame until the next.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ void load() {
     const std::string path = "data/sorting-layers.json";
     if (!Assets::exists(path))
         return;
-    Json doc = Json::parse(Assets::readText(path).value_or(""), nullptr, false);
+    Json doc = parseDocument(Assets::readText(path).value_or(""), path);
     std::vector<std::string> names;
     bool ok = doc.is_array();
     if (ok)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Graphics.h"
@@ -73,7 +74,7 @@ std::shared_ptr<Sprite> loadSpriteDocument(const std::string& path, std::string&
         error = "no such file";
         return nullptr;
     }
-    Json doc = Json::parse(*text, nullptr, false);
+    Json doc = parseDocument(*text, path);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return nullptr;

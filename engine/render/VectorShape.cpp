@@ -203,6 +203,11 @@ std::optional<VectorShape> VectorShape::parse(const Json& doc, std::string& erro
                 error = "\"vertices\" must be a list of [x, y]";
                 return std::nullopt;
             }
+            // Beyond the bound of every other size the bounds overflow and the raster size is NaN.
+            if (std::fabs(p[0].get<double>()) > big || std::fabs(p[1].get<double>()) > big) {
+                error = "\"vertices\" are out of range";
+                return std::nullopt;
+            }
             s.vertices.push_back({p[0].get<float>(), p[1].get<float>()});
         }
     }

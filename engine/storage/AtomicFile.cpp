@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,15 +113,29 @@ bool AtomicFile::writeText(const fs::path& path, std::string_view text) {
     return write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-std::optional<std::vector<std::uint8_t>> AtomicFile::read(const fs::path& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::vector<std::uint8_t>> AtomicFile::read(const fs::path& path, std::size_t maxBytes,
+                                                          ReadStatus* status) {
+    auto answer = [status](ReadStatus why) -> std::optional<std::vector<std::uint8_t>> {
+        if (status)
+            *status = why;
+        return std::nullopt;
+    };
+    // Without O_NONBLOCK opening a FIFO waits for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return std::nullopt;
+        return answer(errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
-        return std::nullopt;
+        return answer(ReadStatus::Failed);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return answer(ReadStatus::NotAFile);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return answer(ReadStatus::TooLarge);
     }
     std::vector<std::uint8_t> data;
     data.reserve(static_cast<std::size_t>(info.st_size));
@@ -130,26 +146,59 @@ std::optional<std::vector<std::uint8_t>> AtomicFile::read(const fs::path& path, 
             if (errno == EINTR)
                 continue;
             ::close(fd);
-            return std::nullopt;
+            return answer(ReadStatus::Failed);
         }
         if (n == 0)
             break;
         // The file may grow while it is read; the limit holds for what is actually read.
         if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
-            return std::nullopt;
+            return answer(ReadStatus::TooLarge);
         }
         data.insert(data.end(), chunk, chunk + n);
     }
     ::close(fd);
+    if (status)
+        *status = ReadStatus::Ok;
     return data;
 }
 
-std::optional<std::string> AtomicFile::readText(const fs::path& path, std::size_t maxBytes) {
-    auto bytes = read(path, maxBytes);
+std::optional<std::string> AtomicFile::readText(const fs::path& path, std::size_t maxBytes,
+                                                ReadStatus* status) {
+    auto bytes = read(path, maxBytes, status);
     if (!bytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+int AtomicFile::removeStaleTemporaries(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind))
+            continue;
+        // ".<name>.tmp-<pid>-<n>", as write() names them.
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0)
+            continue;
+        const char* digits = name.c_str() + mark + 5;
+        char* dash = nullptr;
+        const long pid = std::strtol(digits, &dash, 10);
+        if (dash == digits || *dash != '-' || pid <= 0)
+            continue;
+        // A writer that still runs (this one included) may be about to rename its file.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+            continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) {
+            ++removed;
+            Log::info("AtomicFile: removed " + it->path().string() + ", left by an interrupted save");
+        }
+    }
+    return removed;
 }
 
 std::optional<fs::path> AtomicFile::moveAside(const fs::path& path, std::string_view suffix) {

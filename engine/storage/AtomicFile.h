@@ -20,11 +20,20 @@ public:
     static bool write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     static bool writeText(const std::filesystem::path& path, std::string_view text);
 
-    // None when the file is missing, unreadable or larger than maxBytes.
-    static std::optional<std::vector<std::uint8_t>> read(const std::filesystem::path& path,
-                                                         std::size_t maxBytes = kNoLimit);
+    // Why a read gave nothing: only TooLarge says something about the content; the others may pass
+    // (a permission, too many open files, a device error) or are no save at all (a FIFO, a folder).
+    enum class ReadStatus { Ok, Missing, NotAFile, TooLarge, Failed };
+
+    // None when the file is missing, not a regular file, unreadable or larger than maxBytes. Never
+    // blocks on a FIFO or device put where a save should be.
+    static std::optional<std::vector<std::uint8_t>>
+    read(const std::filesystem::path& path, std::size_t maxBytes = kNoLimit, ReadStatus* status = nullptr);
     static std::optional<std::string> readText(const std::filesystem::path& path,
-                                               std::size_t maxBytes = kNoLimit);
+                                               std::size_t maxBytes = kNoLimit, ReadStatus* status = nullptr);
+
+    // Removes the temporary files that writes interrupted by a crash or a kill left in `folder` and
+    // below (those of processes that no longer run). Returns how many went.
+    static int removeStaleTemporaries(const std::filesystem::path& folder);
 
     // Renames a file that failed to read to "<name>.<suffix>" (then "<name>.<suffix>-2", ...), so it is
     // kept for inspection and the next save does not replace it. Never deletes. Returns the new path.

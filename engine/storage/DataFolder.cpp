@@ -1,9 +1,12 @@
 #include "engine/storage/DataFolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -72,6 +75,13 @@ fs::path DataFolder::path() {
         if (ec)
             Log::error("DataFolder: cannot create " + folder.string() + ": " + ec.message());
     }
+    // The first use of a folder in a run is the game's start-up there: saves a crash or a kill
+    // interrupted left their temporary files behind.
+    static std::mutex lock;
+    static std::set<fs::path> tidied;
+    std::lock_guard hold(lock);
+    if (tidied.insert(folder).second)
+        AtomicFile::removeStaleTemporaries(folder);
     return folder;
 }
 

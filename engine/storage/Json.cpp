@@ -2,6 +2,8 @@
 
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/core/Document.h"
+
 #include <cmath>
 #include <limits>
 
@@ -36,34 +38,6 @@ void lowerLeadingCapitals(std::string& s) {
         }
         s[i] = toLower(s[i]);
     }
-}
-
-int nestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest)
-                deepest = depth;
-            if (deepest > Json::kMaxDepth)
-                break;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 void setError(std::string* out, std::string message) {
@@ -159,7 +133,7 @@ std::string Json::write(const json& value, const WriteOptions& options) {
 }
 
 std::optional<json> Json::parse(std::string_view text, std::string* error) {
-    if (nestingDepth(text) > kMaxDepth) {
+    if (documentDepth(text) > kMaxDepth) {
         setError(error, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         return std::nullopt;
     }

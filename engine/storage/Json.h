@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Document.h"
+
 namespace engine {
 
 struct JsonWriteOptions {
@@ -28,7 +30,7 @@ public:
     static std::string write(const nlohmann::json& value, const WriteOptions& options = {});
 
     // Documents nested deeper than this are refused before they reach the (recursive) helpers.
-    static constexpr int kMaxDepth = 256;
+    static constexpr int kMaxDepth = kMaxDocumentDepth;
     static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr);
 
     // Whole files: read and parse (none, with the reason, for a missing or bad file), or write

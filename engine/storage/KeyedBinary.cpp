@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <msgpack.hpp>
+#include <mutex>
+#include <set>
 
 namespace engine {
 namespace {
@@ -48,9 +50,18 @@ public:
         case KeyedValue::Type::Int:
             mPacker.pack_int64(v.asInt64());
             return true;
-        case KeyedValue::Type::Double:
-            mPacker.pack_double(v.asDouble());
+        case KeyedValue::Type::Double: {
+            // Always as float64: the packer writes whole numbers (1.0) as integers, and a number saved
+            // would read back as an integer.
+            const double d = v.asDouble();
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            char raw[9] = {static_cast<char>(0xcb)};
+            for (int i = 0; i < 8; ++i)
+                raw[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+            mBuffer.write(raw, sizeof raw);
             return true;
+        }
         case KeyedValue::Type::String:
             return text(v.asString());
         case KeyedValue::Type::Bytes: {
@@ -328,12 +339,37 @@ std::optional<KeyedValue> KeyedBinary::decode(std::span<const std::uint8_t> data
     return record;
 }
 
+namespace {
+// Saves that could not be read this run (a permission, too many open files): a save of the defaults the
+// game started from would replace the player's real data.
+std::mutex gUnreadableLock;
+std::set<std::filesystem::path> gUnreadable;
+
+void keepUnreadable(const std::filesystem::path& path, bool unreadable) {
+    std::lock_guard lock(gUnreadableLock);
+    if (unreadable)
+        gUnreadable.insert(path);
+    else
+        gUnreadable.erase(path);
+}
+
+bool isKeptUnreadable(const std::filesystem::path& path) {
+    std::lock_guard lock(gUnreadableLock);
+    return gUnreadable.count(path) > 0;
+}
+} // namespace
+
 bool KeyedBinary::save(const std::filesystem::path& path, const KeyedValue& record, std::string_view kind,
                        const Limits& limits) {
     std::string why;
     auto bytes = encode(record, kind, &why, limits);
     if (!bytes) {
         Log::error("KeyedBinary: cannot save " + path.string() + ": " + why);
+        return false;
+    }
+    if (isKeptUnreadable(path)) {
+        Log::error("KeyedBinary: not saving over " + path.string() +
+                   ", which could not be read this run: it may hold the player's data");
         return false;
     }
     return AtomicFile::write(path, *bytes);
@@ -345,10 +381,27 @@ KeyedBinary::LoadResult KeyedBinary::load(const std::filesystem::path& path, std
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return result;
-    auto bytes = AtomicFile::read(path, limits.maxBytes);
+    AtomicFile::ReadStatus status = AtomicFile::ReadStatus::Ok;
+    auto bytes = AtomicFile::read(path, limits.maxBytes, &status);
     std::string why;
+    if (!bytes && status != AtomicFile::ReadStatus::TooLarge) {
+        // Nothing was read, so nothing says the save is bad: it stays where it is for the next start.
+        result.status = status == AtomicFile::ReadStatus::Missing ? LoadResult::Status::Missing
+                                                                  : LoadResult::Status::Unreadable;
+        if (result.status == LoadResult::Status::Unreadable) {
+            result.error =
+                status == AtomicFile::ReadStatus::NotAFile ? "not a regular file" : "cannot be read";
+            Log::error("KeyedBinary: cannot read " + path.string() + ": " + result.error +
+                       "; left in place, and not replaced by saves of this run");
+            keepUnreadable(path, true);
+        } else {
+            keepUnreadable(path, false);
+        }
+        return result;
+    }
+    keepUnreadable(path, false);
     if (!bytes) {
-        why = "unreadable or larger than " + std::to_string(limits.maxBytes) + " bytes";
+        why = "larger than " + std::to_string(limits.maxBytes) + " bytes";
     } else if (auto record = decode(*bytes, kind, &why, limits)) {
         result.status = LoadResult::Status::Ok;
         result.record = std::move(*record);

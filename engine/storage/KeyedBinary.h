@@ -44,14 +44,16 @@ public:
                      const Limits& limits = {});
 
     struct LoadResult {
-        enum class Status { Ok, Missing, Invalid };
+        // Unreadable: the file is there but could not be read (permission, too many open files, not a
+        // regular file); it is left as it is.
+        enum class Status { Ok, Missing, Invalid, Unreadable };
         Status status = Status::Missing;
         KeyedValue record;
         std::string error;
         bool ok() const { return status == Status::Ok; }
     };
-    // A file that exists but does not decode is logged and moved aside, so the next save cannot
-    // replace what may still be recovered by hand.
+    // A file that was read but does not decode (or is beyond the byte limit) is logged and moved aside,
+    // so the next save cannot replace what may still be recovered by hand.
     static LoadResult load(const std::filesystem::path& path, std::string_view kind,
                            const Limits& limits = {});
 };

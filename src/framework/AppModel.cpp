@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "framework/DeviceInfo.h"
@@ -178,7 +179,7 @@ const Links& links() {
         auto text = engine::Assets::readText(path);
         if (!text)
             return out;
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = engine::parseDocument(*text, path);
         if (j.is_discarded() || !j.is_object()) {
             engine::Log::error(std::string("AppModel: ") + path +
                                ": not a JSON object; using the built-in links");
@@ -211,7 +212,9 @@ const Links& links() {
 }
 
 std::string mailLink(const std::string& address, const std::string& subject, const std::string& body) {
-    return AppModel::EscapeUriString("mailto:" + address + "?subject=" + subject + "&body=" + body);
+    return AppModel::EscapeUriString("mailto:" + address) +
+           "?subject=" + AppModel::EscapeQueryComponent(subject) +
+           "&body=" + AppModel::EscapeQueryComponent(body);
 }
 
 } // namespace
@@ -412,7 +415,7 @@ std::string AppModel::MerchUrl(std::string_view code) {
         return links().merchUrl;
     std::string url = links().merchCouponUrl;
     const auto at = url.find("{0}");
-    const std::string escaped = EscapeUriString(code);
+    const std::string escaped = EscapeQueryComponent(code);
     if (at == std::string::npos)
         return url + escaped;
     return url.replace(at, 3, escaped);
@@ -433,8 +436,8 @@ std::string AppModel::DebugUrl() {
     return mailLink(links().debugEmail, subject, body);
 }
 
-std::string AppModel::EscapeUriString(std::string_view text) {
-    static constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=";
+namespace {
+std::string percentEscape(std::string_view text, std::string_view allowed) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
@@ -452,4 +455,13 @@ std::string AppModel::EscapeUriString(std::string_view text) {
         }
     }
     return out;
+}
+} // namespace
+
+std::string AppModel::EscapeUriString(std::string_view text) {
+    return percentEscape(text, "-._~:/?#[]@!$&'()*+,;=");
+}
+
+std::string AppModel::EscapeQueryComponent(std::string_view text) {
+    return percentEscape(text, "-._~:@!$'()*,;");
 }

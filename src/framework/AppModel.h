@@ -195,6 +195,9 @@ public:
 
     // Every character that may not stand in a URI written as a percent escape of its UTF-8 bytes.
     static std::string EscapeUriString(std::string_view text);
+    // One value inside a link's query: also escapes what would end it or start another parameter
+    // ("&", "=", "+", "?", "#", "/"), so a code or a debug text cannot add parameters or cut the link.
+    static std::string EscapeQueryComponent(std::string_view text);
 
 private:
     static inline ConsentState _consentState = ConsentState::None;

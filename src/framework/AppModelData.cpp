@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 
@@ -63,7 +64,7 @@ void AppModelData::Version(const AppVersion& version) {
 }
 
 bool AppModelData::parse(std::string_view text, AppModelData& out, std::string& error) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = engine::parseDocument(text, "app data");
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
         return false;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Document.h"
 #include "engine/core/Log.h"
 #include "framework/Colors.h"
 #include "framework/Extensions.h"
@@ -132,7 +133,7 @@ const PaletteDefaults& paletteDefaults() {
                                "; using the built-in palette");
             return builtInPalette();
         };
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = engine::parseDocument(*text, kPaletteDocument);
         if (j.is_discarded() || !j.is_object())
             return fail("not a JSON object");
         auto readColor = [](const nlohmann::json& v, engine::Color& out) {

@@ -32,7 +32,6 @@ void DisableOutOfRange::hide(engine::GameObject* own, engine::GameObject* hidePa
 
 void DisableOutOfRange::onEnable() {
     hasBeenVisible = false;
-    mTransform = transform();
     ManagedUpdateController::RegisterUpdate(this);
 }
 
@@ -41,7 +40,7 @@ void DisableOutOfRange::onDisable() {
 }
 
 void DisableOutOfRange::ManagedUpdate() {
-    const engine::Vec3 p = mTransform->position();
+    const engine::Vec3 p = transform()->position();
     if (killOnX != KillRule::Off && ruleHolds(killOnX, p.x, killPosition.x)) {
         hide(gameObject(), hideParent, destroyOffscreen);
         return;

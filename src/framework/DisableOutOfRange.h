@@ -36,7 +36,4 @@ public:
     static bool ruleHolds(KillRule rule, float value, float limit);
     // Takes `hideParent` (or, without one, `own`) away: destroyed or deactivated.
     static void hide(engine::GameObject* own, engine::GameObject* hideParent, bool destroyIt);
-
-private:
-    engine::Transform* mTransform = nullptr;
 };

@@ -15,49 +15,43 @@ float FollowTrackedObject::angleForVelocity(Vec2 velocity) {
 }
 
 void FollowTrackedObject::turnTo(Vec2 velocity) {
-    mTransform->setRotation(engine::Quat::euler(0.0f, 0.0f, angleForVelocity(velocity)));
+    transform()->setRotation(engine::Quat::euler(0.0f, 0.0f, angleForVelocity(velocity)));
 }
 
 void FollowTrackedObject::ManagedLateUpdate() {
     if (parentRB) {
         const Vec2 p = parentRB->position();
-        mTransform->setPosition(Vec3(p.x + offset.x, p.y + offset.y, 0.0f));
+        transform()->setPosition(Vec3(p.x + offset.x, p.y + offset.y, 0.0f));
         if (trackVelocity)
             turnTo(parentRB->velocity());
     } else if (parent) {
-        mTransform->setPosition(parent->position() + offset);
+        transform()->setPosition(parent->position() + offset);
     }
 }
 
 void FollowTrackedObject::setParent(engine::Rigidbody2D* body, Vec2 velocity) {
-    if (!mTransform)
-        mTransform = transform();
     parentRB = body;
     if (!body)
         return;
     const Vec2 p = body->position();
-    mTransform->setPosition(Vec3(p.x, p.y, 0.0f));
+    transform()->setPosition(Vec3(p.x, p.y, 0.0f));
     if (setInitialVelocity)
         turnTo(velocity);
 }
 
 void FollowTrackedObject::setParent(engine::Rigidbody2D* body, Vec2 velocity, Vec2 withOffset) {
-    if (!mTransform)
-        mTransform = transform();
     offset = Vec3(withOffset.x, withOffset.y, 0.0f);
     parentRB = body;
     if (!body)
         return;
     const Vec2 p = body->position();
-    mTransform->setPosition(Vec3(p.x + offset.x, p.y + offset.y, 0.0f));
+    transform()->setPosition(Vec3(p.x + offset.x, p.y + offset.y, 0.0f));
     if (setInitialVelocity)
         turnTo(velocity);
 }
 
 void FollowTrackedObject::setParent(engine::Transform* target) {
-    if (!mTransform)
-        mTransform = transform();
     parent = target;
     if (target)
-        mTransform->setPosition(target->position());
+        transform()->setPosition(target->position());
 }

@@ -20,7 +20,6 @@ public:
         f("offset", &FollowTrackedObject::offset);
     }
 
-    void awake() override { mTransform = transform(); }
     void onEnable() override { ManagedUpdateController::RegisterLateUpdate(this); }
     void onDisable() override { ManagedUpdateController::UnregisterLateUpdate(this); }
     void ManagedLateUpdate() override;
@@ -34,5 +33,4 @@ public:
 
 private:
     void turnTo(engine::Vec2 velocity);
-    engine::Transform* mTransform = nullptr;
 };

@@ -5,8 +5,23 @@
 
 using namespace std::chrono;
 
+namespace {
+// The days the clock can hold: year 1 (or 9999) is centuries beyond a nanosecond clock's range.
+sys_days firstDay() {
+    return time_point_cast<days>(UDate::DateTime::min()); // rounds toward zero, so inside the range
+}
+sys_days lastDay() {
+    return time_point_cast<days>(UDate::DateTime::max());
+}
+} // namespace
+
 UDate::DateTime UDate::earliest() {
-    return sys_days{year{1} / January / 1};
+    return firstDay();
+}
+
+UDate::DateTime UDate::Date() const {
+    const sys_days day = floor<days>(dateTime);
+    return day < firstDay() ? earliest() : DateTime(day);
 }
 
 void UDate::onBeforeSerialize() {
@@ -17,18 +32,19 @@ void UDate::onBeforeSerialize() {
     _dateTime = text;
 }
 
-void UDate::onAfterDeserialize() {
+bool UDate::onAfterDeserialize() {
     unsigned m = 0, d = 0;
     int y = 0;
     char tail = 0;
     if (std::sscanf(_dateTime.c_str(), "%u/%u/%d%c", &m, &d, &y, &tail) == 3) {
         const year_month_day parsed{year{y}, month{m}, day{d}};
-        if (parsed.ok() && y >= 1) {
+        if (parsed.ok() && sys_days{parsed} >= firstDay() && sys_days{parsed} <= lastDay()) {
             dateTime = sys_days{parsed};
-            return;
+            return true;
         }
     }
     dateTime = earliest();
+    return false;
 }
 
 namespace engine {
@@ -39,7 +55,8 @@ bool FieldTraits<UDate>::read(const Json& j, UDate& v, ReadContext& ctx) {
         return false;
     }
     v._dateTime = j.get<std::string>();
-    v.onAfterDeserialize();
+    if (!v.onAfterDeserialize())
+        ctx.error("\"" + v._dateTime + "\" is no date the clock can hold; the earliest date stands");
     return true;
 }
 

@@ -15,12 +15,13 @@ struct UDate {
     UDate(DateTime value) : dateTime(value) {}
     operator DateTime() const { return Date(); }
     // The date part, at 0:00.
-    DateTime Date() const { return std::chrono::floor<std::chrono::days>(dateTime); }
+    DateTime Date() const;
 
-    // Stores the text form before writing, reads it back after reading; unparsable text gives the
-    // earliest representable date.
+    // Stores the text form before writing, reads it back after reading; text that is no date, or a date
+    // outside the clock's range, gives the earliest representable date (and false).
     void onBeforeSerialize();
-    void onAfterDeserialize();
+    bool onAfterDeserialize();
+    // The first whole day the clock can hold.
     static DateTime earliest();
 };
 

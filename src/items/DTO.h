@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Vec2.h"
 
 namespace engine {
 class Collider2D;
@@ -24,6 +26,14 @@ public:
     engine::Ref<engine::SpriteRenderer> sprite;
     // The item told visible or invisible (records of level items).
     engine::Ref<LevelItem> levelItem;
+
+    // The world (x, y) of the object; (0, 0) once it is gone.
+    engine::Vec2 GetPosition() const {
+        if (!gameObject)
+            return {0.0f, 0.0f};
+        const engine::Vec3 p = gameObject->transform()->position();
+        return {p.x, p.y};
+    }
 
     // The attached data as T; none when it is of another type or gone.
     template <class T> T* GetData() const { return dynamic_cast<T*>(data.get()); }

@@ -3,24 +3,31 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "items/LiveSet.h"
+#include "items/PhysicalObstacleSpawner.h"
 
 namespace engine {
 class Collider2D;
 }
 
 // A zone that fires when the ball jumps (at each tap), by default only while the ball is inside it.
-// Firing activates its linked objects, at most once per engine frame.
+// Firing spawns from its spawners and activates its linked objects, at most once per engine frame.
 class JumpTrigger : public engine::Behaviour {
 public:
     // Jump triggers that have been enabled and not destroyed; inactive ones stay in the set.
-    static std::vector<engine::Ref<JumpTrigger>>& ActiveJumpTriggers();
+    using ActiveJumpTriggerSet = LiveSet<JumpTrigger>;
+    static std::vector<engine::Ref<JumpTrigger>>& ActiveJumpTriggers() {
+        return ActiveJumpTriggerSet::items();
+    }
 
     int32_t lastTriggerFrame = 0;
+    std::vector<engine::Ref<PhysicalObstacleSpawner>> spawners;
     std::vector<engine::Ref<engine::GameObject>> activateObjects;
     bool inTriggerOnly = true;
     bool inTrigger = false;
 
     template <class F> static void fields(F& f) {
+        f("spawners", &JumpTrigger::spawners);
         f("activateObjects", &JumpTrigger::activateObjects);
         f("inTriggerOnly", &JumpTrigger::inTriggerOnly);
     }
@@ -29,8 +36,8 @@ public:
     static void triggerAll();
     void play();
 
-    void onEnable() override;
-    void onDestroy() override;
+    void onEnable() override { ActiveJumpTriggerSet::join(this); }
+    void onDestroy() override { ActiveJumpTriggerSet::leave(this); }
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onTriggerExit2D(engine::Collider2D* other) override;
 };

@@ -1,10 +1,15 @@
 #include "items/SpatialPartitionManager.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
+#include "framework/GameplayEvents.h"
 
 ENGINE_REGISTER_COMPONENT(SpatialPartitionManager);
 
 void SpatialPartitionManager::awake() {
+    UpdatedModeParamaters = {AppModel::Mode::ClassicEndless, true, false};
+    ModeParamatersToDefaultToOldSystem = {AppModel::Mode::ClassicEndless, false, true};
     if (Singleton && Singleton.get() != this) {
         engine::destroy(this);
         return;
@@ -15,9 +20,31 @@ void SpatialPartitionManager::awake() {
             TypeToQuadTreeMapping[manager->quadTreeType] = manager;
 }
 
+void SpatialPartitionManager::onEnable() {
+    GameplayEvents::OnModeChange.add<&SpatialPartitionManager::OnModeChange>(this);
+}
+
+void SpatialPartitionManager::onDisable() {
+    GameplayEvents::OnModeChange.remove<&SpatialPartitionManager::OnModeChange>(this);
+}
+
 void SpatialPartitionManager::onDestroy() {
     if (Singleton.get() == this)
         Singleton = nullptr;
+}
+
+void SpatialPartitionManager::OnModeChange(AppModel::Mode mode) {
+    isSpatialPartitioningOn = false;
+    const auto& entries = QuadTreeConfig.ModeParamaters;
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [mode](const ::ModeParamaters& m) { return m.Mode == mode; });
+    if (it != entries.end()) {
+        ModeParamaters = *it;
+        isSpatialPartitioningOn = true;
+    } else {
+        ModeParamaters = ModeParamatersToDefaultToOldSystem;
+    }
+    ModeParamaters.Mode = mode;
 }
 
 QuadTreeManager* SpatialPartitionManager::treeOf(QuadTreeType type) {

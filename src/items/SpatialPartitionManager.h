@@ -6,6 +6,9 @@
 #include "framework/AppModel.h"
 #include "items/QuadTreeManager.h"
 
+// How a partition is kept; declared for the scene data, the quadtree is the one in use.
+enum class SpatialPartitionType : int32_t { SpatialHash = 0, QuadTree = 1 };
+
 // The partition settings of one mode.
 struct ModeParamaters {
     AppModel::Mode Mode = AppModel::Mode::ClassicEndless;
@@ -20,6 +23,17 @@ struct ModeParamaters {
     }
 };
 
+// The modes that use the partition.
+struct QuadTreeConfig {
+    std::vector<::ModeParamaters> ModeParamaters;
+    bool bDefaultInjectBoundsOffset = false;
+
+    template <class F> static void fields(F& f) {
+        f("ModeParamaters", &QuadTreeConfig::ModeParamaters);
+        f("bDefaultInjectBoundsOffset", &QuadTreeConfig::bDefaultInjectBoundsOffset);
+    }
+};
+
 // The per-mode switch of the quadtree partitioning that keeps only the obstacles nearest the ball
 // switched on; while it is off, level items and their parts cull themselves.
 class SpatialPartitionManager : public engine::Behaviour {
@@ -28,20 +42,31 @@ public:
     static inline engine::Ref<SpatialPartitionManager> Singleton;
     // The current mode is partitioned.
     bool isSpatialPartitioningOn = false;
-    // The settings of the current mode.
-    ::ModeParamaters ModeParamaters;
     // The tree managers it maps, set on the scene object.
     std::vector<engine::Ref<QuadTreeManager>> QuadTreeManagers;
     // How level items and coloured parts find their tree; filled at wake-up.
     std::map<QuadTreeType, engine::Ref<QuadTreeManager>> TypeToQuadTreeMapping;
+    ::QuadTreeConfig QuadTreeConfig;
+    // The settings of the current mode.
+    ::ModeParamaters ModeParamaters;
+    ::ModeParamaters UpdatedModeParamaters;
+    // The settings of every mode without an entry: the items' own culling.
+    ::ModeParamaters ModeParamatersToDefaultToOldSystem;
 
     template <class F> static void fields(F& f) {
         f("QuadTreeManagers", &SpatialPartitionManager::QuadTreeManagers);
+        f("QuadTreeConfig", &SpatialPartitionManager::QuadTreeConfig);
     }
 
     // The first live manager becomes the singleton and maps its trees; a later one removes itself.
+    // The application's frame rate is left alone.
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
+
+    // Picks the mode's entry of the configuration, or the old system's settings without one.
+    void OnModeChange(AppModel::Mode mode);
 
     // The partitioning runs for the current mode.
     static bool partitioningOn() { return Singleton && Singleton->isSpatialPartitioningOn; }

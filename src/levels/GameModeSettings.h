@@ -44,6 +44,9 @@ public:
     std::vector<std::pair<AppModel::Mode, ModeRules>> modes;
     std::vector<std::pair<AppModel::Mode, ModeRules>> debugModes;
     bool isLoaded = false;
+    // The build that brought the newest features, and its newest mode.
+    int32_t newestBuildNumber = 93;
+    AppModel::Mode newestMode = AppModel::Mode::Halloween;
 
 private:
     static const ModeRules* find(const std::vector<std::pair<AppModel::Mode, ModeRules>>& table,

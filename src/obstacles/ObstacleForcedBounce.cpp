@@ -5,17 +5,15 @@
 ENGINE_REGISTER_COMPONENT(ObstacleForcedBounce);
 
 engine::Vec3 ObstacleForcedBounce::getBounceDir(engine::Vec3 startDir) {
-    if (!mTransform)
-        mTransform = transform();
     switch (bounceAxis) {
     case Axis::Up:
-        return mTransform->up();
+        return transform()->up();
     case Axis::Down:
-        return -mTransform->up();
+        return -transform()->up();
     case Axis::Right:
-        return mTransform->right();
+        return transform()->right();
     case Axis::Left:
-        return -mTransform->right();
+        return -transform()->right();
     }
     return {startDir.x, startDir.y, 0.0f};
 }

@@ -15,7 +15,4 @@ public:
 
     // The forced direction; any other axis value gives (startDir.x, startDir.y, 0).
     engine::Vec3 getBounceDir(engine::Vec3 startDir);
-
-private:
-    engine::Ref<engine::Transform> mTransform;
 };

@@ -10,7 +10,6 @@ ENGINE_REGISTER_COMPONENT(CameraColliderAligner);
 using engine::Vec3;
 
 void CameraColliderAligner::awake() {
-    mTransform = transform();
     mCam = getComponent<engine::Camera>();
 }
 
@@ -23,7 +22,7 @@ void CameraColliderAligner::updateBoundaries() {
     }
     if (!mCam)
         return;
-    const float distance = -mTransform->position().z;
+    const float distance = -transform()->position().z;
     const Vec3 low = mCam->viewportToWorldPoint(Vec3(0.0f, 0.0f, distance));
     const Vec3 high = mCam->viewportToWorldPoint(Vec3(1.0f, 1.0f, distance));
     const Vec3 mid = (low + high) * 0.5f;

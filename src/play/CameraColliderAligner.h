@@ -8,7 +8,6 @@
 class CameraColliderAligner : public engine::Behaviour {
 public:
     engine::Ref<engine::Camera> mCam;
-    engine::Ref<engine::Transform> mTransform;
     bool boundaryEnabled = true;
     // Left, right, top, bottom and an optional fifth that follows the camera.
     std::vector<engine::Ref<engine::Transform>> boundaries;

@@ -14,6 +14,7 @@
 #include "framework/TimeModel.h"
 #include "framework/TransitionView.h"
 #include "items/Collectible.h"
+#include "items/TriggerBoostPower.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
@@ -49,9 +50,11 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
+} // namespace
+
 // Every mode's game scene name opens the one game scene document, so that reloading, the next level
 // and the screens that start a mode find it.
-void registerGameSceneNames() {
+void GameControllerPrismhop::registerGameSceneNames() {
     for (AppModel::Mode mode : AppModel::allModes()) {
         const std::string name = AppModel::GameSceneForMode(mode);
         if (engine::SceneManager::sceneExists(name))
@@ -68,8 +71,6 @@ void registerGameSceneNames() {
         });
     }
 }
-
-} // namespace
 
 // ---- life cycle ----
 
@@ -218,6 +219,7 @@ void GameControllerPrismhop::beginGame() {
     if (engine::AudioSource* music = activeMode->getModeMusic(); music && audioModel)
         audioModel->PlayMusic(music, true, false);
     Collectible::respawnAll();
+    TriggerBoostPower::resetAll();
     activeMode->beginGame();
     GameplayEvents::OnGameStart.raise();
 }

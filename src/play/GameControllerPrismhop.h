@@ -43,6 +43,8 @@ class GameControllerPrismhop : public GameController,
 public:
     // The game controller of the loaded game scene.
     static inline engine::Ref<GameControllerPrismhop> instance;
+    // Makes every mode's game scene name open the game scene document.
+    static void registerGameSceneNames();
 
     engine::Ref<PrismhopAudioModel> audioModel;
     GameSessionPrismhop* game = nullptr;

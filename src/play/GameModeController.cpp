@@ -9,6 +9,7 @@
 #include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
+#include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelItemStart.h"
@@ -338,6 +339,7 @@ void GameModeController::reset() {
         numActiveChannels = startItem->levelChannels;
     activeChannel = 0;
     ObstacleChannelSwitch::setAllChannels(0);
+    TriggerModeEvent::resetAll();
 }
 
 void GameModeController::beginGame() {
@@ -460,6 +462,7 @@ void GameModeController::pause() {
     for (auto& b : activeBalls)
         if (b)
             b->pause(false);
+    Projectile::pauseAll();
     ColorObstacle::pauseAll();
     ObstacleAnimBase::pauseAll();
     LevelItem::pauseAll();
@@ -474,6 +477,7 @@ void GameModeController::unpause() {
             if (b && b->isActive)
                 b->unpause();
     if (!time.isPaused(TimeModel::Channel::Level)) {
+        Projectile::unpauseAll();
         ColorObstacle::unpauseAll();
         ObstacleAnimBase::unpauseAll();
         LevelItem::unpauseAll();

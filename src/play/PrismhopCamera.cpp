@@ -42,10 +42,8 @@ void clampAxis(Vec3& candidate, Vec3& target, bool x, Vec2 range) {
 
 void PrismhopCamera::awake() {
     instance = this;
-    mTransform = transform();
     if (!mCam)
         mCam = getComponentInChildren<engine::Camera>(true);
-    mCamTransform = mCam ? mCam->transform() : transform();
     // A rig without a camera can neither frame nor convert; it logs once and keeps still.
     if (!mCam)
         engine::Log::error(gameObject()->path() + ": camera rig without a camera");
@@ -112,16 +110,16 @@ float PrismhopCamera::depthForHeight(float height) const {
 
 float PrismhopCamera::framingDepth() const {
     if (!mCam)
-        return mTransform->position().z;
+        return transform()->position().z;
     if (useCustomWidth || SmartCanvas::isQuiteTall())
         return -(useCustomHeight ? depthForHeight(targetHeight) : depthForWidth(targetWidth));
     if (useCustomHeight)
         return -depthForHeight(targetHeight);
-    return mTransform->position().z;
+    return transform()->position().z;
 }
 
 void PrismhopCamera::placeRig(Vec3 position) {
-    mTransform->setPosition(position);
+    transform()->setPosition(position);
     smoothTarget = position;
     smoothVelocity = Vec3::zero();
 }
@@ -157,7 +155,7 @@ void PrismhopCamera::snapToPosition(Vec3 point) {
             if (target)
                 sum += target->position();
         const float count = static_cast<float>(secondaryTargets.size() + 1);
-        placeRig(Vec3(sum.x / count, sum.y / count, mTransform->position().z));
+        placeRig(Vec3(sum.x / count, sum.y / count, transform()->position().z));
         break;
     }
     case TrackingStyle::Fixed:
@@ -213,7 +211,7 @@ void PrismhopCamera::moveDownToTarget() {
     if (!focusObj)
         return;
     const Vec3 focus = focusObj->transform()->position();
-    smoothTarget = Vec3(focus.x, focus.y, mTransform->position().z);
+    smoothTarget = Vec3(focus.x, focus.y, transform()->position().z);
     adjustDownward = true;
 }
 
@@ -225,7 +223,7 @@ float PrismhopCamera::getDynamicCameraSmoothingTime(float dist, float minDist, f
 float PrismhopCamera::getWidthAtDepth() const {
     if (!mCam)
         return 0.0f;
-    return mTransform->position().z * 2.0f * std::tan(mCam->fieldOfView * 0.5f * engine::Mathf::Deg2Rad) *
+    return transform()->position().z * 2.0f * std::tan(mCam->fieldOfView * 0.5f * engine::Mathf::Deg2Rad) *
            mCam->aspect();
 }
 
@@ -237,12 +235,12 @@ void PrismhopCamera::replaceSmoothTarget(Vec3 candidate, Vec3 dir) {
 }
 
 void PrismhopCamera::smoothToTarget(float time) {
-    mTransform->setPosition(
-        SmoothDamp::step(mTransform->position(), smoothTarget, smoothVelocity, time, maxSpeed, levelDelta()));
+    transform()->setPosition(SmoothDamp::step(transform()->position(), smoothTarget, smoothVelocity, time,
+                                              maxSpeed, levelDelta()));
 }
 
 void PrismhopCamera::followPastThreshold(Vec3 focus, bool releaseDownward) {
-    const Vec3 pos = mTransform->position();
+    const Vec3 pos = transform()->position();
     const float d = Vec3::dot(focus - pos, moveDir);
     Vec3 candidate = pos + moveDir * (d - moveThreshold);
     float time = smoothTime;
@@ -263,7 +261,7 @@ void PrismhopCamera::trackAlongVector() {
 }
 
 void PrismhopCamera::trackAbsolute() {
-    const Vec3 pos = mTransform->position();
+    const Vec3 pos = transform()->position();
     Vec3 sum = focusObj ? focusObj->transform()->position() : pos;
     for (auto& target : secondaryTargets)
         if (target)
@@ -272,13 +270,13 @@ void PrismhopCamera::trackAbsolute() {
     smoothTarget = Vec3(sum.x / count, sum.y / count, pos.z);
     smoothToTarget(smoothTime);
 
-    const float roll = mTransform->eulerAngles().z;
+    const float roll = transform()->eulerAngles().z;
     float delta = engine::Mathf::repeat(targetAngle - roll, 360.0f);
     if (delta > 180.0f)
         delta -= 360.0f;
     const float newRoll =
         SmoothDamp::step(roll, roll + delta, smoothVelAng, smoothTimeAng, maxSpeedAng, levelDelta());
-    mTransform->setEulerAngles(Vec3(0.0f, 0.0f, newRoll));
+    transform()->setEulerAngles(Vec3(0.0f, 0.0f, newRoll));
 }
 
 void PrismhopCamera::trackFixed() {
@@ -291,7 +289,7 @@ void PrismhopCamera::trackFixed() {
 }
 
 void PrismhopCamera::trackAlongRay() {
-    const Vec3 pos = mTransform->position();
+    const Vec3 pos = transform()->position();
     const Vec3 r = trackingRay.direction;
     const float d = Vec3::dot(focusObj->transform()->position() + rayOffsets - pos, r);
     Vec3 candidate = pos;
@@ -335,7 +333,7 @@ void PrismhopCamera::trackPlatformer() {
     const bool moveOnX = moveDir.y == 0.0f;
     const bool jumpOnX = !moveOnX;
     const Vec3 jumpDir = moveOnX ? Vec3::up() : Vec3::right();
-    const Vec3 pos = mTransform->position();
+    const Vec3 pos = transform()->position();
     const Vec3 focus = focusObj->transform()->position();
     const Vec3 offset(focus.x + platformerOffsets.x - pos.x, focus.y + platformerOffsets.y - pos.y, 0.0f);
     Vec3 candidate = pos;
@@ -374,7 +372,7 @@ void PrismhopCamera::trackPlatformer() {
     axis(next, moveOnX) = SmoothDamp::step(axis(pos, moveOnX), axis(smoothTarget, moveOnX),
                                            axis(smoothVelocity, moveOnX), smoothTime, maxSpeed, dt);
     next.z = SmoothDamp::step(pos.z, smoothTarget.z, smoothVelocity.z, smoothTime, maxSpeed, dt);
-    mTransform->setPosition(next);
+    transform()->setPosition(next);
 }
 
 // ---- colliders ----
@@ -382,7 +380,7 @@ void PrismhopCamera::trackPlatformer() {
 void PrismhopCamera::updateBoundaries() {
     if (!mCam)
         return;
-    const float distance = -mTransform->position().z;
+    const float distance = -transform()->position().z;
     const Vec3 lowWorld = mCam->viewportToWorldPoint(Vec3(0.0f, 0.0f, distance));
     const Vec3 highWorld = mCam->viewportToWorldPoint(Vec3(1.0f, 1.0f, distance));
     auto kill = [this](size_t i) -> engine::Transform* {
@@ -401,14 +399,14 @@ void PrismhopCamera::updateBoundaries() {
     }
 
     // Placed in the rig's own frame, so the colliders turn with a rolled rig.
-    const Vec3 low = mTransform->inverseTransformPoint(lowWorld);
-    const Vec3 high = mTransform->inverseTransformPoint(highWorld);
+    const Vec3 low = transform()->inverseTransformPoint(lowWorld);
+    const Vec3 high = transform()->inverseTransformPoint(highWorld);
     const Vec3 mid = (low + high) * 0.5f;
     const float mx = extraBoundaryMargins.x;
     const float my = extraBoundaryMargins.y;
     auto place = [this](engine::Transform* t, Vec3 rigLocal) {
         if (t)
-            t->setPosition(mTransform->transformPoint(rigLocal));
+            t->setPosition(transform()->transformPoint(rigLocal));
     };
     auto boundary = [this](size_t i) -> engine::Transform* {
         return i < boundaries.size() ? boundaries[i].get() : nullptr;
@@ -428,7 +426,7 @@ void PrismhopCamera::updateBoundaries() {
         place(top, Vec3(mid.x, high.y + h + my, mid.z));
     }
     if (auto* fifth = boundary(4)) {
-        const Vec3 rig = mTransform->position();
+        const Vec3 rig = transform()->position();
         fifth->setLocalPosition(Vec3(rig.x, rig.y, fifth->position().z));
     }
 }
@@ -463,7 +461,7 @@ void PrismhopCamera::disableKill() {
 // ---- shake ----
 
 void PrismhopCamera::startShake(bool isLarge) {
-    if (mCamTransform.get() == mTransform.get()) {
+    if (camTransform() == transform()) {
         engine::Log::error("Error, can't shake when camera is on same transform as PrismhopCamera");
         return;
     }
@@ -480,8 +478,8 @@ engine::Routine PrismhopCamera::shakeRoutine() {
     Vec2 velocity;
     while (true) {
         if (shakeTime <= 0.0f) {
-            if (mCamTransform)
-                mCamTransform->setLocalPosition(Vec3::zero());
+            if (engine::Transform* shaken = camTransform())
+                shaken->setLocalPosition(Vec3::zero());
             co_return;
         }
         const float dt = levelDelta();
@@ -496,8 +494,8 @@ engine::Routine PrismhopCamera::shakeRoutine() {
         // From the drawn point toward the previous offset, so the result lands close to the point.
         shakeNow =
             SmoothDamp::step(point, shakeNow, velocity, currentShakeSmoothSpeed, engine::Mathf::Infinity, dt);
-        if (mCamTransform)
-            mCamTransform->setLocalPosition(Vec3(shakeNow.x, shakeNow.y, 0.0f));
+        if (engine::Transform* shaken = camTransform())
+            shaken->setLocalPosition(Vec3(shakeNow.x, shakeNow.y, 0.0f));
         co_await engine::nextFrame();
     }
 }
@@ -544,7 +542,7 @@ Vec3 PrismhopCamera::worldPos(Vec2 screenPoint) const {
 Vec2 PrismhopCamera::getVisibleBounds() const {
     if (!mCam)
         return {};
-    const float z = mTransform->position().z;
+    const float z = transform()->position().z;
     const Vec3 a = mCam->viewportToWorldPoint(Vec3(0.0f, 0.0f, z));
     const Vec3 b = mCam->viewportToWorldPoint(Vec3(1.0f, 1.0f, z));
     return {std::min(a.y, b.y), std::max(a.y, b.y)};
@@ -553,7 +551,7 @@ Vec2 PrismhopCamera::getVisibleBounds() const {
 Vec2 PrismhopCamera::getVisibleBoundsHorizontal() const {
     if (!mCam)
         return {};
-    const float z = mTransform->position().z;
+    const float z = transform()->position().z;
     const Vec3 a = mCam->viewportToWorldPoint(Vec3(0.0f, 0.5f, z));
     const Vec3 b = mCam->viewportToWorldPoint(Vec3(1.0f, 0.5f, z));
     return {std::min(a.x, b.x), std::max(a.x, b.x)};
@@ -562,7 +560,7 @@ Vec2 PrismhopCamera::getVisibleBoundsHorizontal() const {
 float PrismhopCamera::getVisibleRadius() const {
     if (!mCam)
         return 0.0f;
-    const float z = mTransform->position().z;
+    const float z = transform()->position().z;
     const Vec3 a = mCam->viewportToWorldPoint(Vec3(0.0f, 0.0f, z));
     const Vec3 b = mCam->viewportToWorldPoint(Vec3(1.0f, 1.0f, z));
     return Vec3::distance(a, b) * 0.5f;

@@ -39,8 +39,6 @@ public:
     static inline engine::Ref<PrismhopCamera> instance;
 
     engine::Ref<engine::Camera> mCam;
-    engine::Ref<engine::Transform> mTransform;
-    engine::Ref<engine::Transform> mCamTransform;
     engine::Ref<engine::GameObject> focusObj;
     std::vector<engine::Ref<engine::Transform>> secondaryTargets;
     TrackingRay trackingRay;
@@ -142,6 +140,9 @@ public:
     }
 
     void awake() override;
+    // What the shake moves: the camera's own transform, asked for each time because an interface part
+    // may swap an object's transform for another.
+    engine::Transform* camTransform() const { return mCam ? mCam->transform() : transform(); }
     void onEnable() override;
     void onDisable() override;
     void ManagedLateUpdate() override;

@@ -1,35 +1,98 @@
 #include "playerdata/AppSession.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
 #include "meta/ChallengeModel.h"
 #include "meta/SystemTimeModel.h"
+#include "playerdata/LeaderboardModel.h"
+#include "playerdata/SettingsModel.h"
 
 AppSession& AppSession::Instance() {
     static engine::RunScoped<AppSession> instance;
     return instance.get();
 }
 
-void AppSession::recordEndless(float score, float best) {
-    ++endlessRuns;
-    endlessBest = std::max(endlessBest, best);
-    auto& slot = ChallengeModel::Instance().endlessSlot;
-    if (SystemTimeModel::ValidTime() && ChallengeModel::Instance().currentEndlessChallenge == AppModel::ActiveMode())
-        slot.setProgress(static_cast<int>(score));
+void AppSession::init() {
+    winStreak = hardWinStreak = lossStreak = playStreak = 0;
+    endlessScore = endlessHighScore = 0;
+    endlessRatio = 0.0f;
+    winTotal = lossTotal = 0;
+    bestWinStreak = bestHardWinStreak = 0;
+    timePlayed = 0.0f;
+}
+
+void AppSession::registerEvaluator(IAchievementEvaluationDelegate* evalDel) {
+    evalDelegate = evalDel;
+    if (evalDelegate)
+        evalDelegate->statsUpdated();
+}
+
+void AppSession::update() {
+    bestWinStreak = std::max(bestWinStreak, winStreak);
+    bestHardWinStreak = std::max(bestHardWinStreak, hardWinStreak);
+    if (evalDelegate)
+        evalDelegate->statsUpdated();
+}
+
+void AppSession::recordWin(bool hard) {
+    ++winStreak;
+    lossStreak = 0;
+    ++playStreak;
+    endlessRatio = 0.0f;
+    ++winTotal;
+    if (SystemTimeModel::ValidTime())
+        ChallengeModel::Instance().streakSlot.incrementProgress(1);
+    hardWinStreak = hard ? hardWinStreak + 1 : 0;
+    update();
+}
+
+void AppSession::recordLoss() {
+    winStreak = 0;
+    hardWinStreak = 0;
+    endlessRatio = 0.0f;
+    ++lossStreak;
+    ++playStreak;
+    ++lossTotal;
+    update();
 }
 
 void AppSession::recordChallenge(bool didWin, bool hardLevel) {
-    challengeStreak = didWin ? challengeStreak + 1 : 0;
-    if (!didWin)
-        return;
-    ++challengeWins;
-    if (SystemTimeModel::ValidTime() && hardLevel)
-        ChallengeModel::Instance().streakSlot.setProgress(challengeStreak);
+    if (didWin)
+        recordWin(hardLevel);
+    else
+        recordLoss();
 }
 
-void AppSession::recordTimePlayed(float seconds) {
-    if (seconds > 0.0f)
-        timePlayed += seconds;
+void AppSession::recordEndless(int score, float highScore) {
+    winStreak = 0;
+    hardWinStreak = 0;
+    lossStreak = 0;
+    ++playStreak;
+    endlessScore = score;
+    endlessHighScore = std::isfinite(highScore) ? static_cast<int32_t>(std::nearbyint(highScore)) : 0;
+    // A mode without a best score yet has no ratio to speak of.
+    endlessRatio =
+        highScore != 0.0f && std::isfinite(highScore) ? static_cast<float>(score) / highScore : 0.0f;
+    ChallengeModel& challenges = ChallengeModel::Instance();
+    if (SystemTimeModel::ValidTime() && AppModel::ActiveMode() == challenges.currentEndlessChallenge)
+        challenges.endlessSlot.incrementProgress(score);
+    // An invincible ball (debug invincibility or the screenshot mode) posts no score.
+    const SettingsModel& settings = SettingsModel::Instance();
+    if (settings.invincLevel == SettingsModel::InvincibleLevel::Off && !settings.screenshotMode)
+        LeaderboardModel::Instance().scoreEndless(AppModel::ActiveMode(), score);
+    update();
+}
+
+void AppSession::recordTimePlayed(float time) {
+    timePlayed += time;
+    update();
+}
+
+void AppSession::resetPlayStreak() {
+    endlessRatio = 0.0f;
+    winStreak = hardWinStreak = lossStreak = playStreak = 0;
+    update();
 }

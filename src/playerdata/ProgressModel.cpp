@@ -18,6 +18,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
+#include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
@@ -289,6 +290,7 @@ ProgressModel& ProgressModel::Instance() {
     if (!model.mLoaded) {
         model.mLoaded = true;
         model.Load();
+        ProgressRestoration::CheckLostProgress();
     }
     return model;
 }

@@ -22,6 +22,9 @@ public:
     using FailureHandler = std::function<void()>;
 
     static bool Created() { return sCreated; }
+    // Whether the advert service has initialised; this build's is a local stand-in, ready as soon as
+    // the model exists.
+    static bool Ready() { return sCreated; }
     static AdModel& Instance();
 
     // The advert service plugs its control in when it starts; none means no videos.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Document.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -138,6 +139,8 @@ TEST_F(TemplatesTest, BadDocumentsAreReportedAndLoadWithDefaults) {
         {R"({"name":"a","children":[{"template":"missing-one"}]})",
          "doc.json: a/missing-one: missing template"},
         {R"({"name":"a","children":[{"name":"b","layer":40}]})", "doc.json: a/b: \"layer\" must be"},
+        // Found by the fuzzer: a name that is not text threw out of the reader.
+        {R"({"name":[{"path":""}],"components":[]})", "doc.json: GameObject: \"name\" must be text"},
         {R"({"name":"a","components":[{"type":"Linker","entries":[{"count":true}]}]})",
          "doc.json: a (Linker): field \"entries.count\": expects a number"},
     };
@@ -209,3 +212,121 @@ TEST_F(TemplatesTest, BuilderScenesAndUnknownScenes) {
 }
 
 } // namespace
+
+// ---- documents as an attacker or a careless designer writes them ----
+
+TEST_F(TemplatesTest, AnOverrideNamingOneComponentTwiceReReadsItsListsSafely) {
+    // "Linker" and "Linker#1" both pick the first component: the second read of "entries" frees the
+    // list the first read's {"ref"} fix-ups were to write into.
+    const char* doc = R"({"name":"top","id":"top","children":[{"template":"leaf","overrides":{"":{
+        "Linker":{"entries":[{"label":"old","target":{"ref":"top"}},{"target":{"ref":"top"}}]},
+        "Linker#1":{"entries":[{"label":"new"}]}}}}]})";
+    GameObject* go = Templates::fromJson(Json::parse(doc), "doc.json");
+    auto* l = go->transform()->find("leaf")->gameObject()->getComponent<Linker>();
+    ASSERT_EQ(l->entries.size(), 1u);
+    EXPECT_EQ(l->entries[0].label, "new");
+    EXPECT_EQ(l->entries[0].target.get(), nullptr) << "the later read holds";
+    // A reference inside the read that stays is still wired.
+    const char* kept = R"({"name":"top","id":"top","children":[{"template":"leaf","overrides":{"":{
+        "Linker":{"entries":[{"label":"gone"}]},
+        "Linker#1":{"entries":[{"label":"kept","target":{"ref":"top"}}]}}}}]})";
+    GameObject* go2 = Templates::fromJson(Json::parse(kept), "doc.json");
+    auto* l2 = go2->transform()->find("leaf")->gameObject()->getComponent<Linker>();
+    ASSERT_EQ(l2->entries.size(), 1u);
+    EXPECT_EQ(l2->entries[0].target.get(), go2);
+}
+
+TEST_F(TemplatesTest, NumbersBeyondAFieldsTypeKeepTheDefaultAndAreReported) {
+    struct Case {
+        const char* components;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"type":"Linker","kind":1e10})", "field \"kind\": the number 10000000000.0 is out of"},
+        {R"({"type":"Linker","speed":1e39})", "field \"speed\": the number"},
+        {R"({"type":"Linker","speed":-1e39})", "field \"speed\": the number"},
+        {R"({"type":"Linker","entries":[{"count":1e10}]})", "field \"entries.count\": the number"},
+        {R"({"type":"Linker","entries":[{"count":-2147483649}]})", "field \"entries.count\": the number"},
+        {R"({"type":"Linker","offset":[1e39,0,0]})", "field \"offset\": expects numbers"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const std::string doc = std::string(R"({"name":"a","components":[)") + c.components + "]}";
+        GameObject* go = Templates::fromJson(Json::parse(doc), "doc.json");
+        auto* l = go->getComponent<Linker>();
+        ASSERT_NE(l, nullptr) << doc;
+        EXPECT_EQ(log.countContaining(c.expected), 1) << doc;
+        EXPECT_FLOAT_EQ(l->speed, 1.0f);
+        EXPECT_EQ(l->kind, Kind::Small);
+        EXPECT_EQ(l->offset, Vec3());
+        for (const Entry& e : l->entries)
+            EXPECT_EQ(e.count, 0) << doc;
+    }
+    // The limits themselves still read.
+    GameObject* edge = Templates::fromJson(
+        Json::parse(
+            R"({"name":"a","components":[{"type":"Linker","entries":[{"count":2147483647},{"count":-2147483648}]}]})"),
+        "doc.json");
+    auto* l = edge->getComponent<Linker>();
+    ASSERT_EQ(l->entries.size(), 2u);
+    EXPECT_EQ(l->entries[0].count, 2147483647);
+    EXPECT_EQ(l->entries[1].count, -2147483647 - 1);
+}
+
+TEST_F(TemplatesTest, OverrideKeysWithAnyComponentNumberAreSafe) {
+    struct Case {
+        const char* key;
+        bool found; // the leaf has one Linker
+    };
+    const Case cases[] = {{"Linker#-2147483648", true},
+                          {"Linker#0", true},
+                          {"Linker#1", true},
+                          {"Linker#x", true},
+                          {"Linker#2", false},
+                          {"Linker#2147483647", false},
+                          {"Linker#99999999999999999999", false},
+                          {"Linker#-99999999999999999999", true}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        const std::string doc =
+            std::string(R"({"template":"leaf","overrides":{"":{")") + c.key + R"(":{"speed":7}}}})";
+        GameObject* go = Templates::fromJson(Json::parse(doc), "doc.json");
+        EXPECT_FLOAT_EQ(go->getComponent<Linker>()->speed, c.found ? 7.0f : 1.0f) << c.key;
+        EXPECT_EQ(log.countContaining("override names no component"), c.found ? 0 : 1) << c.key;
+    }
+}
+
+TEST_F(TemplatesTest, DocumentsNestedTooDeeplyAreRefusedWithOneLimit) {
+    // 20,000 levels once overflowed the stack, both in the parser's readers and in the object builder.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += R"({"name":"n","children":[)";
+    text += "{}";
+    for (int i = 0; i < 20000; ++i)
+        text += "]}";
+    {
+        LogCapture log;
+        EXPECT_TRUE(parseDocument(text, "templates/deep.json").is_discarded());
+        EXPECT_EQ(log.countContaining("templates/deep.json: nested deeper than 256 levels"), 1);
+    }
+    // The same tree held in memory (a tool, a test) stops at the limit too.
+    Json deep = Json::object();
+    Json* at = &deep;
+    for (int i = 0; i < 20000; ++i) {
+        (*at)["name"] = "n";
+        (*at)["children"] = Json::array({Json::object()});
+        at = &(*at)["children"][0];
+    }
+    LogCapture log;
+    GameObject* root = Templates::fromJson(deep, "doc.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(log.countContaining("objects nest deeper than 256 levels"), 1);
+    // Within the limit, nesting reads whole.
+    std::string fine;
+    for (int i = 0; i < 100; ++i)
+        fine += R"({"name":"n","children":[)";
+    fine += "{}";
+    for (int i = 0; i < 100; ++i)
+        fine += "]}";
+    EXPECT_FALSE(parseDocument(fine, "fine.json").is_discarded());
+}

@@ -184,6 +184,10 @@ TEST_F(InputTest, BrokenScriptsNameTheLine) {
         {"1 drag 1 0 0 1\n", "test.input:1: \"drag\" takes DURATION X1 Y1 X2 Y2"},
         {"coords pixels\n", "test.input:1: \"coords\" takes"},
         {"1 tap x 0.5\n", "test.input:1: \"x\" is not a number"},
+        // Key numbers and points beyond what the types hold are errors of the line, not a crash.
+        {"0 key f1\n0 key f99999999999\n", "test.input:2: unknown key \"f99999999999\""},
+        {"0 key f13\n", "test.input:1: unknown key \"f13\""},
+        {"0 tap screen 1e300 5\n", "test.input:1: \"1e300\" is out of range"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -191,3 +191,71 @@ TEST_F(BadInputTest, SimulateWithABadStepDoesNothing) {
 }
 
 } // namespace
+
+// Box2D asserts, ending the process, when a body's rotational inertia about its centre of mass rounds
+// to zero or below: a huge shape, or a tiny one far from the body's origin.
+TEST_F(BadInputTest, ShapesWhoseMassThePhysicsCannotTakeAreLoggedAndLeftOut) {
+    struct Case {
+        const char* name;
+        std::function<Collider2D*(GameObject* body)> make;
+    };
+    const Case cases[] = {
+        {"circle of radius 1e20",
+         [](GameObject* body) {
+             auto* c = body->addComponent<CircleCollider2D>();
+             c->setRadius(1e20f);
+             return c;
+         }},
+        {"tiny circle far from its body",
+         [](GameObject* body) {
+             auto* go = GameObject::create("part", body->transform());
+             go->transform()->setLocalPosition({5000, 0, 0});
+             auto* c = go->addComponent<CircleCollider2D>();
+             c->setRadius(0.001f);
+             return c;
+         }},
+        {"tiny capsule far from its body",
+         [](GameObject* body) {
+             auto* go = GameObject::create("part", body->transform());
+             go->transform()->setLocalPosition({5000, 0, 0});
+             go->transform()->setLocalScale({0.001f, 0.001f, 1});
+             return go->addComponent<CapsuleCollider2D>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        GameObject* body = GameObject::create("body");
+        body->addComponent<Rigidbody2D>();
+        Collider2D* bad = c.make(body);
+        step(3);
+        EXPECT_EQ(capture.countContaining("beyond what the physics can take"), 1);
+        EXPECT_FALSE(bad->isSimulated());
+        // The body goes on with its other shapes, and the bad one can leave.
+        auto* good = body->addComponent<BoxCollider2D>();
+        step(2);
+        EXPECT_TRUE(good->isSimulated());
+        destroyImmediate(bad->gameObject() == body ? static_cast<Object*>(bad) : bad->gameObject());
+        step(2);
+        EXPECT_TRUE(good->isSimulated());
+        destroyImmediate(body);
+    }
+}
+
+TEST_F(BadInputTest, AShapeLeftAloneWithAMassThePhysicsCannotTakeGoesOnMassless) {
+    // Together with a large shape near the origin a tiny far one is fine; alone it is not.
+    GameObject* body = GameObject::create("body");
+    auto* rb = body->addComponent<Rigidbody2D>();
+    auto* big = body->addComponent<CircleCollider2D>();
+    big->setRadius(2.0f);
+    GameObject* far = GameObject::create("far", body->transform());
+    far->transform()->setLocalPosition({5000, 0, 0});
+    far->addComponent<CircleCollider2D>()->setRadius(0.001f);
+    step(2);
+    EXPECT_TRUE(far->getComponent<CircleCollider2D>()->isSimulated());
+    LogCapture capture;
+    destroyImmediate(big);
+    step(2);
+    EXPECT_EQ(capture.countContaining("kept massless"), 1);
+    EXPECT_TRUE(std::isfinite(rb->position().x));
+}

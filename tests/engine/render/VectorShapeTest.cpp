@@ -43,6 +43,10 @@ TEST_F(VectorShapeTest, BrokenShapeDocumentsSayWhatIsWrong) {
         {R"({"kind": "polygon", "vertices": [[0, 0], [1, 1]]})", "at least three vertices"},
         {R"({"kind": "polygon", "vertices": [[0, 0], [1, 1], [2, 2]]})", "no area"},
         {R"({"kind": "triangle", "vertices": [[0, 0], [1, 0], [0, 1], [1, 1]]})", "exactly three"},
+        // 1e39 is beyond float: the bounds were infinite and the raster size a NaN cast to int.
+        {R"({"kind": "polygon", "vertices": [[0, 0], [1e39, 0], [0, 1]]})", "vertices\" are out of range"},
+        {R"({"kind": "polygon", "vertices": [[0, 0], [-1e38, 0], [1e38, 1]]})",
+         "vertices\" are out of range"},
         {R"({"kind": "star", "tips": 1})", "\"tips\""},
         {R"({"kind": "circle", "color": "purple"})", "\"color\""},
         {R"({"kind": "circle", "pixelsPerUnit": 0})", "\"pixelsPerUnit\""},

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using engine::AtomicFile;
@@ -81,6 +84,67 @@ TEST_F(AtomicFileTest, Read_GivesNoneForWhatIsNotAReadableFileWithinTheLimit) {
     EXPECT_FALSE(AtomicFile::readText(save, 9).has_value());
     EXPECT_FALSE(AtomicFile::read(temp / "absent.dat").has_value());
     EXPECT_FALSE(AtomicFile::read(temp.path()).has_value());
+}
+
+TEST_F(AtomicFileTest, Read_NeverWaitsOnAFifoWhereASaveShouldBe) {
+    // Opening a FIFO for reading waits for a writer: start-up hung for ever.
+    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+    AtomicFile::ReadStatus status = AtomicFile::ReadStatus::Ok;
+    EXPECT_FALSE(AtomicFile::read(save, AtomicFile::kNoLimit, &status).has_value());
+    EXPECT_EQ(status, AtomicFile::ReadStatus::NotAFile);
+    // A save still replaces it.
+    ASSERT_TRUE(AtomicFile::writeText(save, "saved"));
+    EXPECT_EQ(AtomicFile::readText(save), "saved");
+}
+
+TEST_F(AtomicFileTest, Read_TellsMissingFromTooLargeFromFailed) {
+    AtomicFile::ReadStatus status = AtomicFile::ReadStatus::Ok;
+    EXPECT_FALSE(AtomicFile::read(temp / "absent.dat", AtomicFile::kNoLimit, &status));
+    EXPECT_EQ(status, AtomicFile::ReadStatus::Missing);
+    ASSERT_TRUE(AtomicFile::writeText(save, "0123456789"));
+    EXPECT_FALSE(AtomicFile::read(save, 4, &status));
+    EXPECT_EQ(status, AtomicFile::ReadStatus::TooLarge);
+    EXPECT_FALSE(AtomicFile::read(temp.path(), AtomicFile::kNoLimit, &status));
+    EXPECT_EQ(status, AtomicFile::ReadStatus::NotAFile);
+    EXPECT_TRUE(AtomicFile::read(save, AtomicFile::kNoLimit, &status));
+    EXPECT_EQ(status, AtomicFile::ReadStatus::Ok);
+}
+
+// A process id that ran and no longer runs.
+pid_t finishedProcess() {
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesOfInterruptedSavesAreRemoved) {
+    const std::string dead = std::to_string(finishedProcess());
+    const std::string alive = std::to_string(::getpid());
+    fs::create_directories(temp / "sub");
+    for (const std::string& name :
+         {"." + std::string("inv2.dat.tmp-") + dead + "-3", "sub/.p.dat.tmp-" + dead + "-1",
+          ".inv2.dat.tmp-" + alive + "-7", "notes.tmp-" + dead + "-1", std::string("inv2.dat")})
+        ASSERT_TRUE(AtomicFile::writeText(temp / name, "x"));
+    engine::LogCapture log;
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(temp.path()), 2);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{".inv2.dat.tmp-" + alive + "-7", "inv2.dat",
+                                                         "notes.tmp-" + dead + "-1", "sub"}));
+    EXPECT_FALSE(fs::exists(temp / "sub" / (".p.dat.tmp-" + dead + "-1")));
+}
+
+TEST(AtomicFileStartUpTest, TheDataFolderIsTidiedOnItsFirstUse) {
+    TempDataFolder first; // only to make a folder to point at afresh
+    const fs::path folder = first / "fresh";
+    fs::create_directories(folder);
+    const fs::path stale = folder / (".inv2.dat.tmp-" + std::to_string(finishedProcess()) + "-1");
+    ASSERT_TRUE(AtomicFile::writeText(stale, "half a save"));
+    engine::DataFolder::setOverride(folder);
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::DataFolder::file("inv2.dat"));
+    EXPECT_FALSE(fs::exists(stale));
+    engine::DataFolder::setOverride(first.path());
 }
 
 TEST_F(AtomicFileTest, MoveAside_KeepsEveryEarlierCopy) {

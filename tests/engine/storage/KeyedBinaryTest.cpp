@@ -5,10 +5,14 @@
 #include "support/TempDataFolder.h"
 
 #include <cstdint>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using engine::KeyedBinary;
@@ -77,6 +81,19 @@ TEST(KeyedBinaryTest, RoundTrip_KeepsEveryValueAndType) {
     EXPECT_EQ(decoded->get("blob").asBytes(), (KeyedValue::Bytes{0, 1, 0, 255}));
     EXPECT_TRUE(decoded->has("nothing"));
     EXPECT_TRUE(decoded->get("nothing").isNull());
+}
+
+TEST(KeyedBinaryTest, RoundTrip_KeepsWholeNumbersThatAreNumbersAsNumbers) {
+    // Found by the fuzzer: the packer wrote 1.0 as the integer 1, so a number read back as an integer.
+    KeyedValue record = KeyedValue::map();
+    auto& list = record["values"].makeList();
+    for (double d : {1.0, 0.0, -2.0, 1e300, 4294967296.0})
+        list.emplace_back(d);
+    auto decoded = KeyedBinary::decode(encodeOrFail(record), "ProgressSaveData");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, record);
+    for (const KeyedValue& v : decoded->get("values").asList())
+        EXPECT_EQ(v.type(), KeyedValue::Type::Double);
 }
 
 TEST(KeyedBinaryTest, TypedGetters_AnswerTheDefaultForMissingOrMistypedValues) {
@@ -277,6 +294,53 @@ TEST(KeyedBinaryTest, Load_MovesAnUnreadableFileAside) {
         EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(engine::AtomicFile::read(temp / "inv2.dat.corrupt"), bytes);
     }
+}
+
+TEST(KeyedBinaryTest, Load_LeavesASaveThatCouldNotBeReadInPlaceAndUnreplaced) {
+    TempDataFolder temp;
+    fs::path file = temp / "inv2.dat";
+    ASSERT_TRUE(KeyedBinary::save(file, sampleRecord(), "InventorySaveData"));
+    const auto good = engine::AtomicFile::read(file);
+
+    // Too many open files: a passing condition, not a bad save.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::vector<int> held;
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+        held.push_back(fd);
+    engine::LogCapture log;
+    auto loaded = KeyedBinary::load(file, "InventorySaveData");
+    for (int fd : held)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_EQ(loaded.status, KeyedBinary::LoadResult::Status::Unreadable);
+    EXPECT_FALSE(fs::exists(temp / "inv2.dat.corrupt")) << "a good save was moved aside";
+    EXPECT_EQ(engine::AtomicFile::read(file), good);
+    // The defaults the game went on with do not replace it this run...
+    KeyedValue fresh = KeyedValue::map();
+    EXPECT_FALSE(KeyedBinary::save(file, fresh, "InventorySaveData"));
+    EXPECT_EQ(engine::AtomicFile::read(file), good);
+    EXPECT_EQ(log.countContaining("not saving over"), 1);
+    // ...and once it reads again, saves go on.
+    auto again = KeyedBinary::load(file, "InventorySaveData");
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.record, sampleRecord());
+    EXPECT_TRUE(KeyedBinary::save(file, fresh, "InventorySaveData"));
+}
+
+TEST(KeyedBinaryTest, Load_LeavesAFifoAloneWithoutWaiting) {
+    TempDataFolder temp;
+    fs::path file = temp / "inv2.dat";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    engine::LogCapture log;
+    EXPECT_EQ(KeyedBinary::load(file, "InventorySaveData").status,
+              KeyedBinary::LoadResult::Status::Unreadable);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(temp / "inv2.dat.corrupt"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "framework/Extensions.h"
 #include "levels/GameModeModel.h"
 #include "support/EngineTest.h"
+#include "tools/debug/CustomDebug.h"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST(AppModelTest, LinksAreEscapedMailAddresses) {
     EXPECT_EQ(AppModel::EscapeUriString("a b\n\xC3\xA9%"), "a%20b%0A%C3%A9%25");
     EXPECT_EQ(AppModel::MerchUrl(), AppModel::MerchUrl(""));
     EXPECT_NE(AppModel::MerchUrl("CODE 1").find("CODE%201"), std::string::npos);
+}
+
+TEST(AppModelTest, QueryValuesCannotAddParametersOrCutTheLink) {
+    // A coupon code (or debug text) with a link's own separators once added parameters or cut it short.
+    EXPECT_EQ(AppModel::EscapeQueryComponent("a&b=c?d#e+f/g h%"), "a%26b%3Dc%3Fd%23e%2Bf%2Fg%20h%25");
+    const std::string merch = AppModel::MerchUrl("X&discount=100#");
+    EXPECT_NE(merch.find("X%26discount%3D100%23"), std::string::npos) << merch;
+    EXPECT_EQ(merch.find('#'), std::string::npos) << merch;
+    CustomDebug::AddLine("loaded a.json?x=1&body=forged#end", DebugView::LogPriority::Notify);
+    const std::string debug = AppModel::DebugUrl();
+    CustomDebug::Clear();
+    EXPECT_NE(debug.find("a.json%3Fx%3D1%26body%3Dforged%23end"), std::string::npos) << debug;
+    const auto query = debug.find('?');
+    ASSERT_NE(query, std::string::npos) << debug;
+    EXPECT_EQ(debug.find('?', query + 1), std::string::npos) << debug;
+    EXPECT_EQ(debug.find('#'), std::string::npos) << debug;
+    EXPECT_NE(debug.find("&body="), std::string::npos) << debug;
 }
 
 class AppModelConsentTest : public testsupport::EngineTest {

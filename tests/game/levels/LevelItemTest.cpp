@@ -456,9 +456,8 @@ TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
 TEST_F(LevelItemTest, ThePartitionHoldsTheItemFromTheFrameAfterItIsEnabledUntilItIsDisabled) {
     GameObject* partition = GameObject::create("partition");
     partition->setActive(false);
-    auto* items = partition->addComponent<QuadTreeManager>();
-    auto* parts = partition->addComponent<QuadTreeManager>();
-    parts->quadTreeType = QuadTreeType::ColorObstacle;
+    auto* items = partition->addComponent<LevelItemQuadTreeManager>();
+    auto* parts = partition->addComponent<ColorObstacleQuadTreeManager>();
     auto* manager = partition->addComponent<SpatialPartitionManager>();
     manager->QuadTreeManagers = {items, parts};
     partition->setActive(true);

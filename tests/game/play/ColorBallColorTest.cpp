@@ -250,13 +250,16 @@ TEST_F(ColorBallColorTest, SkinDressesTheBallAndItsTrail) {
     EXPECT_TRUE(sameRgb(ribbon->startColor, ColorModel::getColor(P::Blue)));
 
     // A new skin replaces the trail object.
-    engine::GameObject* old = ball->trail.get();
+    // Held by a reference, which clears when the object goes (a raw pointer would read freed memory).
+    engine::Ref<engine::GameObject> old = ball->trail.get();
+    ASSERT_TRUE(old);
     skin.trailPrefab = nullptr;
     ball->customize(skin);
     EXPECT_FALSE(ball->trail);
     EXPECT_TRUE(ball->trailTrails.empty());
+    EXPECT_TRUE(!old || old->destroyRequested());
     step(1);
-    EXPECT_TRUE(old->destroyRequested() || !engine::Ref<engine::GameObject>(old));
+    EXPECT_FALSE(old);
 }
 
 TEST_F(ColorBallColorTest, TrailRenderersWithoutParticlesRepaintEveryTime) {

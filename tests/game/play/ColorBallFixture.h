@@ -99,17 +99,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RandomModel::SetSeed(12345);
-        SettingsModel::Instance().screenshotMode = false;
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
         ball = spawnBall({0, 0, 0});
         mode = engine::GameObject::create("mode")->addComponent<RecordingMode>();
         // Let the ball wake, start and join the fixed pass.
         engine::Application::frame(0.0f);
-    }
-    void TearDown() override {
-        SettingsModel::Instance().screenshotMode = false;
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        EngineTest::TearDown();
     }
 
     ColorBall* spawnBall(Vec3 pos) {

@@ -349,7 +349,7 @@ TEST_F(PrismhopCameraTest, TheRigTemplateCarriesEveryPart) {
     auto* fromTemplate = made->getComponent<PrismhopCamera>();
     ASSERT_NE(fromTemplate, nullptr);
     EXPECT_NE(fromTemplate->mCam.get(), nullptr);
-    EXPECT_NE(fromTemplate->mCamTransform.get(), fromTemplate->mTransform.get()) << "the camera can shake";
+    EXPECT_NE(fromTemplate->camTransform(), fromTemplate->transform()) << "the camera can shake";
     EXPECT_EQ(fromTemplate->boundaries.size(), 4u);
     for (auto& b : fromTemplate->boundaries)
         EXPECT_NE(b.get(), nullptr);

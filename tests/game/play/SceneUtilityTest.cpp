@@ -56,6 +56,14 @@ TEST(CSVReaderTest, Tables) {
         EXPECT_EQ(CSVReader::ReadText(c.text), c.rows) << c.what;
 }
 
+TEST(CSVReaderTest, ALineOfFiftyThousandSeparatorsIsReadInOnePass) {
+    // The field split once recursed per separator and overflowed the stack here.
+    const std::string text = "a,b\nx" + std::string(50000, ',') + "\n";
+    const auto rows = CSVReader::ReadText(text);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (CSVReader::Row{{"a", "x"}, {"b", ""}}));
+}
+
 TEST_F(SceneUtilityTest, CSVReaderGivesNothingForAMissingResource) {
     engine::LogCapture quiet;
     EXPECT_TRUE(CSVReader::Read("data/no-such-table.csv").empty());
@@ -76,12 +84,40 @@ TEST(UDateTest, WritesTheDateAndReadsItBack) {
 }
 
 TEST(UDateTest, UnreadableTextGivesTheEarliestDate) {
-    for (const char* text : {"", "yesterday", "13/45/2020", "02/30/2021", "1/2/3x"}) {
+    // Year 1 and 9999 lie outside the clock's range: converting them overflowed.
+    for (const char* text :
+         {"", "yesterday", "13/45/2020", "02/30/2021", "1/2/3x", "01/01/0001", "12/31/9999", "06/01/1500"}) {
         UDate date;
         date._dateTime = text;
-        date.onAfterDeserialize();
+        EXPECT_FALSE(date.onAfterDeserialize()) << text;
         EXPECT_EQ(date.dateTime, UDate::earliest()) << text;
     }
+}
+
+TEST(UDateTest, TheEarliestDateIsTheClocksFirstWholeDay) {
+    using namespace std::chrono;
+    const UDate::DateTime first = UDate::earliest();
+    EXPECT_GE(first, UDate::DateTime::min());
+    EXPECT_LT(first - UDate::DateTime::min(), days{1});
+    EXPECT_EQ(floor<days>(first), first) << "midnight";
+    // It writes as a real date and reads back as itself.
+    const engine::Json text = engine::FieldTraits<UDate>::write(UDate(first));
+    UDate back(sys_days{year{2000} / 1 / 1});
+    engine::ReadContext ctx;
+    ASSERT_TRUE(engine::FieldTraits<UDate>::read(text, back, ctx));
+    EXPECT_EQ(back.dateTime, first) << text;
+    // A moment within the clock's first (partial) day still has a date part.
+    EXPECT_EQ(UDate(UDate::DateTime::min()).Date(), first);
+}
+
+TEST(UDateTest, ADateOutsideTheClockIsReportedWhenRead) {
+    engine::LogCapture log;
+    UDate date;
+    engine::ReadContext ctx;
+    ctx.document = "save.json";
+    EXPECT_TRUE(engine::FieldTraits<UDate>::read(engine::Json("01/01/0001"), date, ctx));
+    EXPECT_EQ(date.dateTime, UDate::earliest());
+    EXPECT_EQ(log.countContaining("\"01/01/0001\" is no date the clock can hold"), 1);
 }
 
 TEST(Matrix2x2Test, RotatesByAngle) {

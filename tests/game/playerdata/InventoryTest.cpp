@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "PlayerDataFiles.h"
+#include "engine/backend/Services.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "framework/GameplayEvents.h"
@@ -12,7 +13,6 @@
 #include "playerdata/InventorySaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
-#include "engine/backend/Services.h"
 #include "support/EngineTest.h"
 
 namespace {

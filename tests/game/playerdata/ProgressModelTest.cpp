@@ -34,9 +34,11 @@ TEST_F(ProgressModelTest, AFreshInstallHasARecordPerModeWithLevelZeroOfEveryTier
     EXPECT_TRUE(m.getLevelOpen(Mode::Retro, Tier::Easy, 1));
     EXPECT_FALSE(m.localSaveNeeded) << "creating the records at load is not a change";
     const auto& properties = Analytics::deferredPropertyQueue();
-    ASSERT_FALSE(properties.empty());
-    EXPECT_EQ(properties.back().key, "maxExtent") << "reported after the load";
-    EXPECT_EQ(properties.back().val, "0");
+    ASSERT_GE(properties.size(), 2u);
+    EXPECT_EQ(properties[properties.size() - 2].key, "maxExtent") << "reported after the load";
+    EXPECT_EQ(properties[properties.size() - 2].val, "0");
+    EXPECT_EQ(properties.back().key, "eggface") << "then the lost-progress check";
+    EXPECT_EQ(properties.back().val, "False");
 }
 
 TEST_F(ProgressModelTest, FinishingALevelOpensTheNextOneOfItsTierOnly) {

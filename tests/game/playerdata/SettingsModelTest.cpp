@@ -96,8 +96,9 @@ TEST_F(SettingsModelTest, DebugValuesCountOnlyInTheSandbox) {
             s.toggleAdTesting();
         if (!s.debugConsoleEnabled)
             s.toggleDebugConsole();
-        AppModelData::Instance().setEnvironment(env);
         relaunch();
+        // The build data is read afresh with each run of the engine: the environment is set for this one.
+        AppModelData::Instance().setEnvironment(env);
         const bool sandbox = env == Env::Sandbox;
         auto& t = SettingsModel::Instance();
         EXPECT_EQ(t.invincLevel == SettingsModel::InvincibleLevel::On, sandbox);

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+class ColorBall;
+
+// What boost, speed-boost and forced-bounce zones tell the mode when the ball uses them.
+class IBoostGameDelegate {
+public:
+    virtual ~IBoostGameDelegate() = default;
+    virtual void ballEnteredBoost(ColorBall* ball, engine::GameObject* obj) = 0;
+};

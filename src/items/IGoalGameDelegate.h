@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+class ColorBall;
+class PhysicalObstacle;
+
+// What a score goal tells the goal modes.
+class IGoalGameDelegate {
+public:
+    virtual ~IGoalGameDelegate() = default;
+    virtual void ballEnteredGoal(ColorBall* ball, engine::GameObject* goal, bool goalPlayer, bool goalAI) = 0;
+    virtual void obstacleEnteredGoal(PhysicalObstacle* ob, engine::GameObject* goal) = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+class ColorBall;
+
+// What a teleporter tells the mode before it moves the ball.
+class ITeleportGameDelegate {
+public:
+    virtual ~ITeleportGameDelegate() = default;
+    virtual void ballEnteredTeleport(ColorBall* ball, engine::GameObject* obj) = 0;
+};

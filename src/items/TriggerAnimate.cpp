@@ -1,0 +1,51 @@
+#include "items/TriggerAnimate.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+#include "framework/Extensions.h"
+#include "items/PhysicalObstacleSpawner.h"
+#include "items/ZoneContact.h"
+#include "play/ColorBall.h"
+
+ENGINE_REGISTER_COMPONENT(TriggerAnimate);
+
+void TriggerAnimate::fire(int32_t& lastTriggerFrame,
+                          const std::vector<engine::Ref<PhysicalObstacleSpawner>>& spawners,
+                          const std::vector<engine::Ref<engine::GameObject>>& activateObjects) {
+    const auto frame = static_cast<int32_t>(engine::Time::frameCount());
+    if (lastTriggerFrame >= frame)
+        return;
+    lastTriggerFrame = frame;
+    for (const auto& spawner : spawners)
+        if (spawner)
+            spawner->spawn();
+    for (const auto& obj : activateObjects)
+        Extensions::Activate(obj.get());
+}
+
+void TriggerAnimate::play() {
+    fire(lastTriggerFrame, spawners, activateObjects);
+}
+
+void TriggerAnimate::directBallTrigger(ColorBall* ball) {
+    if (!ballOnly || ball)
+        play();
+}
+
+void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
+    if (disableEngineTriggerEvents)
+        return;
+    ColorBall* ball = ZoneContact::ballOf(other);
+    if (adoptBallColor && !ball)
+        return;
+    if (!ballOnly || ball)
+        play();
+}
+
+void TriggerAnimate::onCollisionEnter2D(const engine::Collision2D& collision) {
+    if (disableEngineTriggerEvents)
+        return;
+    if (adoptBallColor && !ZoneContact::ballOf(collision))
+        return;
+    play();
+}

@@ -1,0 +1,27 @@
+#include "items/TriggerEndGoal.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Collider2D.h"
+#include "items/ZoneContact.h"
+#include "play/ColorBall.h"
+#include "play/GameController.h"
+#include "play/RacerBall.h"
+
+ENGINE_REGISTER_COMPONENT(TriggerEndGoal);
+
+void TriggerEndGoal::start() {
+    gameDelegate = GameController::activeGameController.get();
+}
+
+void TriggerEndGoal::onTriggerEnter2D(engine::Collider2D* other) {
+    if (ColorBall* ball = ZoneContact::ballOf(other)) {
+        if (addBoost)
+            ball->addBoost();
+        if (gameDelegate)
+            gameDelegate->levelComplete(ball, summaryDelayTime, this);
+        return;
+    }
+    auto* racer = other ? other->getComponent<RacerBall>() : nullptr;
+    if (racer && racer->triggerLevelFail && gameDelegate)
+        gameDelegate->levelFailed();
+}

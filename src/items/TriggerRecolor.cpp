@@ -1,0 +1,25 @@
+#include "items/TriggerRecolor.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "items/ZoneContact.h"
+#include "play/ColorBall.h"
+
+ENGINE_REGISTER_COMPONENT(TriggerRecolor);
+
+void TriggerRecolor::adoptColor(ColorModel::Preset colorType) {
+    const engine::Color c = ColorModel::getColor(colorType);
+    for (const auto& sprite : sprites)
+        if (sprite)
+            sprite->setColor({c.r, c.g, c.b, sprite->getColor().a});
+}
+
+void TriggerRecolor::onTriggerEnter2D(engine::Collider2D* other) {
+    if (ColorBall* ball = ZoneContact::ballOf(other))
+        adoptColor(ball->colorType);
+}
+
+void TriggerRecolor::onCollisionEnter2D(const engine::Collision2D& collision) {
+    if (ColorBall* ball = ZoneContact::ballOf(collision))
+        adoptColor(ball->colorType);
+}

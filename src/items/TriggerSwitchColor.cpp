@@ -1,0 +1,29 @@
+#include "items/TriggerSwitchColor.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "items/ZoneContact.h"
+#include "play/ColorBall.h"
+#include "play/GameController.h"
+
+ENGINE_REGISTER_COMPONENT(TriggerSwitchColor);
+
+void TriggerSwitchColor::start() {
+    gameDelegate = GameController::activeGameController.get();
+}
+
+void TriggerSwitchColor::onTriggerEnter2D(engine::Collider2D* other) {
+    switchBall(ZoneContact::ballOf(other));
+}
+
+void TriggerSwitchColor::onCollisionEnter2D(const engine::Collision2D& collision) {
+    switchBall(ZoneContact::ballOf(collision));
+}
+
+void TriggerSwitchColor::switchBall(ColorBall* ball) {
+    if (!ball)
+        return;
+    if (ColorModel* palette = ColorModel::instance.get())
+        ball->setColor(palette->getRandomType(colorTypes, nullptr, ball->colorType));
+    if (playSound && gameDelegate)
+        gameDelegate->ballSwitchedColor(ball);
+}

@@ -1,5 +1,0 @@
-#include "screens/PrismhopAudioModel.h"
-
-#include "engine/core/ComponentRegistry.h"
-
-ENGINE_REGISTER_COMPONENT(PrismhopAudioModel);

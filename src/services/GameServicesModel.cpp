@@ -1,0 +1,165 @@
+#include "services/GameServicesModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/ReplyTimeout.h"
+#include "engine/backend/Services.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
+#include "engine/storage/Preferences.h"
+#include "playerdata/LeaderboardModel.h"
+
+namespace {
+
+constexpr const char* kDataPath = "data/game-services.json";
+
+engine::backend::IGameServices& services() {
+    return engine::backend::Services::gameServices();
+}
+
+void readIds(const nlohmann::json& doc, const char* member, std::map<std::string, std::string>& out) {
+    auto it = doc.find(member);
+    if (it == doc.end())
+        return;
+    if (!it->is_object()) {
+        engine::Log::error(std::string("GameServicesModel: ") + kDataPath + ": \"" + member +
+                           "\" is not an object; no game-services ids");
+        return;
+    }
+    for (const auto& [key, value] : it->items()) {
+        if (value.is_string())
+            out[key] = value.get<std::string>();
+        else
+            engine::Log::error(std::string("GameServicesModel: ") + kDataPath + ": the id of \"" + key +
+                               "\" is not a text");
+    }
+}
+
+} // namespace
+
+GameServicesModel& GameServicesModel::Instance() {
+    static engine::RunScoped<GameServicesModel> instance;
+    return instance.get();
+}
+
+GameServicesModel::GameServicesModel() {
+    auto text = engine::Assets::readText(kDataPath);
+    if (!text) {
+        engine::Log::error(std::string("GameServicesModel: ") + kDataPath +
+                           " is missing; no game-services ids");
+        return;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Log::error(std::string("GameServicesModel: ") + kDataPath + ": not a JSON object");
+        return;
+    }
+    if (auto it = doc.find("replyTimeoutSeconds"); it != doc.end()) {
+        if (it->is_number() && it->get<double>() > 0.0 && it->get<double>() <= 600.0)
+            replyTimeoutSeconds = it->get<float>();
+        else
+            engine::Log::error(
+                std::string("GameServicesModel: ") + kDataPath +
+                ": \"replyTimeoutSeconds\" is not a number of seconds from 0 to 600; using 30");
+    }
+    auto readKey = [&](const char* member, std::string& field) {
+        if (auto it = doc.find(member); it != doc.end() && it->is_string() && !it->get<std::string>().empty())
+            field = it->get<std::string>();
+    };
+    readKey("achievementReadbackKey", achievementReadbackKey);
+    readKey("oldScoresKey", oldScoresKey);
+    readIds(doc, "achievements", mAchievementIds);
+    readIds(doc, "leaderboards", mLeaderboardIds);
+}
+
+std::string GameServicesModel::achievementNativeId(const std::string& id) const {
+    auto it = mAchievementIds.find(id);
+    return it == mAchievementIds.end() ? std::string() : it->second;
+}
+
+std::string GameServicesModel::leaderboardNativeId(const std::string& id) const {
+    auto it = mLeaderboardIds.find(id);
+    return it == mLeaderboardIds.end() ? std::string() : it->second;
+}
+
+bool GameServicesModel::isSignedIn() const {
+    return services().isAuthenticated();
+}
+
+void GameServicesModel::signIn() {
+    if (isSignedIn())
+        return;
+    services().authenticate(engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this](bool success) {
+        lastAuthenticateResult = success ? "Success" : "Failed";
+        engine::Log::info("Game services sign-in: " + lastAuthenticateResult);
+        if (success)
+            signedIn();
+    }));
+}
+
+void GameServicesModel::signedIn() {
+    if (engine::Preferences::getInt(achievementReadbackKey) <= 0)
+        readBackAchievements();
+    if (engine::Preferences::getInt(oldScoresKey) <= 0 && LeaderboardModel::Instance().reportOldScores())
+        engine::Preferences::setInt(oldScoresKey, 1);
+}
+
+void GameServicesModel::readBackAchievements() {
+    services().loadAchievements([this](bool success, const auto& list) {
+        if (!success) {
+            engine::Log::warning("Could not read the achievements back from the game services");
+            return;
+        }
+        for (const auto& a : list)
+            if (a.completed) {
+                completedNativeIds.insert(a.id);
+                AchievementsModel::Instance().syncAchievementComplete(a.id);
+            }
+        engine::Preferences::setInt(achievementReadbackKey, 1);
+    });
+}
+
+void GameServicesModel::unlockAchievement(const AchievementsModel::Def& def, Completion onComplete) {
+    if (!onComplete)
+        onComplete = [](bool) {};
+    if (!isSignedIn()) {
+        engine::Log::warning("Not signed in, can't post achievement");
+        onComplete(false);
+        return;
+    }
+    const std::string id = def.nativeId();
+    if (id.empty()) {
+        onComplete(false);
+        return;
+    }
+    if (completedNativeIds.count(id)) {
+        onComplete(true);
+        return;
+    }
+    services().reportProgress(
+        id, 100.0,
+        engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this, id, onComplete](bool success) {
+            if (success)
+                completedNativeIds.insert(id);
+            onComplete(success);
+        }));
+}
+
+void GameServicesModel::reportScore(const std::string& leaderboardName, const std::string& nativeId,
+                                    int64_t score, Completion onComplete) {
+    if (!onComplete)
+        onComplete = [](bool) {};
+    if (!isSignedIn()) {
+        engine::Log::warning("Not signed in, can't post leaderboard score");
+        onComplete(false);
+        return;
+    }
+    if (nativeId.empty()) {
+        onComplete(false);
+        return;
+    }
+    engine::Log::info("Posting " + std::to_string(score) + " to " + leaderboardName);
+    services().reportScore(nativeId, score,
+                           engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, std::move(onComplete)));
+}
