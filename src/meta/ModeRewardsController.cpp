@@ -19,13 +19,13 @@ void ModeRewardsController::show(const RewardDef& reward, const std::string& hea
         visibleParent->setActive(true);
 }
 
-void ModeRewardsController::show(const CustomBallModel::BallItem* reward, std::function<void()> closeAction) {
+void ModeRewardsController::show(const ModeRewardEntry* reward, std::function<void()> closeAction) {
     if (!reward) {
         if (closeAction)
             closeAction();
         return;
     }
-    show(RewardDef(reward->itemID), "", "", std::move(closeAction));
+    show(reward->reward, "", "", std::move(closeAction));
 }
 
 void ModeRewardsController::close() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/ModeRewardsModel.h"
 #include "playerdata/RewardDef.h"
 
 // Presents a reward ball (a mode's reward or a gift) in its popup and goes on when it closes.
@@ -23,7 +23,7 @@ public:
 
     void show(const RewardDef& reward, const std::string& header, const std::string& footer,
               std::function<void()> closeAction);
-    void show(const CustomBallModel::BallItem* reward, std::function<void()> closeAction);
+    void show(const ModeRewardEntry* reward, std::function<void()> closeAction);
     // The popup's close button.
     void close();
 

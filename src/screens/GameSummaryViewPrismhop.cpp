@@ -18,6 +18,7 @@
 #include "framework/RandomModel.h"
 #include "framework/TransitionView.h"
 #include "levels/GameModeModel.h"
+#include "meta/CustomBallModel.h"
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
@@ -105,7 +106,7 @@ void GameSummaryViewPrismhop::prepareAdverts() {
 
 void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int starsWon, bool didWin,
                                         const std::vector<ChallengeSlot*>& completed,
-                                        const CustomBallModel::BallItem* progressReward) {
+                                        const ModeRewardEntry* progressReward) {
     hideVideoButton(false);
     gameDelegate = delegate;
     mShowing = true;
@@ -158,7 +159,7 @@ void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int s
 
 void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int starsWon, int finalScore,
                                           int highScore, const std::vector<ChallengeSlot*>& completed,
-                                          const CustomBallModel::BallItem* progressReward) {
+                                          const ModeRewardEntry* progressReward) {
     gameDelegate = delegate;
     hideVideoButton(false);
     mShowing = true;
@@ -180,7 +181,7 @@ void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int
 }
 
 void GameSummaryViewPrismhop::enqueueRewards(const std::vector<ChallengeSlot*>& completed,
-                                             const CustomBallModel::BallItem* progressReward) {
+                                             const ModeRewardEntry* progressReward) {
     completedChallenges = completed;
     for (ChallengeSlot* slot : completed) {
         sequencedActions.push_back([this, slot] {

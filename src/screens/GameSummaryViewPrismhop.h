@@ -7,7 +7,7 @@
 #include "engine/math/Color.h"
 #include "framework/Anim.h"
 #include "framework/ManagedUpdateController.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/ModeRewardsModel.h"
 
 namespace engine {
 class CanvasGroup;
@@ -94,11 +94,9 @@ public:
     void ManagedUpdate() override;
 
     void showLevel(IGameControllerDelegate* delegate, int starsWon, bool didWin,
-                   const std::vector<ChallengeSlot*>& completed,
-                   const CustomBallModel::BallItem* progressReward);
+                   const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
     void showEndless(IGameControllerDelegate* delegate, int starsWon, int finalScore, int highScore,
-                     const std::vector<ChallengeSlot*>& completed,
-                     const CustomBallModel::BallItem* progressReward);
+                     const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
     bool isShowing() const { return mShowing && gameObject()->activeInHierarchy(); }
 
     void animateStarLabel(int start, int end);
@@ -124,8 +122,7 @@ private:
     void prepareAdverts();
     void showVideoButton();
     void hideVideoButton(bool animated);
-    void enqueueRewards(const std::vector<ChallengeSlot*>& completed,
-                        const CustomBallModel::BallItem* progressReward);
+    void enqueueRewards(const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
     bool tierRewardAvailable() const;
     void openSocialLink(const std::string& appLink, const std::string& webAddress);
     engine::Routine socialLink(std::string appLink, std::string webAddress);
