@@ -122,7 +122,7 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     expectAt(summary->levelLabel.get(), ref(0, 230, 600, 260), "level");
     expectAt(summary->didWinLabel.get(), ref(0, 0, 760, 150), "result");
     expectAt(summary->retryBtn->getComponent<engine::Image>(), ref(0, -960 + 260 + 60, 620, 160), "retry");
-    expectAt(summary->starLabel.get(), ref(65, 960 - 150, 520 - 130, 120), "stars");
+    expectAt(summary->starLabel.get(), ref(125, 960 - 150, 250, 120), "stars");
     screenshot("summary");
 }
 
