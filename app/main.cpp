@@ -13,6 +13,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
+#include "framework/AppModel.h"
+#include "levels/GameModeModel.h"
 
 namespace {
 
@@ -28,17 +30,24 @@ struct Options {
     std::string input;
     int width = 0;
     int height = 0;
+    std::string mode;
+    int level = 0;
+    bool levelGiven = false;
+    bool noDraw = false;
 };
 
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
-    "                [--input SCRIPT] [--size WxH]\n"
+    "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
     "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
     "  --input SCRIPT    play timed taps, holds, drags and keys from a script file\n"
-    "  --size WxH        the target in pixels (headless) or the window in points\n";
+    "  --size WxH        the target in pixels (headless) or the window in points\n"
+    "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
+    "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
+    "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n";
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -101,6 +110,22 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "prismhop: --size takes WIDTHxHEIGHT, e.g. 540x960\n");
                 return false;
             }
+        } else if (a == "--mode") {
+            const char* v = next("--mode");
+            if (!v)
+                return false;
+            o.mode = v;
+        } else if (a == "--level") {
+            const char* v = next("--level");
+            if (!v)
+                return false;
+            o.levelGiven = true;
+            if (!parseCount(v, o.level, 0)) {
+                std::fprintf(stderr, "prismhop: --level takes a whole number from 0\n");
+                return false;
+            }
+        } else if (a == "--no-draw") {
+            o.noDraw = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -108,6 +133,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "prismhop: unknown option %s\n%s", a.c_str(), kUsage);
             return false;
         }
+    }
+    if (!o.mode.empty() && !o.scene.empty()) {
+        std::fprintf(stderr, "prismhop: --mode plays the game scene; leave out --scene\n");
+        return false;
     }
     if (o.screenshotAt > 0 && o.screenshot.empty()) {
         std::fprintf(stderr, "prismhop: --screenshot-at needs --screenshot PATH\n");
@@ -147,6 +176,25 @@ int main(int argc, char** argv) {
         }
         engine::Input::playScript(std::move(*script));
     }
+    if (options.scene.empty() && (!options.mode.empty() || options.levelGiven)) {
+        // Straight into a level of the mode (the classic one when only a level is given).
+        AppModel::Mode mode = AppModel::Mode::ClassicChallenge;
+        if (!options.mode.empty() && !enumFromName(options.mode, mode)) {
+            std::fprintf(stderr, "prismhop: no mode \"%s\"\n", options.mode.c_str());
+            return 2;
+        }
+        AppModel::ActiveMode(mode);
+        int tierLevel = options.level;
+        AppModel::ActiveDifficulty = GameModeModel::getTierLevel(mode, options.level, tierLevel);
+        AppModel::ActiveLevel = tierLevel;
+        AppModel::ActiveDisplayLevel = options.level;
+        if (GameModeModel::isEndless(mode)) {
+            AppModel::ActiveDifficulty = GameModeModel::LevelDifficulty::Endless;
+            AppModel::ActiveLevel = 0;
+            AppModel::ActiveDisplayLevel = 0;
+        }
+        options.scene = "game";
+    }
     if (!options.scene.empty()) {
         if (!engine::SceneManager::sceneExists(options.scene)) {
             std::fprintf(stderr, "prismhop: no scene \"%s\" (assets/scenes/%s.json)\n", options.scene.c_str(),
@@ -175,6 +223,7 @@ int main(int argc, char** argv) {
     while ((frames < 0 || ran < frames) && !engine::Application::quitRequested()) {
         if (ran + 1 == shotAt)
             engine::Graphics::requestScreenshot(options.screenshot);
+        engine::RenderSystem::drawingEnabled = !options.noDraw || ran + 1 == shotAt;
         float delta = engine::Application::headlessFrameDelta();
         auto start = std::chrono::steady_clock::now();
         if (!headless) {
@@ -197,6 +246,7 @@ int main(int argc, char** argv) {
     bool shotFailed = false;
     const bool shotMissed = shotAt > 0 && shotAt <= ran && engine::Graphics::screenshotPending();
     if (!options.screenshot.empty() && (shotAt < 0 || shotMissed)) {
+        engine::RenderSystem::drawingEnabled = true;
         engine::RenderSystem::drawFrame();
         engine::Graphics::requestScreenshot("");
         shotFailed = !engine::Graphics::saveScreenshot(options.screenshot);

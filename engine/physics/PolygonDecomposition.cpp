@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
@@ -326,8 +328,61 @@ std::vector<Vec2> PolygonDecomposition::cleanPath(const std::vector<Vec2>& path,
     return pts;
 }
 
+namespace {
+
+// Every copy of a level item outlines the same sprites again: the pieces of an outline are kept, so
+// that placing a level does not decompose each ring arc anew. Bounded; cleared when full.
+struct DecompositionMemo {
+    std::map<std::pair<int, std::vector<float>>, PolygonDecomposition::Result> results;
+    std::mutex mutex;
+    static constexpr size_t kMaxEntries = 512;
+};
+
+DecompositionMemo& memo() {
+    static DecompositionMemo m;
+    return m;
+}
+
+std::pair<int, std::vector<float>> memoKey(const std::vector<std::vector<Vec2>>& paths, int maxVertices) {
+    std::pair<int, std::vector<float>> key{maxVertices, {}};
+    for (const auto& path : paths) {
+        // A separator that no finite point holds keeps [a b][c] apart from [a][b c].
+        key.second.push_back(std::numeric_limits<float>::infinity());
+        for (Vec2 p : path) {
+            key.second.push_back(p.x);
+            key.second.push_back(p.y);
+        }
+    }
+    return key;
+}
+
+} // namespace
+
 PolygonDecomposition::Result PolygonDecomposition::decompose(const std::vector<std::vector<Vec2>>& paths,
                                                              int maxVertices) {
+    // Outlines with points that are not numbers are reported afresh and never kept (nor could they be
+    // ordered as keys).
+    for (const auto& path : paths)
+        for (Vec2 p : path)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return decomposeUncached(paths, maxVertices);
+    auto key = memoKey(paths, maxVertices);
+    DecompositionMemo& m = memo();
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        if (auto it = m.results.find(key); it != m.results.end())
+            return it->second;
+    }
+    Result result = decomposeUncached(paths, maxVertices);
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.results.size() >= DecompositionMemo::kMaxEntries)
+        m.results.clear();
+    m.results.emplace(std::move(key), result);
+    return result;
+}
+
+PolygonDecomposition::Result
+PolygonDecomposition::decomposeUncached(const std::vector<std::vector<Vec2>>& paths, int maxVertices) {
     Result result;
     maxVertices = std::max(3, maxVertices);
     std::vector<std::vector<Vec2>> clean;

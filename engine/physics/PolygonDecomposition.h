@@ -16,6 +16,8 @@ public:
         std::vector<std::string> problems;     // paths (or parts) that were left out, and why
     };
     static Result decompose(const std::vector<std::vector<Vec2>>& paths, int maxVertices = 8);
+    // The same without the kept results (decompose answers an outline seen before from them).
+    static Result decomposeUncached(const std::vector<std::vector<Vec2>>& paths, int maxVertices = 8);
 
     // The path without repeated, closing and collinear points (within `tolerance`); empty when fewer than
     // three points remain or a point is not finite.

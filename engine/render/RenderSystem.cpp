@@ -169,6 +169,8 @@ void RenderSystem::render() {
     }
     VisibilityGroup::evaluateAll();
 
+    if (!drawingEnabled)
+        return;
     bool wantsDrawing = Graphics::isOpen() || !registry::cameras().empty();
     if (!wantsDrawing)
         return;

@@ -16,6 +16,10 @@ public:
 
     // Draws one frame now with the current scene (tools, benchmarks), without advancing anything.
     static void drawFrame();
+
+    // Off: frames still advance trails, particles and visibility groups but draw nothing (fast
+    // headless runs).
+    static inline bool drawingEnabled = true;
 };
 
 } // namespace engine

@@ -1,11 +1,25 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "levels/LevelItem.h"
 
-// A collectible level item: the colour switcher, the star and the modes' pick-ups. Its kind is also
-// what a ball carrying a power-up object remembers and hands back when the power-up runs out.
+namespace engine {
+class Collider2D;
+class ParticleSystem;
+class Sprite;
+class SpriteRenderer;
+} // namespace engine
+class ICollectibleDelegate;
+
+// A collectible level item: the colour switcher, the star and the modes' pick-ups. It shows its item
+// while available, reports touches to its delegate (the game controller), fades away when consumed
+// and can come back on a timer. Its kind is also what a ball carrying a power-up object remembers and
+// hands back when the power-up runs out.
 class Collectible : public LevelItem {
 public:
     enum class Type : int32_t {
@@ -40,47 +54,137 @@ public:
         OneTimeCollect = 28,
         MultiRocket = 29,
     };
+    enum class CollectMode : int32_t { Ball = 0, Paddle = 1, BothBallAndPaddle = 2 };
+    enum class SpawnMode : int32_t { All = 0, EndlessOnly = 1, NotEndless = 2 };
+    using CollectiblePredicate = std::function<bool(Collectible*)>;
 
-    // While set, objects activated in place of a collectible do not register themselves.
+    // Every enabled collectible that is active in the current mode, in order of enabling.
+    static inline std::vector<Collectible*> ActiveSpawners;
+    // While set, enabling and disabling collectibles leave ActiveSpawners as it is.
     static inline bool isOverriding = false;
 
+    engine::Ref<engine::GameObject> item;
+    std::vector<engine::Ref<engine::ParticleSystem>> activeParticles;
+    engine::Ref<engine::GameObject> itemPrefabReplacement;
+    bool itemPrefabSpawned = false;
+    bool autoSpawn = true;
+    bool resetItemOnSpawn = false;
+    engine::Ref<engine::Collider2D> mCol;
+    bool setColor = false;
+    std::vector<engine::Ref<engine::SpriteRenderer>> sprites;
+    engine::Ref<engine::SpriteRenderer> sprite;
     Type type = Type::Prismhop;
+    bool overrideType = false;
+    bool blockAutoSpawn = false;
+    Type typeOverride = Type::Prismhop;
+    engine::Ref<engine::GameObject> itemOverride;
+    engine::Ref<engine::SpriteRenderer> itemOverrideSprite;
     int collectCount = 1;
-    // The level's progress bit set when collected; 0 = none.
-    int32_t levelFlag = 0;
-    std::vector<ColorModel::Preset> colorTypes;
-    bool consumed = false;
-    // The effect shown when the item is taken; the effects' standard star burst when none.
     engine::Ref<engine::GameObject> collectFx;
+    bool consumed = false;
+    bool respawnAfterCollect = false;
+    float timeToRespawn = 20.0f;
+    float respawnTime = 0.0f;
+    bool allowBonusUpgrade = true;
+    CollectMode collectMode = CollectMode::Ball;
+    bool allowPhysicalObstacleCollects = false;
+    // The level's progress bit set when a star is collected outside endless play; 0 = none.
+    int32_t levelFlag = 0;
+    engine::Ref<engine::GameObject> replaceIfCollected;
+    SpawnMode spawnMode = SpawnMode::All;
+    std::vector<ColorModel::Preset> colorTypes;
+    engine::Ref<ICollectibleDelegate> gameDelegate;
 
     template <class F> static void fields(F& f) {
         LevelItem::fields(f);
-        f("type", &Collectible::type);
+        f("item", &Collectible::item);
+        f("activeParticles", &Collectible::activeParticles);
+        f("itemPrefabReplacement", &Collectible::itemPrefabReplacement);
+        f("autoSpawn", &Collectible::autoSpawn);
+        f("resetItemOnSpawn", &Collectible::resetItemOnSpawn);
+        f("setColor", &Collectible::setColor);
+        f("sprites", &Collectible::sprites);
+        f("sprite", &Collectible::sprite);
+        // "type" names the component itself in a document.
+        f("collectType", &Collectible::type);
+        f("blockAutoSpawn", &Collectible::blockAutoSpawn);
         f("collectCount", &Collectible::collectCount);
-        f("levelFlag", &Collectible::levelFlag);
-        f("colorTypes", &Collectible::colorTypes);
         f("collectFx", &Collectible::collectFx);
+        f("respawnAfterCollect", &Collectible::respawnAfterCollect);
+        f("timeToRespawn", &Collectible::timeToRespawn);
+        f("allowBonusUpgrade", &Collectible::allowBonusUpgrade);
+        f("collectMode", &Collectible::collectMode);
+        f("allowPhysicalObstacleCollects", &Collectible::allowPhysicalObstacleCollects);
+        f("levelFlag", &Collectible::levelFlag);
+        f("replaceIfCollected", &Collectible::replaceIfCollected);
+        f("spawnMode", &Collectible::spawnMode);
+        f("colorTypes", &Collectible::colorTypes);
     }
 
-    void awake() override;
-    void onDestroy() override;
-    // Every collectible of the level shows again, without animation.
+    // Replaces the level item's enable and disable steps: collectibles are not in ActiveItems.
+    void onEnable() override;
+    void onDisable() override;
+    void startInstance() override;
+    void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
+    void onTriggerEnter2D(engine::Collider2D* other) override;
+
     static void respawnAll();
+    static void respawnAllType(Type kind);
+    static void clearAllOverrides(const CollectiblePredicate& predicate = {});
 
-    // The override object's count when one is shown, else the item's own.
-    int getCollectCount() const;
-    engine::Vec3 getCollectPosition() const { return transform()->position(); }
-    // The override object's collect effect when it is a collectible, else the item's own; may be none.
-    engine::GameObject* getCollectFx() const;
-    // Marks the item consumed and hides it.
+    virtual bool isActive() const;
+    bool isAvailable() const { return !consumed; }
     virtual void consumeItem();
-    // Shows newItem in place of the item; with an override already shown and not forced, hides newItem
-    // and answers false.
-    bool setOverrideItem(engine::GameObject* newItem, bool forced, float overrideItemAlpha);
+    virtual void refreshItem();
+    virtual void spawnItem(bool animated);
+    virtual void triggerEntered(engine::Collider2D* other, engine::Collider2D* triggerObj);
+    void despawnItem();
+    void cancelRespawn();
 
-    engine::Ref<engine::GameObject> overrideItem;
+    bool setOverrideItem(engine::GameObject* newItem, bool forced, float overrideItemAlpha);
+    void clearOverrideItem();
+    void setOverrideType(Type newType) {
+        overrideType = true;
+        typeOverride = newType;
+    }
+
+    engine::Vec3 getCollectPosition() const;
+    // The override object's count when it is a collectible, else the item's own.
+    int getCollectCount() const;
+    engine::GameObject* getCollectFx() const;
+    void setItemAlpha(float alpha);
+    void setItemColor(engine::Color colour);
+    // Depth first over the node's subtree (this object's when none), children before the node.
+    void enableColliders(bool state, engine::GameObject* node = nullptr);
+    void enableRenderers(bool state, engine::GameObject* node = nullptr);
+    // A collection by the mode itself, without ball or paddle.
+    void autoCollect();
+    void setupTriggers(engine::GameObject* parent);
+    void setupDelegate();
+    void setupSprites();
 
 private:
-    // The collectibles of the level, shown or consumed; objects shown in a collectible's place stay out.
-    static inline std::vector<engine::Ref<Collectible>> sActive;
+    void showItem(bool shown);
+    void playParticles(bool play);
+    void setExtraSpritesAlpha(float alpha);
+    engine::Routine respawnRoutine();
+
+    engine::RoutineHandle mRespawn;
+    std::vector<engine::RoutineHandle> mFades;
+};
+
+// Widens a collectible's touch area to another collider below it.
+class CollectibleTrigger : public engine::Behaviour {
+public:
+    engine::Ref<Collectible> parent;
+    engine::Ref<engine::Collider2D> mCol;
+
+    void start() override;
+    void onTriggerEnter2D(engine::Collider2D* other) override;
+};
+
+// A collectible whose kind and picture are set at run time.
+class CollectiblePowerup : public Collectible {
+public:
+    void setPowerup(Type newType, std::shared_ptr<engine::Sprite> newSprite);
 };

@@ -1,5 +1,9 @@
 #pragma once
 #include <array>
+#include <map>
+#include <string>
+
+#include "engine/math/Color.h"
 
 #include "framework/AppModel.h"
 #include "levels/GameModeSettings.h"
@@ -15,12 +19,33 @@ public:
 
     // The tables, built on first use in each run of the engine (tests may change them for their run).
     static GameModeSettings& Settings();
+    // The model with its colour table, built on first use in each run of the engine.
+    static GameModeModel& Instance();
+
+    std::map<AppModel::Mode, engine::Color> colorTable;
+    engine::Color colorFallback{1.0f, 0.96f, 0.82f, 1.0f};
+
+    void load();
+    engine::Color getBgColor(AppModel::Mode mode) const;
+    // A darker twin of the background; a flat dark grey for backgrounds already dark.
+    engine::Color getShadedBgColor(AppModel::Mode mode) const;
+    // Black on light backgrounds, white otherwise.
+    engine::Color getFgColor(AppModel::Mode mode) const;
+    static bool ShowScore(AppModel::Mode mode);
+    static int countGroups(AppModel::Mode mode);
+    // The tier of an overall level index (the Secret tier counted whether or not it is open).
+    static LevelDifficulty getDifficultyForLevel(AppModel::Mode mode, int level);
+    // The overall index of a tier's level.
+    static int getDisplayLevel(AppModel::Mode mode, LevelDifficulty tier, int level);
+    static bool startsOpen(AppModel::Mode mode, int level);
+    static std::string getGroupForLevel(AppModel::Mode mode, int level);
+    static bool HasRevealedSecret(AppModel::Mode mode);
+    static void MarkRevealedSecret(AppModel::Mode mode);
+    static bool ShouldRevealSecret(AppModel::Mode mode);
 
     // ClassicEndless and every even mode value from 4 to 80.
     static bool isEndless(AppModel::Mode mode);
     static bool isProduction(AppModel::Mode mode);
-    // Whether the run shows its score: not in the brick and duel modes.
-    static bool ShowScore(AppModel::Mode mode);
     // Easy + Medium + Hard levels, plus Secret and Bonus when asked; 0 for a mode without rules.
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
     // One tier's level count; the Secret tier counts only while it is unlocked.

@@ -1,5 +1,7 @@
 #include "levels/GameModeSettings.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "playerdata/SettingsModel.h"
 
@@ -124,4 +126,13 @@ void GameModeSettings::setRules(AppModel::Mode mode, const ModeRules& rules) {
             return;
         }
     modes.emplace_back(mode, rules);
+}
+
+std::vector<AppModel::Mode> GameModeSettings::getModesForValidation() const {
+    std::vector<Mode> out;
+    for (const auto* table : {&modes, &debugModes})
+        for (const auto& [m, rules] : *table)
+            if (isChallengeModeInDevelopment(rules) && std::find(out.begin(), out.end(), m) == out.end())
+                out.push_back(m);
+    return out;
 }

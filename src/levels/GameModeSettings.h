@@ -28,6 +28,14 @@ public:
 
     GameModeSettings() { init(); }
     void init();
+    int32_t GetUpdateNumber() const { return newestBuildNumber; }
+    AppModel::Mode GetNewMode() const { return newestMode; }
+    // A level mode with more than one level.
+    static bool isChallengeModeInDevelopment(const ModeRules& rules) {
+        return !rules.endless && rules.countLevels(true, true) > 1;
+    }
+    // The production level modes in table order, then the debug ones, each once.
+    std::vector<AppModel::Mode> getModesForValidation() const;
 
     // The debug record while debug features are allowed, else the production record; none without.
     const ModeRules* getRules(AppModel::Mode mode) const;

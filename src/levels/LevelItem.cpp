@@ -268,6 +268,22 @@ void LevelItem::gatherCollectibles() {
     }
 }
 
+void LevelItem::hideSwitcher() {
+    if (!collectSwitch)
+        return;
+    collectSwitch->despawnItem();
+    switcherDisabled = true;
+    collectSwitch->gameObject()->setActive(false);
+}
+
+void LevelItem::resetSwitcher() {
+    if (!collectSwitch)
+        return;
+    collectSwitch->refreshItem();
+    switcherDisabled = false;
+    collectSwitch->gameObject()->setActive(true);
+}
+
 void LevelItem::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
     if (!entry)
         return;

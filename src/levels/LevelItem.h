@@ -151,6 +151,9 @@ public:
     // Puts the item's centre half its size along layoutDir past startPos; answers the new position.
     virtual engine::Vec3 setPosition(engine::Vec3 startPos, engine::Vec3 layoutDir);
     virtual void gatherCollectibles();
+    // Removes the item's colour switcher (it starts with the colour it has), and brings it back.
+    virtual void hideSwitcher();
+    virtual void resetSwitcher();
     virtual void pauseItem() {}
     virtual void unpauseItem() {}
     // A visibility sphere on the camera around the item; the item stays out of range until seen.

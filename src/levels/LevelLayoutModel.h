@@ -1,59 +1,179 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec3.h"
 #include "framework/ColorModel.h"
+#include "framework/PrefabPool.h"
+#include "levels/ILevelLayoutGameDelegate.h"
 
 class Collectible;
 class ILevelLayoutGameDelegate;
 class LevelCompositionDelegate;
 class LevelItem;
 class LevelLayoutDelegate;
+class ModeLevelCatalog;
+class ObstacleCatalog;
+class PrismhopCamera;
 
-// The game scene's level builder. For now it places the level's start item under the obstacle parent;
-// the fixed levels and endless spawning join it with the level files.
+// The game scene's level builder. A fixed level is read from the file the mode's level catalogue
+// gives, one catalogue template per entry; endless play grows the course one item per frame while
+// the ball climbs. Every placed item comes from the model's pool and is a child of the model's
+// object; the model answers the game and the modes about the placed items: the next switcher and
+// colour, neighbours, progress, and where a ball may safely come back after a continue.
+//
+// LevelLayoutModel.cpp holds set-up, the fixed build and the queries; LevelLayoutModelEndless.cpp the
+// endless spawner.
 class LevelLayoutModel : public engine::Behaviour {
 public:
     // The model of the loaded game scene; none elsewhere.
     static inline engine::Ref<LevelLayoutModel> Instance;
 
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
+    engine::Ref<PrismhopCamera> mCam;
+    engine::Ref<ILevelLayoutGameDelegate> gameDelegate;
+    float obstacleBuffer = 5.0f;
+    float minEndlessEasySetting = 0.0f;
+    float safeRespawnPosition = 0.3f;
+    engine::Vec3 layoutDir{0.0f, 1.0f, 0.0f};
+    int spawnedItems = 0;
+    int spawnedStars = 0;
+    bool spawnedHighScoreLine = false;
+    engine::Ref<engine::Transform> mTransform;
+    engine::Ref<LevelItem> startItem;
+    ColorModel::Preset startColor = ColorModel::Preset::None;
+    engine::Ref<ModeLevelCatalog> activeLevelCatalog;
+    bool activeItemsSorted = false;
+    // Empty until a level is built.
+    std::vector<LevelItem*> activeItems;
+    std::vector<LevelItem*> sortedObstacles;
+    int lastDifficulty = -1;
+    int obstaclesForDifficulty = 0;
+    std::string catalogNameGapSM = "gap-small";
+    std::string catalogNameGapMD = "gap";
+    std::string catalogNameGapLG = "gap-big";
+    int gapLargeLevel = 2;
+    int gapMedLevel = 5;
+    int gapSmallLevel = 10;
+    bool isEndless = false;
+    ColorModel::Preset blockSpawningColor = ColorModel::Preset::None;
+    ColorModel::Preset lastSwitcher = ColorModel::Preset::None;
+    bool showHighScore = true;
+    int modeHighScore = 0;
+    bool readyInternal = false;
+    bool readyExternal = false;
+    bool forceReverse = false;
+    bool forceItemFlip = false;
+    bool useScaleToFlip = true;
+    float inRangeBuffer = 3.0f;
+    std::unique_ptr<PrefabPool> prefabPool;
     std::shared_ptr<LevelLayoutDelegate> layout;
     std::shared_ptr<LevelCompositionDelegate> composer;
-    engine::Ref<ILevelLayoutGameDelegate> gameDelegate;
-
-    engine::Ref<engine::GameObject> levelParent;
-    engine::Ref<engine::GameObject> startItemPrefab;
 
     template <class F> static void fields(F& f) {
-        f("levelParent", &LevelLayoutModel::levelParent);
-        f("startItemPrefab", &LevelLayoutModel::startItemPrefab);
+        f("catalogs", &LevelLayoutModel::catalogs);
+        f("obstacleBuffer", &LevelLayoutModel::obstacleBuffer);
+        f("minEndlessEasySetting", &LevelLayoutModel::minEndlessEasySetting);
+        f("safeRespawnPosition", &LevelLayoutModel::safeRespawnPosition);
+        f("catalogNameGapSM", &LevelLayoutModel::catalogNameGapSM);
+        f("catalogNameGapMD", &LevelLayoutModel::catalogNameGapMD);
+        f("catalogNameGapLG", &LevelLayoutModel::catalogNameGapLG);
+        f("gapLargeLevel", &LevelLayoutModel::gapLargeLevel);
+        f("gapMedLevel", &LevelLayoutModel::gapMedLevel);
+        f("gapSmallLevel", &LevelLayoutModel::gapSmallLevel);
+        f("showHighScore", &LevelLayoutModel::showHighScore);
+        f("forceReverse", &LevelLayoutModel::forceReverse);
+        f("forceItemFlip", &LevelLayoutModel::forceItemFlip);
+        f("useScaleToFlip", &LevelLayoutModel::useScaleToFlip);
+        f("inRangeBuffer", &LevelLayoutModel::inRangeBuffer);
     }
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
-    // Builds the level: places the start item once.
+    // ---- set-up ----
+    void setLevelCatalog(ModeLevelCatalog* newCat);
+    // The game's request to build the level; whichever of this and the level catalogue (or, in
+    // endless play, the model's first frame) comes second builds it.
     void spawnLevel();
-    // Restart of the placed level; nothing placed here re-rolls yet.
-    void Reset() {}
-    // One endless spawn step; there is no endless spawning yet.
-    void nudgeEndlessObstacles() {}
+    void setGameDelegate(ILevelLayoutGameDelegate* del) { gameDelegate = del; }
+    void setLayoutDelegate(std::shared_ptr<LevelLayoutDelegate> del) { layout = std::move(del); }
+    void setCompositionDelegate(std::shared_ptr<LevelCompositionDelegate> del) { composer = std::move(del); }
     void addCatalogPrefabs(const std::vector<engine::Ref<engine::GameObject>>& prefabs);
-    // The first colour switcher after the item; none while no items are sorted here.
-    Collectible* getNextSwitcher(LevelItem* item) { return nullptr; }
-    // The colour needed after an item: None while nothing follows.
-    ColorModel::Preset getNextColor(LevelItem* item) { return ColorModel::Preset::None; }
-    void blockItemsWithColor(ColorModel::Preset preset);
-    // The item's index among the active items over their count; 0 for an item not among them.
-    float calculateItemProgress(LevelItem* item) { return 0.0f; }
-    // No safe items yet: the item's position, else the given position.
-    engine::Vec3 getSafeLocation(engine::Vec3 fromPos, LevelItem* fromItem);
+    void addCatalog(ObstacleCatalog* catalog);
+    void blockItemsWithColor(ColorModel::Preset colorType);
+    void disableEndlessHighScore() { showHighScore = false; }
 
-    ColorModel::Preset blockedColor = ColorModel::Preset::None;
-    std::vector<engine::Ref<engine::GameObject>> catalogs;
+    // ---- look-ups: the first catalogue that has one ----
+    engine::GameObject* findPrefab(const std::string& name) const;
+    engine::GameObject* findPrefabStart() const;
+    engine::GameObject* findPrefabEnd() const;
+    engine::GameObject* findPrefabStar() const;
+    engine::GameObject* findPrefabHighScore() const;
+    engine::GameObject* findPrefabSwitch4() const;
+    engine::GameObject* findPrefabSwitch3() const;
+    engine::GameObject* findPrefabSwitchBlueGold() const;
+    engine::GameObject* findPrefabSwitchBluePink() const;
+    engine::GameObject* findPrefabSwitchBluePurple() const;
+    engine::GameObject* findPrefabSwitchGoldPurple() const;
+    engine::GameObject* findPrefabSwitchPinkGold() const;
+    engine::GameObject* findPrefabSwitchPinkPurple() const;
+    engine::GameObject* findPrefabSwitchBlue() const;
+    engine::GameObject* findPrefabSwitchGold() const;
+    engine::GameObject* findPrefabSwitchPurple() const;
+    engine::GameObject* findPrefabSwitchPink() const;
+
+    // ---- queries ----
+    const std::vector<LevelItem*>& getAllItems();
+    LevelItem* getNextItem(LevelItem* after);
+    LevelItem* getPrevItem(LevelItem* after);
+    Collectible* getNextSwitcher(LevelItem* after);
+    ColorModel::Preset getNextColor(LevelItem* after);
+    float calculateItemProgress(LevelItem* item) const;
+    int getSpawnedItems() const { return spawnedItems; }
+    int getSpawnedStars() const { return spawnedStars; }
+    bool layoutBottomPivot(LevelItem* item) const;
+    bool layoutLeftPivot(LevelItem* item) const;
+    LevelItem* getSafeItemUnder(engine::Vec3 targetPos) const;
+    engine::Vec3 getSafeZoneOver(engine::Vec3 targetPos, bool allowUnderIfInside) const;
+    engine::Vec3 getSafeLocation(engine::Vec3 startPos, engine::Vec3 targetPos, bool allowBuffer) const;
+    engine::Vec3 getSafeLocation(engine::Vec3 fromPos, LevelItem* fromItem) const;
+    engine::Vec3 getSafeLocationFromItem(LevelItem* safeItem) const;
+
+    // ---- restarts and colours ----
+    void Reset();
+    void updateColors();
+    // One endless spawn step at once (the game calls it on a restart).
+    void nudgeEndlessObstacles();
+    void doFlip(LevelItem* item);
+    void sortActiveItems();
+
+    // ---- endless spawning ----
+    void startEndless();
+    void cleanupEndlessObstacles(bool restart);
+    void spawnNewEndlessObstacles();
+    engine::GameObject* randomObstacle(int difficulty);
+    LevelItem* spawnPrefabIntoLevel(engine::GameObject* prefab);
+    LevelItem* spawnEndlessPrefab(engine::GameObject* prefab, bool addStar);
+    void prepareObstacles();
+    void spawnItemSwitcher(LevelItem* item);
 
 private:
-    engine::Ref<engine::GameObject> mStartItem;
+    engine::GameObject* findSpecial(engine::GameObject* (ObstacleCatalog::*which)() const) const;
+    void spawnLevelObstacles();
+    void beginBuild();
+    void takeEndlessSide();
+    // The item of a pooled instance, placed under the model; none (logged, instance put away) without one.
+    LevelItem* takeItem(engine::GameObject* prefab);
+    void spawnCollectibles(LevelItem* item);
+    void reverseItem(LevelItem* item);
+    engine::Routine rangeRoutine();
+    engine::Routine endlessRoutine();
+    int bestScore() const;
+
+    bool mBuilt = false;
+    bool mRangeRunning = false;
 };

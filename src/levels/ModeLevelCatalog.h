@@ -35,6 +35,10 @@ public:
     // the tiers that hold no files (None, Endless, BeyondLast). None, logged, for a mode this
     // catalogue does not hold or when it has no file to give.
     engine::TextAsset* getLayout(AppModel::Mode mode, LevelDifficulty tier, int level) const;
+    // The same, telling which tier and level the answered file is: the asked ones, or Easy 0 when the
+    // catalogue fell back (logged with the missing tier and level).
+    engine::TextAsset* getLayout(AppModel::Mode mode, LevelDifficulty tier, int level,
+                                 LevelDifficulty& playedTier, int& playedLevel) const;
     // Level counted through easy, medium, hard, secret and bonus; none outside them.
     engine::TextAsset* getLayoutOrNull(int level) const;
     // Easy, medium, hard and secret levels; the bonus levels are not part of the series.

@@ -17,6 +17,7 @@
 #include "items/TriggerBoostPower.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameModeController.h"
@@ -165,6 +166,12 @@ bool GameControllerPrismhop::setupMode() {
     activeMode = modeObject->getComponentInChildren<GameModeController>(true);
     modeObject->setActive(true);
     activeMode->activate(this, gameCamera.get());
+    if (!endlessPlay() && LevelLayoutModel::Instance)
+        for (ModeLevelCatalog* catalog : modeObject->getComponentsInChildren<ModeLevelCatalog>(true))
+            if (catalog->supportsMode(mode)) {
+                LevelLayoutModel::Instance->setLevelCatalog(catalog);
+                break;
+            }
     configureAdBanner();
     activeMode->prepareTimer(timerView.get());
     return true;

@@ -27,6 +27,7 @@
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
 #include "screens/ModeTitleView.h"
+#include "screens/SmartCanvas.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
 
@@ -61,6 +62,14 @@ void GameModeController::init() {
 
 bool GameModeController::supportsMode(AppModel::Mode mode) const {
     return std::find(supportedModes.begin(), supportedModes.end(), mode) != supportedModes.end();
+}
+
+engine::GameObject* GameModeController::getUIParent(bool smartCanvas) {
+    if (smartCanvas && SmartCanvas::Instance)
+        return SmartCanvas::Instance->gameObject();
+    if (!UIParent)
+        UIParent = engine::GameObject::findWithTag("UI Parent");
+    return UIParent.get();
 }
 
 // ---- activation ----

@@ -286,6 +286,10 @@ public:
 
     // ---- non-virtual ----
     bool supportsMode(AppModel::Mode mode) const;
+    // The screens' safe-area canvas when asked for and present, else the object tagged "UI Parent"
+    // (looked up once).
+    engine::GameObject* getUIParent(bool smartCanvas);
+    engine::Ref<engine::GameObject> UIParent;
     void changeInputStyle(InputControlStyle style);
     // Replaces a plain star by a scheduled or seasonal object; modes call it from itemSpawning.
     void itemSpawningStandard(GameSessionPrismhop* game, Collectible* item);

@@ -424,9 +424,9 @@ TEST_F(GameRunTest, ARestartShowsTheTakenStarsAgain) {
     loadGame();
     Collectible* taken = star();
     game->collectItem(taken, ball(), nullptr);
-    EXPECT_FALSE(taken->gameObject()->activeSelf());
+    EXPECT_TRUE(taken->consumed);
     game->restartGame();
-    EXPECT_TRUE(taken->gameObject()->activeSelf());
+    EXPECT_FALSE(taken->consumed);
     EXPECT_EQ(game->game->score, 0.0f);
     EXPECT_FALSE(mode()->lastCollectedItem) << "a new run has taken nothing";
 }

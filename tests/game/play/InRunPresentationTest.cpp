@@ -74,10 +74,9 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     loadGame();
     GameTimerView* hud = game->timerView.get();
     ASSERT_NE(hud, nullptr);
-    // The score sits at the top centre, above the play area.
+    // The score sits in the top left corner, clear of the obstacles the camera frames above the ball.
     expectAt(hud->score.get(),
-             {(1080 - 600) / 2160.0f, 1.0f - (40.0f + 220.0f) / 1920.0f, 600 / 1080.0f, 220 / 1920.0f},
-             "score");
+             {60 / 1080.0f, 1.0f - (40.0f + 220.0f) / 1920.0f, 960 / 1080.0f, 220 / 1920.0f}, "score");
     collectThreeStars();
     EXPECT_EQ(hud->score->text, "3");
     screenshot("play");

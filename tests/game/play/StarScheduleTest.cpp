@@ -101,17 +101,17 @@ TEST_F(StarScheduleTest, OnlyAPlainStarIsReplaced) {
     Collectible* plain = star(1);
     mode->itemSpawningStandard(nullptr, plain);
     EXPECT_EQ(plain->gameObject()->name(), "overridden");
-    ASSERT_TRUE(plain->overrideItem);
-    EXPECT_TRUE(plain->overrideItem->activeInHierarchy());
+    ASSERT_TRUE(plain->itemOverride);
+    EXPECT_TRUE(plain->itemOverride->activeInHierarchy());
     EXPECT_FALSE(Collectible::isOverriding);
 
     Collectible* doubleStar = star(2);
     mode->itemSpawningStandard(nullptr, doubleStar);
-    EXPECT_FALSE(doubleStar->overrideItem);
+    EXPECT_FALSE(doubleStar->itemOverride);
     Collectible* switcher = star(1);
     switcher->type = Collectible::Type::Prismhop;
     mode->itemSpawningStandard(nullptr, switcher);
-    EXPECT_FALSE(switcher->overrideItem);
+    EXPECT_FALSE(switcher->itemOverride);
 }
 
 TEST_F(StarScheduleTest, EasterEggsInSeasonSplitByTheirDistribution) {

@@ -1,0 +1,50 @@
+#include "play/GameModeControllerClassic.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "framework/AppModel.h"
+#include "levels/LevelItemStart.h"
+#include "play/IGameControllerDelegate.h"
+#include "play/PrismhopCamera.h"
+#include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
+#include "screens/ModeAudioModel.h"
+#include "screens/ModeTitleView.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerClassic);
+
+void GameModeControllerClassic::beginGame() {
+    GameModeController::beginGame();
+    ViewTutorial();
+}
+
+void GameModeControllerClassic::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    itemSpawningStandard(game, item);
+}
+
+bool GameModeControllerClassic::tapStart(engine::Vec2 screenPos) {
+    if (!GameModeController::tapStart(screenPos))
+        return false;
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
+    return true;
+}
+
+void GameModeControllerClassic::ViewTutorial() {
+    if (!modeTutorialPrefab)
+        return;
+    const AppModel::Mode mode = AppModel::ActiveMode();
+    // Looked up without marking: the tutorial counts as seen only once it is on screen.
+    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, false))
+        return;
+    // A forced tutorial shows the one instance again rather than stacking a new one each run.
+    if (!tutorialParent) {
+        engine::GameObject* parent = getUIParent(false);
+        tutorialParent =
+            engine::instantiate(modeTutorialPrefab.get(), parent ? parent->transform() : nullptr);
+        modeTutorial = tutorialParent->getComponentInChildren<AlertDialog>(true);
+    }
+    tutorialParent->setActive(true);
+    if (modeTutorial)
+        modeTutorial->show(true);
+    SettingsModel::markCheckpoint(mode);
+}

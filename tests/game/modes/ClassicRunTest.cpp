@@ -1,0 +1,191 @@
+#include "game/play/GameRunFixture.h"
+
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutModel.h"
+#include "play/GameModeControllerClassic.h"
+#include "play/PrismhopCamera.h"
+#include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
+
+namespace runtest {
+namespace {
+
+class ClassicRunTest : public GameRunTest {};
+
+TEST_F(ClassicRunTest, TheFirstClassicLevelIsBuiltFromItsFile) {
+    loadGame();
+    LevelLayoutModel* model = LevelLayoutModel::Instance.get();
+    ASSERT_NE(model, nullptr);
+    const auto& items = model->getAllItems();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_TRUE(items.front()->isStart());
+    EXPECT_TRUE(items.back()->isEnd());
+    ASSERT_TRUE(mode()->startItem);
+    EXPECT_EQ(mode()->startItem.get(), items.front());
+    EXPECT_TRUE(mode()->endItem);
+    EXPECT_NEAR(ballY(), mode()->getBallStartPosition().y, 1e-4f);
+    // Stacked upward in file order, each above the one before.
+    for (size_t i = 1; i < items.size(); ++i)
+        EXPECT_GE(items[i]->getPosition().y, items[i - 1]->getPosition().y);
+}
+
+TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
+    loadGame();
+    // The ball passes every part, so the run reaches the finish line of the real level.
+    ball()->setInvincible(1000.0f);
+    const ColorModel::Preset firstColor = ball()->colorType;
+    bool colorChanged = false;
+    for (float time = 0.0f; time < 60.0f && !game->gameDone; time += 0.3f) {
+        tap();
+        frames(16);
+        colorChanged = colorChanged || ball()->colorType != firstColor;
+    }
+    ASSERT_TRUE(game->gameDone) << "the finish was reached, ball at " << ballY();
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(analytics.count("LevelComplete") + analytics.count("LevelFail"),
+              analytics.count("LevelComplete"));
+    EXPECT_GT(game->game->score, 0.0f) << "stars were taken on the way";
+    EXPECT_TRUE(colorChanged) << "a switcher on the way gave the ball a new colour";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_TRUE(game->gameSummaryView->didWin);
+}
+
+TEST_F(ClassicRunTest, TappingBlindlyIntoTheRingsDies) {
+    loadGame();
+    for (float time = 0.0f; time < 30.0f && deaths == 0; time += 0.2f) {
+        tap();
+        frames(10);
+    }
+    EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
+    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(ClassicRunTest, ALevelWithoutAFilePlaysTheFirstEasyLevelAndProgressFollowsIt) {
+    AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Medium;
+    AppModel::ActiveLevel = 300;
+    AppModel::ActiveDisplayLevel = 356;
+    std::vector<std::string> lines;
+    const int listener =
+        engine::Log::addListener([&](const engine::LogEntry& e) { lines.push_back(e.message); });
+    loadGame();
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(AppModel::ActiveDifficulty, GameModeModelTypes::LevelDifficulty::Easy);
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 0);
+    const bool named = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("tier 1 level 300") != std::string::npos &&
+               l.find("first easy level") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "the log says which file was missing";
+    EXPECT_TRUE(LevelLayoutModel::Instance->getAllItems().front()->isStart());
+}
+
+TEST_F(ClassicRunTest, TheTutorialCountsAsSeenOnlyOnceShownAndAForcedOneIsNeverStacked) {
+    loadGame();
+    auto* classic = dynamic_cast<GameModeControllerClassic*>(mode());
+    ASSERT_NE(classic, nullptr);
+    classic->ViewTutorial();
+    EXPECT_FALSE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false))
+        << "no tutorial, nothing seen";
+
+    engine::GameObject* tutorial = engine::GameObject::create("tutorial");
+    tutorial->addComponent<AlertDialog>();
+    tutorial->setActive(false);
+    classic->modeTutorialPrefab = tutorial;
+    classic->ViewTutorial();
+    ASSERT_TRUE(classic->tutorialParent);
+    EXPECT_TRUE(classic->modeTutorial);
+    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false));
+    engine::GameObject* shown = classic->tutorialParent.get();
+    classic->ViewTutorial();
+    EXPECT_EQ(classic->tutorialParent.get(), shown) << "seen: nothing new";
+
+    classic->forceTutorial = true;
+    const size_t dialogs = engine::findObjectsOfType<AlertDialog>(true).size();
+    for (int i = 0; i < 3; ++i)
+        classic->ViewTutorial();
+    EXPECT_EQ(classic->tutorialParent.get(), shown);
+    EXPECT_EQ(engine::findObjectsOfType<AlertDialog>(true).size(), dialogs);
+}
+
+TEST_F(ClassicRunTest, APlainStarSpawningInTheClassicModeMayComeAsAScheduledPickUp) {
+    loadGame();
+    engine::GameObject* bonus = engine::GameObject::create("bonus");
+    bonus->setActive(false);
+    StarScheduleEntry row;
+    row.levelThreshold = 0;
+    row.dropChancePct = 100.0f;
+    row.prefab = bonus;
+    mode()->starSchedule = {row};
+    mode()->warmupPrefabs();
+    Collectible* plain = star(1);
+    engine::GameObject* item = engine::GameObject::create("item", plain->transform());
+    plain->item = item;
+    plain->spawnItem(false);
+    ASSERT_TRUE(plain->itemOverride) << "the game handed the spawning to the classic mode";
+    EXPECT_TRUE(plain->itemOverride->activeInHierarchy());
+}
+
+TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWithTheFirstForcedColour) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    LevelLayoutModel* model = LevelLayoutModel::Instance.get();
+    ASSERT_NE(model, nullptr);
+    // Climb a while, so that the course grows above the view and is cleared below it.
+    ball()->setInvincible(1000.0f);
+    for (int i = 0; i < 40; ++i) {
+        tap();
+        frames(16);
+    }
+    EXPECT_GT(model->getSpawnedItems(), 6);
+    const auto& items = model->getAllItems();
+    ASSERT_GT(items.size(), 4u);
+    ASSERT_TRUE(items.front()->isStart()) << "the start item stays first";
+    EXPECT_LT(static_cast<int>(items.size()), 2 * model->getSpawnedItems() + 1)
+        << "passed items were removed";
+    const LevelItem* prev = nullptr;
+    bool firstForced = true;
+    int gaps = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+        LevelItem* it = items[i];
+        auto* c = dynamic_cast<Collectible*>(it);
+        const bool gap = it->gameObject()->name().rfind("gap", 0) == 0;
+        gaps += gap ? 1 : 0;
+        if (!c && !gap && it->gameObject()->name() != "high-score") {
+            const auto forced = it->endlessForceSwitch;
+            if (forced != ColorModel::Preset::None && firstForced) {
+                EXPECT_EQ(items.front()->endlessForceSwitch, forced)
+                    << "the start item takes the first colour";
+                firstForced = false;
+            } else if (forced != ColorModel::Preset::None) {
+                auto* sw = dynamic_cast<const Collectible*>(prev);
+                ASSERT_TRUE(sw && sw->type == Collectible::Type::Prismhop) << it->gameObject()->name();
+            }
+        }
+        // Stars sit inside the item after them; what comes before an item is judged without them.
+        if (!(c && c->type == Collectible::Type::Star))
+            prev = it;
+    }
+    EXPECT_LE(gaps, model->getSpawnedItems());
+    // The ball starts with a colour it can pass the first item with.
+    EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);
+
+    // A restart rebuilds the course from the start item, and the ball stands on it again.
+    LevelItem* start = items.front();
+    game->restartGame();
+    frames(2);
+    EXPECT_EQ(model->getAllItems().front(), start);
+    EXPECT_LE(model->getSpawnedItems(), 3) << "grown afresh above the start";
+    EXPECT_NEAR(ballY(), mode()->getBallStartPosition().y, 1e-3f);
+    EXPECT_FALSE(game->gameDone);
+}
+
+} // namespace
+} // namespace runtest
