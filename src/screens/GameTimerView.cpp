@@ -12,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
-#include "framework/RandomModel.h"
 #include "framework/Tools.h"
 #include "levels/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
@@ -230,7 +229,7 @@ void GameTimerView::spawnSpriteDeltaEffect(int n, engine::Vec3 startPos) {
     const float delay = nextEffectDelay();
     made->transform()->setParent(spriteParent.get(), false);
     const engine::Vec3 end =
-        startPos + engine::Vec3::up() * RandomModel::Range(scoreSpriteFloatDistMin, scoreSpriteFloatDistMax);
+        startPos + engine::Vec3::up() * riseBetween(scoreSpriteFloatDistMin, scoreSpriteFloatDistMax);
     engine::Ref<engine::GameObject> instance = made;
     engine::Ref<ScoreAddSpriteView> effect = view;
     startRoutine(Anim::interp(
@@ -271,8 +270,7 @@ void GameTimerView::spawnDeltaEffect(const std::string& content, engine::Vec3 fr
     if (worldText)
         worldText->text = content;
     const float delay = nextEffectDelay();
-    const engine::Vec3 end =
-        fromPos + engine::Vec3::up() * RandomModel::Range(scoreFloatDistMin, scoreFloatDistMax);
+    const engine::Vec3 end = fromPos + engine::Vec3::up() * riseBetween(scoreFloatDistMin, scoreFloatDistMax);
     engine::Ref<engine::GameObject> instance = made;
     auto paint = [this, uiText, worldText](float alpha) {
         engine::Color c = scoreColorActive ? scoreColor : engine::Color::white();

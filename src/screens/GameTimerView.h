@@ -10,6 +10,7 @@
 #include "framework/Anim.h"
 #include "framework/ManagedUpdateController.h"
 #include "framework/PrefabPool.h"
+#include "framework/RandomModel.h"
 
 namespace engine {
 class Image;
@@ -114,4 +115,9 @@ private:
     void spawnDeltaEffect(const std::string& content, engine::Vec3 fromPos);
     void ensurePool();
     void showScoreText(float value);
+    // How far an effect rises: drawn apart from the game's generator, so that the course of an endless
+    // run never depends on the score effects it showed.
+    float riseBetween(float min, float max) { return min + (max - min) * mEffectRandom.draw(); }
+
+    RandomGenerator mEffectRandom{0x5C0E};
 };
