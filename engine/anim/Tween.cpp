@@ -505,6 +505,8 @@ Tween& Tween::setAs(const TweenParams& params) {
         return *this;
     setEase(params.ease);
     setUpdate(params.update, params.unscaled);
+    if (!params.id.empty())
+        setId(params.id);
     return setDelay(params.delay);
 }
 

@@ -36,6 +36,9 @@ struct TweenParams {
     TweenUpdate update = TweenUpdate::Normal;
     bool unscaled = false;
     float delay = 0.0f;
+    // When set, the tweens made with these settings carry this id, so their owner can complete and kill
+    // exactly its own tweens.
+    std::string id{};
 };
 
 // The tweening package: interface moves, fades, delayed calls and sequences, advanced by the engine.

@@ -14,7 +14,7 @@ void JumpTrigger::triggerAll() {
 void JumpTrigger::play() {
     if (inTriggerOnly && !inTrigger)
         return;
-    TriggerAnimate::fire(lastTriggerFrame, spawners, activateObjects);
+    TriggerAnimate::fire(lastTriggerFrame, animObjs, spawners, activateObjects);
 }
 
 void JumpTrigger::onTriggerEnter2D(engine::Collider2D* other) {

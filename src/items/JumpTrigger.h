@@ -5,13 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "items/LiveSet.h"
 #include "items/PhysicalObstacleSpawner.h"
+#include "obstacles/AnimAutoBase.h"
 
 namespace engine {
 class Collider2D;
 }
 
 // A zone that fires when the ball jumps (at each tap), by default only while the ball is inside it.
-// Firing spawns from its spawners and activates its linked objects, at most once per engine frame.
+// Firing restarts its linked self-running animations and activates its linked objects, at most once
+// per engine frame.
 class JumpTrigger : public engine::Behaviour {
 public:
     // Jump triggers that have been enabled and not destroyed; inactive ones stay in the set.
@@ -22,12 +24,15 @@ public:
 
     int32_t lastTriggerFrame = 0;
     std::vector<engine::Ref<PhysicalObstacleSpawner>> spawners;
+    // Self-running animations restarted at each firing.
+    std::vector<engine::Ref<AnimAutoBase>> animObjs;
     std::vector<engine::Ref<engine::GameObject>> activateObjects;
     bool inTriggerOnly = true;
     bool inTrigger = false;
 
     template <class F> static void fields(F& f) {
         f("spawners", &JumpTrigger::spawners);
+        f("animObjs", &JumpTrigger::animObjs);
         f("activateObjects", &JumpTrigger::activateObjects);
         f("inTriggerOnly", &JumpTrigger::inTriggerOnly);
     }

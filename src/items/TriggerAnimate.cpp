@@ -9,13 +9,16 @@
 
 ENGINE_REGISTER_COMPONENT(TriggerAnimate);
 
-void TriggerAnimate::fire(int32_t& lastTriggerFrame,
+void TriggerAnimate::fire(int32_t& lastTriggerFrame, const std::vector<engine::Ref<AnimAutoBase>>& animObjs,
                           const std::vector<engine::Ref<PhysicalObstacleSpawner>>& spawners,
                           const std::vector<engine::Ref<engine::GameObject>>& activateObjects) {
     const auto frame = static_cast<int32_t>(engine::Time::frameCount());
     if (lastTriggerFrame >= frame)
         return;
     lastTriggerFrame = frame;
+    for (const auto& anim : animObjs)
+        if (anim)
+            anim->play();
     for (const auto& spawner : spawners)
         if (spawner)
             spawner->spawn();
@@ -24,7 +27,7 @@ void TriggerAnimate::fire(int32_t& lastTriggerFrame,
 }
 
 void TriggerAnimate::play() {
-    fire(lastTriggerFrame, spawners, activateObjects);
+    fire(lastTriggerFrame, animObjs, spawners, activateObjects);
 }
 
 void TriggerAnimate::directBallTrigger(ColorBall* ball) {

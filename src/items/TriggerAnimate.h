@@ -5,12 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "items/IDirectTriggerDelegate.h"
 #include "items/PhysicalObstacleSpawner.h"
+#include "obstacles/AnimAutoBase.h"
 
-// A zone that, when the ball enters it or bounces off its surface, fires its spawners and activates
-// its objects, at most once per frame.
+// A zone that, when the ball enters it or bounces off its surface, restarts its self-running
+// animations, fires its spawners and activates its objects, at most once per frame.
 class TriggerAnimate : public engine::Behaviour, public IDirectTriggerDelegate {
 public:
     int32_t lastTriggerFrame = 0;
+    std::vector<engine::Ref<AnimAutoBase>> animObjs;
     std::vector<engine::Ref<PhysicalObstacleSpawner>> spawners;
     std::vector<engine::Ref<engine::GameObject>> activateObjects;
     // Only the ball fires the zone (its pulse animations would take the ball's colour).
@@ -20,6 +22,7 @@ public:
     bool disableEngineTriggerEvents = false;
 
     template <class F> static void fields(F& f) {
+        f("animObjs", &TriggerAnimate::animObjs);
         f("spawners", &TriggerAnimate::spawners);
         f("activateObjects", &TriggerAnimate::activateObjects);
         f("adoptBallColor", &TriggerAnimate::adoptBallColor);
@@ -33,8 +36,9 @@ public:
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
 
-    // Once per frame: spawners spawn once each, then the objects are activated.
-    static void fire(int32_t& lastTriggerFrame,
+    // Once per frame: the animations restart, the spawners spawn once each, then the objects are
+    // activated.
+    static void fire(int32_t& lastTriggerFrame, const std::vector<engine::Ref<AnimAutoBase>>& animObjs,
                      const std::vector<engine::Ref<PhysicalObstacleSpawner>>& spawners,
                      const std::vector<engine::Ref<engine::GameObject>>& activateObjects);
 };

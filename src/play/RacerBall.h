@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "obstacles/AnimAutoColorCycle.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -11,6 +12,8 @@ class RacerBall : public engine::Behaviour {
 public:
     engine::Ref<engine::SpriteRenderer> sprite;
     engine::Ref<engine::Collider2D> mCol;
+    // Fades the runner in and out.
+    engine::Ref<AnimAutoColorCycle> revealer;
     engine::Ref<engine::Transform> mTransform;
     // Reaching the level's end goal first fails the level.
     bool triggerLevelFail = false;
@@ -18,6 +21,7 @@ public:
     template <class F> static void fields(F& f) {
         f("sprite", &RacerBall::sprite);
         f("mCol", &RacerBall::mCol);
+        f("revealer", &RacerBall::revealer);
         f("mTransform", &RacerBall::mTransform);
         f("triggerLevelFail", &RacerBall::triggerLevelFail);
     }

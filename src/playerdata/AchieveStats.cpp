@@ -9,7 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
+#include "meta/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
+#include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/QuenbySaveData.h"
 #include "playerdata/SettingsModel.h"
@@ -242,6 +244,22 @@ void AchieveStats::deleteAllData() {
     for (const std::string& name : {saveFilenameB(true), saveFilenameB(false)})
         PlayerDataFile::remove(name);
     boolData.clear();
+}
+
+void AchieveStats::doSpecialAccounting() {
+    if (getInt(AchieveStatsKey::StarsEarned, 0) != 0)
+        return;
+    const CustomBallModel* balls = CustomBallModel::Instance.get();
+    if (!balls) {
+        // Counting without the catalogue would record no stars spent for good.
+        engine::Log::warning("No ball catalogue; the star counters are started later");
+        return;
+    }
+    const int spentOnBalls = balls->spentOnBalls();
+    setValue(AchieveStatsKey::StarsEarned,
+             Inventory::Instance().getCurrency(Inventory::Currency::Stars) + spentOnBalls);
+    setValue(AchieveStatsKey::StarsSpent, spentOnBalls);
+    save(true);
 }
 
 void AchieveStats::dump() const {

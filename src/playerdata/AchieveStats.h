@@ -144,6 +144,9 @@ public:
     // Deletes the files of both formats and empties both maps.
     void deleteAllData();
     void dump() const;
+    // Players from before the star counters existed start them from what they own and what their
+    // store balls cost; needs the ball catalogue, so it waits for a scene that has one.
+    void doSpecialAccounting();
 
     // Merges one incoming counter into a key the local map holds, by the key's rule.
     void applyMergeStrategy(std::map<std::string, float>& localData, const std::string& key,

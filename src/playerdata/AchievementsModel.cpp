@@ -10,6 +10,7 @@
 #include "playerdata/AppSession.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/UniqueIds.h"
 #include "services/GameServicesModel.h"
 
 namespace {
@@ -256,19 +257,7 @@ void AchievementsModel::add(Def d) {
 }
 
 void AchievementsModel::checkUniqueIds() const {
-    std::set<std::string> ids, nativeIds;
-    bool duplicates = false;
-    for (const Def& d : defs) {
-        bool dup = !ids.insert(d.id).second;
-        if (d.androidId != d.id && !nativeIds.insert(d.androidId).second)
-            dup = true;
-        if (dup) {
-            engine::Log::warning("Duplicate internal ID '" + d.id + "' for " + d.displayName);
-            duplicates = true;
-        }
-    }
-    if (duplicates)
-        engine::Log::warning("There were duplicate achievement IDs!");
+    warnDuplicateIds(defs, "achievement");
 }
 
 bool AchievementsModel::checkDirect(const std::string& key) {

@@ -1,6 +1,6 @@
 #include "playerdata/InventorySaveData.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "playerdata/PlayerDataFile.h"
 
@@ -21,6 +21,10 @@ void InventorySaveData::copyTo(Inventory::CurrencyData& currencyData, std::vecto
 
 void InventorySaveData::fill(const std::map<std::string, int32_t>& data,
                              Inventory::CurrencyData& currencyData, std::vector<std::string>& items) {
+    // The keys of a map are unique, so only the ids held before this load can repeat one: looked up in
+    // a set, a load stays linear in the number of items.
+    const std::unordered_set<std::string> held(items.begin(), items.end());
+    items.reserve(items.size() + data.size());
     for (const auto& [key, value] : data) {
         if (key == "stars")
             currencyData.stars = value;
@@ -28,7 +32,7 @@ void InventorySaveData::fill(const std::map<std::string, int32_t>& data,
             currencyData.coins = value;
         else if (key == "gems")
             currencyData.gems = value;
-        else if (std::find(items.begin(), items.end(), key) == items.end())
+        else if (!held.contains(key))
             items.push_back(key);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/UniqueIds.h"
 #include "services/GameServicesModel.h"
 
 namespace {
@@ -90,19 +91,7 @@ void LeaderboardModel::addEndless(EndlessDef d) {
 }
 
 void LeaderboardModel::checkUniqueIds() const {
-    std::set<std::string> ids, nativeIds;
-    bool duplicates = false;
-    for (const EndlessDef& d : endlessDefs) {
-        bool dup = !ids.insert(d.id).second;
-        if (d.androidId != d.id && !nativeIds.insert(d.androidId).second)
-            dup = true;
-        if (dup) {
-            engine::Log::warning("Duplicate internal ID '" + d.id + "' for " + d.displayName);
-            duplicates = true;
-        }
-    }
-    if (duplicates)
-        engine::Log::warning("There were duplicate leaderboard IDs!");
+    warnDuplicateIds(endlessDefs, "leaderboard");
 }
 
 const LeaderboardModel::EndlessDef* LeaderboardModel::find(AppModel::Mode mode) const {

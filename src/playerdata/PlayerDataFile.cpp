@@ -48,47 +48,40 @@ std::optional<PlayerDataFile::Source> PlayerDataFile::choose(std::string_view cu
 PlayerDataFile::ReadResult PlayerDataFile::read(const fs::path& path, std::string_view kind) {
     ReadResult result;
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec)))
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status))
         return result;
-    const auto l = limits();
-    auto bytes = engine::AtomicFile::read(path, l.maxBytes);
-    std::string why;
-    if (!bytes) {
-        why = "unreadable or larger than " + std::to_string(l.maxBytes) + " bytes";
-    } else if (bytes->empty()) {
+    if (fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec) {
         result.status = ReadResult::Status::Empty;
         return result;
-    } else if (auto record = engine::KeyedBinary::decode(*bytes, kind, &why, l)) {
-        result.status = ReadResult::Status::Ok;
-        result.record = std::move(*record);
-        return result;
     }
-    result.status = ReadResult::Status::Invalid;
-    keepAside(path, why);
+    // The storage keeps aside what was read and does not decode, and leaves a file it could not read
+    // in place, refusing this run's saves over it.
+    auto loaded = engine::KeyedBinary::load(path, kind, limits());
+    switch (loaded.status) {
+    case engine::KeyedBinary::LoadResult::Status::Ok:
+        result.status = ReadResult::Status::Ok;
+        result.record = std::move(loaded.record);
+        break;
+    case engine::KeyedBinary::LoadResult::Status::Missing:
+        break;
+    case engine::KeyedBinary::LoadResult::Status::Invalid:
+        result.status = ReadResult::Status::Invalid;
+        break;
+    case engine::KeyedBinary::LoadResult::Status::Unreadable:
+        result.status = ReadResult::Status::Unreadable;
+        break;
+    }
     return result;
 }
 
-std::optional<std::vector<std::uint8_t>>
-PlayerDataFile::encode(const engine::KeyedValue& record, std::string_view kind, std::string_view name) {
-    std::string why;
-    auto bytes = engine::KeyedBinary::encode(record, kind, &why, limits());
-    if (!bytes)
-        engine::Log::error("Cannot save " + std::string(name) + ": " + why);
-    return bytes;
-}
-
-bool PlayerDataFile::writeBytes(std::string_view name, const std::vector<std::uint8_t>& bytes) {
+bool PlayerDataFile::write(std::string_view name, const engine::KeyedValue& record, std::string_view kind) {
     auto p = path(name);
     if (!p) {
         engine::Log::error("Cannot save " + std::string(name) + ": no place in the data folder");
         return false;
     }
-    return engine::AtomicFile::write(*p, bytes);
-}
-
-bool PlayerDataFile::write(std::string_view name, const engine::KeyedValue& record, std::string_view kind) {
-    auto bytes = encode(record, kind, name);
-    return bytes && writeBytes(name, *bytes);
+    return engine::KeyedBinary::save(*p, record, kind, limits());
 }
 
 void PlayerDataFile::keepAside(const fs::path& path, const std::string& why) {

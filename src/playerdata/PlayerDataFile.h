@@ -31,17 +31,17 @@ public:
     static std::optional<Source> choose(std::string_view currentName, std::string_view legacyName);
 
     struct ReadResult {
-        enum class Status { Missing, Empty, Ok, Invalid };
+        // Unreadable: the file is there but could not be read at all (a permission, too many open
+        // files, not a regular file); it says nothing about the save, so it stays in place.
+        enum class Status { Missing, Empty, Ok, Invalid, Unreadable };
         Status status = Status::Missing;
         engine::KeyedValue record;
         bool ok() const { return status == Status::Ok; }
     };
-    // Reads one record; a file that does not decode is logged and kept aside. An empty file holds
-    // no record and stays as it is.
+    // Reads one record; a file that was read and does not decode is logged and kept aside. An empty
+    // file holds no record and stays as it is; so does one that could not be read, and this run's
+    // writes leave it alone.
     static ReadResult read(const std::filesystem::path& path, std::string_view kind);
-    static std::optional<std::vector<std::uint8_t>> encode(const engine::KeyedValue& record,
-                                                           std::string_view kind, std::string_view name);
-    static bool writeBytes(std::string_view name, const std::vector<std::uint8_t>& bytes);
     static bool write(std::string_view name, const engine::KeyedValue& record, std::string_view kind);
     // Keeps aside a file whose record decoded but does not have the record's layout.
     static void keepAside(const std::filesystem::path& path, const std::string& why);

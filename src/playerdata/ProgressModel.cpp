@@ -703,8 +703,7 @@ bool ProgressModel::saveMode(const ModeData& record) {
         return true;
     Tavora::ProgressSaveData data;
     data.copyFrom(record);
-    auto bytes = PlayerDataFile::encode(data.toRecord(), Tavora::ProgressSaveData::kind, name);
-    if (!bytes || !PlayerDataFile::writeBytes(name, *bytes))
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveData::kind))
         return false;
     mSavedModes[record.id] = record;
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,18 +15,23 @@
 #include "framework/OrientationController.h"
 #include "framework/TransitionView.h"
 #include "levels/GameModeModel.h"
+#include "meta/AdventModel.h"
 #include "meta/ChallengeModel.h"
+#include "meta/PrizeWheelModel.h"
 #include "meta/SystemTimeModel.h"
 #include "obstacles/AnimAutoBase.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/AchievementsModel.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/ModeRewardsModel.h"
 #include "playerdata/PreferenceReads.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/PopupManager.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
+#include "services/GameServicesModel.h"
 #include "tools/debug/DebugConsoleView.h"
 
 ENGINE_REGISTER_COMPONENT(HomeController);
@@ -107,6 +113,8 @@ ENGINE_REGISTER_UI_ACTION(HomeController, quit);
 ENGINE_REGISTER_UI_ACTION(HomeController, noQuit);
 ENGINE_REGISTER_UI_ACTION(HomeController, closeEndlessHighlightStage1);
 ENGINE_REGISTER_UI_ACTION(HomeController, closeEndlessHighlightStage2);
+ENGINE_REGISTER_UI_ACTION(HomeController, OnPrivacyConfirm);
+ENGINE_REGISTER_UI_ACTION(HomeController, OnPrivacyReject);
 
 // ---- life cycle ----
 
@@ -134,8 +142,8 @@ void HomeController::onApplicationPause(bool) {
 }
 
 void HomeController::start() {
-    AchieveStats::Instance();
-    ProgressModel::touch();
+    AchievementsModel::Instance().touch();
+    ModeRewardsModel::Instance().touch();
     OrientationController::ForcePortrait(false);
     disableDebugFeatures();
     if (AppModel::isProduction()) {
@@ -151,6 +159,7 @@ void HomeController::start() {
     startRoutine(delayedAdModelStart());
     if (!SettingsModel::Instance().adTestMode)
         startRoutine(displayPopup());
+    AchieveStats::Instance().doSpecialAccounting();
     updateChallengeButton();
     updatePrizeButton();
     updateAchievementButton();
@@ -256,13 +265,35 @@ void HomeController::registerPopups() {
             "review-dialog", 605, [this] { showReviewDelayed(); },
             [this] { deactivate(reviewDialogAndroid.get()); });
 
-    // No seasonal event runs in this build.
     deactivate(datedFeatureDialog.get());
-    if (datedFeatureDialog)
-        engine::Log::info("no dated feature");
+    if (datedFeatureDialog) {
+        const AdventModel& advent = AdventModel::Instance();
+        if (!advent.currentAdvent) {
+            engine::Log::info("no dated feature");
+        } else {
+            const std::string key = advent.currentAdvent->adventId + "-popup-shown";
+            if (!SettingsModel::checkCheckpoint(key, false) && advent.getAdventDay() != -1)
+                queue.registerEntry(
+                    "dated-feature-dialog", 595,
+                    [this, key] {
+                        delayedShow([this, key] {
+                            // The event may have ended while the home screen waited.
+                            if (!AdventModel::Instance().currentAdvent)
+                                return;
+                            SettingsModel::markCheckpoint(key);
+                            activateAndShow(datedFeatureDialog.get());
+                        });
+                    },
+                    [this] { deactivate(datedFeatureDialog.get()); });
+        }
+    }
 
-    // The game services are not part of this build, so the player is never signed in.
-    engine::Log::info("Not signed in; not registering achievement evaluation");
+    if (GameServicesModel::Instance().isSignedIn())
+        queue.registerEntry(
+            "achievement-eval", PopupManager::PriorityLowest,
+            [] { AchievementsModel::Instance().evalAchievements(); }, [] {});
+    else
+        engine::Log::info("Not signed in; not registering achievement evaluation");
 
     deactivate(hatchDialog.get());
     if (hatchDialog && !SettingsModel::checkCheckpoint("hatch-dialog-shown", false) &&
@@ -276,6 +307,28 @@ void HomeController::registerPopups() {
                 });
             },
             [this] { deactivate(hatchDialog.get()); });
+}
+
+void HomeController::RegisterPrivacyPopup() {
+    deactivate(_privacyDialog.get());
+    if (PreferenceReads::getInt(consentStateKey, 0) != 0)
+        return;
+    PopupManager::Instance().registerEntry(
+        "privacy-popupDialog", PopupManager::PriorityPolicy,
+        [this] { activateAndShow(_privacyDialog.get()); }, [] {});
+}
+
+void HomeController::OnPrivacyConfirm() {
+    engine::Preferences::setInt(consentStateKey, 1);
+    AppModel::consentState(AppModel::ConsentState::Granted);
+    if (_privacyDialog) {
+        _privacyDialog->hide(false);
+        _privacyDialog->gameObject()->setActive(false);
+    }
+}
+
+void HomeController::OnPrivacyReject() {
+    engine::Application::quit();
 }
 
 void HomeController::delayedShow(std::function<void()> steps) {
@@ -459,21 +512,24 @@ void HomeController::updateChallengeButton() {
     auto* anim = challengeButton->getComponent<AnimAutoBase>();
     if (!anim)
         return;
-    const ChallengeModel& challenges = ChallengeModel::Instance();
-    const bool active = challenges.isDailyChallengeActive() || challenges.isDoubleChallengeActive() ||
-                        challenges.isEventChallengeActive();
-    const bool want = SystemTimeModel::ValidTime() && active;
+    const bool want = SystemTimeModel::ValidTime() && ChallengeModel::Instance().isAnyChallengeActive();
     if (anim->enabled() != want)
         anim->setEnabled(want);
 }
 
 void HomeController::updatePrizeButton() {
-    // The prize wheel's model is not part of this build yet; its button keeps the animation the
-    // scene gives it.
+    if (!prizeButton)
+        return;
+    auto* anim = prizeButton->getComponent<AnimAutoBase>();
+    if (!anim)
+        return;
+    const bool want = PrizeWheelModel::Instance().canSpinWheel();
+    if (anim->enabled() != want)
+        anim->setEnabled(want);
 }
 
 void HomeController::updateAchievementButton() {
-    engine::Log::info("No game services in this build; saved games get no cover image");
+    engine::Log::info("Saved games are not part of this build; they get no cover image");
     if (achievementsButton)
         achievementsButton->setActive(true);
 }

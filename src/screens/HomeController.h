@@ -30,6 +30,7 @@ public:
 
     static inline engine::Ref<HomeController> instance;
     static constexpr const char* endlessSeenKey = "Endless-Seen";
+    static constexpr const char* consentStateKey = "consentState";
 
     engine::Ref<AudioPanel> audioPanel;
     engine::Ref<engine::GameObject> settingsView;
@@ -135,6 +136,10 @@ public:
     void updateDaysPlayed();
     void closeEndlessHighlightStage1();
     void closeEndlessHighlightStage2();
+    // The consent popup; nothing registers it at start-up.
+    void RegisterPrivacyPopup();
+    void OnPrivacyConfirm();
+    void OnPrivacyReject();
 
     // The mode, tier and level the play button starts under the remote values.
     static StartChoice chooseStartLevel(const RemoteConfigData& config);

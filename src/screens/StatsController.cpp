@@ -1,5 +1,7 @@
 #include "screens/StatsController.h"
 
+#include "engine/backend/LocalGameServices.h"
+#include "engine/backend/Services.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -7,9 +9,14 @@
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
 #include "framework/TransitionView.h"
+#include "meta/CustomBallModel.h"
+#include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/AchievementsModel.h"
+#include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/MasterAudioModel.h"
+#include "services/GameServicesModel.h"
 
 ENGINE_REGISTER_COMPONENT(StatsController);
 ENGINE_REGISTER_UI_ACTION(StatsController, exit);
@@ -24,16 +31,25 @@ void setActive(engine::GameObject* go, bool active) {
         go->setActive(active);
 }
 
+void showDialog(AlertDialog* dialog) {
+    if (!dialog)
+        return;
+    dialog->gameObject()->setActive(true);
+    dialog->show(true);
+}
+
+// The most completed achievements a stand-in panel names.
+constexpr int kNamedAchievements = 8;
+
 } // namespace
 
 bool StatsController::isSignedIn() {
-    // The game services are not part of this build: the player is never signed in.
-    return false;
+    return GameServicesModel::Instance().isSignedIn();
 }
 
 void StatsController::start() {
     if (!isSignedIn())
-        engine::Log::info("No game services in this build; the explicit sign-in cannot start");
+        GameServicesModel::Instance().signIn();
     updateViews();
     startRoutine(signInMonitor());
 }
@@ -56,9 +72,17 @@ void StatsController::setupAchievementsView() {
     if (engine::Transform* parent = achievementsView->transform()->parent())
         parent->gameObject()->setActive(true);
     engine::Log::info("StatsController.setupAchievementsView()");
-    // The achievements model is not part of this build yet: no achievements to count.
-    const int completed = 0;
-    const int total = 0;
+    const AchieveProgress& progress = AchieveProgress::Instance();
+    int completed = 0;
+    int total = 0;
+    for (const AchievementsModel::Def& def : AchievementsModel::Instance().getAll()) {
+        if (progress.isComplete(def.id)) {
+            ++completed;
+            ++total;
+        } else if (!def.hidden) {
+            ++total;
+        }
+    }
     if (total == 0)
         achievementsView->show("ACHIEVEMENTS", 0, 100, true);
     else
@@ -75,8 +99,11 @@ void StatsController::setupChallengesView() {
 void StatsController::setupBallsView() {
     if (!ballsView)
         return;
-    engine::Log::info("No ball catalogue in this scene; the balls wheel shows none");
-    ballsView->show("BALLS", 0, 0, true);
+    const CustomBallModel* balls = CustomBallModel::Instance.get();
+    if (!balls)
+        engine::Log::warning("No ball catalogue in this scene; the balls wheel shows none");
+    ballsView->show("BALLS", balls ? balls->getNumBalls(true) : 0, balls ? balls->getNumBalls(false) : 0,
+                    true);
 }
 
 std::string StatsController::formatPlayTime(float seconds) {
@@ -114,27 +141,76 @@ void StatsController::exit() {
 
 void StatsController::showAchievements() {
     MasterAudioModel::playButtonTap();
-    if (isSignedIn())
+    if (!isSignedIn()) {
+        showNeedSignIn("see your Achievements");
         return;
-    showNeedSignIn("see your Achievements");
+    }
+    // The desktop has no platform view: the game services' stand-in lists what it holds.
+    if (!fakeAchievementsPanel) {
+        engine::Log::info("No achievements view on this platform");
+        return;
+    }
+    if (achievementsPanelText)
+        achievementsPanelText->text = achievementsSummary();
+    showDialog(fakeAchievementsPanel.get());
 }
 
 void StatsController::showLeaderboards() {
     MasterAudioModel::playButtonTap();
-    if (isSignedIn())
+    if (!isSignedIn()) {
+        showNeedSignIn("view the Leaderboards");
         return;
-    showNeedSignIn("view the Leaderboards");
+    }
+    if (!fakeLeaderboardsPanel) {
+        engine::Log::info("No leaderboards view on this platform");
+        return;
+    }
+    if (leaderboardsPanelText)
+        leaderboardsPanelText->text = leaderboardsSummary();
+    showDialog(fakeLeaderboardsPanel.get());
+}
+
+std::string StatsController::achievementsSummary() {
+    const engine::backend::LocalGameServices& services = engine::backend::Services::localGameServices();
+    std::string names;
+    int unlocked = 0;
+    const auto& all = AchievementsModel::Instance().getAll();
+    for (const AchievementsModel::Def& def : all) {
+        const std::string id = GameServicesModel::Instance().achievementNativeId(def.id);
+        if (id.empty() || !services.isUnlocked(id))
+            continue;
+        if (++unlocked <= kNamedAchievements)
+            names += "\n" + def.displayName;
+    }
+    if (unlocked > kNamedAchievements)
+        names += "\n...";
+    return std::to_string(unlocked) + " of " + std::to_string(all.size()) + " unlocked" + names;
+}
+
+std::string StatsController::leaderboardsSummary() {
+    const engine::backend::LocalGameServices& services = engine::backend::Services::localGameServices();
+    std::string lines;
+    for (const LeaderboardModel::EndlessDef& def : LeaderboardModel::Instance().getAll()) {
+        const std::string id = GameServicesModel::Instance().leaderboardNativeId(def.id);
+        if (id.empty())
+            continue;
+        if (!lines.empty())
+            lines += "\n";
+        lines += def.displayName + ": " + Formatter::commaSep(static_cast<int>(services.bestScore(id)));
+    }
+    return lines.empty() ? std::string("No scores yet") : lines;
 }
 
 void StatsController::signIn() {
     MasterAudioModel::playButtonTap();
-    engine::Log::info("No game services in this build; sign-in is not available");
+    GameServicesModel::Instance().signIn();
 }
 
 void StatsController::showNeedSignIn(const std::string& desiredAction) {
     if (needSignInText)
-        needSignInText->text = std::string("You need to be signed in to ") + servicesName + " to " +
-                               desiredAction + ". (Last attempt: not available in this build)";
+        needSignInText->text =
+            std::string("You need to be signed in to ") + servicesName + " to " + desiredAction +
+            ". (Last attempt: " + GameServicesModel::Instance().lastAuthenticateResult + ")";
     if (needSignIn) {
         needSignIn->gameObject()->setActive(true);
         needSignIn->show(true);

@@ -27,6 +27,8 @@ public:
     engine::Ref<engine::Text> signInText;
     engine::Ref<engine::GameObject> signInButton, notSignedInButton, achievementsButton, leaderboardsButton;
     int fakeSignInState = 0;
+    // The bodies of the two stand-in panels of the platform's views.
+    engine::Ref<engine::Text> achievementsPanelText, leaderboardsPanelText;
 
     template <class F> static void fields(F& f) {
         f("challengesView", &StatsController::challengesView);
@@ -50,6 +52,8 @@ public:
         f("achievementsButton", &StatsController::achievementsButton);
         f("leaderboardsButton", &StatsController::leaderboardsButton);
         f("fakeSignInState", &StatsController::fakeSignInState);
+        f("achievementsPanelText", &StatsController::achievementsPanelText);
+        f("leaderboardsPanelText", &StatsController::leaderboardsPanelText);
     }
 
     void start() override;
@@ -62,6 +66,9 @@ public:
     void signIn();
     void showNeedSignIn(const std::string& desiredAction);
     void showNotSignedIn(const std::string& desiredAction);
+    // What the stand-ins of the platform's views list: unlocked achievements, best scores.
+    static std::string achievementsSummary();
+    static std::string leaderboardsSummary();
 
     // "59 seconds", "1 minute", "59 minutes", "1 hour", "2 hours".
     static std::string formatPlayTime(float seconds);

@@ -202,4 +202,32 @@ TEST_F(LevelLayoutLoaderTest, AWrittenFileReadsBackEqual) {
     EXPECT_EQ(*again, *original);
 }
 
+// Found by fuzzing (tests/fuzz/regressions/level_files): a file read back is equal but for the keys of
+// customParams, which writing puts in lower camel case; writing it again changes nothing.
+TEST_F(LevelLayoutLoaderTest, WritingPutsCustomParamKeysInCamelCaseAndKeepsEverythingElse) {
+    auto original =
+        load(R"([{"name": "bar", "size": 8, "forceColor": 3, "customParams": {"r_spawnTime": "5"}},
+                            {"name": "cross", "customParams": {"Count": "2", "lights": "true"}}])");
+    ASSERT_TRUE(original);
+    std::vector<Custom> mirror;
+    for (const Entry& e : *original)
+        mirror.push_back(Custom::fromEntry(e));
+    const std::string text = LevelLayoutLoader::writeObstacles(mirror);
+    auto again = load(text);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size(), 2u);
+    using Params = std::map<std::string, std::string>;
+    EXPECT_EQ((*again)[0].customParams, (Params{{"rSpawnTime", "5"}}));
+    EXPECT_EQ((*again)[1].customParams, (Params{{"count", "2"}, {"lights", "true"}}));
+    for (size_t i = 0; i < again->size(); ++i) {
+        Entry e = (*original)[i];
+        e.customParams = (*again)[i].customParams;
+        EXPECT_EQ(e, (*again)[i]);
+    }
+    std::vector<Custom> rewritten;
+    for (const Entry& e : *again)
+        rewritten.push_back(Custom::fromEntry(e));
+    EXPECT_EQ(LevelLayoutLoader::writeObstacles(rewritten), text);
+}
+
 } // namespace

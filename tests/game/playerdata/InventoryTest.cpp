@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "PlayerDataFiles.h"
 #include "engine/backend/Services.h"
@@ -161,6 +164,32 @@ TEST_F(InventoryTest, EveryKeyButTheBalancesIsAnOwnedIdWhateverItsValue) {
     EXPECT_TRUE(fresh.checkItemOwned("x"));
 }
 
+// Near the most a save may hold: every id owned once, in the file's order, and an id owned before
+// the load is not listed twice. (How long it takes is bench_playerdata_load's figure.)
+TEST_F(InventoryTest, ALoadOfManyItemsOwnsEachOnce) {
+    constexpr int kItems = 30000;
+    std::map<std::string, int32_t> data{{"stars", 4}, {"gems", 2}};
+    for (int n = 0; n < kItems; ++n)
+        data["item-" + std::to_string(n)] = 1;
+    testsupport::writeRecord("inv2.dat", testsupport::intMapRecord("data", data),
+                             Tavora::InventorySaveData::kind);
+    Inventory fresh;
+    EXPECT_EQ(fresh.getCurrency(Currency::Stars), 4);
+    EXPECT_EQ(fresh.getCurrency(Currency::Gems), 2);
+    ASSERT_EQ(fresh.getOwnedItems(), kItems);
+    EXPECT_TRUE(std::is_sorted(fresh.purchasedItems.begin(), fresh.purchasedItems.end()));
+    EXPECT_EQ(std::adjacent_find(fresh.purchasedItems.begin(), fresh.purchasedItems.end()),
+              fresh.purchasedItems.end());
+    EXPECT_TRUE(fresh.checkItemOwned("item-29999"));
+
+    Inventory held;
+    held.purchasedItems = {"item-7", "bought-this-run"};
+    held.Load();
+    EXPECT_EQ(held.getOwnedItems(), kItems + 1);
+    EXPECT_EQ(std::count(held.purchasedItems.begin(), held.purchasedItems.end(), "item-7"), 1);
+    EXPECT_EQ(held.purchasedItems.front(), "item-7");
+}
+
 TEST_F(InventoryTest, TheLegacyFileIsReadOnlyWithoutTheCurrentOne) {
     testsupport::writeRecord("inv.dat", testsupport::intMapRecord("data", {{"coins", 9}, {"ball-old", 0}}),
                              Quenby::InventorySaveData::kind);
@@ -182,8 +211,8 @@ TEST_F(InventoryTest, TheLegacyFileIsReadOnlyWithoutTheCurrentOne) {
 }
 
 TEST_F(InventoryTest, DamagedEmptyTruncatedAndForeignFilesAreKeptAsideAndReadAsNothing) {
-    const auto good = *PlayerDataFile::encode(testsupport::intMapRecord("data", {{"stars", 5}}),
-                                              Tavora::InventorySaveData::kind, "inv2.dat");
+    const auto good = *engine::KeyedBinary::encode(testsupport::intMapRecord("data", {{"stars", 5}}),
+                                                   Tavora::InventorySaveData::kind);
     const std::string goodBytes(good.begin(), good.end());
     struct Case {
         const char* name;

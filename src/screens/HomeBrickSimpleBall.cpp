@@ -1,0 +1,5 @@
+#include "screens/HomeBrickSimpleBall.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(HomeBrickSimpleBall);

@@ -1,0 +1,248 @@
+#include <cmath>
+
+#include "game/obstacles/ObstacleFixture.h"
+#include "items/JumpTrigger.h"
+#include "obstacles/AnimAutoColorCycle.h"
+#include "obstacles/AnimAutoImageCycle.h"
+#include "obstacles/AnimAutoMove.h"
+#include "obstacles/AnimAutoScale.h"
+
+namespace obstacletest {
+namespace {
+
+using engine::Color;
+
+class AnimAutoTest : public ObstacleTest {
+protected:
+    void SetUp() override {
+        ObstacleTest::SetUp();
+        // The channel clocks advance once per frame.
+        engine::GameObject::create("clocks")->addComponent<TimeModelUpdater>();
+    }
+    template <class T> T* make(const std::string& name = "anim") {
+        return engine::GameObject::create(name)->addComponent<T>();
+    }
+    static void expectColor(Color actual, Color expected, float tol = 1e-3f) {
+        EXPECT_NEAR(actual.r, expected.r, tol);
+        EXPECT_NEAR(actual.g, expected.g, tol);
+        EXPECT_NEAR(actual.b, expected.b, tol);
+    }
+};
+
+TEST_F(AnimAutoTest, DefaultMovePlaysForeverOutAndBack) {
+    auto* move = make<AnimAutoMove>();
+    frames(45);
+    EXPECT_NEAR(move->transform()->localPosition().x, 0.75f, 1e-3f);
+    frames(30);
+    EXPECT_NEAR(move->transform()->localPosition().x, 0.75f, 1e-3f) << "on the way back";
+    frames(300);
+    EXPECT_TRUE(move->playing);
+}
+
+TEST_F(AnimAutoTest, OneShotEndsAfterItsPeriodsAndHoldsWhilePaused) {
+    auto* move = make<AnimAutoMove>();
+    move->looping = false;
+    move->autoplay = true;
+    move->setEnabled(false);
+    move->setEnabled(true);
+    frames(60);
+    TimeModel::Instance().pause(TimeModel::Channel::Level);
+    frames(120);
+    EXPECT_TRUE(move->playing) << "a paused channel holds the clock";
+    TimeModel::Instance().unpause(TimeModel::Channel::Level);
+    frames(59);
+    EXPECT_TRUE(move->playing);
+    frames(2);
+    EXPECT_FALSE(move->playing) << "reflected: two periods";
+}
+
+TEST_F(AnimAutoTest, NeitherLoopingNorAutoplayStopsAtOnceAndDisablesItsObject) {
+    engine::GameObject* go = engine::GameObject::create("still");
+    go->setActive(false);
+    auto* move = go->addComponent<AnimAutoMove>();
+    move->looping = false;
+    move->disableAtEnd = true;
+    go->setActive(true);
+    EXPECT_FALSE(move->playing);
+    EXPECT_FALSE(go->activeSelf());
+}
+
+TEST_F(AnimAutoTest, UpdateVectorKeepsThePeriodWhateverTheSpeed) {
+    struct Case {
+        float speed;
+        float atQuarter; // x after 0.25 s
+    } cases[] = {{1.0f, 0.25f}, {2.0f, 0.25f}, {-1.0f, 0.75f}, {0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        auto* base = make<AnimAutoBase>("base");
+        base->setSpeed(c.speed);
+        base->reset();
+        frames(15);
+        const Vec3 v = base->updateVector(1.0f, Anim::Modes::Linear, true, {0, 0, 0}, {1, 1, 1}, 0.0f);
+        EXPECT_TRUE(std::isfinite(v.x)) << c.speed;
+        EXPECT_NEAR(v.x, c.atQuarter, 1e-3f) << "speed " << c.speed;
+    }
+}
+
+TEST_F(AnimAutoTest, AdvanceByTimeLeavesNoTraceAndHierarchyScoresCountAncestors) {
+    engine::GameObject* item = engine::GameObject::create("item");
+    engine::GameObject* kid = child(item, "kid");
+    engine::GameObject* grandkid = child(kid, "grandkid");
+    auto* a = kid->addComponent<AnimAutoBase>();
+    auto* b = grandkid->addComponent<AnimAutoBase>();
+    auto* own = item->addComponent<AnimAutoBase>();
+    a->enableManualUpdate(item->transform());
+    b->enableManualUpdate(item->transform());
+    own->enableManualUpdate(item->transform());
+    EXPECT_FLOAT_EQ(a->getHierarchyScore(), 1.0f);
+    EXPECT_FLOAT_EQ(b->getHierarchyScore(), 2.0f);
+    EXPECT_FLOAT_EQ(own->getHierarchyScore(), 1.0f) << "the item has no ancestors";
+    a->setOutOfRange();
+    a->advanceByTime(3.0f);
+    EXPECT_FALSE(a->inRange);
+    EXPECT_FLOAT_EQ(a->timeOverride, 0.0f);
+}
+
+TEST_F(AnimAutoTest, LocalTimeScaleEndsNearlyAtItsMaximum) {
+    auto* scale = make<AnimAutoScale>();
+    scale->setEnabled(false);
+    scale->autoplay = true;
+    scale->looping = false;
+    scale->animReflected = false;
+    scale->setEnabled(true);
+    frames(70);
+    EXPECT_FALSE(scale->playing);
+    EXPECT_NEAR(scale->localTime, 0.999f, 1e-4f);
+    EXPECT_NEAR(scale->transform()->localScale().x, 0.999f, 1e-3f);
+}
+
+TEST_F(AnimAutoTest, ColorCycleTimingTable) {
+    const Color c0{1, 0, 0, 1}, c1{0, 1, 0, 1}, c2{0, 0, 1, 1};
+    auto* cycle = make<AnimAutoColorCycle>();
+    cycle->colors = {c0, c1, c2};
+    cycle->reset();
+    EXPECT_NEAR(cycle->stepTime, 0.4f, 1e-6f);
+    EXPECT_NEAR(cycle->totalTime, 1.2f, 1e-6f);
+    expectColor(cycle->getColorForTime(0.05f), c0);
+    expectColor(cycle->getColorForTime(0.25f), c0 + (c1 - c0) * 0.5f);
+    expectColor(cycle->getColorForTime(1.05f), c2 + (c0 - c2) * 0.5f);
+
+    cycle->animReflected = false;
+    cycle->reset();
+    EXPECT_NEAR(cycle->totalTime, 0.8f, 1e-6f);
+    expectColor(cycle->getColorForTime(0.79f), c2, 0.05f);
+    expectColor(cycle->getColorForTime(0.81f), c0);
+
+    cycle->startIndex = 2;
+    cycle->animReflected = true;
+    cycle->reset();
+    EXPECT_NEAR(cycle->periodOffsetTime, 0.8f, 1e-6f);
+}
+
+TEST_F(AnimAutoTest, ColorCycleSetAlphaKeepsItsAlpha) {
+    auto* go = engine::GameObject::create("sprite");
+    auto* sprite = go->addComponent<engine::SpriteRenderer>();
+    auto* cycle = go->addComponent<AnimAutoColorCycle>();
+    cycle->sprites.emplace_back(sprite);
+    cycle->colors = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    frames(2);
+    cycle->setAlpha(0.5f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.5f);
+    frames(10);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.5f);
+}
+
+TEST_F(AnimAutoTest, EmptyListsAndAZeroSpeedNeverIndexOrTurnNaNIntoAnIndex) {
+    auto* cycle = make<AnimAutoColorCycle>();
+    cycle->useGlobalTime = true;
+    frames(3);
+    cycle->useGlobalTime = false;
+    frames(3);
+    cycle->colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    cycle->useGlobalTime = true;
+    cycle->setSpeed(0.0f);
+    frames(3);
+    EXPECT_TRUE(std::isfinite(cycle->lastColor.r));
+    cycle->solidTime = cycle->blendTime = 0.0f;
+    cycle->reset();
+    expectColor(cycle->getColorForTime(0.5f), {1, 0, 0, 1});
+
+    auto* images = make<AnimAutoImageCycle>();
+    frames(3);
+    EXPECT_EQ(images->activeImage.get(), nullptr);
+    engine::GameObject* first = engine::GameObject::create("first");
+    images->images = {first, engine::GameObject::create("second")};
+    images->setSpeed(0.0f);
+    frames(3);
+    EXPECT_EQ(images->activeImage.get(), first);
+    EXPECT_FLOAT_EQ(first->transform()->localScale().x, 1.0f);
+
+    auto* switcher = make<AutoAnimObjectSwitcher>();
+    frames(3);
+    EXPECT_EQ(switcher->activeObject, 0);
+}
+
+TEST_F(AnimAutoTest, ImageCycleShowsEachImageInTurnGrowingIn) {
+    auto* cycle = make<AnimAutoImageCycle>();
+    std::vector<engine::GameObject*> imgs;
+    for (int i = 0; i < 3; ++i) {
+        imgs.push_back(engine::GameObject::create("img" + std::to_string(i)));
+        cycle->images.emplace_back(imgs.back());
+    }
+    frames(9); // 0.15 s: half way through the scale-in
+    EXPECT_EQ(cycle->activeImage.get(), imgs[0]);
+    EXPECT_NEAR(imgs[0]->transform()->localScale().x, 0.5f, 0.05f);
+    EXPECT_FALSE(imgs[1]->activeSelf());
+    frames(96); // 1.75 s
+    EXPECT_EQ(cycle->activeImage.get(), imgs[1]);
+    EXPECT_FALSE(imgs[0]->activeSelf());
+    frames(96 * 2);
+    EXPECT_EQ(cycle->activeImage.get(), imgs[0]) << "and round again";
+}
+
+TEST_F(AnimAutoTest, ObjectSwitcherWalksItsObjectsOutAndBack) {
+    auto* switcher = make<AutoAnimObjectSwitcher>();
+    std::vector<engine::GameObject*> objs;
+    for (int i = 0; i < 4; ++i) {
+        objs.push_back(engine::GameObject::create("o" + std::to_string(i)));
+        switcher->toggleObjects.emplace_back(objs.back());
+    }
+    std::vector<int> seen;
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        if (seen.empty() || seen.back() != switcher->activeObject)
+            seen.push_back(switcher->activeObject);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 2, 1, 0}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(objs[static_cast<size_t>(i)]->activeSelf(), i == switcher->activeObject);
+}
+
+TEST_F(AnimAutoTest, PulseAdoptsOnlyItsPresetEnd) {
+    auto* pulse = make<AnimAutoPulse>();
+    pulse->colorTypeMax = Preset::Gold;
+    pulse->colorMin = {0.1f, 0.2f, 0.3f, 1.0f};
+    pulse->colorMax = {1, 1, 1, 0.5f};
+    pulse->adoptColor(Preset::Pink);
+    EXPECT_EQ(pulse->colorTypeMax, Preset::Pink);
+    EXPECT_EQ(pulse->colorTypeMin, Preset::None);
+    expectColor(pulse->colorMax, ColorModel::getColor(Preset::Pink, false));
+    EXPECT_FLOAT_EQ(pulse->colorMax.a, 0.5f);
+    expectColor(pulse->colorMin, {0.1f, 0.2f, 0.3f, 1.0f});
+}
+
+TEST_F(AnimAutoTest, JumpTriggerRestartsItsLinkedAnimations) {
+    auto* zone = engine::GameObject::create("zone")->addComponent<JumpTrigger>();
+    zone->inTriggerOnly = false;
+    auto* move = make<AnimAutoMove>();
+    move->looping = false;
+    move->setEnabled(false);
+    move->setEnabled(true);
+    ASSERT_FALSE(move->playing);
+    zone->animObjs.emplace_back(move);
+    frames(1);
+    JumpTrigger::triggerAll();
+    EXPECT_TRUE(move->playing);
+}
+
+} // namespace
+} // namespace obstacletest
