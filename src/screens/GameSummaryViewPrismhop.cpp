@@ -22,6 +22,7 @@
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
+#include "obstacles/AnimAutoScale.h"
 #include "play/IGameControllerDelegate.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
@@ -256,7 +257,16 @@ void GameSummaryViewPrismhop::showVideoButton() {
     if (!rewardBtn || !AdModel::Created() || !AdModel::Instance().rewardVideoReady())
         return;
     rewardBtn->setActive(true);
-    startRoutine(Anim::scale(rewardBtn->transform(), 0.0f, 1.0f, rewardAnimTime, 0.0f, rewardAnimMode));
+    if (rewardScaler)
+        rewardScaler->stop();
+    engine::Ref<AnimAutoScale> pulse = rewardScaler;
+    startRoutine(
+        Anim::scale(rewardBtn->transform(), 0.0f, 1.0f, rewardAnimTime, 0.0f, rewardAnimMode, [pulse] {
+            if (pulse) {
+                pulse->setEnabled(true);
+                pulse->play();
+            }
+        }));
 }
 
 void GameSummaryViewPrismhop::hideVideoButton(bool animated) {
@@ -267,10 +277,16 @@ void GameSummaryViewPrismhop::hideVideoButton(bool animated) {
         return;
     }
     engine::Ref<engine::GameObject> button = rewardBtn;
-    startRoutine(Anim::scale(rewardBtn->transform(), 1.0f, 0.0f, 0.3f, 0.0f, Anim::Modes::EaseIn, [button] {
-        if (button)
-            button->setActive(false);
-    }));
+    engine::Ref<AnimAutoScale> pulse = rewardScaler;
+    if (pulse)
+        pulse->stop();
+    startRoutine(
+        Anim::scale(rewardBtn->transform(), 1.0f, 0.0f, 0.3f, 0.0f, Anim::Modes::EaseIn, [button, pulse] {
+            if (pulse)
+                pulse->play();
+            if (button)
+                button->setActive(false);
+        }));
 }
 
 void GameSummaryViewPrismhop::onRewardedVideoLoaded() {

@@ -15,6 +15,7 @@ class Image;
 class Text;
 } // namespace engine
 class AlertDialog;
+class AnimAutoScale;
 class ChallengeSlot;
 class DailyChallengeRewardView;
 class IGameControllerDelegate;
@@ -40,6 +41,8 @@ public:
     engine::Ref<engine::Text> starLabel;
     engine::Ref<engine::GameObject> retryBtn, nextBtn, rewardBtn;
     engine::Ref<engine::GameObject> starSpriteBase;
+    // The video button's pulse.
+    engine::Ref<AnimAutoScale> rewardScaler;
     bool _isInteractable = false;
     float starCountUpDelay = 0.5f;
     float starCountUpPerStar = 0.1f;
@@ -76,6 +79,7 @@ public:
         f("nextBtn", &V::nextBtn);
         f("rewardBtn", &V::rewardBtn);
         f("starSpriteBase", &V::starSpriteBase);
+        f("rewardScaler", &V::rewardScaler);
         f("starCountUpDelay", &V::starCountUpDelay);
         f("starCountUpPerStar", &V::starCountUpPerStar);
         f("starCountUpTimeMax", &V::starCountUpTimeMax);

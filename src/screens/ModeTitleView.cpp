@@ -9,6 +9,7 @@
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
 #include "levels/GameModeModel.h"
+#include "obstacles/AnimAutoColorCycle.h"
 
 ENGINE_REGISTER_COMPONENT(ModeTitleView);
 
@@ -53,6 +54,9 @@ void ModeTitleView::show(const std::string& title, int level) {
         }
         centreLetters(title.size());
     }
+    colorCyclers.clear();
+    for (AnimAutoColorCycle* cycler : gameObject()->getComponentsInChildren<AnimAutoColorCycle>(true))
+        colorCyclers.push_back(cycler);
     setAlpha(1.0f);
 }
 
@@ -86,6 +90,9 @@ void ModeTitleView::setAlpha(float alpha) {
     fade(letters);
     fade(digits);
     fade(sprites);
+    for (auto& cycler : colorCyclers)
+        if (cycler)
+            cycler->setAlpha(alpha);
 }
 
 void ModeTitleView::setColor(engine::Color colour) {

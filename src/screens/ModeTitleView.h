@@ -9,6 +9,7 @@ namespace engine {
 class SpriteRenderer;
 class TextRenderer;
 } // namespace engine
+class AnimAutoColorCycle;
 
 // A mode's title in the level: the mode's display name one letter per text, and under it the level
 // number as three digits; faded out after the level starts.
@@ -23,6 +24,8 @@ public:
     bool hasShown = false;
     float fadeDelay = 1.0f;
     float fadeTime = 0.5f;
+    // Colour cyclers inside the title, collected by show.
+    std::vector<engine::Ref<AnimAutoColorCycle>> colorCyclers;
 
     template <class F> static void fields(F& f) {
         f("setTitleName", &ModeTitleView::setTitleName);
