@@ -10,6 +10,7 @@
 #include "engine/render/VisibilityGroup.h"
 #include "items/Collectible.h"
 #include "items/SpatialPartitionManager.h"
+#include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/ObstacleAnimTrigger.h"
 
@@ -496,4 +497,8 @@ void LevelItem::resetAnimations() {
 
 std::vector<Collectible*> LevelItem::returnCollectibles() const {
     return gameObject()->getComponentsInChildren<Collectible>(false);
+}
+
+bool LevelItem::useBottomPivot() {
+    return LevelLayoutModel::Instance && LevelLayoutModel::Instance->layoutBottomPivot(this);
 }

@@ -154,6 +154,9 @@ public:
     // Removes the item's colour switcher (it starts with the colour it has), and brings it back.
     virtual void hideSwitcher();
     virtual void resetSwitcher();
+    // Whether the layout places the item by its bottom edge (the level layout model decides; false
+    // without one).
+    bool useBottomPivot();
     virtual void pauseItem() {}
     virtual void unpauseItem() {}
     // A visibility sphere on the camera around the item; the item stays out of range until seen.

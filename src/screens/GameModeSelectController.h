@@ -1,17 +1,77 @@
 #pragma once
-#include <optional>
+#include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "framework/ManagedUpdateController.h"
+#include "services/RemoteConfigData.h"
 
-// The mode list screens. A game scene going back asks the next one to open a mode at a level.
-class GameModeSelectController {
+class AlertDialog;
+class GameModeLevelSelectController;
+class GameModeSelectView;
+
+// The mode list of the mode select scene: one tile per level mode with its progress, the total over
+// all tiles, the challenge badges; a tile opens the mode's level grid in the same scene, or starts an
+// endless mode. Other screens can ask the next mode list to open a mode at once.
+class GameModeSelectController : public engine::Behaviour, public IManagedUpdate {
 public:
-    struct Jump {
-        AppModel::Mode mode;
-        int level;
-    };
-    // The jump the next mode list screen takes when it opens.
-    static inline std::optional<Jump> pendingJump;
+    static inline engine::Ref<GameModeSelectController> instance;
+    // The jump the next mode list takes when it starts; it survives scene changes.
+    static inline AppModel::Mode jumpToMode = AppModel::Mode::ClassicChallenge;
+    static inline int jumpToLevel = 0;
+    static inline bool jumpToActive = false;
 
-    static void requestJumpTo(AppModel::Mode mode, int level) { pendingJump = Jump{mode, level}; }
+    engine::Ref<GameModeLevelSelectController> levelSelect;
+    engine::Ref<AlertDialog> deleteDialog;
+    engine::Ref<engine::Transform> gameModeParent;
+    engine::Ref<engine::Text> totalCounter;
+    std::vector<engine::Ref<engine::Transform>> endSpacers;
+    float modeRowHeight = 200.0f;
+    std::vector<engine::Ref<engine::GameObject>> debugFeatureParents;
+    std::vector<engine::Ref<GameModeSelectView>> activeViews;
+    engine::Ref<engine::GameObject> challengeBadge;
+    bool recordedUserParams = false;
+    RemoteConfigData _remoteData;
+
+    template <class F> static void fields(F& f) {
+        f("levelSelect", &GameModeSelectController::levelSelect);
+        f("deleteDialog", &GameModeSelectController::deleteDialog);
+        f("gameModeParent", &GameModeSelectController::gameModeParent);
+        f("totalCounter", &GameModeSelectController::totalCounter);
+        f("endSpacers", &GameModeSelectController::endSpacers);
+        f("modeRowHeight", &GameModeSelectController::modeRowHeight);
+        f("debugFeatureParents", &GameModeSelectController::debugFeatureParents);
+        f("challengeBadge", &GameModeSelectController::challengeBadge);
+        f("_remoteData", &GameModeSelectController::_remoteData);
+    }
+
+    static void requestJumpTo(AppModel::Mode modeID, int level);
+
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void ManagedUpdate() override;
+
+    void playMode(AppModel::Mode modeID, const std::string& title, engine::Color color,
+                  engine::GameObject* endlessRow, bool playButtonTap);
+    void requestMode(AppModel::Mode modeID);
+    void exit();
+    void markModeSelectSeen();
+    void playCurrentChallenge();
+    void requestResetProgress();
+    void confirmResetProgress();
+    void confirmResetAchievements();
+    void confirmResetAll();
+    void updateViews();
+    void updateUserProperties();
+
+private:
+    void prepareView();
+    void performJumpTo();
+    void closeDeleteDialog();
+    engine::Routine userPropertiesNextFrame();
+    engine::Routine challengeSceneLater();
 };

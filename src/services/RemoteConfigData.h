@@ -42,6 +42,12 @@ struct RemoteConfigData {
     std::string popupText2;
     int32_t popupVersion2 = 0;
     bool allowInvincibility = true;
+    // A mode the mode list highlights in place of the newest one, with its own label; a new version
+    // brings the highlight back once.
+    bool isHighlightActive = false;
+    AppModel::Mode highlightMode = AppModel::Mode::None;
+    std::string highlightText;
+    int32_t highlightVersion = 0;
 
     template <class F> static void fields(F& f) {
         f("musicTrack", &RemoteConfigData::musicTrack);
@@ -56,5 +62,12 @@ struct RemoteConfigData {
         f("popupText2", &RemoteConfigData::popupText2);
         f("popupVersion2", &RemoteConfigData::popupVersion2);
         f("allowInvincibility", &RemoteConfigData::allowInvincibility);
+        f("isHighlightActive", &RemoteConfigData::isHighlightActive);
+        f("highlightMode", &RemoteConfigData::highlightMode);
+        f("highlightText", &RemoteConfigData::highlightText);
+        f("highlightVersion", &RemoteConfigData::highlightVersion);
     }
+
+    // The highlight names a mode.
+    bool highlightsMode() const { return isHighlightActive && highlightMode != AppModel::Mode::None; }
 };

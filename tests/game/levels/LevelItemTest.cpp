@@ -19,7 +19,9 @@
 #include "items/SpatialPartitionManager.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelItemCollider.h"
+#include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/ObstacleAnimRotate.h"
 
@@ -528,6 +530,25 @@ TEST_F(LevelItemTest, ItemCollidersForwardContactsOnlyWhenTold) {
     for (int i = 0; i < 90; ++i)
         engine::Application::frame(0.02f);
     EXPECT_EQ(parentItem->log, (std::vector<std::string>{"enter:ball-b>zone", "hit:floor"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelItemTest, TheLayoutDecidesWhetherAnItemSitsOnItsBottomEdge) {
+    struct BottomPivots : LevelLayoutDelegateStackVert {
+        bool usesBottomPivot(LevelItem*) override { return true; }
+    };
+    LevelItem* it = item("a");
+    EXPECT_FALSE(it->useBottomPivot()) << "no layout model";
+    auto* model = GameObject::create("layout")->addComponent<LevelLayoutModel>();
+    frames(1);
+    ASSERT_EQ(LevelLayoutModel::Instance.get(), model);
+    model->setLayoutDelegate(std::make_shared<LevelLayoutDelegateStackVert>());
+    EXPECT_FALSE(it->useBottomPivot());
+    model->setLayoutDelegate(std::make_shared<BottomPivots>());
+    EXPECT_TRUE(it->useBottomPivot());
 }
 
 } // namespace

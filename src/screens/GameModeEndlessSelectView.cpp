@@ -1,0 +1,84 @@
+#include "screens/GameModeEndlessSelectView.h"
+
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIActions.h"
+#include "framework/Formatter.h"
+#include "levels/GameModeModel.h"
+#include "meta/ChallengeModel.h"
+#include "playerdata/ProgressModel.h"
+#include "screens/GameModeEndlessSelectController.h"
+#include "screens/GameModeSelectController.h"
+#include "screens/MasterAudioModel.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectView);
+ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectView, playMode);
+
+int GameModeEndlessSelectView::roundScore(float score) {
+    return static_cast<int>(std::nearbyint(score));
+}
+
+void GameModeEndlessSelectView::awake() {
+    if (!readyForProduction && AppModel::isProduction())
+        gameObject()->setActive(false);
+}
+
+void GameModeEndlessSelectView::start() {
+    show(false, 0.0f);
+}
+
+void GameModeEndlessSelectView::show(bool, float) {
+    if (titleBG && titleBG->color.a <= 0.0f)
+        titleBG->color = GameModeModel::Instance().getBgColor(modeID);
+    if (title && title->getText().empty())
+        title->setText(AppModel::ModeName(modeID));
+    const bool locked = !playable || !GameModeModel::isProduction(modeID);
+    if (lockedParent)
+        lockedParent->setActive(locked);
+    if (topScoreLabel)
+        topScoreLabel->gameObject()->setActive(!locked);
+    loadProgress();
+    ShowChallengeBadge();
+}
+
+void GameModeEndlessSelectView::loadProgress() {
+    numTotal = 0;
+    numDone = 0;
+    topScore = roundScore(ProgressModel::Instance().getTopScore(modeID));
+    if (topScoreLabel)
+        topScoreLabel->setText(Formatter::commaSep(topScore));
+}
+
+void GameModeEndlessSelectView::ShowChallengeBadge() {
+    auto& challenges = ChallengeModel::Instance();
+    if (mBadgeShown || !challenges.isEndlessChallengeActive() ||
+        challenges.currentEndlessChallenge != modeID || !titleParent)
+        return;
+    engine::GameObject* prefab = nullptr;
+    if (GameModeEndlessSelectController* list = GameModeEndlessSelectController::instance)
+        prefab = list->challengeBadge.get();
+    else if (GameModeSelectController* list = GameModeSelectController::instance)
+        prefab = list->challengeBadge.get();
+    if (!prefab)
+        return;
+    engine::GameObject* badge = engine::instantiate(prefab, titleParent->transform());
+    // At the parent's left edge, inset by 9.
+    auto* rect = engine::RectTransform::cast(badge->transform());
+    auto* parentRect = engine::RectTransform::cast(titleParent->transform());
+    if (rect && parentRect) {
+        const float width = rect->rect().width;
+        const engine::Vec3 p = rect->localPosition();
+        rect->setLocalPosition({parentRect->rect().xMin() + 9.0f + width * rect->pivot().x, p.y, p.z});
+    }
+    mBadgeShown = true;
+}
+
+void GameModeEndlessSelectView::playMode() {
+    if (lockedParent && lockedParent->activeSelf()) {
+        MasterAudioModel::playButtonTap();
+        return;
+    }
+    GameModeEndlessSelectController::playMode(modeID);
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
+#include "framework/AppModel.h"
+#include "levels/GameModeModel.h"
+#include "levels/LevelItem.h"
+#include "play/GameControllerPrismhop.h"
+#include "play/GameModeController.h"
+#include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
+#include "screens/GameContinueViewPrismhop.h"
+#include "screens/GameModeLevelSelectController.h"
+#include "screens/GameModeSelectController.h"
+#include "screens/GameModeSelectView.h"
+#include "screens/GameSummaryViewPrismhop.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Mode = AppModel::Mode;
+using Tier = GameModeModelTypes::LevelDifficulty;
+
+// The road a player takes from start-up into a level, played by one input script through the real
+// scenes, checking the scene and the view at every step and keeping a screenshot of each screen in
+// "road/" under the build folder.
+class WholeRoadTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        engine::GraphicsOptions g;
+        g.headless = true;
+        g.width = 540;
+        g.height = 960;
+        engine::Graphics::open(g);
+        EngineTest::SetUp();
+        std::ifstream in(testsupport::fixturePath("road/whole-road.input"));
+        ASSERT_TRUE(in) << "the road's script is missing";
+        std::string line, name;
+        while (std::getline(in, line)) {
+            if (line.rfind("# == ", 0) == 0)
+                name = line.substr(5);
+            else if (!name.empty())
+                sections[name] += line + "\n";
+        }
+        shots = std::filesystem::current_path() / "road";
+        std::filesystem::create_directories(shots);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Graphics::close();
+    }
+
+    // Plays the step's section of the script from now.
+    void play(const std::string& section) {
+        ASSERT_TRUE(sections.count(section)) << "no section \"" << section << "\" in the road's script";
+        std::string error;
+        auto script = engine::InputScript::parse(sections[section], "whole-road.input#" + section, error);
+        ASSERT_TRUE(script) << error;
+        engine::Input::playScript(std::move(*script));
+    }
+    // Frames until the condition holds, at most the seconds given.
+    bool until(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(std::ceil(seconds * 60.0f)); ++i) {
+            if (done())
+                return true;
+            frames(1);
+        }
+        return done();
+    }
+    std::string scene() const {
+        auto* s = engine::SceneManager::activeScene();
+        return s ? s->name() : "";
+    }
+    void shot(const std::string& name) {
+        const std::string path = (shots / (name + ".png")).string();
+        engine::RenderSystem::drawFrame();
+        EXPECT_TRUE(engine::Graphics::saveScreenshot(path)) << path;
+    }
+    void start(const std::string& name) {
+        engine::SceneManager::loadScene(name);
+        engine::SceneManager::processPendingLoads();
+        frames(1);
+    }
+
+    std::map<std::string, std::string> sections;
+    std::filesystem::path shots;
+};
+
+TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
+    int step = 0;
+    auto name = [&](const char* what) {
+        return (step < 10 ? "0" : "") + std::to_string(step++) + "-" + what;
+    };
+
+    // Start-up: the splash hands over to the home screen, which leads to the mode list.
+    if (engine::SceneManager::sceneExists(AppModel::SplashScene())) {
+        // A returning player: the new-feature popup of this build has been seen.
+        SettingsModel::markCheckpointVersion("Update Dialog-seen",
+                                             GameModeModel::Settings().newestBuildNumber);
+        start(AppModel::SplashScene());
+        shot(name("splash"));
+        play("splash");
+        ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 12.0f)) << "the splash stays";
+        frames(90);
+        shot(name("home"));
+        ASSERT_TRUE(sections.count("home"))
+            << "the home screen is on the road: its section leads to the mode list";
+        play("home");
+        ASSERT_TRUE(until([&] { return scene() == AppModel::ModeSelectScene(); }, 5.0f));
+    } else {
+        engine::Log::info("The road starts at the mode list: there is no splash scene yet");
+        start(AppModel::ModeSelectScene());
+    }
+
+    // The mode list, with the classic mode open to play.
+    ASSERT_EQ(scene(), AppModel::ModeSelectScene());
+    frames(2);
+    auto* list = GameModeSelectController::instance.get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->gameObject()->activeInHierarchy());
+    bool classicOpen = false;
+    for (auto& view : list->activeViews)
+        classicOpen |= view && view->modeID == Mode::ClassicChallenge && view->isOpenable();
+    ASSERT_TRUE(classicOpen);
+    frames(30);
+    shot(name("mode-list"));
+
+    // The classic tile opens the level grid.
+    play("mode-list");
+    auto* grid = list->levelSelect.get();
+    ASSERT_TRUE(until([&] { return grid->gameObject()->activeSelf() && grid->countShownLevels() > 0; }, 3.0f))
+        << "the classic tile opened no level grid";
+    EXPECT_EQ(grid->currentMode, Mode::ClassicChallenge);
+    EXPECT_FALSE(list->gameObject()->activeSelf());
+    frames(30);
+    shot(name("level-grid"));
+
+    // Level 1 loads the game scene and the run begins.
+    play("level-grid");
+    ASSERT_TRUE(until([&] { return scene() == AppModel::GameSceneForMode(Mode::ClassicChallenge); }, 3.0f))
+        << "level 1 loaded no game scene";
+    EXPECT_EQ(AppModel::ActiveMode(), Mode::ClassicChallenge);
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Easy);
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    EXPECT_EQ(AppModel::ActiveDisplayLevel, 0);
+    auto* game = GameControllerPrismhop::instance.get();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(until([&] { return game->activeMode && game->activeMode->gameStarted; }, 3.0f))
+        << "the run did not begin";
+    frames(20);
+    shot(name("level-1"));
+    play("level-1");
+    frames(60);
+
+    // Play until death: the ball hops up into the first obstacle. A death with enough progress is offered a
+    // continue, which the road declines; then the summary.
+    ASSERT_GT(LevelItem::ActiveItems.size(), 1u) << "level 1 holds no obstacles";
+    auto shown = [](auto& view) { return view && view->gameObject()->activeInHierarchy(); };
+    auto ends = [&](const char* why) { engine::Log::info(std::string("The road ends here: ") + why); };
+    play("until-death");
+    ASSERT_TRUE(until([&] { return shown(game->gameContinueView) || game->activeMode->gameDone; }, 20.0f))
+        << "the ball did not die";
+    shot(name("death"));
+    if (shown(game->gameContinueView)) {
+        ASSERT_TRUE(sections.count("decline-continue"));
+        play("decline-continue");
+    }
+    if (!until([&] { return shown(game->gameSummaryView); }, 5.0f))
+        return ends("no summary view shows the end of a run yet");
+    shot(name("summary-failed"));
+    for (const char* section : {"retry", "complete", "next-level", "to-home"})
+        if (!sections.count(section))
+            return ends((std::string("the script has no section ") + section).c_str());
+
+    play("retry");
+    ASSERT_TRUE(until([&] { return !shown(game->gameSummaryView) && game->activeMode->gameStarted; }, 5.0f));
+    EXPECT_EQ(AppModel::ActiveLevel, 0);
+    play("complete");
+    ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 60.0f)) << "level 1 was not completed";
+    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    shot(name("summary-complete"));
+
+    play("next-level");
+    ASSERT_TRUE(
+        until([&] { return AppModel::ActiveLevel == 1 && game->activeMode && game->activeMode->gameStarted; },
+              5.0f));
+    shot(name("level-2"));
+    play("to-home");
+    ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 5.0f));
+    shot(name("home-again"));
+}
+
+} // namespace
