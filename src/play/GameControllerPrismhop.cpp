@@ -461,7 +461,7 @@ void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX
     }
     if (stars > 0 && playFX) {
         if (FX::instance)
-            FX::instance->spawnStars(item, FX::StarType::Standard);
+            FX::instance->spawnStars(item, FX::StarCollectType::Standard);
         if (audioModel)
             playSound(audioModel->collectStar.get());
     }

@@ -290,9 +290,9 @@ ModeTitleView* makeTitle(engine::GameObject* prefab) {
 void GameModeController::updateModeTitles() {
     if (endlessPlay()) {
         if (modeTitleStart)
-            modeTitleStart->hide();
+            modeTitleStart->hide(false);
         if (modeTitleEnd)
-            modeTitleEnd->hide();
+            modeTitleEnd->hide(false);
         engine::GameObject* prefab = endlessTitlePrefab ? endlessTitlePrefab.get() : levelTitlePrefab.get();
         if (!prefab)
             return;
@@ -319,17 +319,17 @@ void GameModeController::updateModeTitles() {
             }
         }
     } else if (modeTitleStart) {
-        modeTitleStart->hide();
+        modeTitleStart->hide(false);
     }
-    if (showTitleEnd) {
+    // Without an end item the end title would stand at the world's origin, across the start of play.
+    if (showTitleEnd && endItem) {
         modeTitleEnd = makeTitle(levelTitlePrefab.get());
         if (modeTitleEnd) {
             modeTitleEnd->show(name, AppModel::ActiveDisplayLevel);
-            if (endItem)
-                modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
+            modeTitleEnd->transform()->setPosition(endItem->getTitlePosition());
         }
     } else if (modeTitleEnd) {
-        modeTitleEnd->hide();
+        modeTitleEnd->hide(false);
     }
 }
 

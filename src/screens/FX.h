@@ -1,56 +1,121 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec3.h"
 #include "framework/PrefabPool.h"
 
+namespace engine {
+class Camera;
+}
+class BallExplodeEffect;
 class Collectible;
+class PrismhopCamera;
+struct CustomEffectParameters;
+struct BallExplosionParameters;
 
-// The game scene's effects: explosions, star bursts, the continue implosion and the continue effect
-// that holds on the waiting ball, all from one pool.
+// The game scene's effects: death explosions, the level-finish celebration the mode asks for, the
+// continue implosion and the effect that holds on the waiting ball, star bursts and floating score
+// labels, all from one pool; every instance goes back to it by deactivating itself.
 class FX : public engine::Behaviour {
 public:
-    enum class StarType : int32_t { Standard = 0 };
+    enum class StarCollectType : int32_t { Standard = 0, BWNormal = 1, BWInverted = 2 };
 
     // The effects of the loaded scene; none before one is created.
     static inline engine::Ref<FX> instance;
 
-    engine::Ref<engine::GameObject> explosionPrefab;
-    engine::Ref<engine::GameObject> continueEffectPrefab;
-    engine::Ref<engine::GameObject> starBurstPrefab;
-    engine::Ref<engine::GameObject> levelDonePrefab;
-    float implosionTime = 1.0f;
+    engine::Ref<engine::Transform> fxParent;
+    engine::Ref<engine::Transform> fxParent2D;
+    std::unique_ptr<PrefabPool> prefabPool;
+    engine::Ref<PrismhopCamera> cam3D;
+    engine::Ref<engine::Camera> camUI;
+    int64_t lastCameraUpdate = -1;
+    engine::Ref<engine::GameObject> whiteBallPrefab;
+    engine::Ref<engine::GameObject> colorBallPrefab;
+    engine::Ref<engine::GameObject> confettiPrefab;
+    engine::Ref<engine::GameObject> confettiParticlePrefab;
+    engine::Ref<engine::GameObject> scoreFireworkPrefab;
+    engine::Ref<engine::GameObject> scorePrefab;
+    engine::Ref<engine::GameObject> starsPrefab;
+    engine::Ref<engine::GameObject> starContinueImplodePrefab;
+    engine::Ref<engine::GameObject> starContinueExplodePrefab;
+    engine::Ref<engine::GameObject> starContinueInvertedPrefab;
+    engine::Ref<engine::GameObject> starsNormalPrefab;
+    engine::Ref<engine::GameObject> starsInvertedPrefab;
+    engine::Ref<engine::GameObject> starPoofPrefab;
+    engine::Ref<engine::GameObject> continuePrefab;
+    engine::Ref<BallExplodeEffect> ballExplode;
+    int numBalls = 16;
+    engine::Vec3 confettiParticleScale{1, 1, 1};
+    // Made empty by the first custom finish effect.
+    std::optional<std::vector<engine::Ref<engine::GameObject>>> activeFinishFx;
 
     template <class F> static void fields(F& f) {
-        f("explosionPrefab", &FX::explosionPrefab);
-        f("continueEffectPrefab", &FX::continueEffectPrefab);
-        f("starBurstPrefab", &FX::starBurstPrefab);
-        f("levelDonePrefab", &FX::levelDonePrefab);
-        f("implosionTime", &FX::implosionTime);
+        f("fxParent", &FX::fxParent);
+        f("fxParent2D", &FX::fxParent2D);
+        f("cam3D", &FX::cam3D);
+        f("camUI", &FX::camUI);
+        f("whiteBallPrefab", &FX::whiteBallPrefab);
+        f("colorBallPrefab", &FX::colorBallPrefab);
+        f("confettiPrefab", &FX::confettiPrefab);
+        f("confettiParticlePrefab", &FX::confettiParticlePrefab);
+        f("scoreFireworkPrefab", &FX::scoreFireworkPrefab);
+        f("scorePrefab", &FX::scorePrefab);
+        f("starsPrefab", &FX::starsPrefab);
+        f("starContinueImplodePrefab", &FX::starContinueImplodePrefab);
+        f("starContinueExplodePrefab", &FX::starContinueExplodePrefab);
+        f("starContinueInvertedPrefab", &FX::starContinueInvertedPrefab);
+        f("starsNormalPrefab", &FX::starsNormalPrefab);
+        f("starsInvertedPrefab", &FX::starsInvertedPrefab);
+        f("starPoofPrefab", &FX::starPoofPrefab);
+        f("continuePrefab", &FX::continuePrefab);
+        f("ballExplode", &FX::ballExplode);
+        f("numBalls", &FX::numBalls);
+        f("confettiParticleScale", &FX::confettiParticleScale);
     }
 
     void awake() override;
     void onDestroy() override;
 
-    // Custom effect templates of obstacles, pooled apart from the scene's effects so that they work in
-    // any scene: make sure at least count idle instances exist; take an active one (none without a
-    // template).
+    // Custom effect templates of obstacles and collectibles: in the scene's pool while effects exist,
+    // else in a pool of their own, so that obstacles work in any scene. warmupCustom tops the template up
+    // to count idle instances; spawnCustom gives an active instance (a coloured ball for no template
+    // while effects exist, else none).
     static void warmupCustom(const engine::GameObject* prefab, int count);
     static engine::GameObject* spawnCustom(const engine::GameObject* prefab);
 
     void warmup();
-    void spawnBallExplosion(engine::Transform* at, bool large);
-    void spawnStars(Collectible* item, StarType type);
-    void spawnLevelDone(engine::Transform* at);
+    // Warms a template only when the pool holds none of it yet.
+    void warmup(const engine::GameObject* prefab, int count);
+    engine::GameObject* spawnBall(bool colored);
+    void spawnStars(Collectible* item, StarCollectType collectType);
+    void spawnCustomCollectFX(Collectible* item);
+    void spawnStarPoof(engine::Vec3 position);
+    void spawnConfettiParticles(engine::Vec3 position);
+    void spawnBallExplosion(engine::Transform* parent, bool large);
+    void spawnBallsOrConfetti(engine::Vec3 position, bool large, bool color);
+    void spawnLevelDone(engine::Transform* parent);
+    void spawnCustomExplosion(engine::Vec3 position, const std::vector<CustomEffectParameters>& parameters,
+                              engine::GameObject* prefab, bool large);
+    // The burst of one custom entry, large or small, with its elements from the template.
+    static BallExplosionParameters customExplosionParameters(const CustomEffectParameters& p,
+                                                             engine::GameObject* prefab, bool large);
+    void spawnCustomFinishFx(engine::Vec3 position, const std::vector<CustomEffectParameters>& effectParams,
+                             engine::GameObject* prefab);
+    void clearCustomFinishFx();
     // Ends when the continue implosion has played.
-    engine::Routine spawnImplosion(engine::Vec3 point, bool starEffect, bool invert);
-    engine::GameObject* spawnContinueEffect(engine::Transform* at);
-    void releaseContinueEffect(engine::GameObject* effect);
+    engine::Routine spawnImplosion(engine::Vec3 toPos, bool starEffect, bool invert);
+    engine::GameObject* spawnContinueEffect(engine::Transform* parent);
+    void releaseContinueEffect(engine::GameObject* obj);
+    void spawnScore(engine::Vec3 position, const std::string& text);
+    // Refreshes the game camera's boundaries at most once a frame.
+    void updateCameraWalls(engine::Vec3 position);
 
 private:
-    // A pooled instance of the template at the point; nothing without a template.
-    engine::GameObject* spawnAt(engine::GameObject* prefab, engine::Vec3 point);
-
-    std::unique_ptr<PrefabPool> mPool;
+    // A pooled instance of the template at the point with unit scale; nothing without a template.
+    engine::GameObject* spawnAt(const engine::GameObject* prefab, engine::Vec3 point);
+    void spawnOneCustomFinishFx(engine::GameObject* prefab, engine::Vec3 position, float delay, float scale);
 };

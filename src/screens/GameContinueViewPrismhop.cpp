@@ -1,17 +1,29 @@
 #include "screens/GameContinueViewPrismhop.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIActions.h"
+#include "framework/Formatter.h"
+#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameContinueViewPrismhop);
 
 void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, Action instantAction,
-                                    int starCost) {
-    mContinue = std::move(continueAction);
-    mCancel = std::move(cancelAction);
-    mInstant = std::move(instantAction);
-    cost = starCost;
-    timeLeft = countdownTime;
+                                    int cost) {
+    onContinue = std::move(continueAction);
+    onCancel = std::move(cancelAction);
+    onInstant = std::move(instantAction);
+    elapsedCountdownTime = 0.0f;
+    if (instantCostText)
+        instantCostText->setText(Formatter::commaSep(cost));
+    if (countdownText)
+        countdownText->setText(Formatter::commaSep(static_cast<int>(std::ceil(countdownTime))));
+    if (radialFill)
+        radialFill->fillAmount = 1.0f;
     mShowing = true;
     gameObject()->setActive(true);
 }
@@ -19,19 +31,49 @@ void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, 
 void GameContinueViewPrismhop::update() {
     if (!mShowing)
         return;
-    timeLeft -= engine::Time::deltaTime();
-    if (timeLeft <= 0.0f)
-        cancelPressed();
+    // Engine time: the offer runs while the run's own clocks are paused.
+    elapsedCountdownTime += engine::Time::deltaTime();
+    showCountdown();
+    if (elapsedCountdownTime >= countdownTime)
+        cancel();
+}
+
+void GameContinueViewPrismhop::showCountdown() {
+    if (countdownText) {
+        const std::string left =
+            Formatter::commaSep(static_cast<int>(std::ceil(countdownTime - elapsedCountdownTime)));
+        if (countdownText->text != left)
+            countdownText->setText(left);
+    }
+    if (radialFill)
+        radialFill->fillAmount = countdownTime > 0.0f ? 1.0f - elapsedCountdownTime / countdownTime : 0.0f;
+}
+
+void GameContinueViewPrismhop::continueGame() {
+    choose(onContinue);
+}
+
+void GameContinueViewPrismhop::instantContinueGame() {
+    choose(onInstant);
+}
+
+void GameContinueViewPrismhop::cancel() {
+    choose(onCancel);
 }
 
 void GameContinueViewPrismhop::choose(Action& action) {
     if (!mShowing)
         return;
+    MasterAudioModel::playButtonTap();
     // The action may open the offer again (a paid continue falling back to the advert offer).
     Action chosen = std::move(action);
     mShowing = false;
-    mContinue = mCancel = mInstant = nullptr;
+    onContinue = onCancel = onInstant = nullptr;
     gameObject()->setActive(false);
     if (chosen)
         chosen();
 }
+
+ENGINE_REGISTER_UI_ACTION(GameContinueViewPrismhop, continueGame);
+ENGINE_REGISTER_UI_ACTION(GameContinueViewPrismhop, instantContinueGame);
+ENGINE_REGISTER_UI_ACTION(GameContinueViewPrismhop, cancel);

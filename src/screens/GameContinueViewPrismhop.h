@@ -3,32 +3,43 @@
 
 #include "engine/core/GameObject.h"
 
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
 // The continue offer after the last ball died: continue (an advert or a free continue), pay stars at
-// once, or decline; its countdown declines for the player when it runs out.
+// once, or decline; its ring empties with the countdown, which declines for the player when it runs out.
 class GameContinueViewPrismhop : public engine::Behaviour {
 public:
     using Action = std::function<void()>;
 
-    float countdownTime = 10.0f;
-    float timeLeft = 0.0f;
-    int cost = 0;
+    engine::Ref<engine::Image> radialFill;
+    float countdownTime = 5.0f;
+    engine::Ref<engine::Text> countdownText;
+    engine::Ref<engine::Text> instantCostText;
+    Action onContinue, onCancel, onInstant;
+    float elapsedCountdownTime = 0.0f;
 
     template <class F> static void fields(F& f) {
+        f("radialFill", &GameContinueViewPrismhop::radialFill);
         f("countdownTime", &GameContinueViewPrismhop::countdownTime);
+        f("countdownText", &GameContinueViewPrismhop::countdownText);
+        f("instantCostText", &GameContinueViewPrismhop::instantCostText);
     }
 
-    void show(Action continueAction, Action cancelAction, Action instantAction, int starCost);
-    bool isShowing() const { return mShowing; }
+    void show(Action continueAction, Action cancelAction, Action instantAction, int cost);
+    bool isShowing() const { return mShowing && gameObject()->activeInHierarchy(); }
     void update() override;
 
-    // The view's buttons; each closes the offer first.
-    void continuePressed() { choose(mContinue); }
-    void cancelPressed() { choose(mCancel); }
-    void instantPressed() { choose(mInstant); }
+    // The view's buttons; each closes the offer and calls its action once.
+    void continueGame();
+    void instantContinueGame();
+    void cancel();
 
 private:
     void choose(Action& action);
+    void showCountdown();
 
-    Action mContinue, mCancel, mInstant;
     bool mShowing = false;
 };

@@ -1,27 +1,52 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
 
 namespace engine {
+class SpriteRenderer;
 class TextRenderer;
-}
+} // namespace engine
+class AnimAutoColorCycle;
 
-// A mode's title in the level: the mode's name and the level as three digits.
+// A mode's title in the level: the mode's display name one letter per text, and under it the level
+// number as three digits; faded out after the level starts.
 class ModeTitleView : public engine::Behaviour {
 public:
-    engine::Ref<engine::TextRenderer> titleText;
-    engine::Ref<engine::TextRenderer> levelText;
-    std::string title;
-    // Empty while the digits are hidden.
-    std::string digits;
+    bool setTitleName = true;
+    std::vector<engine::Ref<engine::TextRenderer>> letters;
+    // Three are used; all under one parent, which is hidden when there is no level number.
+    std::vector<engine::Ref<engine::TextRenderer>> digits;
+    // Decorations recoloured and faded with the text.
+    std::vector<engine::Ref<engine::SpriteRenderer>> sprites;
+    bool hasShown = false;
+    float fadeDelay = 1.0f;
+    float fadeTime = 0.5f;
+    // Colour cyclers inside the title, collected by show.
+    std::vector<engine::Ref<AnimAutoColorCycle>> colorCyclers;
 
     template <class F> static void fields(F& f) {
-        f("titleText", &ModeTitleView::titleText);
-        f("levelText", &ModeTitleView::levelText);
+        f("setTitleName", &ModeTitleView::setTitleName);
+        f("letters", &ModeTitleView::letters);
+        f("digits", &ModeTitleView::digits);
+        f("sprites", &ModeTitleView::sprites);
+        f("fadeDelay", &ModeTitleView::fadeDelay);
+        f("fadeTime", &ModeTitleView::fadeTime);
     }
 
-    // The level shows as level + 1 in three digits; hidden in endless play or below level 0.
-    void show(const std::string& text, int level);
-    void hide() { gameObject()->setActive(false); }
+    // The level shows as level + 1 in three digits; the digits are hidden below level 0 and in endless
+    // play.
+    void show(const std::string& title, int level);
+    void SetDigitsActive(bool enabled);
+    void setAlpha(float alpha);
+    void setColor(engine::Color colour);
+    // Animated: fully visible for fadeDelay, then faded out over fadeTime and hidden.
+    void hide(bool animated);
+    void unhide();
+    bool isVisible() const { return hasShown; }
+
+private:
+    void centreLetters(size_t used);
 };

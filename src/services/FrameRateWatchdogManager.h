@@ -15,6 +15,9 @@ public:
 
     std::optional<Analytics::Parameters> pendingRecord;
 
+    // While a low-frame-rate record waits to be sent, effects are thinned out.
+    bool isLowPerfRecordPending() const { return pendingRecord.has_value(); }
+
 private:
     friend class engine::RunScoped<FrameRateWatchdogManager>;
     FrameRateWatchdogManager() = default;

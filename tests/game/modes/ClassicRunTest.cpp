@@ -48,7 +48,7 @@ TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
     EXPECT_TRUE(colorChanged) << "a switcher on the way gave the ball a new colour";
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_TRUE(game->gameSummaryView->didWin);
+    EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
 }
 
 TEST_F(ClassicRunTest, TappingBlindlyIntoTheRingsDies) {

@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/Text.h"
 #include "framework/AppModel.h"
 #include "framework/GameplayEvents.h"
 #include "framework/LayerModel.h"

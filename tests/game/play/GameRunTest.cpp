@@ -1,6 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/TextRenderer.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/GameModeModel.h"
 #include "meta/ChallengeModel.h"
@@ -41,7 +42,7 @@ TEST_F(GameRunTest, ADeathWithNothingTakenFailsTheRunOnceAndShowsTheSummary) {
     EXPECT_FALSE(game->gameSummaryView->isShowing()) << "the summary waits 1.3 s";
     seconds(1.4f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_FALSE(game->gameSummaryView->didWin);
+    EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "FAILED");
 
     // Further contacts after the end change nothing.
     game->hitKill(ball(), nullptr);
@@ -54,7 +55,8 @@ TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
     dieOnObstacle();
     seconds(1.4f);
     ASSERT_TRUE(game->gameSummaryView->isShowing());
-    game->gameSummaryView->retryPressed();
+    seconds(1.1f);
+    game->gameSummaryView->restartGame();
     seconds(0.5f);
     EXPECT_FALSE(game->gameDone);
     EXPECT_EQ(game->attemptsCount, 2);
@@ -113,11 +115,11 @@ TEST_F(GameRunTest, TheFreeContinueWaitsFrozenForTheNextTap) {
     EXPECT_FALSE(game->gameContinueView->isShowing()) << "the offer opens 1.5 s after the death";
     seconds(1.6f);
     ASSERT_TRUE(game->gameContinueView->isShowing());
-    EXPECT_EQ(game->gameContinueView->cost, 50);
+    EXPECT_EQ(game->gameContinueView->instantCostText->text, "50");
 
-    game->gameContinueView->continuePressed();
+    game->gameContinueView->continueGame();
     EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), 1.0f);
-    seconds(1.2f);
+    seconds(2.2f); // the implosion takes 2 s
     EXPECT_FALSE(game->continueInProgress);
     EXPECT_FALSE(GameplayStates::continueInProgress);
     EXPECT_TRUE(game->isInputActive());
@@ -146,11 +148,11 @@ TEST_F(GameRunTest, PaidContinuesCost50Then75AndANewRunStartsAt50Again) {
         dieOnObstacle();
         seconds(1.6f);
         ASSERT_TRUE(game->gameContinueView->isShowing());
-        EXPECT_EQ(game->gameContinueView->cost, cost);
-        game->gameContinueView->instantPressed();
+        EXPECT_EQ(game->gameContinueView->instantCostText->text, std::to_string(cost));
+        game->gameContinueView->instantContinueGame();
         left -= cost;
         EXPECT_EQ(stars(), left);
-        seconds(1.2f);
+        seconds(2.2f); // the implosion takes 2 s
         ASSERT_FALSE(game->continueInProgress);
         tap();
     }
@@ -176,8 +178,8 @@ TEST_F(GameRunTest, TheSixthDeathInALevelFailsWithoutAnOfferAndTheFifthContinueI
         dieOnObstacle();
         seconds(1.6f);
         ASSERT_TRUE(game->gameContinueView->isShowing()) << "continue " << i + 1;
-        game->gameContinueView->continuePressed();
-        seconds(1.2f);
+        game->gameContinueView->continueGame();
+        seconds(2.2f); // the implosion takes 2 s
         tap();
     }
     EXPECT_TRUE(AchieveStats::Instance().getDirect("continueLevel5"));
@@ -203,11 +205,11 @@ TEST_P(AdvertContinueTest, TheAdvertOfferContinuesOnlyOnAReward) {
     dieOnObstacle();
     seconds(1.6f);
     ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->instantPressed();
+    game->gameContinueView->instantContinueGame();
     EXPECT_EQ(stars(), 0);
     seconds(1.7f);
     ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
-    game->gameContinueView->continuePressed();
+    game->gameContinueView->continueGame();
     seconds(5.0f);
     EXPECT_EQ(video->shows, 1);
     EXPECT_EQ(video->lastPlacement, "ContinueGame");
@@ -255,8 +257,7 @@ TEST_F(GameRunTest, CompletionPaysTheStarsRoundedHalfToEven) {
         EXPECT_EQ(stars(), c.paid) << "a run ends once";
         seconds(1.4f);
         EXPECT_TRUE(game->gameSummaryView->isShowing());
-        EXPECT_TRUE(game->gameSummaryView->didWin);
-        EXPECT_EQ(game->gameSummaryView->stars, c.paid);
+        EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
         EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge,
                                                            GameModeModelTypes::LevelDifficulty::Easy, 0));
     }
@@ -273,9 +274,9 @@ TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
     EXPECT_EQ(ProgressModel::Instance().getTopScore(Mode::ClassicEndless), 4.0f);
     EXPECT_EQ(stat(AchieveStatsKey::TotalPoints), 4.0f);
     seconds(1.4f);
-    EXPECT_TRUE(game->gameSummaryView->endless);
-    EXPECT_EQ(game->gameSummaryView->score, 4);
-    EXPECT_EQ(game->gameSummaryView->topScore, 4);
+    EXPECT_TRUE(game->gameSummaryView->endlessParent->activeSelf());
+    EXPECT_EQ(game->gameSummaryView->scoreLabel->text, "4");
+    EXPECT_EQ(game->gameSummaryView->highScoreLabel->text, "4");
 }
 
 TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
@@ -454,7 +455,19 @@ TEST_F(GameRunTest, LevelTitlesStandAtTheStartAndEndItems) {
     AppModel::ActiveDisplayLevel = 6;
     loadGame();
     engine::GameObject* titlePrefab = engine::GameObject::create("title prefab");
-    titlePrefab->addComponent<ModeTitleView>();
+    auto* view = titlePrefab->addComponent<ModeTitleView>();
+    engine::GameObject* digitRow = engine::GameObject::create("digits");
+    digitRow->transform()->setParent(titlePrefab->transform(), false);
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* d = engine::GameObject::create("digit");
+        d->transform()->setParent(digitRow->transform(), false);
+        view->digits.push_back(d->addComponent<engine::TextRenderer>());
+    }
+    for (int i = 0; i < 20; ++i) {
+        engine::GameObject* l = engine::GameObject::create("letter");
+        l->transform()->setParent(titlePrefab->transform(), false);
+        view->letters.push_back(l->addComponent<engine::TextRenderer>());
+    }
     titlePrefab->setActive(false);
     mode()->levelTitlePrefab = titlePrefab;
     mode()->showTitleEnd = false;
@@ -462,8 +475,15 @@ TEST_F(GameRunTest, LevelTitlesStandAtTheStartAndEndItems) {
     mode()->modeTitleEnd = oldEnd;
     mode()->updateModeTitles();
     ASSERT_TRUE(mode()->modeTitleStart);
-    EXPECT_EQ(mode()->modeTitleStart->title, AppModel::ModeName(Mode::ClassicChallenge));
-    EXPECT_EQ(mode()->modeTitleStart->digits, "007");
+    const std::string name = AppModel::ModeName(Mode::ClassicChallenge);
+    std::string shown, digits;
+    for (auto& letter : mode()->modeTitleStart->letters)
+        if (letter->gameObject()->activeSelf())
+            shown += letter->text;
+    for (auto& digit : mode()->modeTitleStart->digits)
+        digits += digit->text;
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(digits, "007");
     EXPECT_FALSE(oldEnd->gameObject()->activeSelf()) << "no end title: the one already there is hidden";
     EXPECT_EQ(mode()->modeTitleEnd.get(), oldEnd);
 }

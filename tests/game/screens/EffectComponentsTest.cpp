@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/Colors.h"
+#include "play/PrismhopCamera.h"
+#include "playerdata/Inventory.h"
+#include "screens/AnimRewardStar.h"
+#include "screens/GameModeOutroDialog.h"
+#include "screens/ParticleSystemRecolor.h"
+#include "screens/SpriteRecolor.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+class EffectComponentsTest : public testsupport::EngineTest {};
+
+TEST_F(EffectComponentsTest, AFadingRecolouredSpriteSinksIntoTheBackground) {
+    GameObject* go = GameObject::create("sprite");
+    auto* sprite = go->addComponent<engine::SpriteRenderer>();
+    auto* recolor = go->addComponent<SpriteRecolor>();
+    recolor->baseColor = Color(1, 0, 0, 1);
+    const Color back = PrismhopCamera::getBackgroundColor();
+    struct Case {
+        float alpha;
+        float towardBack;
+        float shownAlpha;
+    };
+    for (const Case& c : {Case{1.0f, 0.0f, 1.0f}, Case{0.5f, 0.5f, 1.0f}, Case{0.05f, 0.95f, 0.05f}}) {
+        SCOPED_TRACE(c.alpha);
+        recolor->setAlpha(c.alpha);
+        const Color want = Color::lerp(Color(1, 0, 0, 1), back, c.towardBack);
+        EXPECT_NEAR(sprite->color.r, want.r, 1e-4f);
+        EXPECT_NEAR(sprite->color.g, want.g, 1e-4f);
+        EXPECT_NEAR(sprite->color.a, c.shownAlpha, 1e-4f);
+    }
+    recolor->manageAlpha = false;
+    sprite->color = Color::white();
+    recolor->setAlpha(0.2f);
+    EXPECT_EQ(sprite->color, Color::white()) << "fading is left to others";
+}
+
+TEST_F(EffectComponentsTest, ARecolouredParticleSystemKeepsTheDesignersAlpha) {
+    GameObject* go = GameObject::create("particles");
+    auto* ps = go->addComponent<engine::ParticleSystem>();
+    ps->main.startColor = engine::MinMaxGradient(Color(1, 1, 1, 0.4f));
+    auto* recolor = go->addComponent<ParticleSystemRecolor>();
+    recolor->setNewColor(Color(0, 0, 1, 1));
+    EXPECT_EQ(ps->main.startColor.color, Color(0, 0, 1, 0.4f));
+    recolor->overrideAlpha = true;
+    recolor->setNewColor(Color(0, 1, 0, 1));
+    EXPECT_EQ(ps->main.startColor.color, Color(0, 1, 0, 1));
+}
+
+TEST_F(EffectComponentsTest, ARewardStarToldNotToFlyStaysInvisibleAndCallsNothing) {
+    GameObject* go = GameObject::create("star");
+    auto* star = go->addComponent<AnimRewardStar>();
+    star->image = go->addComponent<engine::Image>();
+    frames(1);
+    GameObject* from = GameObject::create("from");
+    GameObject* to = GameObject::create("to");
+    to->transform()->setPosition({10, 0, 0});
+    int done = 0;
+    star->fly(false, from->transform(), to->transform(), [&] { ++done; });
+    frames(90);
+    EXPECT_EQ(star->image->color.a, 0.0f);
+    EXPECT_FALSE(star->running);
+    EXPECT_EQ(done, 0);
+
+    star->fly(true, from->transform(), to->transform(), [&] { ++done; });
+    frames(30);
+    EXPECT_GT(star->image->color.a, 0.3f) << "half way it has faded half in";
+    frames(32);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_NEAR(go->transform()->position().x, 10.0f, 1e-3f);
+}
+
+TEST_F(EffectComponentsTest, AnOutroWithNothingEarnedOpensAsAPlainDialogWithTheBalance) {
+    Inventory::Instance().currencyData.stars = 1234;
+    GameObject* go = GameObject::create("outro");
+    go->addComponent<engine::CanvasGroup>();
+    auto* dialog = go->addComponent<GameModeOutroDialog>();
+    dialog->starBalance = GameObject::create("balance", go->transform())->addComponent<engine::Text>();
+    dialog->animStar = GameObject::create("star", go->transform())->transform();
+    go->setActive(false);
+    dialog->show(true, false, 0, "ALL LEVELS DONE");
+    EXPECT_EQ(dialog->starBalance->text, "1,234");
+    EXPECT_TRUE(dialog->isShown());
+    frames(30);
+    EXPECT_EQ(dialog->starBalance->text, "1,234");
+    EXPECT_TRUE(dialog->animStar->gameObject()->activeSelf()) << "no star flies";
+}
+
+} // namespace
