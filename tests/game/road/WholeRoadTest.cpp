@@ -181,6 +181,7 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     }
     if (!until([&] { return shown(game->gameSummaryView); }, 5.0f))
         return ends("no summary view shows the end of a run yet");
+    frames(45); // the summary fades in
     shot(name("summary-failed"));
     for (const char* section : {"retry", "complete", "next-level", "to-home"})
         if (!sections.count(section))
