@@ -5,6 +5,9 @@
 #include "items/TriggerModeEvent.h"
 #include "levels/GameModeModel.h"
 #include "meta/ChallengeModel.h"
+#include "meta/DailyChallengeRewardView.h"
+#include "meta/ModeRewardsController.h"
+#include "meta/ModeTierRewardView.h"
 #include "screens/AlertDialog.h"
 #include "screens/ModeTitleView.h"
 
@@ -560,6 +563,22 @@ TEST_F(BrokenSceneTest, AGameSceneWithoutAPlayableModeTemplateGoesBackWithOneMes
         ASSERT_NE(engine::SceneManager::activeScene(), nullptr);
         EXPECT_EQ(engine::SceneManager::activeScene()->name(), "viewer") << "back to the previous scene";
     }
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
+    loadGame();
+    auto* summary = game->gameSummaryView.get();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->newDCView);
+    EXPECT_TRUE(summary->tierRewardView);
+    EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
+    EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
 }
 
 } // namespace
