@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
 #include "framework/GameplayEvents.h"
@@ -42,6 +43,9 @@
 #include "tools/debug/ProfileModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameControllerPrismhop);
+// The pause menu's buttons.
+ENGINE_REGISTER_UI_ACTION(GameControllerPrismhop, requestUnpauseGame);
+ENGINE_REGISTER_UI_ACTION(GameControllerPrismhop, exitGame);
 
 using Channel = TimeModel::Channel;
 
