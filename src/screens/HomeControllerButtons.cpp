@@ -27,6 +27,23 @@ void tap() {
     MasterAudioModel::playButtonTap();
 }
 
+// A home button's start: nothing while the home input is blocked, else the tap sound.
+bool pressed(const HomeController& home) {
+    if (home.IsInputBlocked())
+        return false;
+    tap();
+    return true;
+}
+
+// In advert test mode the achievements and store buttons refresh the banner instead of their action.
+bool bannerTestInstead() {
+    if (!SettingsModel::Instance().adTestMode)
+        return false;
+    engine::Log::info("DEBUG-TESTING - refresh ad banner");
+    engine::Log::info("This build has no advert banner to refresh");
+    return true;
+}
+
 void openLink(const std::string& url) {
     if (!engine::Application::openUrl(url))
         engine::Log::warning("Could not open " + url);
@@ -91,9 +108,8 @@ void HomeController::loadScreen(const std::string& scene) {
 }
 
 void HomeController::playGame() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomePlay", Analytics::Level::Normal);
     const StartChoice choice = chooseStartLevel(_config);
     AppModel::ActiveMode(choice.mode);
@@ -105,9 +121,8 @@ void HomeController::playGame() {
 }
 
 void HomeController::viewModes() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewModes");
     loadScreen(AppModel::ModeSelectScene());
 }
@@ -133,59 +148,47 @@ void HomeController::viewSpecifiedMode(int modeNum) {
 }
 
 void HomeController::viewEndlessModes() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeEndless");
     loadScreen(AppModel::EndlessModeSelectScene());
 }
 
 void HomeController::viewAchievements() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
-    if (SettingsModel::Instance().adTestMode) {
-        engine::Log::info("DEBUG-TESTING - refresh ad banner");
-        engine::Log::info("This build has no advert banner to refresh");
+    if (bannerTestInstead())
         return;
-    }
     trackEvent("HomeAchievements");
     loadScreen(AppModel::StatsScene());
 }
 
 void HomeController::viewStore() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
-    if (SettingsModel::Instance().adTestMode) {
-        engine::Log::info("DEBUG-TESTING - refresh ad banner");
-        engine::Log::info("This build has no advert banner to refresh");
+    if (bannerTestInstead())
         return;
-    }
     trackEvent("HomeViewStore");
     loadScreen(AppModel::StoreScene());
 }
 
 void HomeController::viewChallenge() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewChallenge");
     loadScreen(AppModel::ChallengeScene());
 }
 
 void HomeController::viewPrizeWheel() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewPrizeWheel");
     loadScreen(AppModel::PrizeWheelScene());
 }
 
 void HomeController::playTestMode() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     loadScreen(AppModel::PhysicsTestScene());
 }
 
@@ -269,9 +272,8 @@ void HomeController::sendDebug() {
 }
 
 void HomeController::rateApp() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     if (SettingsModel::Instance().adTestMode) {
         engine::Log::info("DEBUG-TESTING - interstitial video ad");
         engine::Log::info("This build has no interstitial adverts to show");
@@ -283,9 +285,8 @@ void HomeController::rateApp() {
 }
 
 void HomeController::ShowSocialPopup() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewSocial");
     if (socialDialog) {
         socialDialog->gameObject()->setActive(true);
@@ -295,18 +296,16 @@ void HomeController::ShowSocialPopup() {
 }
 
 void HomeController::viewSocial() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewSocial");
     openLink(AppModel::InstagramUrl());
     AchieveStats::Instance().setDirect("visitSocial", true);
 }
 
 void HomeController::viewMerch() {
-    if (IsInputBlocked())
+    if (!pressed(*this))
         return;
-    tap();
     trackEvent("HomeViewMerch");
     openLink(AppModel::MerchUrl());
     engine::Log::info("viewMerch");
