@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The tier enumeration of the mode table, apart from the table itself so that the application model
 // can hold the active tier without depending on the table (which depends on the application model).
@@ -15,4 +16,28 @@ struct GameModeModelTypes {
         Bonus = 5,
         BeyondLast = 99,
     };
+
+    // The tier's enumeration name ("Easy", "BeyondLast"), as save keys and log lines spell it; the number
+    // for a value outside the enumeration.
+    static std::string difficultyName(LevelDifficulty tier) {
+        switch (tier) {
+        case LevelDifficulty::None:
+            return "None";
+        case LevelDifficulty::Easy:
+            return "Easy";
+        case LevelDifficulty::Medium:
+            return "Medium";
+        case LevelDifficulty::Hard:
+            return "Hard";
+        case LevelDifficulty::Secret:
+            return "Secret";
+        case LevelDifficulty::Endless:
+            return "Endless";
+        case LevelDifficulty::Bonus:
+            return "Bonus";
+        case LevelDifficulty::BeyondLast:
+            return "BeyondLast";
+        }
+        return std::to_string(static_cast<int>(tier));
+    }
 };

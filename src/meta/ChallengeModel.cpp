@@ -75,28 +75,6 @@ int64_t dayKey(ChallengeModel::DateTime date) {
     return static_cast<int64_t>(static_cast<int>(ymd.year())) * 366 + (day - newYear).count() + 1;
 }
 
-std::string tierName(LevelDifficulty tier) {
-    switch (tier) {
-    case LevelDifficulty::None:
-        return "None";
-    case LevelDifficulty::Easy:
-        return "Easy";
-    case LevelDifficulty::Medium:
-        return "Medium";
-    case LevelDifficulty::Hard:
-        return "Hard";
-    case LevelDifficulty::Secret:
-        return "Secret";
-    case LevelDifficulty::Endless:
-        return "Endless";
-    case LevelDifficulty::Bonus:
-        return "Bonus";
-    case LevelDifficulty::BeyondLast:
-        return "BeyondLast";
-    }
-    return std::to_string(static_cast<int>(tier));
-}
-
 bool withinLocalDates(sys_days date, sys_days first, sys_days last) {
     return date >= first && date <= last;
 }
@@ -362,5 +340,5 @@ void ChallengeModel::recordCompletedChallenge() {
 
 std::string ChallengeLevel::ToString() const {
     return "Mode " + AppModel::ModeEnumName(challengeMode) + ", " + std::to_string(challengeDisplayLevel) +
-           " " + tierName(challengeTier) + "-" + std::to_string(challengeLevel);
+           " " + GameModeModelTypes::difficultyName(challengeTier) + "-" + std::to_string(challengeLevel);
 }

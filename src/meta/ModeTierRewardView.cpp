@@ -10,28 +10,6 @@
 
 ENGINE_REGISTER_COMPONENT(ModeTierRewardView);
 
-std::string ModeTierRewardView::tierName(LevelDifficulty diff) {
-    switch (diff) {
-    case LevelDifficulty::None:
-        return "None";
-    case LevelDifficulty::Easy:
-        return "Easy";
-    case LevelDifficulty::Medium:
-        return "Medium";
-    case LevelDifficulty::Hard:
-        return "Hard";
-    case LevelDifficulty::Secret:
-        return "Secret";
-    case LevelDifficulty::Endless:
-        return "Endless";
-    case LevelDifficulty::Bonus:
-        return "Bonus";
-    case LevelDifficulty::BeyondLast:
-        return "BeyondLast";
-    }
-    return std::to_string(static_cast<int>(diff));
-}
-
 int ModeTierRewardView::GetAmnReward(bool isDoubled) const {
     int single = 50;
     switch (_diff) {
@@ -45,7 +23,8 @@ int ModeTierRewardView::GetAmnReward(bool isDoubled) const {
         single = 200;
         break;
     default:
-        engine::Log::error("GetAmnReward unexpected result, level diff = " + tierName(_diff));
+        engine::Log::error("GetAmnReward unexpected result, level diff = " +
+                           GameModeModelTypes::difficultyName(_diff));
         break;
     }
     return isDoubled ? single * 2 : single;
@@ -69,7 +48,7 @@ void ModeTierRewardView::setupPrize() {
     AssignButtons();
     setAmounts(GetAmnReward(false), GetAmnReward(true));
     if (difficultyName) {
-        std::string name = tierName(_diff);
+        std::string name = GameModeModelTypes::difficultyName(_diff);
         for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         difficultyName->setText(name);

@@ -28,7 +28,6 @@ public:
     void setupPrize();
     // The bonus in stars before the inventory's star multiplier.
     int GetAmnReward(bool isDoubled) const;
-    static std::string tierName(LevelDifficulty diff);
 
 protected:
     std::string placement() const override { return videoPlacement; }

@@ -12,28 +12,6 @@
 
 namespace {
 
-const char* tierName(ModeRewardEntry::Tier tier) {
-    switch (tier) {
-    case ModeRewardEntry::Tier::None:
-        return "None";
-    case ModeRewardEntry::Tier::Easy:
-        return "Easy";
-    case ModeRewardEntry::Tier::Medium:
-        return "Medium";
-    case ModeRewardEntry::Tier::Hard:
-        return "Hard";
-    case ModeRewardEntry::Tier::Secret:
-        return "Secret";
-    case ModeRewardEntry::Tier::Endless:
-        return "Endless";
-    case ModeRewardEntry::Tier::Bonus:
-        return "Bonus";
-    case ModeRewardEntry::Tier::BeyondLast:
-        return "BeyondLast";
-    }
-    return "";
-}
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -43,8 +21,9 @@ std::string lower(std::string text) {
 } // namespace
 
 ModeRewardEntry::ModeRewardEntry(AppModel::Mode mode, Tier tier, int32_t min, int32_t max, RewardDef reward)
-    : trackingKey("modereward." + lower(AppModel::ModeEnumName(mode)) + "." + tierName(tier)), gameMode(mode),
-      levelTier(tier), minLevelInTier(min), maxLevelInTier(max), reward(std::move(reward)) {
+    : trackingKey("modereward." + lower(AppModel::ModeEnumName(mode)) + "." +
+                  GameModeModelTypes::difficultyName(tier)),
+      gameMode(mode), levelTier(tier), minLevelInTier(min), maxLevelInTier(max), reward(std::move(reward)) {
     selectActualLevel();
 }
 
@@ -110,7 +89,8 @@ void ModeRewardsModel::placeEntry(const ModeRewardEntry& entry) {
 }
 
 std::string ModeRewardsModel::getLookupKey(Mode mode, Tier tier, int levelInTier) {
-    return lower(AppModel::ModeEnumName(mode)) + "." + tierName(tier) + "." + std::to_string(levelInTier);
+    return lower(AppModel::ModeEnumName(mode)) + "." + GameModeModelTypes::difficultyName(tier) + "." +
+           std::to_string(levelInTier);
 }
 
 const ModeRewardEntry* ModeRewardsModel::getRewardFor(Mode mode, Tier tier, int levelInTier) const {

@@ -35,28 +35,6 @@ constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-const char* tierName(Tier tier) {
-    switch (tier) {
-    case Tier::None:
-        return "None";
-    case Tier::Easy:
-        return "Easy";
-    case Tier::Medium:
-        return "Medium";
-    case Tier::Hard:
-        return "Hard";
-    case Tier::Secret:
-        return "Secret";
-    case Tier::Endless:
-        return "Endless";
-    case Tier::Bonus:
-        return "Bonus";
-    case Tier::BeyondLast:
-        return "BeyondLast";
-    }
-    return "";
-}
-
 std::optional<int> parseInt(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -467,11 +445,11 @@ bool ProgressModel::setLevelMarker(Mode mode, const std::string& key, int value)
 }
 
 bool ProgressModel::IsTierRewardReceived(Mode mode, Tier tier) {
-    return getLevelMarker(mode, std::string("tierReward") + tierName(tier)) > 0;
+    return getLevelMarker(mode, std::string("tierReward") + GameModeModelTypes::difficultyName(tier)) > 0;
 }
 
 void ProgressModel::SetTierRewaedReceived(Mode mode, Tier tier) {
-    setLevelMarker(mode, std::string("tierReward") + tierName(tier), 1);
+    setLevelMarker(mode, std::string("tierReward") + GameModeModelTypes::difficultyName(tier), 1);
 }
 
 // ---- common data ----

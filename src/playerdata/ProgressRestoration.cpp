@@ -7,23 +7,6 @@
 #include "playerdata/ProgressModel.h"
 #include "services/Analytics.h"
 
-namespace {
-
-const char* tierName(ProgressRestoration::Tier tier) {
-    switch (tier) {
-    case ProgressRestoration::Tier::Easy:
-        return "Easy";
-    case ProgressRestoration::Tier::Medium:
-        return "Medium";
-    case ProgressRestoration::Tier::Hard:
-        return "Hard";
-    default:
-        return "";
-    }
-}
-
-} // namespace
-
 void ProgressRestoration::CheckLostProgress() {
     using M = Mode;
     modeCompleteAchievements = {
@@ -74,8 +57,8 @@ bool ProgressRestoration::CheckLostTierProgress(Mode mode, Tier tier) {
         if (progress.getLevelDone(mode, tier, level))
             continue;
         if (!changed)
-            engine::Log::info("Lost progress at " + AppModel::ModeEnumName(mode) + ", " + tierName(tier) +
-                              "-" + std::to_string(level));
+            engine::Log::info("Lost progress at " + AppModel::ModeEnumName(mode) + ", " +
+                              GameModeModelTypes::difficultyName(tier) + "-" + std::to_string(level));
         changed = true;
         progress.setLevelOpen(mode, tier, level);
         progress.setLevelDone(mode, tier, level);
