@@ -1,7 +1,11 @@
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -14,6 +18,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
+#include "framework/RandomModel.h"
 #include "levels/GameModeModel.h"
 
 namespace {
@@ -34,11 +39,12 @@ struct Options {
     int level = 0;
     bool levelGiven = false;
     bool noDraw = false;
+    std::optional<int32_t> seed;
 };
 
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
-    "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw]\n"
+    "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -47,7 +53,8 @@ const char* kUsage =
     "  --size WxH        the target in pixels (headless) or the window in points\n"
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
-    "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n";
+    "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
+    "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n";
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -124,6 +131,17 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "prismhop: --level takes a whole number from 0\n");
                 return false;
             }
+        } else if (a == "--seed") {
+            const char* v = next("--seed");
+            if (!v)
+                return false;
+            char* end = nullptr;
+            const long long n = std::strtoll(v, &end, 10);
+            if (end == v || *end != '\0' || n < INT32_MIN || n > UINT32_MAX) {
+                std::fprintf(stderr, "prismhop: --seed takes a whole number\n");
+                return false;
+            }
+            o.seed = static_cast<int32_t>(static_cast<uint32_t>(n));
         } else if (a == "--no-draw") {
             o.noDraw = true;
         } else if (a == "--help" || a == "-h") {
@@ -165,6 +183,11 @@ int main(int argc, char** argv) {
     if (!engine::Graphics::isOpen())
         std::fprintf(stderr, "prismhop: nothing can be drawn on this machine\n");
     bool headless = engine::Graphics::isHeadless();
+    // A player's game differs each time; a headless or scripted run repeats itself exactly.
+    if (options.seed)
+        RandomModel::setRunSeed(*options.seed);
+    else if (!headless && options.input.empty())
+        RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
 
     if (!options.input.empty()) {

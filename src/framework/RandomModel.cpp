@@ -1,6 +1,6 @@
 #include "framework/RandomModel.h"
 
-#include <random>
+#include "engine/core/RunScoped.h"
 
 void RandomGenerator::setSeed(int32_t seed) {
     // Each word from the previous one, so that nearby seeds give unrelated states.
@@ -36,9 +36,15 @@ int RandomGenerator::range(int min, int max) {
               : static_cast<int>(static_cast<uint32_t>(min) - r);
 }
 
+namespace {
+struct RunGenerator {
+    RandomGenerator gen{RandomModel::runSeed()};
+};
+} // namespace
+
 RandomGenerator& RandomModel::generator() {
-    static RandomGenerator gen(static_cast<int32_t>(std::random_device{}()));
-    return gen;
+    static engine::RunScoped<RunGenerator> run;
+    return run.get().gen;
 }
 
 float RandomModel::Value() {

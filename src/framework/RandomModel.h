@@ -65,12 +65,18 @@ public:
     static void RestoreState(const RandomState& state);
     static void SetSeed(int32_t seed);
 
-    // The process-wide generator, seeded from the machine's entropy when first used.
+    // The process-wide generator. Each run of the engine starts it afresh from the run seed, so that
+    // one input script always plays the same game.
     static RandomGenerator& generator();
+    // The seed each later run starts from: 0 unless changed (an interactive game draws one from the
+    // machine).
+    static void setRunSeed(int32_t seed) { sRunSeed = seed; }
+    static int32_t runSeed() { return sRunSeed; }
     // Replaces the source of every draw (tests); nullptr returns to the process-wide generator.
     static void setSource(RandomSource* source) { sSource = source; }
     static RandomSource& source() { return sSource ? *sSource : generator(); }
 
 private:
     static inline RandomSource* sSource = nullptr;
+    static inline int32_t sRunSeed = 0;
 };

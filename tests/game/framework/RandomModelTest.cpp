@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ScriptedRandom.h"
+#include "engine/core/Application.h"
 #include "framework/Extensions.h"
 #include "framework/RandomModel.h"
 #include "framework/StableStringHash.h"
@@ -119,6 +120,25 @@ TEST(RandomModelTest, SameSeedSameResultsAndRestoredStateResumesTheSequence) {
     RandomModel::RestoreState(saved);
     EXPECT_NE(a, expectedNext);
     EXPECT_EQ(RandomModel::Value(), expectedNext);
+}
+
+TEST(RandomModelTest, EachRunOfTheEngineStartsFromTheRunSeed) {
+    auto firstDraws = [] {
+        engine::Application::init({});
+        std::vector<float> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(RandomModel::Value());
+        engine::Application::shutdown();
+        return out;
+    };
+    // Whatever the run before drew, the next one plays the same numbers: one script, one game.
+    const auto first = firstDraws();
+    EXPECT_EQ(firstDraws(), first);
+    RandomModel::setRunSeed(41);
+    const auto other = firstDraws();
+    RandomModel::setRunSeed(0);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(firstDraws(), first);
 }
 
 TEST(RandomModelTest, GeneratorIntegerRangeStaysWithinItsBounds) {
