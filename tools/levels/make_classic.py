@@ -246,7 +246,28 @@ TIER_SWITCHERS = {
 }
 
 
+# The first level a player meets is laid out by hand: two rings and a bar, a switcher after each,
+# and a star in each gap, enough for a continue to be offered before its end.
+FIRST_LEVEL = [
+    {"name": "start"},
+    {"name": "star"},
+    {"name": "ring-4", "difficulty": 0},
+    {"name": "switch-4"},
+    {"name": "star"},
+    {"name": "ring-4", "difficulty": 0},
+    {"name": "switch-4"},
+    {"name": "star"},
+    {"name": "color-bar", "difficulty": 0},
+    {"name": "switch-4"},
+    {"name": "star"},
+    {"name": "ring-4", "difficulty": 0},
+    {"name": "end"},
+]
+
+
 def level(tier, index, count):
+    if tier == "easy" and index == 0:
+        return FIRST_LEVEL
     rng = random.Random(f"classic-{tier}-{index}")
     progress = index / max(1, count - 1)
     base = {"easy": 3, "medium": 6, "hard": 9, "bonus": 8}[tier]
@@ -305,6 +326,7 @@ def mode_template(catalog):
                 "useCullingGroupRangeChecks": False,
                 "ballPrefab": {"template": "ball"},
                 "startColor": RANDOM,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
                 "obstacleCatalogPrefabs": [{"template": "catalogs/classic"}],
                 "audioModel": {"ref": "sounds"},
             },
