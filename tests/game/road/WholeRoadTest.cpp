@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -20,8 +19,10 @@
 #include "levels/LevelItem.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
+#include "play/GameSessionPrismhop.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
 #include "screens/GameContinueViewPrismhop.h"
 #include "screens/GameModeLevelSelectController.h"
 #include "screens/GameModeSelectController.h"
@@ -106,25 +107,18 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
         return (n < 10 ? "0" : "") + std::to_string(n) + "-" + what;
     };
 
-    // Start-up: the splash hands over to the home screen, which leads to the mode list.
-    if (engine::SceneManager::sceneExists(AppModel::SplashScene())) {
-        // A returning player: the new-feature popup of this build has been seen.
-        SettingsModel::markCheckpointVersion("Update Dialog-seen",
-                                             GameModeModel::Settings().newestBuildNumber);
-        start(AppModel::SplashScene());
-        shot(name("splash"));
-        play("splash");
-        ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 12.0f)) << "the splash stays";
-        frames(90);
-        shot(name("home"));
-        ASSERT_TRUE(sections.count("home"))
-            << "the home screen is on the road: its section leads to the mode list";
-        play("home");
-        ASSERT_TRUE(until([&] { return scene() == AppModel::ModeSelectScene(); }, 5.0f));
-    } else {
-        engine::Log::info("The road starts at the mode list: there is no splash scene yet");
-        start(AppModel::ModeSelectScene());
-    }
+    // Start-up: the splash hands over to the home screen, which leads to the mode list. A returning
+    // player: the new-feature popup of this build has been seen.
+    SettingsModel::markCheckpointVersion("Update Dialog-seen", GameModeModel::Settings().newestBuildNumber);
+    start(AppModel::SplashScene());
+    shot(name("splash"));
+    play("splash");
+    ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 12.0f)) << "the splash stays";
+    frames(90);
+    shot(name("home"));
+    play("home");
+    ASSERT_TRUE(until([&] { return scene() == AppModel::ModeSelectScene(); }, 5.0f))
+        << "the modes button opened no mode list";
 
     // The mode list, with the classic mode open to play.
     ASSERT_EQ(scene(), AppModel::ModeSelectScene());
@@ -166,26 +160,22 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     play("level-1");
     frames(60);
 
-    // Play until death: the ball hops up into the first obstacle. A death with enough progress is offered a
-    // continue, which the road declines; then the summary.
+    // Play until death: the ball hops through the first rings, collecting their stars, and falls short of
+    // the bar. With three stars the run is offered a continue, which the road declines; then the summary.
     ASSERT_GT(LevelItem::ActiveItems.size(), 1u) << "level 1 holds no obstacles";
     auto shown = [](auto& view) { return view && view->gameObject()->activeInHierarchy(); };
-    auto ends = [&](const char* why) { engine::Log::info(std::string("The road ends here: ") + why); };
     play("until-death");
     ASSERT_TRUE(until([&] { return shown(game->gameContinueView) || game->activeMode->gameDone; }, 20.0f))
         << "the ball did not die";
-    shot(name("death"));
-    if (shown(game->gameContinueView)) {
-        ASSERT_TRUE(sections.count("decline-continue"));
-        play("decline-continue");
-    }
-    if (!until([&] { return shown(game->gameSummaryView); }, 5.0f))
-        return ends("no summary view shows the end of a run yet");
+    ASSERT_TRUE(shown(game->gameContinueView)) << "the death was offered no continue";
+    EXPECT_GE(game->game->score, 3.0f);
+    shot(name("continue-offer"));
+    play("decline-continue");
+    ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 5.0f)) << "declining showed no summary";
+    EXPECT_FALSE(shown(game->gameContinueView));
+    EXPECT_FALSE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
     frames(45); // the summary fades in
     shot(name("summary-failed"));
-    for (const char* section : {"retry", "complete", "next-level", "to-home"})
-        if (!sections.count(section))
-            return ends((std::string("the script has no section ") + section).c_str());
 
     play("retry");
     ASSERT_TRUE(until([&] { return !shown(game->gameSummaryView) && game->activeMode->gameStarted; }, 5.0f));
@@ -193,15 +183,44 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     play("complete");
     ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 60.0f)) << "level 1 was not completed";
     EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    frames(45);
     shot(name("summary-complete"));
 
+    // The next level loads the game scene afresh, with a run controller of its own.
     play("next-level");
-    ASSERT_TRUE(
-        until([&] { return AppModel::ActiveLevel == 1 && game->activeMode && game->activeMode->gameStarted; },
-              5.0f));
+    ASSERT_TRUE(until(
+        [&] {
+            auto* next = GameControllerPrismhop::instance.get();
+            return next && !shown(next->gameSummaryView) && next->activeMode && next->activeMode->gameStarted;
+        },
+        8.0f))
+        << "the next level did not begin";
+    game = GameControllerPrismhop::instance.get();
+    EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Easy);
+    EXPECT_EQ(AppModel::ActiveLevel, 1);
+    frames(20);
     shot(name("level-2"));
+    // The back key pauses the run; MENU leaves it for the classic grid, level 1 now marked done.
+    play("pause");
+    ASSERT_TRUE(until([&] { return shown(game->pauseMenu); }, 3.0f)) << "the back key opened no pause menu";
+    frames(30);
+    shot(name("paused"));
+    play("menu");
+    ASSERT_TRUE(until([&] { return scene() == AppModel::ModeSelectScene(); }, 5.0f));
+    list = GameModeSelectController::instance.get();
+    ASSERT_NE(list, nullptr);
+    grid = list->levelSelect.get();
+    ASSERT_TRUE(until([&] { return grid->gameObject()->activeSelf() && grid->countShownLevels() > 0; }, 3.0f))
+        << "MENU did not return to the level grid";
+    EXPECT_EQ(grid->currentMode, Mode::ClassicChallenge);
+    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    frames(30);
+    shot(name("level-grid-again"));
+
+    // The back key closes the grid, then the mode list.
     play("to-home");
     ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 5.0f));
+    frames(60);
     shot(name("home-again"));
 }
 
