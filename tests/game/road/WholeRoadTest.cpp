@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "TapSearch.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -38,6 +42,11 @@ using Tier = GameModeModelTypes::LevelDifficulty;
 // The road a player takes from start-up into a level, played by one input script through the real
 // scenes, checking the scene and the view at every step and keeping a screenshot of each screen in
 // "road/" under the build folder.
+//
+// Two sections are timed to the rings' turn and the colours the run draws. When a change to the game
+// moves them, PRISMHOP_ROAD_RETIME=1 makes the test find new taps for those sections (TapSearch) and
+// write the whole script anew to road/whole-road.input under the build folder, to be copied over the
+// fixture.
 class WholeRoadTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -51,11 +60,16 @@ protected:
         ASSERT_TRUE(in) << "the road's script is missing";
         std::string line, name;
         while (std::getline(in, line)) {
-            if (line.rfind("# == ", 0) == 0)
+            if (line.rfind("# == ", 0) == 0) {
                 name = line.substr(5);
-            else if (!name.empty())
+                order.push_back(name);
+            } else if (!name.empty()) {
                 sections[name] += line + "\n";
+            } else {
+                header += line + "\n";
+            }
         }
+        retime = std::getenv("PRISMHOP_ROAD_RETIME") != nullptr;
         shots = std::filesystem::current_path() / "road";
         std::filesystem::create_directories(shots);
     }
@@ -96,7 +110,46 @@ protected:
         frames(1);
     }
 
+    // With retiming on, replaces the section's taps by ones that reach the goal from here; its comments
+    // stay.
+    void retimeSection(const std::string& section, std::function<roadtest::TapSearch::Status()> status) {
+        if (!retime)
+            return;
+        roadtest::TapSearch search;
+        search.status = std::move(status);
+        search.frame = [this] { frames(1); };
+        search.tap = [] {
+            std::string error;
+            engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
+        };
+        const auto taps = search.find();
+        ASSERT_TRUE(taps) << "no taps reach the goal of section " << section;
+        std::istringstream old(sections[section]);
+        std::string text, line;
+        bool blankAfter = false;
+        while (std::getline(old, line)) {
+            blankAfter = line.empty();
+            if (!line.empty() && line[0] == '#')
+                text += line + "\n";
+        }
+        for (int frame : *taps)
+            text += std::to_string(frame) + "f tap 0.5 0.5\n";
+        sections[section] = text + (blankAfter ? "\n" : "");
+    }
+    void writeRetimedScript() {
+        if (!retime)
+            return;
+        std::ofstream out(shots / "whole-road.input");
+        out << header;
+        for (const auto& name : order)
+            out << "# == " << name << "\n" << sections[name];
+        engine::Log::info("The re-timed road is in " + (shots / "whole-road.input").string());
+    }
+
     std::map<std::string, std::string> sections;
+    std::vector<std::string> order;
+    std::string header;
+    bool retime = false;
     std::filesystem::path shots;
 };
 
@@ -164,10 +217,20 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     // the bar. With three stars the run is offered a continue, which the road declines; then the summary.
     ASSERT_GT(LevelItem::ActiveItems.size(), 1u) << "level 1 holds no obstacles";
     auto shown = [](auto& view) { return view && view->gameObject()->activeInHierarchy(); };
+    using Status = roadtest::TapSearch::Status;
+    auto ended = [&] {
+        return shown(game->gameContinueView) || game->continueInProgress || game->activeMode->gameDone;
+    };
+    retimeSection("until-death", [&] {
+        if (!ended())
+            return Status::Going;
+        return game->game->score >= 3.0f ? Status::Won : Status::Lost;
+    });
     play("until-death");
     ASSERT_TRUE(until([&] { return shown(game->gameContinueView) || game->activeMode->gameDone; }, 20.0f))
         << "the ball did not die";
-    ASSERT_TRUE(shown(game->gameContinueView)) << "the death was offered no continue";
+    ASSERT_TRUE(shown(game->gameContinueView)) << "the death was offered no continue: if the game's timing "
+                                                  "changed, re-time the road (PRISMHOP_ROAD_RETIME=1)";
     EXPECT_GE(game->game->score, 3.0f);
     shot(name("continue-offer"));
     play("decline-continue");
@@ -180,8 +243,15 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     play("retry");
     ASSERT_TRUE(until([&] { return !shown(game->gameSummaryView) && game->activeMode->gameStarted; }, 5.0f));
     EXPECT_EQ(AppModel::ActiveLevel, 0);
+    retimeSection("complete", [&] {
+        if (ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0))
+            return Status::Won;
+        return ended() ? Status::Lost : Status::Going;
+    });
     play("complete");
-    ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 60.0f)) << "level 1 was not completed";
+    ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 60.0f))
+        << "level 1 was not completed: if the game's timing changed, re-time the road "
+           "(PRISMHOP_ROAD_RETIME=1)";
     EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
     frames(45);
     shot(name("summary-complete"));
@@ -222,6 +292,7 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     ASSERT_TRUE(until([&] { return scene() == AppModel::HomeScene(); }, 5.0f));
     frames(60);
     shot(name("home-again"));
+    writeRetimedScript();
 }
 
 } // namespace
