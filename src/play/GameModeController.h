@@ -296,7 +296,7 @@ public:
     static bool isEasterEggTime();
     static bool isAlienHuntTime();
     static bool areBonusStarsActive();
-    // The device's local date and time the seasonal windows are judged by; tests replace it.
+    // The device's local date the seasonal windows are judged by (the engine clock's); tests replace it.
     struct LocalDate {
         int year, month, day;
     };

@@ -1,6 +1,7 @@
 // The star schedule of a mode and the seasonal and bonus drops that every mode shares.
-#include <ctime>
+#include <chrono>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
@@ -14,10 +15,9 @@ namespace {
 GameModeController::LocalDate today() {
     if (GameModeController::localDate)
         return GameModeController::localDate();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(engine::Clock::localNow())};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 // Days compared as one number, yyyymmdd.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
+#include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
@@ -140,6 +142,17 @@ TEST_F(StarScheduleTest, TheEasterWindowEndsBeforeApril30) {
     ScriptedRandom draws;
     EXPECT_EQ(mode->applyEasterEggs(), nullptr);
     EXPECT_EQ(draws.taken(), 0) << "out of season draws nothing";
+}
+
+TEST_F(StarScheduleTest, TheSeasonsFollowTheEngineClocksLocalDate) {
+    using namespace std::chrono;
+    GameModeController::localDate = nullptr;
+    engine::Clock::setLocalOffset(hours(1));
+    // 23:30 on April 29 in UTC is already April 30 an hour east, past the window.
+    engine::Clock::setUtcNow(sys_days{year{2026} / 4 / 29} + hours(22) + minutes(30));
+    EXPECT_TRUE(GameModeController::isEasterEggTime());
+    engine::Clock::setUtcNow(sys_days{year{2026} / 4 / 29} + hours(23) + minutes(30));
+    EXPECT_FALSE(GameModeController::isEasterEggTime());
 }
 
 TEST_F(StarScheduleTest, TheAlienHuntRanInAugust2019Only) {

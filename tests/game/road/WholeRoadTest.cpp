@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "TapSearch.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -56,6 +58,11 @@ protected:
         g.height = 960;
         engine::Graphics::open(g);
         EngineTest::SetUp();
+        // A plain day without seasons: the run's drops and the day's challenges stay those the script
+        // was timed to, whenever it runs.
+        using namespace std::chrono;
+        engine::Clock::setUtcNow(sys_days{year{2026} / 3 / 10} + hours(12));
+        engine::Clock::setLocalOffset(seconds(0));
         std::ifstream in(testsupport::fixturePath("road/whole-road.input"));
         ASSERT_TRUE(in) << "the road's script is missing";
         std::string line, name;
