@@ -21,6 +21,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
+#include "framework/DeviceInfo.h"
 #include "levels/GameModeModel.h"
 #include "levels/LevelItem.h"
 #include "play/GameControllerPrismhop.h"
@@ -59,10 +60,12 @@ protected:
         engine::Graphics::open(g);
         EngineTest::SetUp();
         // A plain day without seasons: the run's drops and the day's challenges stay those the script
-        // was timed to, whenever it runs.
+        // was timed to, wherever and whenever it runs.
         using namespace std::chrono;
         engine::Clock::setUtcNow(sys_days{year{2026} / 3 / 10} + hours(12));
         engine::Clock::setLocalOffset(seconds(0));
+        // One device, so that its cohorts and the mode rewards' levels, picked by its identifier, hold too.
+        DeviceInfo::setUniqueIdentifier("70ad5e11c0ffee0000000000000000a1");
         std::ifstream in(testsupport::fixturePath("road/whole-road.input"));
         ASSERT_TRUE(in) << "the road's script is missing";
         std::string line, name;
