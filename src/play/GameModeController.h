@@ -296,11 +296,10 @@ public:
     static bool isEasterEggTime();
     static bool isAlienHuntTime();
     static bool areBonusStarsActive();
-    // The device's local date the seasonal windows are judged by (the engine clock's); tests replace it.
+    // A day of the device's local calendar (the engine clock's), which the seasonal windows are judged by.
     struct LocalDate {
         int year, month, day;
     };
-    static inline std::function<LocalDate()> localDate;
 
 private:
     void ensureInputComponent();

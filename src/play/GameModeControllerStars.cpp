@@ -13,8 +13,6 @@
 namespace {
 
 GameModeController::LocalDate today() {
-    if (GameModeController::localDate)
-        return GameModeController::localDate();
     const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(engine::Clock::localNow())};
     return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
             static_cast<int>(static_cast<unsigned>(date.day()))};

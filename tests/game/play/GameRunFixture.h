@@ -90,7 +90,6 @@ protected:
         GameplayEvents::OnLevelDeath.remove(mDeathHandle);
         engine::backend::Services::setEngineAnalytics(nullptr);
         TransitionView::rewardVideoTimeout = 60.0f;
-        GameModeController::localDate = nullptr;
         TimeModel::Instance().unpause(TimeModel::Channel::All);
         EngineTest::TearDown();
     }

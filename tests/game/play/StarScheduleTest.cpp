@@ -29,10 +29,9 @@ protected:
         rowPrefab = prefab("scheduled");
         eggA = prefab("egg a");
         eggB = prefab("egg b");
-        GameModeController::localDate = [this] { return today; };
+        setDay({2026, 4, 20});
     }
     void TearDown() override {
-        GameModeController::localDate = nullptr;
         GameControllerPrismhop::instance = nullptr;
         EngineTest::TearDown();
     }
@@ -66,7 +65,12 @@ protected:
     GameObject* rowPrefab = nullptr;
     GameObject* eggA = nullptr;
     GameObject* eggB = nullptr;
-    GameModeController::LocalDate today{2026, 4, 20};
+    // Noon of the day on the engine clock, with the device on UTC.
+    static void setDay(GameModeController::LocalDate d) {
+        using namespace std::chrono;
+        engine::Clock::setLocalOffset(seconds(0));
+        engine::Clock::setUtcNow(sys_days{year{d.year} / d.month / d.day} + hours(12));
+    }
 };
 
 TEST_F(StarScheduleTest, ARowAppliesFromItsThresholdAndDrawsNothingBelowIt) {
@@ -135,10 +139,10 @@ TEST_F(StarScheduleTest, TheEasterWindowEndsBeforeApril30) {
     };
     for (const Case& c : {Case{{2026, 4, 14}, false}, Case{{2026, 4, 15}, true}, Case{{2026, 4, 29}, true},
                           Case{{2026, 4, 30}, false}, Case{{2027, 4, 20}, true}}) {
-        today = c.day;
+        setDay(c.day);
         EXPECT_EQ(GameModeController::isEasterEggTime(), c.season) << c.day.month << "/" << c.day.day;
     }
-    today = {2026, 4, 30};
+    setDay({2026, 4, 30});
     ScriptedRandom draws;
     EXPECT_EQ(mode->applyEasterEggs(), nullptr);
     EXPECT_EQ(draws.taken(), 0) << "out of season draws nothing";
@@ -146,7 +150,6 @@ TEST_F(StarScheduleTest, TheEasterWindowEndsBeforeApril30) {
 
 TEST_F(StarScheduleTest, TheSeasonsFollowTheEngineClocksLocalDate) {
     using namespace std::chrono;
-    GameModeController::localDate = nullptr;
     engine::Clock::setLocalOffset(hours(1));
     // 23:30 on April 29 in UTC is already April 30 an hour east, past the window.
     engine::Clock::setUtcNow(sys_days{year{2026} / 4 / 29} + hours(22) + minutes(30));
@@ -162,7 +165,7 @@ TEST_F(StarScheduleTest, TheAlienHuntRanInAugust2019Only) {
                                                                      {{2019, 9, 1}, true},
                                                                      {{2019, 9, 2}, false},
                                                                      {{2026, 8, 10}, false}}) {
-        today = day;
+        setDay(day);
         EXPECT_EQ(GameModeController::isAlienHuntTime(), season)
             << day.year << "-" << day.month << "-" << day.day;
     }
