@@ -169,6 +169,9 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
         const int n = step++;
         return (n < 10 ? "0" : "") + std::to_string(n) + "-" + what;
     };
+    auto level1Done = [] {
+        return ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
+    };
 
     // Start-up: the splash hands over to the home screen, which leads to the mode list. A returning
     // player: the new-feature popup of this build has been seen.
@@ -199,8 +202,8 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     // The classic tile opens the level grid.
     play("mode-list");
     auto* grid = list->levelSelect.get();
-    ASSERT_TRUE(until([&] { return grid->gameObject()->activeSelf() && grid->countShownLevels() > 0; }, 3.0f))
-        << "the classic tile opened no level grid";
+    auto gridOpen = [&] { return grid->gameObject()->activeSelf() && grid->countShownLevels() > 0; };
+    ASSERT_TRUE(until(gridOpen, 3.0f)) << "the classic tile opened no level grid";
     EXPECT_EQ(grid->currentMode, Mode::ClassicChallenge);
     EXPECT_FALSE(list->gameObject()->activeSelf());
     frames(30);
@@ -246,7 +249,7 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     play("decline-continue");
     ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 5.0f)) << "declining showed no summary";
     EXPECT_FALSE(shown(game->gameContinueView));
-    EXPECT_FALSE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    EXPECT_FALSE(level1Done());
     frames(45); // the summary fades in
     shot(name("summary-failed"));
 
@@ -254,7 +257,7 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     ASSERT_TRUE(until([&] { return !shown(game->gameSummaryView) && game->activeMode->gameStarted; }, 5.0f));
     EXPECT_EQ(AppModel::ActiveLevel, 0);
     retimeSection("complete", [&] {
-        if (ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0))
+        if (level1Done())
             return Status::Won;
         return ended() ? Status::Lost : Status::Going;
     });
@@ -262,7 +265,7 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 60.0f))
         << "level 1 was not completed: if the game's timing changed, re-time the road "
            "(PRISMHOP_ROAD_RETIME=1)";
-    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    EXPECT_TRUE(level1Done());
     frames(45);
     shot(name("summary-complete"));
 
@@ -290,10 +293,9 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
     list = GameModeSelectController::instance.get();
     ASSERT_NE(list, nullptr);
     grid = list->levelSelect.get();
-    ASSERT_TRUE(until([&] { return grid->gameObject()->activeSelf() && grid->countShownLevels() > 0; }, 3.0f))
-        << "MENU did not return to the level grid";
+    ASSERT_TRUE(until(gridOpen, 3.0f)) << "MENU did not return to the level grid";
     EXPECT_EQ(grid->currentMode, Mode::ClassicChallenge);
-    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    EXPECT_TRUE(level1Done());
     frames(30);
     shot(name("level-grid-again"));
 
