@@ -105,8 +105,11 @@ bool readKey(const Json& j, const char* valueName, V& value, float& time, ReadCo
         vj = &j[valueName];
         tj = &j["time"];
     } else {
-        ctx.error(std::string("expects a key [") + valueName + ", time] or {\"" + valueName +
-                  "\": .., \"time\": ..}");
+        // Appended piece by piece: GCC 12 misreads a chain of operator+ on a temporary string as
+        // an out-of-bounds copy (-Warray-bounds) once the precompiled header is on.
+        std::string message = "expects a key [";
+        message.append(valueName).append(", time] or {\"").append(valueName).append("\": .., \"time\": ..}");
+        ctx.error(message);
         return false;
     }
     double d;

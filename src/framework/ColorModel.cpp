@@ -129,8 +129,9 @@ const PaletteDefaults& paletteDefaults() {
         if (!text)
             return d;
         auto fail = [&](const std::string& why) {
-            engine::Log::error(std::string("ColorModel: ") + kPaletteDocument + ": " + why +
-                               "; using the built-in palette");
+            std::string message = "ColorModel: ";
+            message.append(kPaletteDocument).append(": ").append(why).append("; using the built-in palette");
+            engine::Log::error(message);
             return builtInPalette();
         };
         auto j = engine::parseDocument(*text, kPaletteDocument);

@@ -14,7 +14,7 @@ std::optional<std::string>& overrideId() {
     return id;
 }
 
-bool isIdentifier(const std::string& s) {
+bool isIdentifier(std::string_view s) {
     if (s.size() != 32)
         return false;
     for (char c : s)
@@ -37,9 +37,9 @@ std::string loadOrCreate() {
     if (!file)
         return makeIdentifier();
     if (auto text = engine::AtomicFile::readText(*file, 256)) {
-        std::string id = text->substr(0, text->find('\n'));
-        if (isIdentifier(id))
-            return id;
+        const std::string_view line = std::string_view(*text).substr(0, text->find('\n'));
+        if (isIdentifier(line))
+            return std::string(line);
         engine::Log::warning("DeviceInfo: " + file->string() +
                              " holds no device identifier; making a new one");
         engine::AtomicFile::moveAside(*file);

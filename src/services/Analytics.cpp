@@ -54,8 +54,8 @@ void pushBounded(Queue& queue, Entry entry, bool& warned, const char* what) {
         queue.pop_front();
         if (!warned) {
             warned = true;
-            engine::Log::warning(
-                std::string("Analytics: the backend is not ready; dropping the oldest queued ") + what);
+            std::string message = "Analytics: the backend is not ready; dropping the oldest queued ";
+            engine::Log::warning(message.append(what));
         }
     }
     queue.push_back(std::move(entry));
