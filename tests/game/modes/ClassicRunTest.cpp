@@ -2,7 +2,7 @@
 
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
-#include "play/GameModeControllerClassic.h"
+#include "modes/classic/GameModeControllerClassic.h"
 #include "play/PrismhopCamera.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"

@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/ColorModel.h"
+#include "modes/classic/TutorialBall.h"
+#include "modes/classic/TutorialObstacle.h"
 #include "obstacles/ColorObstacle.h"
-#include "play/TutorialBall.h"
 #include "play/TutorialHelper.h"
-#include "play/TutorialObstacle.h"
 #include "support/EngineTest.h"
 
 namespace {

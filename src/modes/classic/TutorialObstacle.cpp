@@ -1,4 +1,4 @@
-#include "play/TutorialObstacle.h"
+#include "modes/classic/TutorialObstacle.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "obstacles/ColorObstacle.h"

@@ -1,4 +1,4 @@
-#include "play/TutorialBall.h"
+#include "modes/classic/TutorialBall.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "play/TutorialHelper.h"

@@ -1,4 +1,4 @@
-#include "play/GameModeControllerClassic.h"
+#include "modes/classic/GameModeControllerClassic.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/AppModel.h"
