@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Extensions.h"
-#include "screens/SmartCanvas.h"
+#include "framework/SmartCanvas.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "framework/FollowTrackedObject.h"
 #include "framework/LayerModel.h"
+#include "framework/SmartCanvas.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
 #include "items/Projectile.h"
@@ -27,7 +28,6 @@
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
 #include "screens/ModeTitleView.h"
-#include "screens/SmartCanvas.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
 

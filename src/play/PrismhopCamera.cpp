@@ -11,10 +11,10 @@
 #include "framework/Extensions.h"
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
+#include "framework/SmartCanvas.h"
 #include "framework/TimeModel.h"
 #include "obstacles/SmoothDamp.h"
 #include "play/CameraColliderAligner.h"
-#include "screens/SmartCanvas.h"
 
 ENGINE_REGISTER_COMPONENT(PrismhopCamera);
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
-#include "screens/SmartCanvas.h"
+#include "framework/SmartCanvas.h"
 #include "support/EngineTest.h"
 
 namespace {

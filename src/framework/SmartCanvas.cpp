@@ -1,4 +1,4 @@
-#include "screens/SmartCanvas.h"
+#include "framework/SmartCanvas.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Screen.h"
