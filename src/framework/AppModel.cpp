@@ -11,9 +11,9 @@
 #include "engine/storage/Preferences.h"
 #include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
+#include "framework/debug/CustomDebug.h"
 #include "levels/GameModeModel.h"
 #include "services/AuthenticationController.h"
-#include "tools/debug/CustomDebug.h"
 
 using Mode = AppModel::Mode;
 

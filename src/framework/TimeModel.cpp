@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
-#include "tools/debug/ProfileModel.h"
+#include "framework/debug/ProfileModel.h"
 
 ENGINE_REGISTER_COMPONENT(TimeModelUpdater);
 

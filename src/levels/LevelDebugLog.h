@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "framework/debug/CustomDebug.h"
 #include "playerdata/SettingsModel.h"
-#include "tools/debug/CustomDebug.h"
 
 // The level builder's chatty lines (one per pick or per frame) reach the log only while the debug
 // console is switched on, so that normal play does not flood it.

@@ -14,6 +14,8 @@
 #include "framework/GameplayEvents.h"
 #include "framework/TimeModel.h"
 #include "framework/TransitionView.h"
+#include "framework/debug/LastScriptToRun.h"
+#include "framework/debug/ProfileModel.h"
 #include "items/Collectible.h"
 #include "items/TriggerBoostPower.h"
 #include "levels/GameModeModel.h"
@@ -39,8 +41,6 @@
 #include "screens/PrismhopAudioModel.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
-#include "tools/debug/LastScriptToRun.h"
-#include "tools/debug/ProfileModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameControllerPrismhop);
 // The pause menu's buttons.

@@ -1,9 +1,9 @@
 #include "playerdata/AchieveProgress.h"
 
 #include "engine/core/RunScoped.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchivementSaveData.h"
 #include "playerdata/PlayerDataFile.h"
-#include "tools/debug/DebugConsoleView.h"
 
 AchieveProgress& AchieveProgress::Instance() {
     static engine::RunScoped<AchieveProgress> instance;

@@ -9,13 +9,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "meta/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/QuenbySaveData.h"
 #include "playerdata/SettingsModel.h"
-#include "tools/debug/DebugConsoleView.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
 #include "framework/RandomModel.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "levels/GameModeModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
@@ -22,7 +23,6 @@
 #include "playerdata/ProgressSaveData.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
-#include "tools/debug/DebugConsoleView.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
 #include "framework/Rfc1123.h"
+#include "framework/debug/CustomDebug.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/PreferenceReads.h"
-#include "tools/debug/CustomDebug.h"
-#include "tools/debug/DebugConsoleView.h"
 
 namespace {
 

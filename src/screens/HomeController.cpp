@@ -14,6 +14,7 @@
 #include "framework/Extensions.h"
 #include "framework/OrientationController.h"
 #include "framework/TransitionView.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "levels/GameModeModel.h"
 #include "meta/AdventModel.h"
 #include "meta/ChallengeModel.h"
@@ -32,7 +33,6 @@
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/GameServicesModel.h"
-#include "tools/debug/DebugConsoleView.h"
 
 ENGINE_REGISTER_COMPONENT(HomeController);
 

@@ -8,6 +8,8 @@
 
 namespace DebugView {
 ENGINE_REGISTER_COMPONENT(PersistantDebugConsoleView);
+// Every logged line reaches the console from the moment the game loads.
+const bool sinkSet = (CustomDebug::consoleSink = &PersistantDebugConsoleView::AddLine, true);
 
 namespace {
 

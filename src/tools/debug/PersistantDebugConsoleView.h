@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "tools/debug/CustomDebug.h"
+#include "framework/debug/CustomDebug.h"
 
 namespace DebugView {
 

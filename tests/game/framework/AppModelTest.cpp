@@ -8,9 +8,9 @@
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
 #include "framework/Extensions.h"
+#include "framework/debug/CustomDebug.h"
 #include "levels/GameModeModel.h"
 #include "support/EngineTest.h"
-#include "tools/debug/CustomDebug.h"
 
 namespace {
 

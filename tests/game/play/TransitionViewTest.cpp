@@ -9,10 +9,10 @@
 #include "engine/ui/Canvas.h"
 #include "framework/AppModel.h"
 #include "framework/Colors.h"
+#include "framework/SmartCanvas.h"
 #include "framework/TransitionView.h"
 #include "framework/UIParticleMediator.h"
 #include "playerdata/Inventory.h"
-#include "screens/SmartCanvas.h"
 #include "services/AdModel.h"
 #include "support/EngineTest.h"
 

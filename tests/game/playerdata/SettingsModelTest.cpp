@@ -7,9 +7,9 @@
 #include "engine/storage/Preferences.h"
 #include "framework/AppModelData.h"
 #include "framework/Rfc1123.h"
+#include "framework/debug/CustomDebug.h"
 #include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
-#include "tools/debug/CustomDebug.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModelData.h"
+#include "framework/debug/CustomDebug.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
-#include "tools/debug/CustomDebug.h"
-#include "tools/debug/DebugConsoleView.h"
 #include "tools/debug/PersistantDebugConsoleView.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/TimeModel.h"
+#include "framework/debug/CustomDebug.h"
+#include "framework/debug/LastScriptToRun.h"
+#include "framework/debug/ProfileModel.h"
 #include "support/EngineTest.h"
-#include "tools/debug/CustomDebug.h"
-#include "tools/debug/LastScriptToRun.h"
-#include "tools/debug/ProfileModel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/debug/ProfileModel.h"
+#include "framework/debug/ProfileModel.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "tools/debug/DebugConsoleView.h"
+#include "framework/debug/DebugConsoleView.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/ui/Text.h"
-#include "tools/debug/CustomDebug.h"
+#include "framework/debug/CustomDebug.h"
 
 ENGINE_REGISTER_COMPONENT(DebugConsoleView);
 

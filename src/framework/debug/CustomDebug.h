@@ -33,6 +33,10 @@ public:
     static std::string GetEntireContents();
     static const std::deque<DebugView::DebugData>& ConsoleContents();
 
+    // Where a logged line also goes: the persistent console, which sits above this floor, sets it
+    // once when the game loads. It never changes after that, so no run resets it.
+    static inline void (*consoleSink)(std::string_view, DebugView::LogPriority) = nullptr;
+
     // Raised by the settings when the debug-console setting flips, with the new value.
     static inline Event<bool> onDebugViewValueChanged;
 };

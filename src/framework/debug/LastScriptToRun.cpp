@@ -1,7 +1,7 @@
-#include "tools/debug/LastScriptToRun.h"
+#include "framework/debug/LastScriptToRun.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "tools/debug/ProfileModel.h"
+#include "framework/debug/ProfileModel.h"
 
 ENGINE_REGISTER_COMPONENT(LastScriptToRun);
 

@@ -1,8 +1,7 @@
-#include "tools/debug/CustomDebug.h"
+#include "framework/debug/CustomDebug.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
-#include "tools/debug/PersistantDebugConsoleView.h"
 
 using DebugView::LogPriority;
 
@@ -22,19 +21,22 @@ Capture& capture() {
 void CustomDebug::Log(std::string_view message) {
     engine::Log::info(message);
     AddLine(message, LogPriority::Notify);
-    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Notify);
+    if (consoleSink)
+        consoleSink(message, LogPriority::Notify);
 }
 
 void CustomDebug::LogWarning(std::string_view message) {
     engine::Log::warning(message);
     AddLine(message, LogPriority::Warning);
-    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Warning);
+    if (consoleSink)
+        consoleSink(message, LogPriority::Warning);
 }
 
 void CustomDebug::LogError(std::string_view message) {
     engine::Log::error(message);
     AddLine(message, LogPriority::Error);
-    DebugView::PersistantDebugConsoleView::AddLine(message, LogPriority::Error);
+    if (consoleSink)
+        consoleSink(message, LogPriority::Error);
 }
 
 void CustomDebug::AddLine(std::string_view message, LogPriority priority) {
