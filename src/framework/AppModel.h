@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/AppModelData.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // The application's process-wide model: game-mode identifiers and their names and twins, which mode,
 // tier and level are being played, scene names, the build identity, consent and outside links.

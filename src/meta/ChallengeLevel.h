@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // One range of candidate levels of a challenge: overall level indices (from 0, across the Easy,
 // Medium and Hard tiers in that order), both ends included.

@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 #include "meta/DoubleRewardPopup.h"
 
 // The summary's popup that pays the bonus for finishing a tier of a mode, doubled after a video, and

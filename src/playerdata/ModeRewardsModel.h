@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 #include "playerdata/RewardDef.h"
 
 // One reward ball of a level mode: the tier it is won in and the level of that tier that carries it

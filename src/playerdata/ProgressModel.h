@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // The single record of the player's progress: for every mode its best score, collect counter, the
 // state of each level of the five tiers and its markers, plus the common key/value texts that other

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // Repairs level progress that a mode-complete record contradicts: a mode the statistics or the
 // mode-complete achievement call complete gets every Easy, Medium and Hard level open and done.

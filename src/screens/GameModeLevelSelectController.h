@@ -10,9 +10,9 @@
 #include "engine/ui/Text.h"
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
+#include "framework/LevelDifficulty.h"
 #include "framework/ManagedUpdateController.h"
 #include "framework/PrefabPool.h"
-#include "levels/LevelDifficulty.h"
 
 class LevelSelectLevelRow;
 class LevelSelectLevelView;

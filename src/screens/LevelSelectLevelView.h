@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // One level button of the level grid: the level number or the mode's icon, the done mark, the day's
 // challenge badge; a tap plays the level.

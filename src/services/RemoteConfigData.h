@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/AppModel.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
 
 // Values the game takes from remote configuration; until the service exists here, the designers'
 // defaults set in the document that holds them.
