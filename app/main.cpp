@@ -19,7 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "screens/GameModeLevelSelectController.h"
 #include "screens/GameModeSelectController.h"
 

@@ -12,7 +12,7 @@
 #include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "framework/debug/CustomDebug.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "services/AuthenticationController.h"
 
 using Mode = AppModel::Mode;

@@ -11,9 +11,9 @@
 #include "framework/TimeModel.h"
 #include "framework/Tools.h"
 #include "items/ICollectibleDelegate.h"
-#include "levels/GameModeModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
+#include "playerdata/GameModeModel.h"
 #include "screens/FX.h"
 
 ENGINE_REGISTER_COMPONENT(Collectible);

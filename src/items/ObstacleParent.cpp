@@ -7,7 +7,7 @@
 #include "framework/AppModel.h"
 #include "items/Obstacle.h"
 #include "items/ObstacleController.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleParent);
 

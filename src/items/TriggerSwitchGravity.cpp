@@ -3,8 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "framework/AppModel.h"
 #include "items/ZoneContact.h"
-#include "levels/GameModeModel.h"
 #include "levels/LevelItem.h"
+#include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerSwitchGravity);
 

@@ -11,7 +11,6 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
-#include "levels/GameModeModel.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelDebugLog.h"
@@ -22,6 +21,7 @@
 #include "levels/ObstacleCatalog.h"
 #include "play/GameModeController.h"
 #include "play/PrismhopCamera.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 
 ENGINE_REGISTER_COMPONENT(LevelLayoutModel);

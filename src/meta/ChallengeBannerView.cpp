@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
-#include "levels/GameModeModel.h"
-#include "meta/SystemTimeModel.h"
 #include "obstacles/AnimAutoScale.h"
+#include "playerdata/GameModeModel.h"
+#include "playerdata/SystemTimeModel.h"
 #include "services/AdModel.h"
 
 ENGINE_REGISTER_COMPONENT(ChallengeBannerView);

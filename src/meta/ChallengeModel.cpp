@@ -10,11 +10,11 @@
 #include "engine/core/Sha256.h"
 #include "framework/Extensions.h"
 #include "framework/StableStringHash.h"
-#include "levels/GameModeModel.h"
 #include "meta/AdventModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/SystemTimeModel.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "framework/AppModel.h"
-#include "levels/GameModeModel.h"
 #include "meta/AdventModel.h"
 #include "meta/ChallengeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "framework/GameplayEvents.h"
 #include "framework/TimeModel.h"
 #include "framework/TransitionView.h"
-#include "levels/GameModeModel.h"
 #include "levels/LevelLayoutModel.h"
 #include "meta/ChallengeModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
+#include "playerdata/GameModeModel.h"
 
 #include "engine/audio/Haptics.h"
 #include "play/GameModeController.h"

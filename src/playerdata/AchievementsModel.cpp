@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
-#include "levels/GameModeModel.h"
-#include "meta/CustomBallModel.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AppSession.h"
+#include "playerdata/CustomBallModel.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/UniqueIds.h"

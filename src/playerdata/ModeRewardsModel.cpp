@@ -7,8 +7,8 @@
 #include "engine/core/RunScoped.h"
 #include "framework/DeviceInfo.h"
 #include "framework/StableStringHash.h"
-#include "levels/GameModeModel.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/CustomBallModel.h"
+#include "playerdata/GameModeModel.h"
 
 namespace {
 

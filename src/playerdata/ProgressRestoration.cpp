@@ -1,9 +1,9 @@
 #include "playerdata/ProgressRestoration.h"
 
 #include "engine/core/Log.h"
-#include "levels/GameModeModel.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "services/Analytics.h"
 

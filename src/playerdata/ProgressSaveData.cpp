@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "levels/GameModeSettings.h"
+#include "playerdata/GameModeSettings.h"
 #include "playerdata/PlayerDataFile.h"
 
 namespace Tavora {

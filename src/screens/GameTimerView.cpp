@@ -13,7 +13,7 @@
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
 #include "framework/Tools.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/ScoreAddSpriteView.h"
 #include "screens/TimerAudioModel.h"

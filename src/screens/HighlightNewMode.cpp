@@ -1,7 +1,7 @@
 #include "screens/HighlightNewMode.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/GameModeSelectView.h"
 

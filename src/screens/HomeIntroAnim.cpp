@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Colors.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(HomeIntroAnim);
 

@@ -8,8 +8,8 @@
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
-#include "levels/GameModeModel.h"
 #include "obstacles/AnimAutoColorCycle.h"
+#include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(ModeTitleView);
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UIActions.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(PrismhopSplashHelper);
 ENGINE_REGISTER_UI_ACTION(PrismhopSplashHelper, PlayIntroBall);

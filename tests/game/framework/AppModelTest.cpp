@@ -9,7 +9,7 @@
 #include "framework/AppModelData.h"
 #include "framework/Extensions.h"
 #include "framework/debug/CustomDebug.h"
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "support/EngineTest.h"
 
 namespace {

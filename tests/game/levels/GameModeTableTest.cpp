@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "support/EngineTest.h"
 

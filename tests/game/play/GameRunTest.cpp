@@ -3,11 +3,11 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
 #include "items/TriggerModeEvent.h"
-#include "levels/GameModeModel.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
+#include "playerdata/GameModeModel.h"
 #include "screens/AlertDialog.h"
 #include "screens/ModeTitleView.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "levels/GameModeModel.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "services/Analytics.h"
 #include "support/EngineTest.h"

@@ -2,9 +2,9 @@
 
 #include "GameServicesSupport.h"
 #include "engine/core/Log.h"
-#include "levels/GameModeModel.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/ProgressRestoration.h"
 #include "support/EngineTest.h"

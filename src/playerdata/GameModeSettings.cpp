@@ -1,4 +1,4 @@
-#include "levels/GameModeSettings.h"
+#include "playerdata/GameModeSettings.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "levels/GameModeModel.h"
+#include "playerdata/GameModeModel.h"
 
 #include <algorithm>
 

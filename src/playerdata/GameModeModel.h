@@ -6,8 +6,8 @@
 #include "engine/math/Color.h"
 
 #include "framework/AppModel.h"
-#include "levels/GameModeSettings.h"
-#include "levels/LevelDifficulty.h"
+#include "framework/LevelDifficulty.h"
+#include "playerdata/GameModeSettings.h"
 
 // The table of game modes with their tiers and unlock rules.
 class GameModeModel : public GameModeModelTypes {
