@@ -8,10 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SystemTimeModel.h"
 
 namespace {
 

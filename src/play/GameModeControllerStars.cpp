@@ -6,9 +6,9 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
-#include "meta/SystemTimeModel.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
+#include "playerdata/SystemTimeModel.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
 #include "meta/ChallengeModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/SettingsModel.h"
+#include "playerdata/SystemTimeModel.h"
 
 AppSession& AppSession::Instance() {
     static engine::RunScoped<AppSession> instance;

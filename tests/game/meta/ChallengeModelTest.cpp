@@ -9,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "meta/AdventModel.h"
 #include "meta/ChallengeModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SystemTimeModel.h"
 #include "support/EngineTest.h"
 
 namespace {

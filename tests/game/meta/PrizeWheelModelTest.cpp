@@ -5,12 +5,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "framework/AppModelData.h"
-#include "meta/CustomBallModel.h"
 #include "meta/PrizeWheelModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SystemTimeModel.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/WebRequest.h"
 #include "game/framework/ScriptedRandom.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/SystemTimeModel.h"
 #include "support/EngineTest.h"
 #include "support/LocalHttpServer.h"
 

@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "meta/ChallengeModel.h"
-#include "meta/SystemTimeModel.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "playerdata/SystemTimeModel.h"
 #include "support/EngineTest.h"
 
 namespace {

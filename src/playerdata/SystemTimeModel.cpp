@@ -1,4 +1,4 @@
-#include "meta/SystemTimeModel.h"
+#include "playerdata/SystemTimeModel.h"
 
 #include <chrono>
 #include <cmath>
