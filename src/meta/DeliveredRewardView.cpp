@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Colors.h"
-#include "meta/CustomBallModel.h"
 #include "meta/IRewardController.h"
 #include "obstacles/AnimAutoBase.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/MasterAudioModel.h"
 

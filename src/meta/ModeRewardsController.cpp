@@ -2,8 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "meta/CustomBallModel.h"
 #include "meta/DeliveredRewardView.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/RewardDef.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "meta/CustomBallModel.h"
 #include "meta/PrizeWheelSetup.h"
+#include "playerdata/CustomBallModel.h"
 
 // The prize wheel's table and bookkeeping: one free spin in each twelve-hour half of the UTC day,
 // one extra spin after it, the spin price, and the mercy rule that forces the ball slot after a long

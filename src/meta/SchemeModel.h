@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "meta/CatalogItems.h"
-#include "meta/ItemCatalog.h"
+#include "playerdata/CatalogItems.h"
+#include "playerdata/ItemCatalog.h"
 
 // The catalogue of colour schemes: a bought scheme replaces the four ball colours and the
 // background of play; the free default keeps the standard palette.

@@ -15,7 +15,7 @@
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
 #include "items/Collectible.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/CustomBallModel.h"
 
 namespace engine {
 class Rigidbody2D;

@@ -3,11 +3,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "framework/Extensions.h"
-#include "meta/CustomBallModel.h"
-#include "meta/TrailModel.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 #include "play/TutorialHelper.h"
+#include "playerdata/CustomBallModel.h"
+#include "playerdata/TrailModel.h"
 
 using engine::Color;
 

@@ -7,10 +7,10 @@
 #include "framework/ManagedUpdateController.h"
 #include "items/ICollectibleDelegate.h"
 #include "levels/ILevelLayoutGameDelegate.h"
-#include "meta/CustomBallModel.h"
 #include "play/GameController.h"
 #include "play/IDragDropGameController.h"
 #include "play/ITapGameController.h"
+#include "playerdata/CustomBallModel.h"
 #include "services/Analytics.h"
 
 namespace engine {

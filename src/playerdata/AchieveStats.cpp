@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "framework/debug/DebugConsoleView.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/PlayerDataFile.h"

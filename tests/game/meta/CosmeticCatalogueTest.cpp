@@ -7,13 +7,13 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/Colors.h"
-#include "meta/CustomBallModel.h"
 #include "meta/SchemeModel.h"
-#include "meta/TrailModel.h"
 #include "play/ColorBall.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/SettingsModel.h"
+#include "playerdata/TrailModel.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(CosmeticCatalogueTest, TheChoiceIsStoredAndRestoredByTheNextCatalogue) {
     EXPECT_EQ(SettingsModel::Instance().customBallName, "second");
 
     auto* player = engine::Templates::instantiate("ball")->getComponent<ColorBall>();
-    model->customizeBall(player);
+    player->customize(model->getCurrentBall());
     EXPECT_EQ(player->getComponent<engine::SpriteRenderer>()->sprite, model->allBalls[1].sprite);
 
     engine::destroyImmediate(model->gameObject());

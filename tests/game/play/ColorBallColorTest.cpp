@@ -6,8 +6,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "meta/TrailModel.h"
 #include "play/TutorialHelper.h"
+#include "playerdata/TrailModel.h"
 
 using namespace balltest;
 using engine::Color;

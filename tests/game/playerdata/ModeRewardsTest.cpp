@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "framework/AppModelData.h"
 #include "framework/DeviceInfo.h"
-#include "meta/CustomBallModel.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/RewardDef.h"
 #include "support/EngineTest.h"

@@ -1,4 +1,4 @@
-#include "meta/TrailModel.h"
+#include "playerdata/TrailModel.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "playerdata/SettingsModel.h"

@@ -1,7 +1,6 @@
-#include "meta/CustomBallModel.h"
+#include "playerdata/CustomBallModel.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "play/ColorBall.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(CustomBallModel);
@@ -14,11 +13,6 @@ void CustomBallModel::awake() {
 void CustomBallModel::onDestroy() {
     if (Instance.get() == this)
         Instance = nullptr;
-}
-
-void CustomBallModel::customizeBall(ColorBall* ball) const {
-    if (ball)
-        ball->customize(getCurrentBall());
 }
 
 int CustomBallModel::paidForBall(const BallItem& item) {

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "meta/IItemCatalog.h"
+#include "playerdata/IItemCatalog.h"
 
 // The part every cosmetic catalogue shares: the designer's item list (from its data document),
 // the current choice restored from the settings at wake-up, the default grant and the queries.

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "meta/CatalogItems.h"
-#include "meta/ItemCatalog.h"
+#include "playerdata/CatalogItems.h"
+#include "playerdata/ItemCatalog.h"
 
 // The catalogue of trails; the chosen trail dresses the ball over its skin's own trail.
 class TrailModel : public ItemCatalog<CatalogItems::TrailItem> {

@@ -2,10 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "meta/CatalogItems.h"
-#include "meta/ItemCatalog.h"
-
-class ColorBall;
+#include "playerdata/CatalogItems.h"
+#include "playerdata/ItemCatalog.h"
 
 // The catalogue of ball skins; the current skin dresses the player's ball in play.
 class CustomBallModel : public ItemCatalog<CatalogItems::BallItem> {
@@ -37,7 +35,6 @@ public:
     int getNumBalls(bool ownedOnly) const { return countItems(ownedOnly); }
     void buyDefaultBall() { buyDefault(); }
     const BallItem& getCurrentBall() const { return currentItem(); }
-    void customizeBall(ColorBall* ball) const;
     // The stars paid for an owned store ball; 0 for a ball won, granted or not owned.
     static int paidForBall(const BallItem& item);
     int spentOnBalls() const;
