@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -37,6 +38,12 @@ struct AppState {
 AppState& app() {
     static AppState s;
     return s;
+}
+
+// Filled while the libraries load and never changed after, so it is not run state itself.
+std::vector<RunReset>& runResets() {
+    static std::vector<RunReset> resets;
+    return resets;
 }
 
 std::vector<PlayerLoopSystem*> systemsSnapshot() {
@@ -75,6 +82,8 @@ void Application::init(const ApplicationOptions& options) {
     a.options = options;
     a.initialised = true;
     ++a.runCount;
+    for (RunReset reset : runResets())
+        reset();
     a.paused = false;
     a.focused = true;
     a.quit = false;
@@ -98,6 +107,11 @@ void Application::shutdown() {
     }
     Time::reset();
     a.initialised = false;
+}
+
+bool addRunReset(RunReset reset) {
+    runResets().push_back(reset);
+    return true;
 }
 
 bool Application::isInitialised() {

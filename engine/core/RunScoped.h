@@ -35,4 +35,22 @@ private:
     uint64_t mRun = 0;
 };
 
+// Plain static fields that a run changes (a flag, a list of live objects) go back to their first
+// values when the next run starts, as the models above do. A source file names them once:
+//
+//     ENGINE_RESET_EACH_RUN(TutorialHelper) {
+//         TutorialHelper::tutorialRunning = false;
+//     }
+//
+// Application::init calls every reset right after the run count moves on, before anything of the
+// new run exists.
+using RunReset = void (*)();
+bool addRunReset(RunReset reset);
+
 } // namespace engine
+
+#define ENGINE_RESET_EACH_RUN(Name)                                                                          \
+    static void engineRunReset_##Name();                                                                     \
+    [[maybe_unused]] static const bool engineRunResetAdded_##Name =                                          \
+        ::engine::addRunReset(&engineRunReset_##Name);                                                       \
+    static void engineRunReset_##Name()

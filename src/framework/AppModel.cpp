@@ -8,6 +8,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Document.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
 #include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
@@ -464,4 +465,18 @@ std::string AppModel::EscapeUriString(std::string_view text) {
 
 std::string AppModel::EscapeQueryComponent(std::string_view text) {
     return percentEscape(text, "-._~:@!$'()*,;");
+}
+
+ENGINE_RESET_EACH_RUN(AppModel) {
+    AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
+    AppModel::ActiveLevel = 0;
+    AppModel::ActiveDisplayLevel = 0;
+    AppModel::DirectFromChallenge = false;
+    AppModel::ResetRunState();
+}
+
+void AppModel::ResetRunState() {
+    // Read from the preferences again on first use, since each run has its own data.
+    _consentState = ConsentState::None;
+    _activeMode = Mode::HolidayEndless;
 }

@@ -199,6 +199,9 @@ public:
     // ("&", "=", "+", "?", "#", "/"), so a code or a debug text cannot add parameters or cut the link.
     static std::string EscapeQueryComponent(std::string_view text);
 
+    // The active mode and the consent go back to their first values; called as each run starts.
+    static void ResetRunState();
+
 private:
     static inline ConsentState _consentState = ConsentState::None;
     static inline Mode _activeMode = Mode::HolidayEndless;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/RunScoped.h"
+
 namespace {
 
 float clamp01(float v) {
@@ -94,4 +96,9 @@ engine::Color Colors::random(float) {
     const engine::Color c = opaque(engine::Color::hsvToRgb(randomH, randomSat, randomVal));
     randomH = wrap01(randomH + randomHStep);
     return c;
+}
+
+ENGINE_RESET_EACH_RUN(Colors) {
+    // Each run walks the random hues from the same start, so it repeats itself.
+    Colors::randomH = 0.0f;
 }

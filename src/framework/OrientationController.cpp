@@ -1,5 +1,7 @@
 #include "framework/OrientationController.h"
 
+#include "engine/core/RunScoped.h"
+
 void OrientationController::ForcePortrait(bool allowUpsideDown) {
     autorotateToLandscapeLeft = false;
     autorotateToLandscapeRight = false;
@@ -14,4 +16,13 @@ void OrientationController::AllowAutoRotate() {
     autorotateToPortrait = true;
     autorotateToPortraitUpsideDown = true;
     orientation = Orientation::AutoRotation;
+}
+
+ENGINE_RESET_EACH_RUN(OrientationController) {
+    OrientationController::Instance = nullptr;
+    OrientationController::autorotateToPortrait = true;
+    OrientationController::autorotateToPortraitUpsideDown = true;
+    OrientationController::autorotateToLandscapeLeft = true;
+    OrientationController::autorotateToLandscapeRight = true;
+    OrientationController::orientation = OrientationController::Orientation::AutoRotation;
 }

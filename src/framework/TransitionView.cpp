@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -312,4 +313,10 @@ void TransitionView::flash(engine::Color color) {
                 self->setImageColor(Colors::alpha(color, engine::Mathf::clamp01(e) * flashMax));
         },
         nullptr, flashInTime, 0.0f, flashInMode, fadeOut));
+}
+
+ENGINE_RESET_EACH_RUN(TransitionView) {
+    TransitionView::lastSceneName = "hopHomeScene";
+    TransitionView::currentSceneName = "hopHomeScene";
+    TransitionView::LatchStreak(false);
 }

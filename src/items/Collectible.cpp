@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -392,4 +393,9 @@ void CollectiblePowerup::setPowerup(Type newType, std::shared_ptr<engine::Sprite
     type = newType;
     if (auto* own = getComponent<engine::SpriteRenderer>())
         own->sprite = std::move(newSprite);
+}
+
+ENGINE_RESET_EACH_RUN(Collectible) {
+    Collectible::ActiveSpawners.clear();
+    Collectible::isOverriding = false;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VisibilityGroup.h"
@@ -501,4 +502,9 @@ std::vector<Collectible*> LevelItem::returnCollectibles() const {
 
 bool LevelItem::useBottomPivot() {
     return LevelLayoutModel::Instance && LevelLayoutModel::Instance->layoutBottomPivot(this);
+}
+
+ENGINE_RESET_EACH_RUN(LevelItem) {
+    LevelItem::ActiveItems.clear();
+    LevelItem::ActiveItemsSorted = false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
@@ -229,4 +230,8 @@ engine::MinMaxGradient ColorObstacle::updateParticleGradient(Color col, engine::
     gradient.colorMin = col.withAlpha(gradient.colorMin.a);
     gradient.colorMax = col.withAlpha(gradient.colorMax.a);
     return gradient;
+}
+
+ENGINE_RESET_EACH_RUN(ColorObstacle) {
+    ColorObstacle::ActiveObstacles.clear();
 }

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/Extensions.h"
@@ -352,4 +353,9 @@ float ObstacleAnimBase::adjustedTime(float time, bool takeAbsolute) const {
     if (t < 0.0f)
         t = 0.0f;
     return std::min(t, animReflected ? kNotLoopingReflectedCap : kNotLoopingCap);
+}
+
+ENGINE_RESET_EACH_RUN(ObstacleAnimBase) {
+    ObstacleAnimBase::animateRBs = true;
+    ObstacleAnimBase::ActiveObstacleAnims.clear();
 }

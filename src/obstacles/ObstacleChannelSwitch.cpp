@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleChannelSwitch);
 
@@ -25,4 +26,8 @@ void ObstacleChannelSwitch::setAllChannels(int channel) {
     for (auto& s : std::vector<engine::Ref<ObstacleChannelSwitch>>(ActiveItems))
         if (s)
             s->setActiveChannel(channel);
+}
+
+ENGINE_RESET_EACH_RUN(ObstacleChannelSwitch) {
+    ObstacleChannelSwitch::ActiveItems.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "framework/RandomModel.h"
 #include "framework/Tools.h"
 
@@ -108,4 +109,8 @@ void SpriteLightSource::onEnable() {
 void SpriteLightSource::onDisable() {
     std::erase_if(spriteLightSources,
                   [this](const engine::Ref<SpriteLightSource>& s) { return !s || s.get() == this; });
+}
+
+ENGINE_RESET_EACH_RUN(SpriteLightSource) {
+    SpriteLightSource::spriteLightSources.clear();
 }

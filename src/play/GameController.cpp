@@ -2,10 +2,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "framework/AppModel.h"
 #include "framework/TransitionView.h"
 #include "play/GameSession.h"
+#include "play/GameplayStates.h"
+#include "play/TutorialHelper.h"
 #include "playerdata/SystemTimeModel.h"
 #include "screens/AudioModel.h"
 #include "screens/AudioPanel.h"
@@ -109,4 +112,11 @@ engine::Routine GameController::openFacebookPage() {
     // The native app took over when the application went to the background meanwhile.
     if (!didLeaveApp)
         engine::Application::openUrl(AppModel::FacebookHttpUrl());
+}
+
+ENGINE_RESET_EACH_RUN(GameplayStates) {
+    GameSession::ActiveGame(nullptr);
+    GameplayStates::continueInProgress = false;
+    GameSession::appInForeground = true;
+    TutorialHelper::tutorialRunning = false;
 }

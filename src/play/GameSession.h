@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-// The score record of the run in play. One record lives for the whole process and is reused by every
-// run and scene; resetScore clears it when a run starts.
+// The score record of the run in play. One record lives for the whole engine run and is reused by
+// every level and scene; resetScore clears it when a level starts, and a new engine run starts
+// without one.
 class GameSession {
 public:
     enum class EndGameReason : int32_t { Unknown = 0, Timeout = 1, NoMoves = 2, Manual = 3, Complete = 4 };

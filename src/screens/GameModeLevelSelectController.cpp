@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -453,4 +454,8 @@ engine::Routine GameModeLevelSelectController::revealOne(engine::Ref<LevelSelect
     }
     AudioModel::TriggerImpact(AudioModel::Impact::Medium);
     co_await Anim::fadeIn(button->gameObject(), 0.6f, 0.3f, Anim::Modes::EaseInOut);
+}
+
+ENGINE_RESET_EACH_RUN(GameModeLevelSelectController) {
+    GameModeLevelSelectController::jumpToLevel = 0;
 }

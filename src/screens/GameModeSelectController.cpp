@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Formatter.h"
@@ -317,4 +318,10 @@ void GameModeSelectController::updateUserProperties() {
         {"StarBalance", std::to_string(Inventory::Instance().getCurrency(Inventory::Currency::Stars))},
         {"StoreItems", std::to_string(Inventory::Instance().getOwnedItems())},
     });
+}
+
+ENGINE_RESET_EACH_RUN(GameModeSelectController) {
+    GameModeSelectController::jumpToMode = AppModel::Mode::ClassicChallenge;
+    GameModeSelectController::jumpToLevel = 0;
+    GameModeSelectController::jumpToActive = false;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Colors.h"
@@ -171,4 +172,8 @@ engine::Routine HomeIntroAnim::bounceBall(engine::Vec3 controlPos, float hopTime
         if (time < hopTime)
             co_await engine::nextFrame();
     }
+}
+
+ENGINE_RESET_EACH_RUN(HomeIntroAnim) {
+    HomeIntroAnim::skipIntro = false;
 }

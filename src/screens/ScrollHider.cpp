@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "screens/Scroll.h"
 
 ENGINE_REGISTER_COMPONENT(ScrollHider);
@@ -25,4 +26,9 @@ bool ScrollHider::HideObject(engine::GameObject*, engine::CanvasGroup* group, fl
     if (group && group->alpha != alpha)
         group->alpha = alpha;
     return visible;
+}
+
+ENGINE_RESET_EACH_RUN(ScrollHider) {
+    ScrollHider::contentTop = 0.0f;
+    ScrollHider::contentBottom = 0.0f;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
 #include "framework/GameplayEvents.h"
@@ -170,4 +171,12 @@ bool AdModel::loadNewBanner(bool forced) {
         mBanner->refresh();
     lastRecycleTime = engine::Time::time();
     return false;
+}
+
+ENGINE_RESET_EACH_RUN(AdModel) {
+    AdModel::ResetRunState();
+}
+
+void AdModel::ResetRunState() {
+    sInterstitialCadence = 3;
 }

@@ -96,6 +96,9 @@ public:
     int levelDeaths = 0;
     int levelCompletions = 0;
 
+    // The interstitial cadence goes back to its first value; called as each run starts.
+    static void ResetRunState();
+
 private:
     friend class engine::RunScoped<AdModel>;
     AdModel();

@@ -102,7 +102,6 @@ TEST_F(EventTest, NestedRaisesEachKeepTheirOwnList) {
 }
 
 TEST_F(EventTest, TheDefaultHandlerRunsFirstAndCannotBeRemoved) {
-    TutorialHelper::tutorialRunning = false;
     bool seenRunning = false;
     auto h = TutorialHelper::OnTutorialLaunch.add([&] { seenRunning = TutorialHelper::tutorialRunning; });
     TutorialHelper::OnTutorialLaunch.raise();

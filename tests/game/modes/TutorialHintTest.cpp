@@ -15,10 +15,6 @@ using Preset = ColorModel::Preset;
 
 class TutorialHintTest : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        TutorialHelper::tutorialRunning = false;
-        EngineTest::TearDown();
-    }
     // An obstacle part of a colour with its hint sprite on a child, shown as the scene gives it.
     TutorialObstacle* makePartHint(Preset color, bool shown) {
         auto* part = engine::GameObject::create("part");

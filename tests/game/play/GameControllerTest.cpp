@@ -42,12 +42,7 @@ class GameControllerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameSession::appInForeground = true;
         controller = engine::GameObject::create("game")->addComponent<PausingController>();
-    }
-    void TearDown() override {
-        GameSession::appInForeground = true;
-        EngineTest::TearDown();
     }
     bool inventorySavePending() { return Inventory::Instance().needsSave(); }
 

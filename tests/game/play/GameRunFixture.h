@@ -76,11 +76,6 @@ protected:
         RandomModel::SetSeed(2024);
         TimeModel::Instance().unpause(TimeModel::Channel::All);
         AppModel::ActiveMode(Mode::ClassicChallenge);
-        AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
-        AppModel::ActiveLevel = 0;
-        AppModel::ActiveDisplayLevel = 0;
-        GameSession::ActiveGame(nullptr);
-        GameplayStates::continueInProgress = false;
         engine::backend::Services::setEngineAnalytics(&analytics);
         mEndHandle = GameplayEvents::OnGameEnd.add([this] { ++gameEnds; });
         mDeathHandle = GameplayEvents::OnLevelDeath.add([this] { ++deaths; });

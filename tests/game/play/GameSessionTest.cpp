@@ -11,18 +11,6 @@ namespace {
 
 class GameSessionTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        GameSession::ActiveGame(nullptr);
-        savedMode = AppModel::ActiveMode();
-        savedDisplayLevel = AppModel::ActiveDisplayLevel;
-    }
-    void TearDown() override {
-        GameSession::ActiveGame(nullptr);
-        AppModel::ActiveMode(savedMode);
-        AppModel::ActiveDisplayLevel = savedDisplayLevel;
-        EngineTest::TearDown();
-    }
     // The mode's tutorial checkpoint: present once the tutorial has been seen.
     void seeTutorial(AppModel::Mode mode) {
         engine::Preferences::setString(std::string("Mode-") + AppModel::ModeEnumName(mode) + "-DateTime",
@@ -34,9 +22,6 @@ protected:
     }
     // A failed run, as the run end counts it.
     void fail(GameSessionPrismhop& s) { s.fails(s.fails() + 1); }
-
-    AppModel::Mode savedMode{};
-    int savedDisplayLevel = 0;
 };
 
 TEST_F(GameSessionTest, ThreeClassicFailuresReArmTheTutorialThenThreeMoreAreNeeded) {
