@@ -1,12 +1,12 @@
 #include <utility>
 
+#include "audio/AudioModel.h"
 #include "engine/anim/ColorTarget.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "framework/Anim.h"
-#include "screens/AudioModel.h"
 
 using engine::Color;
 using engine::Ref;

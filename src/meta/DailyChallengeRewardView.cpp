@@ -1,5 +1,6 @@
 #include "meta/DailyChallengeRewardView.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
@@ -7,7 +8,6 @@
 #include "meta/ModeRewardsController.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/RewardDef.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(DailyChallengeRewardView);
 ENGINE_REGISTER_UI_ACTION(DoubleRewardPopup, OnClaimBtnClick);

@@ -1,5 +1,6 @@
 #include "meta/DeliveredRewardView.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
@@ -8,7 +9,6 @@
 #include "obstacles/AnimAutoBase.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(DeliveredRewardView);
 ENGINE_REGISTER_UI_ACTION(DeliveredRewardView, claimPrize);

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(ModeTierRewardView);
 

@@ -1,5 +1,8 @@
 #include "play/GameController.h"
 
+#include "audio/AudioModel.h"
+#include "audio/AudioPanel.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
@@ -10,9 +13,6 @@
 #include "play/GameplayStates.h"
 #include "play/TutorialHelper.h"
 #include "playerdata/SystemTimeModel.h"
-#include "screens/AudioModel.h"
-#include "screens/AudioPanel.h"
-#include "screens/MasterAudioModel.h"
 #include "services/Analytics.h"
 
 void GameController::awake() {

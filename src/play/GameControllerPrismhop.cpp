@@ -1,5 +1,8 @@
 #include "play/GameControllerPrismhop.h"
 
+#include "audio/AudioModel.h"
+#include "audio/AudioPanel.h"
+#include "audio/PrismhopAudioModel.h"
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -25,22 +28,19 @@
 #include "play/GameModeController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/GameplayStates.h"
-#include "play/PrismhopCamera.h"
 #include "play/TapInputController.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/AudioModel.h"
-#include "screens/AudioPanel.h"
 #include "screens/FX.h"
 #include "screens/GameContinueViewPrismhop.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "screens/GameTimerView.h"
-#include "screens/PrismhopAudioModel.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameControllerPrismhop);
 // The pause menu's buttons.

@@ -14,6 +14,8 @@
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 
+#include "audio/AudioModel.h"
+#include "audio/PrismhopAudioModel.h"
 #include "engine/audio/Haptics.h"
 #include "play/GameModeController.h"
 #include "play/GameSessionPrismhop.h"
@@ -22,12 +24,10 @@
 #include "playerdata/AppSession.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/AudioModel.h"
 #include "screens/FX.h"
 #include "screens/GameContinueViewPrismhop.h"
 #include "screens/GameModeSelectController.h"
 #include "screens/GameSummaryViewPrismhop.h"
-#include "screens/PrismhopAudioModel.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
 

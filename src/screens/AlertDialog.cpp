@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
 #include "framework/Extensions.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(AlertDialog);
 

@@ -13,10 +13,10 @@
 #include "items/Collectible.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
-#include "play/PrismhopCamera.h"
 #include "screens/BallExplodeEffect.h"
 #include "screens/ScoreEffect.h"
 #include "screens/SpriteRecolor.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(FX);
 

@@ -1,5 +1,6 @@
 #include "screens/GameModeEndlessSelectController.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
@@ -10,7 +11,6 @@
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
 #include "screens/GameModeEndlessSelectView.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectController);
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectController, exit);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIActions.h"
@@ -11,7 +12,6 @@
 #include "playerdata/ProgressModel.h"
 #include "screens/GameModeEndlessSelectController.h"
 #include "screens/GameModeSelectController.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectView);
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectView, playMode);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/AudioModel.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
@@ -18,12 +20,10 @@
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/AudioModel.h"
 #include "screens/GameLevelGroupView.h"
 #include "screens/GameModeSelectController.h"
 #include "screens/LevelSelectLevelRow.h"
 #include "screens/LevelSelectLevelView.h"
-#include "screens/MasterAudioModel.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include "audio/AudioController.h"
+#include "audio/AudioModel.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
@@ -18,12 +21,9 @@
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/AudioController.h"
-#include "screens/AudioModel.h"
 #include "screens/GameModeEndlessSelectView.h"
 #include "screens/GameModeLevelSelectController.h"
 #include "screens/GameModeSelectView.h"
-#include "screens/MasterAudioModel.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 

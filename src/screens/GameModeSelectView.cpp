@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
@@ -12,7 +13,6 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/GameModeSelectController.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeSelectView);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectView, playMode);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/MasterAudioModel.h"
+#include "audio/SummaryAudioModel.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -29,8 +31,6 @@
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/MasterAudioModel.h"
-#include "screens/SummaryAudioModel.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/Cohort.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/TimerAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -16,7 +17,6 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/ScoreAddSpriteView.h"
-#include "screens/TimerAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameTimerView);
 

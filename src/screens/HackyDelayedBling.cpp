@@ -1,7 +1,7 @@
 #include "screens/HackyDelayedBling.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(HackyDelayedBling);
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioPanel.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
@@ -10,7 +11,6 @@
 #include "framework/LevelDifficulty.h"
 #include "framework/ManagedUpdateController.h"
 #include "screens/AlertDialog.h"
-#include "screens/AudioPanel.h"
 #include "services/RemoteConfigData.h"
 
 // The home scene, the hub between the splash and every other screen: its start-up, the popup it

@@ -1,6 +1,7 @@
 // The operations the home screen's buttons call.
 #include <algorithm>
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -13,7 +14,6 @@
 #include "playerdata/SettingsModel.h"
 #include "screens/GameModeSelectController.h"
 #include "screens/HomeController.h"
-#include "screens/MasterAudioModel.h"
 #include "services/Analytics.h"
 
 namespace {

@@ -2,14 +2,14 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioController.h"
+#include "audio/HomeAudioModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/Image.h"
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
-#include "screens/AudioController.h"
-#include "screens/HomeAudioModel.h"
 
 // The first scene's coded intro: coloured circles spin in, a ball hops three times to the centre, a
 // flash and a gleam sweep, a fade. The home scene loads meanwhile and takes over once it has ended.

@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
+#include "audio/HomeAudioModel.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "framework/AppModel.h"
-#include "screens/HomeAudioModel.h"
 
 // The first scene's designer-made intro: plays the splash clip while the home scene loads, and lets
 // the home scene take over once the clip has played to its end.

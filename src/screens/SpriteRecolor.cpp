@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(SpriteRecolor);
 

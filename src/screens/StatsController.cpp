@@ -1,5 +1,6 @@
 #include "screens/StatsController.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/backend/LocalGameServices.h"
 #include "engine/backend/Services.h"
 #include "engine/core/ComponentRegistry.h"
@@ -15,7 +16,6 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/MasterAudioModel.h"
 #include "services/GameServicesModel.h"
 
 ENGINE_REGISTER_COMPONENT(StatsController);

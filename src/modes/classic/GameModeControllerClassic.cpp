@@ -1,14 +1,14 @@
 #include "modes/classic/GameModeControllerClassic.h"
 
+#include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "framework/AppModel.h"
 #include "levels/LevelItemStart.h"
 #include "play/IGameControllerDelegate.h"
-#include "play/PrismhopCamera.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/ModeAudioModel.h"
 #include "screens/ModeTitleView.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerClassic);
 

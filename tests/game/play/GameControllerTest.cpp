@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioPanel.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,7 +9,6 @@
 #include "play/GameController.h"
 #include "play/GameSession.h"
 #include "playerdata/Inventory.h"
-#include "screens/AudioPanel.h"
 #include "support/EngineTest.h"
 
 namespace {

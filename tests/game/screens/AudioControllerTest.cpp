@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioController.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "framework/AppModel.h"
-#include "screens/AudioController.h"
-#include "screens/MasterAudioModel.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "audio/AudioModel.h"
+#include "audio/AudioPanel.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
@@ -10,9 +13,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/GameplayEvents.h"
-#include "screens/AudioModel.h"
-#include "screens/AudioPanel.h"
-#include "screens/MasterAudioModel.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "audio/AudioController.h"
+#include "audio/MasterAudioModel.h"
+#include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "screens/AudioController.h"
-#include "screens/MasterAudioModel.h"
-#include "screens/ModeAudioModel.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 
 // The end-of-run summary's sound set: one sound per kind of summary row.
 class SummaryAudioModel : public AudioModel {

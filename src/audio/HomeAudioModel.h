@@ -1,6 +1,6 @@
 #pragma once
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 
 // The home screen's sound set: the beats of the intro animation.
 class HomeAudioModel : public AudioModel {

@@ -1,6 +1,6 @@
 #pragma once
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 
 // The head-up display's sound set: warnings as a timed run runs out.
 class TimerAudioModel : public AudioModel {

@@ -1,6 +1,6 @@
 #pragma once
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 
 // The game scene's sound set, held by the game controller: death, stars, switches, the continue effect, the
 // level's end and the game scene's buttons.

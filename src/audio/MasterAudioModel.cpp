@@ -1,4 +1,4 @@
-#include "screens/MasterAudioModel.h"
+#include "audio/MasterAudioModel.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 #include "services/RemoteConfigData.h"
 
 // The application's own sound set, on the persistent music object: the button tap every screen and

@@ -1,8 +1,8 @@
 #pragma once
+#include "audio/ModeMusicData.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "framework/AppModel.h"
-#include "screens/ModeMusicData.h"
 
 class MasterAudioModel;
 

@@ -1,9 +1,9 @@
+#include "audio/HomeAudioModel.h"
+#include "audio/ModeAudioModel.h"
+#include "audio/PrismhopAudioModel.h"
+#include "audio/SummaryAudioModel.h"
+#include "audio/TimerAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
-#include "screens/HomeAudioModel.h"
-#include "screens/ModeAudioModel.h"
-#include "screens/PrismhopAudioModel.h"
-#include "screens/SummaryAudioModel.h"
-#include "screens/TimerAudioModel.h"
 
 // Every sound set, so scenes and templates can name them.
 ENGINE_REGISTER_COMPONENT(PrismhopAudioModel);

@@ -1,14 +1,14 @@
-#include "screens/AudioPanel.h"
+#include "audio/AudioPanel.h"
 
 #include <cmath>
 
+#include "audio/AudioModel.h"
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
 #include "framework/Formatter.h"
-#include "screens/AudioModel.h"
-#include "screens/MasterAudioModel.h"
 #include "services/Analytics.h"
 
 ENGINE_REGISTER_COMPONENT(AudioPanel);

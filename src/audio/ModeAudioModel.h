@@ -1,6 +1,6 @@
 #pragma once
+#include "audio/AudioModel.h"
 #include "engine/audio/AudioSource.h"
-#include "screens/AudioModel.h"
 
 // A game mode's sound set; `modeMusic` is the mode's own track, when it has one.
 class ModeAudioModel : public AudioModel {

@@ -1,4 +1,4 @@
-#include "screens/AudioModel.h"
+#include "audio/AudioModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/ModeMusicData.h"
+#include "audio/ModeMusicData.h"
 
 #include <algorithm>
 

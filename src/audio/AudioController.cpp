@@ -1,10 +1,10 @@
-#include "screens/AudioController.h"
+#include "audio/AudioController.h"
 
+#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "framework/GameplayEvents.h"
-#include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(AudioController);
 
