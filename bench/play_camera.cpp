@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include "framework/DisableOutOfRange.h"
 #include "framework/Extensions.h"
 #include "framework/RendererExtensions.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(DisableOffscreen);
 

@@ -7,7 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/RandomModel.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 using engine::Vec2;
 using engine::Vec3;

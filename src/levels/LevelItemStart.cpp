@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "items/Collectible.h"
 #include "obstacles/ColorObstacle.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemStart);
 ENGINE_REGISTER_COMPONENT(LevelItemStartBottomPivot);

@@ -6,7 +6,7 @@
 #include "engine/math/Quat.h"
 #include "items/Collectible.h"
 #include "levels/LevelItem.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 void LevelLayoutDelegateStackVert::init(bool isEditMode) {
     editorMode = isEditMode;

@@ -20,9 +20,9 @@
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "play/GameModeController.h"
-#include "play/PrismhopCamera.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(LevelLayoutModel);
 

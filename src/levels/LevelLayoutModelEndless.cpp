@@ -13,7 +13,7 @@
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ObstacleCatalog.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 using Preset = ColorModel::Preset;
 

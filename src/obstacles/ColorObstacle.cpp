@@ -15,7 +15,7 @@
 #include "levels/LevelItem.h"
 #include "play/ColorBall.h"
 #include "play/GameController.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(ColorObstacle);
 

@@ -7,7 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vec2.h"
 #include "framework/Extensions.h"
-#include "obstacles/SmoothDamp.h"
+#include "framework/SmoothDamp.h"
 #include "play/ColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleAnimChase);

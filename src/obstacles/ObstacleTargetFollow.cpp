@@ -6,8 +6,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "framework/SmoothDamp.h"
 #include "framework/TimeModel.h"
-#include "obstacles/SmoothDamp.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleTargetFollow);
 

@@ -1,7 +1,7 @@
 // Finger drags: steering while bouncing, the target of the drag slide and the ski.
 #include "engine/physics/Rigidbody2D.h"
 #include "play/ColorBall.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 using engine::Vec2;
 using engine::Vec3;

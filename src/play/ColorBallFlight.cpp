@@ -6,9 +6,9 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/LayerModel.h"
+#include "framework/SmoothDamp.h"
 #include "items/JumpTrigger.h"
 #include "levels/LevelItemCollider.h"
-#include "obstacles/SmoothDamp.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 

@@ -11,7 +11,7 @@
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "levels/LevelItemCollider.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 namespace itemstest {
 namespace {

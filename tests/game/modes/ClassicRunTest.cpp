@@ -3,9 +3,9 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
-#include "play/PrismhopCamera.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {

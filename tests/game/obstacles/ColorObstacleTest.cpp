@@ -3,8 +3,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/obstacles/ObstacleFixture.h"
 #include "play/GameController.h"
-#include "play/PrismhopCamera.h"
 #include "playerdata/SettingsModel.h"
+#include "stage/PrismhopCamera.h"
 
 namespace obstacletest {
 namespace {

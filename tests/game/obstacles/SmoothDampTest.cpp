@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "obstacles/SmoothDamp.h"
+#include "framework/SmoothDamp.h"
 
 using engine::Vec2;
 

@@ -6,7 +6,7 @@
 #include "items/IDirectTriggerDelegate.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemBrick.h"
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 using namespace balltest;
 

@@ -11,8 +11,8 @@
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
-#include "play/CameraColliderAligner.h"
-#include "play/PrismhopCamera.h"
+#include "stage/CameraColliderAligner.h"
+#include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "framework/DisableOutOfRange.h"
 #include "framework/FollowTrackedObject.h"
 #include "obstacles/ObstacleForcedBounce.h"
-#include "play/CameraColliderAligner.h"
-#include "play/PrismhopCamera.h"
+#include "stage/CameraColliderAligner.h"
+#include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
 
 namespace {

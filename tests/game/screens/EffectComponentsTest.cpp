@@ -7,12 +7,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/Colors.h"
-#include "play/PrismhopCamera.h"
 #include "playerdata/Inventory.h"
 #include "screens/AnimRewardStar.h"
 #include "screens/GameModeOutroDialog.h"
 #include "screens/ParticleSystemRecolor.h"
 #include "screens/SpriteRecolor.h"
+#include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
 
 namespace {

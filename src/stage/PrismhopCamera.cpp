@@ -1,4 +1,4 @@
-#include "play/PrismhopCamera.h"
+#include "stage/PrismhopCamera.h"
 
 #include <cmath>
 
@@ -12,9 +12,9 @@
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
 #include "framework/SmartCanvas.h"
+#include "framework/SmoothDamp.h"
 #include "framework/TimeModel.h"
-#include "obstacles/SmoothDamp.h"
-#include "play/CameraColliderAligner.h"
+#include "stage/CameraColliderAligner.h"
 
 ENGINE_REGISTER_COMPONENT(PrismhopCamera);
 

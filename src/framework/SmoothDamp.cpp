@@ -1,4 +1,4 @@
-#include "obstacles/SmoothDamp.h"
+#include "framework/SmoothDamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "play/CameraColliderAligner.h"
+#include "stage/CameraColliderAligner.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
