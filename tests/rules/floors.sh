@@ -7,7 +7,7 @@ status=0
 
 out=$("$root/scripts/check-rules" --floors tests/fixtures/floors 2>&1)
 code=$?
-expected='tests/fixtures/floors/framework/Clock.h:3: framework/ (floor 1) must not include play/Ball.h (play/ is floor 7)'
+expected='tests/fixtures/floors/framework/Clock.h:3: framework/ (floor 1) must not include play/Ball.h (play/ is floor 9)'
 if [ $code -eq 0 ]; then
   echo "FAIL: the upward include of the fixture passed the check" >&2
   status=1
