@@ -8,10 +8,10 @@
 #include "playerdata/AppSession.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/UniqueIds.h"
-#include "services/GameServicesModel.h"
 
 namespace {
 

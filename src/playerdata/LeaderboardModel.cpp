@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/UniqueIds.h"
-#include "services/GameServicesModel.h"
 
 namespace {
 

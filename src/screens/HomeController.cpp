@@ -23,6 +23,7 @@
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/GameModeModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/PreferenceReads.h"
@@ -32,7 +33,6 @@
 #include "screens/PopupManager.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
-#include "services/GameServicesModel.h"
 
 ENGINE_REGISTER_COMPONENT(HomeController);
 

@@ -14,9 +14,9 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/CustomBallModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
-#include "services/GameServicesModel.h"
 
 ENGINE_REGISTER_COMPONENT(StatsController);
 ENGINE_REGISTER_UI_ACTION(StatsController, exit);

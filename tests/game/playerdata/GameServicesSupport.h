@@ -7,7 +7,7 @@
 #include "engine/backend/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "services/GameServicesModel.h"
+#include "playerdata/GameServicesModel.h"
 
 namespace testsupport {
 

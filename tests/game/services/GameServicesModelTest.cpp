@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "playerdata/AchievementsModel.h"
-#include "services/GameServicesModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/GameServicesModel.h"
+#include "playerdata/GameServicesModel.h"
 
 #include <nlohmann/json.hpp>
 
