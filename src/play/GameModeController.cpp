@@ -22,11 +22,11 @@
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/IGameControllerDelegate.h"
+#include "play/ModeTitleView.h"
 #include "play/TapInputController.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
-#include "screens/ModeTitleView.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);

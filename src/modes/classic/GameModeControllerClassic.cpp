@@ -5,9 +5,9 @@
 #include "framework/AppModel.h"
 #include "levels/LevelItemStart.h"
 #include "play/IGameControllerDelegate.h"
+#include "play/ModeTitleView.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/ModeTitleView.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerClassic);

@@ -7,9 +7,9 @@
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
+#include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
 #include "screens/AlertDialog.h"
-#include "screens/ModeTitleView.h"
 
 namespace runtest {
 namespace {

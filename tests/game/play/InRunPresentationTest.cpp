@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "play/GameTimerView.h"
 #include "screens/FX.h"
-#include "screens/GameTimerView.h"
 
 namespace runtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/ScoreAddSpriteView.h"
+#include "play/ScoreAddSpriteView.h"
 
 #include "engine/core/ComponentRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "screens/GameContinueViewPrismhop.h"
+#include "play/GameContinueViewPrismhop.h"
 
 #include <cmath>
 

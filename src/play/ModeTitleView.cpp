@@ -1,4 +1,4 @@
-#include "screens/ModeTitleView.h"
+#include "play/ModeTitleView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screens/GameTimerView.h"
+#include "play/GameTimerView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
 #include "framework/Tools.h"
+#include "play/ScoreAddSpriteView.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/ScoreAddSpriteView.h"
 
 ENGINE_REGISTER_COMPONENT(GameTimerView);
 
