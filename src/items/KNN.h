@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "items/DTO.h"
+#include "obstacles/DTO.h"
 
 namespace engine {
 class GameObject;

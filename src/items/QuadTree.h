@@ -7,7 +7,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-#include "items/DTO.h"
+#include "obstacles/DTO.h"
 
 namespace engine {
 class GameObject;

@@ -8,8 +8,8 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec3.h"
 #include "framework/AppModel.h"
-#include "items/DTO.h"
 #include "items/QuadTree.h"
+#include "obstacles/DTO.h"
 
 // Which tree of the spatial partition a record belongs to.
 enum class QuadTreeType : int32_t { LevelItem = 0, ColorObstacle = 1 };

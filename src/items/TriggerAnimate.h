@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "items/IDirectTriggerDelegate.h"
 #include "items/PhysicalObstacleSpawner.h"
 #include "obstacles/AnimAutoBase.h"
+#include "obstacles/IDirectTriggerDelegate.h"
 
 // A zone that, when the ball enters it or bounces off its surface, restarts its self-running
 // animations, fires its spawners and activates its objects, at most once per frame.

@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec3.h"
-#include "items/IDirectTriggerDelegate.h"
 #include "items/IModeEventGameDelegate.h"
 #include "items/LiveSet.h"
+#include "obstacles/IDirectTriggerDelegate.h"
 
 namespace engine {
 class Collider2D;

@@ -12,7 +12,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "framework/AppModel.h"
 #include "framework/ColorModel.h"
-#include "items/DTO.h"
+#include "obstacles/DTO.h"
 #include "obstacles/IColorControl.h"
 #include "obstacles/IRangeControl.h"
 

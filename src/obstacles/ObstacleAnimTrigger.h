@@ -4,8 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "items/IDirectTriggerDelegate.h"
 #include "levels/LevelItem.h"
+#include "obstacles/IDirectTriggerDelegate.h"
 #include "obstacles/ObstacleAnimBase.h"
 
 namespace engine {

@@ -8,11 +8,11 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/LayerModel.h"
 #include "framework/SmoothDamp.h"
-#include "items/IDirectTriggerDelegate.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemCollider.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/IDirectTriggerDelegate.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 

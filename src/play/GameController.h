@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
-#include "play/IGameControllerDelegate.h"
+#include "items/IGameControllerDelegate.h"
 
 class AudioPanel;
 

@@ -11,11 +11,11 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/TimeModel.h"
+#include "items/IGameControllerDelegate.h"
 #include "levels/LevelItem.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/ObstacleAnimBase.h"
 #include "play/ColorBall.h"
-#include "play/IGameControllerDelegate.h"
 #include "support/EngineTest.h"
 
 namespace obstacletest {

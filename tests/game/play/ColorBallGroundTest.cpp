@@ -3,9 +3,9 @@
 
 #include "ColorBallFixture.h"
 #include "engine/render/Camera.h"
-#include "items/IDirectTriggerDelegate.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemBrick.h"
+#include "obstacles/IDirectTriggerDelegate.h"
 #include "stage/PrismhopCamera.h"
 
 using namespace balltest;
