@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "framework/AlertDialog.h"
 #include "framework/GameplayEvents.h"
 
 ENGINE_REGISTER_COMPONENT(MasterAudioModel);
@@ -60,3 +61,8 @@ void MasterAudioModel::playCollection() {
     if (MasterAudioModel* master = instance)
         master->Play(master->collection);
 }
+
+namespace {
+// Dialogs sit below the audio, so they reach the tap through their hook.
+const bool dialogTapSet = (AlertDialog::tapSound = &MasterAudioModel::playButtonTap, true);
+} // namespace

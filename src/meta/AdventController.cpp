@@ -1,10 +1,10 @@
 #include "meta/AdventController.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "framework/AlertDialog.h"
 #include "framework/Extensions.h"
 #include "meta/AdventModel.h"
 #include "meta/AdventRewardView.h"
-#include "screens/AlertDialog.h"
 
 ENGINE_REGISTER_COMPONENT(AdventController);
 

@@ -4,12 +4,12 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
+#include "framework/AlertDialog.h"
 #include "framework/TransitionView.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/AlertDialog.h"
 #include "screens/GameModeEndlessSelectView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectController);

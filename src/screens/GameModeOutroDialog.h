@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/render/TrailRenderer.h"
+#include "framework/AlertDialog.h"
 #include "framework/Anim.h"
-#include "screens/AlertDialog.h"
 
 namespace engine {
 class Text;

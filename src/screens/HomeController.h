@@ -7,10 +7,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/LevelDifficulty.h"
 #include "framework/ManagedUpdateController.h"
-#include "screens/AlertDialog.h"
 #include "services/RemoteConfigData.h"
 
 // The home scene, the hub between the splash and every other screen: its start-up, the popup it

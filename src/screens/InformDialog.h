@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/ui/Text.h"
-#include "screens/AlertDialog.h"
+#include "framework/AlertDialog.h"
 
 // A dialog with a header and a body text given when it opens.
 class InformDialog : public AlertDialog {

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "screens/AlertDialog.h"
+#include "framework/AlertDialog.h"
 #include "screens/StatsEntryView.h"
 #include "screens/StatsWheelView.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
+#include "framework/AlertDialog.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/AlertDialog.h"
 #include "services/AdModel.h"
 #include "services/AdModelMediation.h"
 

@@ -2,12 +2,12 @@
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
+#include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "items/IGameControllerDelegate.h"
 #include "levels/LevelItemStart.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/AlertDialog.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerClassic);

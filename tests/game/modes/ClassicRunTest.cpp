@@ -1,10 +1,10 @@
 #include "game/play/GameRunFixture.h"
 
+#include "framework/AlertDialog.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/AlertDialog.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {

@@ -2,6 +2,7 @@
 
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
+#include "framework/AlertDialog.h"
 #include "items/TriggerModeEvent.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
@@ -9,7 +10,6 @@
 #include "meta/ModeTierRewardView.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
-#include "screens/AlertDialog.h"
 
 namespace runtest {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "screens/AlertDialog.h"
+#include "framework/AlertDialog.h"
 #include "screens/ConfirmDialog.h"
 #include "support/EngineTest.h"
 

@@ -1,8 +1,7 @@
-#include "screens/AlertDialog.h"
+#include "framework/AlertDialog.h"
 
 #include <algorithm>
 
-#include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -88,7 +87,8 @@ void AlertDialog::hide(bool animated) {
     shown = false;
 
     if (animated) {
-        MasterAudioModel::playButtonTap();
+        if (tapSound)
+            tapSound();
         if (mAnimation)
             stopRoutine(mAnimation);
         mAnimation = startRoutine(animate(false));

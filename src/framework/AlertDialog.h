@@ -18,6 +18,9 @@ public:
 
     // How long the buttons stay inert after opening, in seconds.
     static constexpr float buttonDelay = 0.4f;
+    // Plays the button tap as an animated dialog closes. The audio above this floor sets it once as
+    // the game loads; it never changes after that, so no run resets it.
+    static inline void (*tapSound)() = nullptr;
 
     engine::Ref<engine::CanvasGroup> canvasGroup;
     // The part the animations scale; without it only the alpha animates.
