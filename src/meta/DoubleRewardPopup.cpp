@@ -1,7 +1,7 @@
 #include "meta/DoubleRewardPopup.h"
 
-#include "framework/TransitionView.h"
 #include "services/AdModel.h"
+#include "stage/TransitionView.h"
 
 bool DoubleRewardPopup::IsAdRewardAvailable() {
     return AdModel::Created() && AdModel::canShowAds() && AdModel::Instance().rewardVideoReady();

@@ -8,12 +8,12 @@
 #include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "framework/AppModel.h"
-#include "framework/TransitionView.h"
 #include "play/GameSession.h"
 #include "play/GameplayStates.h"
 #include "play/TutorialHelper.h"
 #include "playerdata/SystemTimeModel.h"
 #include "services/Analytics.h"
+#include "stage/TransitionView.h"
 
 void GameController::awake() {
     activeGameController = this;

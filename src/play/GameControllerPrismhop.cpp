@@ -17,7 +17,6 @@
 #include "framework/AppModel.h"
 #include "framework/GameplayEvents.h"
 #include "framework/TimeModel.h"
-#include "framework/TransitionView.h"
 #include "framework/debug/LastScriptToRun.h"
 #include "framework/debug/ProfileModel.h"
 #include "items/Collectible.h"
@@ -41,6 +40,7 @@
 #include "services/AdModel.h"
 #include "services/SharingController.h"
 #include "stage/PrismhopCamera.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameControllerPrismhop);
 // The pause menu's buttons.

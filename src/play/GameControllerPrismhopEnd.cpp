@@ -7,12 +7,12 @@
 #include "framework/Colors.h"
 #include "framework/GameplayEvents.h"
 #include "framework/TimeModel.h"
-#include "framework/TransitionView.h"
 #include "levels/LevelLayoutModel.h"
 #include "meta/ChallengeModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
+#include "stage/TransitionView.h"
 
 #include "audio/AudioModel.h"
 #include "audio/PrismhopAudioModel.h"

@@ -5,12 +5,12 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AlertDialog.h"
-#include "framework/TransitionView.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/GameModeEndlessSelectView.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectController);
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectController, exit);

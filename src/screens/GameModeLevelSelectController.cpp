@@ -15,7 +15,6 @@
 #include "engine/ui/UIActions.h"
 #include "framework/Formatter.h"
 #include "framework/Tools.h"
-#include "framework/TransitionView.h"
 #include "meta/ChallengeModel.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
@@ -26,6 +25,7 @@
 #include "screens/LevelSelectLevelView.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeLevelSelectController);
 ENGINE_REGISTER_UI_ACTION(GameModeLevelSelectController, hide);

@@ -13,7 +13,6 @@
 #include "engine/ui/UIActions.h"
 #include "framework/AlertDialog.h"
 #include "framework/Formatter.h"
-#include "framework/TransitionView.h"
 #include "meta/ChallengeModel.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
@@ -26,6 +25,7 @@
 #include "screens/GameModeSelectView.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeSelectController);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, exit);

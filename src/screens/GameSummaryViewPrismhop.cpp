@@ -19,7 +19,6 @@
 #include "framework/Formatter.h"
 #include "framework/GameplayEvents.h"
 #include "framework/RandomModel.h"
-#include "framework/TransitionView.h"
 #include "items/IGameControllerDelegate.h"
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
@@ -34,6 +33,7 @@
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/Cohort.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameSummaryViewPrismhop);
 

@@ -13,7 +13,6 @@
 #include "framework/Anim.h"
 #include "framework/Extensions.h"
 #include "framework/OrientationController.h"
-#include "framework/TransitionView.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "meta/AdventModel.h"
 #include "meta/ChallengeModel.h"
@@ -33,6 +32,7 @@
 #include "screens/PopupManager.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(HomeController);
 

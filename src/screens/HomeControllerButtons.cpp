@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "framework/Anim.h"
-#include "framework/TransitionView.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/GameModeModel.h"
@@ -15,6 +14,7 @@
 #include "screens/GameModeSelectController.h"
 #include "screens/HomeController.h"
 #include "services/Analytics.h"
+#include "stage/TransitionView.h"
 
 namespace {
 

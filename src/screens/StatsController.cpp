@@ -9,7 +9,6 @@
 #include "engine/ui/UIActions.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
-#include "framework/TransitionView.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
@@ -17,6 +16,7 @@
 #include "playerdata/GameServicesModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(StatsController);
 ENGINE_REGISTER_UI_ACTION(StatsController, exit);

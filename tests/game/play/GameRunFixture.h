@@ -18,7 +18,6 @@
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
-#include "framework/TransitionView.h"
 #include "items/Collectible.h"
 #include "levels/LevelItem.h"
 #include "obstacles/ColorObstacle.h"
@@ -36,6 +35,7 @@
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/ScriptedRewardedVideo.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace runtest {

@@ -10,10 +10,10 @@
 #include "framework/AppModel.h"
 #include "framework/Colors.h"
 #include "framework/SmartCanvas.h"
-#include "framework/TransitionView.h"
 #include "framework/UIParticleMediator.h"
 #include "playerdata/Inventory.h"
 #include "services/AdModel.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "engine/storage/KeyedBinary.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Preferences.h"
-#include "framework/TransitionView.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/TransitionView.h"
 #include "support/TempDataFolder.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "framework/TransitionView.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/TransitionView.h"
+#include "stage/TransitionView.h"
 
 #include <memory>
 
