@@ -11,10 +11,10 @@
 #include "framework/BannerViewDisabler.h"
 #include "framework/DestroyOnLoad.h"
 #include "framework/DisableFuse.h"
-#include "framework/DisableOffscreen.h"
 #include "framework/DisableOutOfRange.h"
 #include "framework/FollowTrackedObject.h"
 #include "framework/SpriteByMode.h"
+#include "stage/DisableOffscreen.h"
 #include "support/EngineTest.h"
 
 namespace {

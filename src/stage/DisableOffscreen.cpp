@@ -1,4 +1,4 @@
-#include "framework/DisableOffscreen.h"
+#include "stage/DisableOffscreen.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/DisableOutOfRange.h"
