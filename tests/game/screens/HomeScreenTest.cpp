@@ -232,14 +232,12 @@ TEST_F(HomeScreenTest, ADelayedPopupBlocksTheButtonsThatCheckTheBlockForItsDelay
     home->blockInput(1.0f);
     EXPECT_TRUE(logs("Input Blocked for next: ", [&] { EXPECT_TRUE(home->IsInputBlocked()); }));
     EXPECT_FALSE(home->isInputActive());
-    const Mode before = AppModel::ActiveMode();
     AppModel::ActiveMode(Mode::Tavora);
     home->playGame();
     EXPECT_EQ(AppModel::ActiveMode(), Mode::Tavora) << "play is refused while blocked";
     frames(61);
     EXPECT_FALSE(home->IsInputBlocked());
     EXPECT_TRUE(home->isInputActive());
-    AppModel::ActiveMode(before);
 }
 
 // ---- statistics screen ----
