@@ -94,9 +94,3 @@ void RandomModel::RestoreState(const RandomState& state) {
 void RandomModel::SetSeed(int32_t seed) {
     source().setSeed(seed);
 }
-
-// A test's stand-in source ends with its run; the run seed stays, since the game sets it before the
-// run starts.
-ENGINE_RESET_EACH_RUN(RandomModel) {
-    RandomModel::setSource(nullptr);
-}
