@@ -164,8 +164,13 @@ void AutoTestController::produceDeviceReport() {
     const std::string text = reportText();
     showTestReport();
     if (testIndicator)
-        if (engine::Text* label = testIndicator->getComponentInChildren<engine::Text>(true))
-            label->text = text;
+        if (engine::Text* label = testIndicator->getComponentInChildren<engine::Text>(true)) {
+            // The interface font has no tab: each indents by four spaces on screen.
+            std::string shown;
+            for (char c : text)
+                shown += c == '\t' ? std::string(4, ' ') : std::string(1, c);
+            label->text = shown;
+        }
     mRunning = false;
     ++mPassesFinished;
     if (returnHomeAfterReport)

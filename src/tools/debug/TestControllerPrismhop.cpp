@@ -15,12 +15,12 @@
 #include "play/DragDropInputController.h"
 #include "play/GameModeController.h"
 #include "play/PrismhopCamera.h"
-#include "screens/GameTimerView.h"
 #include "play/TapInputController.h"
 #include "screens/AlertDialog.h"
 #include "screens/AudioModel.h"
 #include "screens/AudioPanel.h"
 #include "screens/FX.h"
+#include "screens/GameTimerView.h"
 #include "screens/PrismhopAudioModel.h"
 #include "tools/debug/BallTestController.h"
 
@@ -69,27 +69,28 @@ void TestControllerPrismhop::start() {
 }
 
 void TestControllerPrismhop::setupMode() {
-    GameModeController* chosen = nullptr;
-    std::vector<GameModeController*> modes;
-    for (const auto& holder : allModeControllers)
-        if (auto* mode = holder ? holder->getComponentInChildren<GameModeController>(true) : nullptr) {
-            mode->gameObject()->setActive(false);
-            modes.push_back(mode);
-            if (!chosen && mode->supportsMode(AppModel::ActiveMode()))
-                chosen = mode;
+    // The scene names mode templates, in priority order; the first that plays the active mode is made.
+    engine::GameObject* chosen = nullptr;
+    for (const auto& holder : allModeControllers) {
+        auto* mode = holder ? holder->getComponentInChildren<GameModeController>(true) : nullptr;
+        if (mode && mode->supportsMode(AppModel::ActiveMode())) {
+            chosen = holder.get();
+            break;
         }
+    }
     if (!chosen) {
         engine::Log::info("Unable to load mode controller for mode " +
                           AppModel::ModeName(AppModel::ActiveMode()));
-        if (!modes.empty())
-            chosen = modes.front();
+        if (!allModeControllers.empty())
+            chosen = allModeControllers.front().get();
     }
-    activeMode = chosen;
-    if (!activeMode) {
+    if (!chosen || !chosen->getComponentInChildren<GameModeController>(true)) {
         engine::Log::error("The test scene has no mode controller to play");
         return;
     }
-    activeMode->gameObject()->setActive(true);
+    engine::GameObject* modeObject = engine::instantiate(chosen, nullptr, false);
+    activeMode = modeObject->getComponentInChildren<GameModeController>(true);
+    modeObject->setActive(true);
     activeMode->activate(this, gameCamera.get());
     activeMode->prepareTimer(timerView.get());
     if (LevelLayoutModel::Instance)
