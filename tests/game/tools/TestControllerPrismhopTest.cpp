@@ -41,10 +41,16 @@ TEST_F(TestControllerPrismhopTest, TheSceneRunsTheModeAndRestartsAfterADeath) {
     EXPECT_EQ(controller->runsBegun(), 1);
     ASSERT_NE(controller->ballTester.get(), nullptr);
     EXPECT_EQ(controller->ballTester->activeBall.get(), ball()) << "the panel measures the run's ball";
-    // Untouched, the ball drops off the start and dies; a second later the next run begins.
-    for (int i = 0; i < 20 * 60 && controller->runsBegun() < 2; ++i)
-        frames(1);
+    ASSERT_TRUE(controller->tapStart(engine::Vec2{}));
+    frames(10);
+    controller->hitObstacle(ball(), nullptr);
+    EXPECT_TRUE(controller->gameDone) << "an obstacle kills the ball";
+    frames(50);
+    EXPECT_EQ(controller->runsBegun(), 1) << "the next run waits a second";
+    frames(15);
     EXPECT_EQ(controller->runsBegun(), 2);
+    EXPECT_FALSE(controller->gameDone);
+    EXPECT_NE(ball(), nullptr) << "with a ball of its own";
 }
 
 TEST_F(TestControllerPrismhopTest, AKillPartKillsEvenAnInvincibleBall) {
