@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,8 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "playerdata/GameModeModel.h"
+#include "tools/debug/AutoTestSession.h"
+#include "tools/debug/FrameProfileWriter.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ struct Options {
     bool levelGiven = false;
     bool noDraw = false;
     std::optional<int32_t> seed;
+    std::string autotest;
+    std::string profile;
 };
 
 const char* kUsage =
@@ -54,7 +59,9 @@ const char* kUsage =
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
-    "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n";
+    "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
+    "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
+    "  --profile FILE    write the frame probes' figures of every frame as CSV\n";
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -142,6 +149,16 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 return false;
             }
             o.seed = static_cast<int32_t>(static_cast<uint32_t>(n));
+        } else if (a == "--autotest") {
+            const char* v = next("--autotest");
+            if (!v)
+                return false;
+            o.autotest = v;
+        } else if (a == "--profile") {
+            const char* v = next("--profile");
+            if (!v)
+                return false;
+            o.profile = v;
         } else if (a == "--no-draw") {
             o.noDraw = true;
         } else if (a == "--help" || a == "-h") {
@@ -154,6 +171,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
     }
     if (!o.mode.empty() && !o.scene.empty()) {
         std::fprintf(stderr, "prismhop: --mode plays the game scene; leave out --scene\n");
+        return false;
+    }
+    if (!o.autotest.empty() && (!o.mode.empty() || o.levelGiven)) {
+        std::fprintf(stderr, "prismhop: --autotest plays every level itself; leave out --mode and --level\n");
         return false;
     }
     if (o.screenshotAt > 0 && o.screenshot.empty()) {
@@ -233,8 +254,28 @@ int main(int argc, char** argv) {
         engine::SceneManager::processPendingLoads();
     }
 
+    // The tester runs until its last report, however many frames that takes.
+    std::optional<AutoTestSession> autotest;
+    if (!options.autotest.empty()) {
+        std::vector<AppModel::Mode> modes;
+        std::string error;
+        if (!AutoTestSession::parseModes(options.autotest, modes, error)) {
+            std::fprintf(stderr, "prismhop: --autotest: %s\n", error.c_str());
+            return 2;
+        }
+        autotest.emplace(std::move(modes), headless, stdout);
+    }
+    FrameProfileWriter profile;
+    if (!options.profile.empty()) {
+        std::string error;
+        if (!profile.open(options.profile, error)) {
+            std::fprintf(stderr, "prismhop: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     int frames = options.frames;
-    if (frames < 0 && headless)
+    if (frames < 0 && headless && !autotest)
         frames = kDefaultHeadlessFrames;
     int shotAt = options.screenshot.empty() ? -1 : (options.screenshotAt > 0 ? options.screenshotAt : frames);
     if (shotAt > 0 && frames >= 0 && shotAt > frames)
@@ -255,6 +296,11 @@ int main(int argc, char** argv) {
         }
         engine::Application::frame(delta);
         ++ran;
+        if (autotest) {
+            autotest->afterFrame();
+            if (autotest->done())
+                break;
+        }
         // Without vsync a window would spin; it waits out the rest of the frame instead.
         int fps = engine::Time::targetFrameRate();
         if (!headless && fps > 0) {
@@ -283,7 +329,11 @@ int main(int argc, char** argv) {
                      options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
+    const bool profileFailed = !profile.close();
+    if (profileFailed)
+        std::fprintf(stderr, "prismhop: the profile %s could not be written\n", options.profile.c_str());
+    const bool autotestFailed = autotest && autotest->failed();
     engine::Application::shutdown();
     engine::Graphics::close();
-    return shotFailed ? 1 : 0;
+    return shotFailed || profileFailed || autotestFailed ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/FrameProbes.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/core/SceneManager.h"
@@ -160,8 +161,11 @@ void Application::frame(float rawDelta) {
     }
 
     Time::beginFrame(rawDelta);
+    FrameProbes::beginFrame();
     eachSystem([](PlayerLoopSystem* s) { s->beginFrame(); });
     while (Time::takeFixedStep()) {
+        FrameProbes::Scope probe(FrameProbes::Physics);
+        FrameProbes::countPhysicsStep();
         w.runPendingStarts();
         w.runPass(World::FixedUpdate);
         w.resumeRoutines(World::RoutinePhase::FixedStep);
@@ -169,16 +173,26 @@ void Application::frame(float rawDelta) {
         eachSystem([dt](PlayerLoopSystem* s) { s->physicsStep(dt); });
         Time::endFixedStep();
     }
-    w.runPendingStarts();
-    w.runPass(World::Update);
-    w.resumeRoutines(World::RoutinePhase::Frame);
-    eachSystem([](PlayerLoopSystem* s) { s->animate(); });
-    w.runPass(World::LateUpdate);
-    eachSystem([](PlayerLoopSystem* s) { s->render(); });
+    {
+        FrameProbes::Scope probe(FrameProbes::Update);
+        w.runPendingStarts();
+        w.runPass(World::Update);
+        w.resumeRoutines(World::RoutinePhase::Frame);
+        eachSystem([](PlayerLoopSystem* s) { s->animate(); });
+    }
+    {
+        FrameProbes::Scope probe(FrameProbes::LateUpdate);
+        w.runPass(World::LateUpdate);
+    }
+    {
+        FrameProbes::Scope probe(FrameProbes::Render);
+        eachSystem([](PlayerLoopSystem* s) { s->render(); });
+    }
     w.resumeRoutines(World::RoutinePhase::EndOfFrame);
     w.processDestroys();
     eachSystem([](PlayerLoopSystem* s) { s->endFrame(); });
     SceneManager::processPendingLoads();
+    FrameProbes::endFrame();
 }
 
 void Application::runFrames(int n) {

@@ -369,6 +369,8 @@ void Collectible::setupTriggers(engine::GameObject* parent) {
 void Collectible::setupDelegate() {
     if (GameControllerPrismhop::instance)
         gameDelegate = static_cast<ICollectibleDelegate*>(GameControllerPrismhop::instance.get());
+    else if (sceneDelegate)
+        gameDelegate = sceneDelegate;
 }
 
 void Collectible::setupSprites() {

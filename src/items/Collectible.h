@@ -62,6 +62,8 @@ public:
     static inline std::vector<Collectible*> ActiveSpawners;
     // While set, enabling and disabling collectibles leave ActiveSpawners as it is.
     static inline bool isOverriding = false;
+    // The receiver of a scene without a game scene controller (the physics test scene sets itself).
+    static inline engine::Ref<ICollectibleDelegate> sceneDelegate;
 
     engine::Ref<engine::GameObject> item;
     std::vector<engine::Ref<engine::ParticleSystem>> activeParticles;

@@ -175,6 +175,8 @@ void GameModeSelectController::playMode(Mode modeID, const std::string& title, e
     if (playButtonTap)
         MasterAudioModel::playButtonTap();
     markModeSelectSeen();
+    if (onModePicked)
+        onModePicked(modeID);
     if (GameModeModel::isEndless(modeID)) {
         setActiveMode(modeID);
         Analytics::track("EndlessSelect", "Mode", AppModel::ModeEnumName(modeID), Analytics::Level::Minimal);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -21,6 +22,8 @@ public:
     static inline AppModel::Mode jumpToMode = AppModel::Mode::ClassicChallenge;
     static inline int jumpToLevel = 0;
     static inline bool jumpToActive = false;
+    // Told of every mode the player picks, before the mode opens (the automatic tester listens).
+    static inline std::function<void(AppModel::Mode)> onModePicked;
 
     engine::Ref<GameModeLevelSelectController> levelSelect;
     engine::Ref<AlertDialog> deleteDialog;

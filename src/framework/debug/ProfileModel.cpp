@@ -4,9 +4,20 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "framework/Formatter.h"
+
+namespace {
+
+int64_t frameNow() {
+    return static_cast<int64_t>(engine::Time::frameCount());
+}
+
+} // namespace
 
 ProfileModel::ProfileModel() {
     mStartAt = mLastSnap = mStopAt = now();
+    mFrameStart = frameNow();
 }
 
 ProfileModel& ProfileModel::Instance() {
@@ -27,37 +38,79 @@ void ProfileModel::setClock(std::function<double()> clock) {
     p.mStartAt = p.mLastSnap = p.mStopAt = p.now();
 }
 
+void ProfileModel::start(bool reset) {
+    if (reset) {
+        mTotals.clear();
+        mOrder.clear();
+    }
+    mStartAt = mLastSnap = now();
+    mFrameStart = frameNow();
+}
+
+void ProfileModel::snap(std::string_view label) {
+    const double t = now();
+    auto it = mTotals.find(label);
+    if (it == mTotals.end()) {
+        it = mTotals.emplace(std::string(label), 0.0).first;
+        mOrder.emplace_back(label);
+    }
+    it->second += t - mLastSnap;
+    mLastSnap = t;
+}
+
+void ProfileModel::stop(std::string_view label, bool output) {
+    if (!label.empty())
+        snap(label);
+    stop();
+    if (output)
+        print(false, 4);
+}
+
+void ProfileModel::stop() {
+    mStopAt = now();
+    mFrameStop = frameNow();
+}
+
+void ProfileModel::print(bool ms, int places) {
+    engine::Log::info(ToString(ms, places));
+}
+
+std::string ProfileModel::ToString(bool ms, int places) {
+    const double factor = ms ? 1000.0 : 1.0;
+    const int64_t frames = passFrames();
+    mText.clear();
+    mText += "Total Frames: " + Formatter::commaSep(static_cast<int>(frames)) + "\n";
+    mText += "Total Time: ";
+    if (ms)
+        mText += "(ms) ";
+    mText += Formatter::commaSep(static_cast<float>(passTime() * factor), places) + "\n";
+    char average[64];
+    for (const std::string& label : mOrder) {
+        const double total = mTotals.find(label)->second;
+        std::snprintf(average, sizeof average, "%.4f",
+                      frames > 0 ? total * 1000.0 / static_cast<double>(frames) : 0.0);
+        mText += "\t " + label + ": " + Formatter::commaSep(static_cast<float>(total * factor), places) +
+                 " |\tFrame Average: " + average + "\n";
+    }
+    return mText;
+}
+
 void ProfileModel::Snap(std::string_view label) {
-    ProfileModel& p = Instance();
-    const double t = p.now();
-    auto it = p.mTotals.find(label);
-    if (it == p.mTotals.end())
-        it = p.mTotals.emplace(std::string(label), 0.0).first;
-    it->second += t - p.mLastSnap;
-    p.mLastSnap = t;
+    Instance().snap(label);
 }
 
 void ProfileModel::Start() {
-    ProfileModel& p = Instance();
-    p.mTotals.clear();
-    p.mStartAt = p.mLastSnap = p.mStopAt = p.now();
+    Instance().start(true);
 }
 
 void ProfileModel::Stop(std::string_view label, bool output) {
-    Snap(label);
-    ProfileModel& p = Instance();
-    p.mStopAt = p.mLastSnap;
-    if (output)
-        engine::Log::info(p.report());
+    Instance().stop(label, output);
 }
 
-std::string ProfileModel::report() const {
-    char line[160];
-    std::snprintf(line, sizeof line, "Profile: %.3f ms", passTime() * 1000.0);
-    std::string out = line;
-    for (const auto& [label, seconds] : mTotals) {
-        std::snprintf(line, sizeof line, "\n  %s: %.3f ms", label.c_str(), seconds * 1000.0);
-        out += line;
-    }
-    return out;
+void ProfileModel::Stop() {
+    Instance().stop();
+}
+
+void ProfileModel::Print(bool ms, int places) {
+    Instance().print(ms, places);
 }

@@ -44,7 +44,35 @@ TEST_F(ProfileModelTest, EachSnapAddsTheTimeSinceThePreviousOne) {
     EXPECT_TRUE(capture.entries().empty()) << "no report unless asked";
     ProfileModel::Stop("end", true);
     ASSERT_FALSE(capture.entries().empty());
-    EXPECT_NE(capture.entries().back().message.find("update: 10.000 ms"), std::string::npos);
+    EXPECT_NE(capture.entries().back().message.find("\t update: 0.0100 |\tFrame Average: "),
+              std::string::npos);
+}
+
+TEST_F(ProfileModelTest, TheReportListsFramesTimeAndLabelsInTheOrderFirstSnapped) {
+    now += 0.010;
+    ProfileModel::Snap("zeta");
+    now += 0.030;
+    ProfileModel::Snap("alpha");
+    frames(2);
+    ProfileModel::Stop("", false);
+    ProfileModel& p = ProfileModel::Instance();
+    EXPECT_EQ(p.totals().count(""), 0u) << "an empty label snaps nothing";
+    EXPECT_EQ(p.passFrames(), 2);
+    EXPECT_EQ(p.ToString(false, 3), "Total Frames: 2\nTotal Time: 0.040\n"
+                                    "\t zeta: 0.010 |\tFrame Average: 5.0000\n"
+                                    "\t alpha: 0.030 |\tFrame Average: 15.0000\n");
+    EXPECT_EQ(p.ToString(true, 1), "Total Frames: 2\nTotal Time: (ms) 40.0\n"
+                                   "\t zeta: 10.0 |\tFrame Average: 5.0000\n"
+                                   "\t alpha: 30.0 |\tFrame Average: 15.0000\n")
+        << "milliseconds for the times; the frame averages are milliseconds either way";
+}
+
+TEST_F(ProfileModelTest, SnappingTwiceAddsBothSpans) {
+    now += 0.020;
+    ProfileModel::Snap("A");
+    now += 0.005;
+    ProfileModel::Snap("A");
+    EXPECT_NEAR(ProfileModel::Instance().totals().at("A"), 0.025, 1e-9);
 }
 
 TEST_F(ProfileModelTest, TheFrameProbesSnapAtTheStartAndTheEndOfEachFrame) {
