@@ -164,7 +164,9 @@ void ColorObstacle::setOutOfRange() {
 }
 
 void ColorObstacle::updateRangeControls() {
-    ColliderNullCheck();
+    lookUpComponents();
+    // The look-up's sprite switch-on and fireworks collider switch-off are both overridden below, so
+    // each renderer and collider is switched once, to where it ends up.
     if (sprite)
         sprite->setEnabled(rangeEnabled);
     if (particles) {
@@ -177,13 +179,24 @@ void ColorObstacle::updateRangeControls() {
         localCollider->setEnabled(rangeEnabled);
 }
 
-void ColorObstacle::ColliderNullCheck() {
+void ColorObstacle::lookUpComponents() {
+    // Level items run this for every part every frame: a part without particles must not search its
+    // object again until its components change.
+    const uint32_t version = gameObject()->componentVersion();
+    if (mLookedUp && version == mLookUpVersion)
+        return;
+    mLookedUp = true;
+    mLookUpVersion = version;
     if (!localCollider)
         localCollider = getComponent<engine::Collider2D>();
     if (!particles)
         particles = getComponent<engine::ParticleSystem>();
     if (!sprite)
         sprite = getComponent<engine::SpriteRenderer>();
+}
+
+void ColorObstacle::ColliderNullCheck() {
+    lookUpComponents();
     if (sprite)
         sprite->setEnabled(true);
     if (ModeName == "FIREWORKS" && localCollider)

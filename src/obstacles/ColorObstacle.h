@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,12 @@ public:
 
 private:
     void ColliderNullCheck();
+    void lookUpComponents();
     void paintSprite(engine::Color c);
     void paintTrail(engine::Color c);
     void paintParticles(engine::Color c);
     void onModeChange(AppModel::Mode mode);
+
+    bool mLookedUp = false;
+    uint32_t mLookUpVersion = 0;
 };
