@@ -20,6 +20,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "levels/GameModeModel.h"
+#include "play/RunResult.h"
 
 namespace {
 
@@ -39,12 +40,14 @@ struct Options {
     int level = 0;
     bool levelGiven = false;
     bool noDraw = false;
+    bool exitCode = false;
     std::optional<int32_t> seed;
 };
 
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
+    "                [--exit-code]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -54,7 +57,11 @@ const char* kUsage =
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
-    "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n";
+    "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
+    "  --exit-code       exit with 3 when the level last played was failed\n";
+
+// Exit statuses: 1 a screenshot could not be written, 2 bad arguments, 3 a failed level (--exit-code).
+constexpr int kExitFailedLevel = 3;
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -144,6 +151,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.seed = static_cast<int32_t>(static_cast<uint32_t>(n));
         } else if (a == "--no-draw") {
             o.noDraw = true;
+        } else if (a == "--exit-code") {
+            o.exitCode = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -189,6 +198,7 @@ int main(int argc, char** argv) {
     else if (!headless && options.input.empty())
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
+    RunResult::watch();
 
     if (!options.input.empty()) {
         std::string error;
@@ -283,7 +293,18 @@ int main(int argc, char** argv) {
                      options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
+    // Read before shutdown takes the game scene (and its score) away.
+    const std::string result = RunResult::line();
+    const bool failedLevel = RunResult::outcome() == RunResult::Outcome::Failed;
     engine::Application::shutdown();
     engine::Graphics::close();
-    return shotFailed ? 1 : 0;
+    // The run's last line: how the level last played ended.
+    if (!result.empty()) {
+        std::fflush(stderr);
+        std::printf("%s\n", result.c_str());
+        std::fflush(stdout);
+    }
+    if (shotFailed)
+        return 1;
+    return options.exitCode && failedLevel ? kExitFailedLevel : 0;
 }
