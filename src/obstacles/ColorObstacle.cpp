@@ -72,6 +72,8 @@ void ColorObstacle::onDisable() {
 
 void ColorObstacle::onModeChange(AppModel::Mode mode) {
     ModeName = AppModel::ModeName(mode);
+    // A new mode may have switched the collider through the partition: the next range update applies.
+    mRangeApplied = false;
 }
 
 void ColorObstacle::onTriggerEnter2D(engine::Collider2D* other) {
@@ -164,7 +166,15 @@ void ColorObstacle::setOutOfRange() {
 }
 
 void ColorObstacle::updateRangeControls() {
-    lookUpComponents();
+    // Level items run this for every part every frame; a part whose range, components and switches
+    // are as it last left them has only its particles to look at (one that finished plays again).
+    if (!lookUpComponents() && mRangeApplied && mAppliedRange == rangeEnabled) {
+        if (rangeEnabled && particles && !particles->isPlaying())
+            particles->play();
+        return;
+    }
+    mRangeApplied = true;
+    mAppliedRange = rangeEnabled;
     // The look-up's sprite switch-on and fireworks collider switch-off are both overridden below, so
     // each renderer and collider is switched once, to where it ends up.
     if (sprite)
@@ -179,12 +189,11 @@ void ColorObstacle::updateRangeControls() {
         localCollider->setEnabled(rangeEnabled);
 }
 
-void ColorObstacle::lookUpComponents() {
-    // Level items run this for every part every frame: a part without particles must not search its
-    // object again until its components change.
+bool ColorObstacle::lookUpComponents() {
+    // A part without particles must not search its object again until its components change.
     const uint32_t version = gameObject()->componentVersion();
     if (mLookedUp && version == mLookUpVersion)
-        return;
+        return false;
     mLookedUp = true;
     mLookUpVersion = version;
     if (!localCollider)
@@ -193,10 +202,13 @@ void ColorObstacle::lookUpComponents() {
         particles = getComponent<engine::ParticleSystem>();
     if (!sprite)
         sprite = getComponent<engine::SpriteRenderer>();
+    return true;
 }
 
 void ColorObstacle::ColliderNullCheck() {
     lookUpComponents();
+    // What follows switches the sprite and collider behind the range control's back.
+    mRangeApplied = false;
     if (sprite)
         sprite->setEnabled(true);
     if (ModeName == "FIREWORKS" && localCollider)

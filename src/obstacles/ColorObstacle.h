@@ -95,7 +95,8 @@ public:
 
 private:
     void ColliderNullCheck();
-    void lookUpComponents();
+    // True when it searched (the object's components changed since the last search).
+    bool lookUpComponents();
     void paintSprite(engine::Color c);
     void paintTrail(engine::Color c);
     void paintParticles(engine::Color c);
@@ -103,4 +104,7 @@ private:
 
     bool mLookedUp = false;
     uint32_t mLookUpVersion = 0;
+    // The range last applied to sprite, particles and collider, while nothing else switched them.
+    bool mRangeApplied = false;
+    bool mAppliedRange = true;
 };
