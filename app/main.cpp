@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
+#include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
 #include "tools/debug/AutoTestSession.h"
 #include "tools/debug/FrameProfileWriter.h"
@@ -42,6 +43,7 @@ struct Options {
     int level = 0;
     bool levelGiven = false;
     bool noDraw = false;
+    bool exitCode = false;
     std::optional<int32_t> seed;
     std::string autotest;
     std::string profile;
@@ -50,6 +52,7 @@ struct Options {
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
+    "                [--exit-code]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -61,7 +64,11 @@ const char* kUsage =
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
-    "  --profile FILE    write the frame probes' figures of every frame as CSV\n";
+    "  --profile FILE    write the frame probes' figures of every frame as CSV\n"
+    "  --exit-code       exit with 3 when the level last played was failed\n";
+
+// Exit statuses: 1 a screenshot could not be written, 2 bad arguments, 3 a failed level (--exit-code).
+constexpr int kExitFailedLevel = 3;
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -161,6 +168,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.profile = v;
         } else if (a == "--no-draw") {
             o.noDraw = true;
+        } else if (a == "--exit-code") {
+            o.exitCode = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -210,6 +219,7 @@ int main(int argc, char** argv) {
     else if (!headless && options.input.empty())
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
+    RunResult::watch();
 
     if (!options.input.empty()) {
         std::string error;
@@ -333,7 +343,19 @@ int main(int argc, char** argv) {
     if (profileFailed)
         std::fprintf(stderr, "prismhop: the profile %s could not be written\n", options.profile.c_str());
     const bool autotestFailed = autotest && autotest->failed();
+    // Read before shutdown takes the game scene (and its score) away; a play-tester pass has its
+    // own report instead.
+    const std::string result = autotest ? std::string() : RunResult::line();
+    const bool failedLevel = RunResult::outcome() == RunResult::Outcome::Failed;
     engine::Application::shutdown();
     engine::Graphics::close();
-    return shotFailed || profileFailed || autotestFailed ? 1 : 0;
+    // The run's last line: how the level last played ended.
+    if (!result.empty()) {
+        std::fflush(stderr);
+        std::printf("%s\n", result.c_str());
+        std::fflush(stdout);
+    }
+    if (shotFailed || profileFailed || autotestFailed)
+        return 1;
+    return options.exitCode && failedLevel ? kExitFailedLevel : 0;
 }

@@ -17,6 +17,7 @@ public:
 
     // Nanoseconds per iteration of a benchmark function (its fastest repetition where a "min" statistic
     // is reported: the machine is shared, and interference only ever adds time), or 0 if it did not run.
+    // A benchmark run with arguments is named with them: "BM_Frame/40".
     double ns(const std::string& function) const {
         auto it = mNs.find(function);
         return it == mNs.end() ? 0.0 : it->second;
@@ -25,7 +26,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string& name = r.run_name.function_name;
+            const std::string name =
+                r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
             bool isMin = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
             if (r.run_type == Run::RT_Aggregate && !isMin)
                 continue;

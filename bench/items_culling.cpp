@@ -1,12 +1,15 @@
 // One physics step and culling pass over an endless course of 500 level items (four spinning
 // coloured parts each), with both proximity cullings on (the far groups hidden, only the colliders
-// nearest the ball switched on) and with culling off (every item live).
+// nearest the ball switched on), with culling off (every item live), and with the per-frame range
+// check that classic levels run instead (every item tested against the camera's band, the parts of
+// those outside it switched off).
 #include <benchmark/benchmark.h>
 
 #include "bench/FigureReporter.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -38,12 +41,16 @@ constexpr float kSpacing = 6.0f;
 struct Course {
     LevelItemQuadTreeManager* items = nullptr;
     ColorObstacleQuadTreeManager* parts = nullptr;
+    bool ranged = false;
+    engine::GameObject* ball = nullptr;
+    std::vector<LevelItem*> rangedItems;
 };
 
-Course build(bool culling) {
+Course build(bool culling, bool ranged = false) {
     engine::Application::init({});
     AppModel::ActiveMode(AppModel::Mode::ClassicEndless);
     Course course;
+    course.ranged = ranged;
     if (culling) {
         auto* go = engine::GameObject::create("partition");
         go->setActive(false);
@@ -56,6 +63,7 @@ Course build(bool culling) {
         GameplayEvents::OnModeChange.raise(AppModel::Mode::ClassicEndless);
     }
     auto* ballGo = engine::GameObject::create("ball");
+    course.ball = ballGo;
     // A run starts at the bottom of the course.
     ballGo->transform()->setPosition({0.0f, kSpacing * 2.0f, 0.0f});
     ballGo->addComponent<engine::Rigidbody2D>()->setGravityScale(0.0f);
@@ -65,7 +73,9 @@ Course build(bool culling) {
         auto* root = engine::GameObject::create("item " + std::to_string(i));
         root->setActive(false);
         root->transform()->setPosition({0.0f, kSpacing * static_cast<float>(i), 0.0f});
-        root->addComponent<LevelItem>();
+        auto* levelItem = root->addComponent<LevelItem>();
+        if (ranged)
+            course.rangedItems.push_back(levelItem);
         auto* anchor = engine::GameObject::create("ObstacleAnchor", root->transform());
         auto* obstacle = anchor->addComponent<KClosestObstacle>();
         obstacle->collidersToEnable = 2;
@@ -91,7 +101,21 @@ Course build(bool culling) {
     return course;
 }
 
+// The camera's visible band around the ball and the layout model's tolerance, as a classic level has.
+constexpr float kBandHalfHeight = 6.0f;
+constexpr float kRangeBuffer = 2.0f;
+
+void checkRanges(const Course& course) {
+    if (!course.ranged || !course.ball)
+        return;
+    const float y = course.ball->transform()->position().y;
+    const engine::Vec2 band{y - kBandHalfHeight, y + kBandHalfHeight};
+    for (LevelItem* item : course.rangedItems)
+        item->checkVisibleBounds(nullptr, band, kRangeBuffer);
+}
+
 void step(const Course& course) {
+    checkRanges(course);
     engine::Physics2D::simulate(0.02f);
     ManagedUpdateController::Instance()->fixedUpdate();
     if (course.items) {
@@ -102,8 +126,8 @@ void step(const Course& course) {
         controller->update();
 }
 
-void run(benchmark::State& state, bool culling) {
-    const Course course = build(culling);
+void run(benchmark::State& state, bool culling, bool ranged = false) {
+    const Course course = build(culling, ranged);
     // Let the nearest group and the nearest parts settle.
     for (int i = 0; i < 200; ++i)
         step(course);
@@ -122,11 +146,18 @@ void BM_CourseCullingOn(benchmark::State& state) {
 void BM_CourseCullingOff(benchmark::State& state) {
     run(state, false);
 }
+void BM_CourseRangeChecks(benchmark::State& state) {
+    run(state, false, true);
+}
 
 } // namespace
 
 BENCHMARK(BM_CourseCullingOn)->Repetitions(10)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CourseCullingOff)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CourseRangeChecks)
     ->Repetitions(10)
     ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
@@ -139,5 +170,9 @@ int main(int argc, char** argv) {
             std::printf("physics step and culling pass over %d level items: culling on %.1f us, off %.1f us, "
                         "ratio %.3f (target <= 0.3)\n",
                         kItems, on / 1000.0, off / 1000.0, on / off);
+        if (double ranged = r.ns("BM_CourseRangeChecks"); ranged > 0 && off > 0)
+            std::printf("physics step and per-frame range check over %d level items (the classic levels' "
+                        "path): %.1f us, ratio to culling off %.3f\n",
+                        kItems, ranged / 1000.0, ranged / off);
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
 #include "framework/LayerModel.h"
 #include "levels/LevelItem.h"
@@ -46,6 +47,7 @@ void placeItems(GameObject* parent) {
 
 void BM_RunFrame(benchmark::State& state) {
     Application::init({});
+    RenderSystem::drawingEnabled = false;
     // Invincible, so that the ball keeps hopping through the parts without ending the run.
     SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
     AppModel::ActiveMode(AppModel::Mode::ClassicChallenge);
@@ -54,6 +56,7 @@ void BM_RunFrame(benchmark::State& state) {
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
     if (!game || !game->activeMode) {
         state.SkipWithError("the game scene did not start a run");
+        RenderSystem::drawingEnabled = true;
         Application::shutdown();
         return;
     }
@@ -69,6 +72,7 @@ void BM_RunFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
+    RenderSystem::drawingEnabled = true;
     Application::shutdown();
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", fastest);

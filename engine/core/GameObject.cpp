@@ -29,6 +29,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mGameObject = this;
     mComponents.push_back(std::move(component));
+    ++mComponentVersion;
     if (mActiveInHierarchy)
         World::get().refreshComponent(c);
     return c;

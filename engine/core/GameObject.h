@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -65,6 +66,9 @@ public:
     template <class T> T* getComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+    // Changes whenever a component is added, destroyed or swapped, so callers may keep what a
+    // look-up found (or that it found nothing) until then.
+    uint32_t componentVersion() const { return mComponentVersion; }
     // Swaps in a specialised transform (the interface's rectangles), keeping pose and hierarchy.
     Transform* replaceTransform(std::unique_ptr<Transform> transform);
     bool isDontDestroyOnLoad() const;
@@ -77,6 +81,7 @@ private:
     Component* attach(std::unique_ptr<Component> component);
 
     std::vector<std::unique_ptr<Component>> mComponents;
+    uint32_t mComponentVersion = 0;
     Transform* mTransform = nullptr;
     std::string mTag = "Untagged";
     int mLayer = 0;

@@ -165,6 +165,7 @@ Transform* World::replaceTransform(GameObject* go, std::unique_ptr<Transform> t)
     go->mTransform = fresh;
     std::unique_ptr<Component> dead = std::move(go->mComponents[0]);
     go->mComponents[0] = std::move(t);
+    ++go->mComponentVersion;
     fresh->markDirty();
     if (go->mActiveInHierarchy)
         refreshComponent(fresh);
@@ -436,6 +437,8 @@ void World::destroyNow(Object* object) {
         return;
     }
     c->mDestroyed = true;
+    if (c->mGameObject)
+        ++c->mGameObject->mComponentVersion;
     refreshComponent(c);
     if (auto* b = dynamic_cast<Behaviour*>(c))
         stopRoutinesOf(b);
@@ -468,9 +471,11 @@ void World::destroyTree(GameObject* top) {
         go->mDestroyRequested = true;
     }
     // Everything beneath goes dark first (onDisable), then onDestroy for what was awoken.
-    for (GameObject* go : nodes)
+    for (GameObject* go : nodes) {
+        ++go->mComponentVersion;
         for (auto& c : go->mComponents)
             c->mDestroyed = true;
+    }
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!lives[i]->object)
             continue;

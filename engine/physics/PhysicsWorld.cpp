@@ -309,6 +309,7 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
         return; // the body's pose is reported and disabled
     std::vector<ColliderShape> shapes;
     c.buildShapes(record.toBody, shapes);
+    ++mShapesBuilt;
     b2FixtureDef def;
     def.density = std::max(0.0f, c.density());
     def.friction = c.friction();
@@ -570,7 +571,11 @@ bool PhysicsWorld::syncBodyPose(BodyRecord& record) {
         record.lastRotation = t->localRotation();
         record.lastScale = t->localScale();
     }
-    placeBody(record, b2Vec2(a.t.x, a.t.y), unwrapNear(angleOf(a), record.angle));
+    // A collider's own host takes the transform's turn as it is: wound up turn after turn, as a
+    // spinning part's would be, the angle would lose the precision its shape is compared in and the
+    // shape would be rebuilt every step. A body keeps its turns (its angle is what it reports).
+    const float turn = angleOf(a);
+    placeBody(record, b2Vec2(a.t.x, a.t.y), record.host ? turn : unwrapNear(turn, record.angle));
     return true;
 }
 

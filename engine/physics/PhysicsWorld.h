@@ -112,6 +112,9 @@ public:
     void step(float dt);
 
     bool isTouching(const ColliderRecord& a, const ColliderRecord& b) const;
+    // How many times a collider's shape has been built into Box2D fixtures since the world began; a
+    // collider that only moves never adds to it.
+    uint64_t shapesBuilt() const { return mShapesBuilt; }
 
     // Queries (see Physics2D).
     int overlapCircle(Vec2 point, float radius, std::span<Ref<Collider2D>> results, uint32_t mask);
@@ -176,6 +179,7 @@ private:
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;
     uint64_t mQueryStamp = 0;
+    uint64_t mShapesBuilt = 0;
     int mStepDepth = 0;
     int mDispatchDepth = 0;
 };

@@ -109,6 +109,9 @@ bool openHeadless(int width, int height) {
         Log::error(std::string("graphics: no offscreen target: ") + SDL_GetError());
         return false;
     }
+    // The software renderer draws into the window's own memory: left to itself SDL would first try a
+    // GL context for that memory, loading a GL driver that an offscreen target never uses.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
         Log::error(std::string("graphics: no software renderer: ") + SDL_GetError());

@@ -20,12 +20,44 @@ std::vector<Camera*>& cameras() {
     static std::vector<Camera*> list;
     return list;
 }
-std::vector<Renderer*>& renderers() {
-    static std::vector<Renderer*> list;
+void RendererList::add(Renderer* renderer, int& slot) {
+    if (slot >= 0)
+        return;
+    slot = static_cast<int>(mItems.size());
+    mItems.push_back(renderer);
+    mSlots.push_back(&slot);
+}
+void RendererList::remove(int& slot) {
+    if (slot < 0)
+        return;
+    mItems[static_cast<size_t>(slot)] = nullptr;
+    mSlots[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    ++mHoles;
+}
+const std::vector<Renderer*>& RendererList::live() {
+    if (mHoles == 0)
+        return mItems;
+    size_t kept = 0;
+    for (size_t i = 0; i < mItems.size(); ++i) {
+        if (!mItems[i])
+            continue;
+        mItems[kept] = mItems[i];
+        mSlots[kept] = mSlots[i];
+        *mSlots[kept] = static_cast<int>(kept);
+        ++kept;
+    }
+    mItems.resize(kept);
+    mSlots.resize(kept);
+    mHoles = 0;
+    return mItems;
+}
+RendererList& renderers() {
+    static RendererList list;
     return list;
 }
-std::vector<Renderer*>& preparers() {
-    static std::vector<Renderer*> list;
+RendererList& preparers() {
+    static RendererList list;
     return list;
 }
 std::vector<VisibilityGroup*>& visibilityGroups() {
@@ -95,8 +127,9 @@ void drawCamera(Camera& cam, std::vector<DrawItem>& items, uint64_t frame) {
 
     auto planes = cam.frustumPlanes();
     items.clear();
-    for (Renderer* r : registry::renderers()) {
-        if (!r->hasContent() || !cam.drawsLayer(r->gameObject()->layer()))
+    for (Renderer* r : registry::renderers().live()) {
+        // A renderer switched off while another draws leaves a hole until the next walk.
+        if (!r || !r->hasContent() || !cam.drawsLayer(r->gameObject()->layer()))
             continue;
         Bounds b = r->bounds();
         if (!planesIntersect(planes, b))
@@ -156,7 +189,8 @@ void RenderSystem::shutdown() {
 
 void RenderSystem::render() {
     // Trails and particles move on whether or not anything is drawn.
-    std::vector<Ref<Renderer>> live(registry::preparers().begin(), registry::preparers().end());
+    const std::vector<Renderer*>& preparing = registry::preparers().live();
+    std::vector<Ref<Renderer>> live(preparing.begin(), preparing.end());
     for (auto& ref : live) {
         Renderer* r = ref.get();
         if (!r || !r->isActiveAndEnabled())
@@ -188,8 +222,8 @@ void RenderSystem::render() {
 
     // Visibility messages once every camera has drawn; callbacks may switch renderers on or off.
     std::vector<Ref<Renderer>> changed;
-    for (Renderer* r : registry::renderers())
-        if (r->isVisible() != (r->seenFrame == frame))
+    for (Renderer* r : registry::renderers().live())
+        if (r && r->isVisible() != (r->seenFrame == frame))
             changed.emplace_back(r);
     for (auto& ref : changed)
         if (Renderer* r = ref.get())

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/render/Registry.h"
 #include "engine/render/SortingLayer.h"
@@ -37,21 +35,22 @@ void Renderer::setVisible(bool visible) {
     }
 }
 
+Renderer::~Renderer() {
+    // The lists hold where the slots are; a renderer must never leave one behind.
+    registry::renderers().remove(mRendererSlot);
+    registry::preparers().remove(mPreparerSlot);
+}
+
 void Renderer::onEngineEnable() {
-    auto& list = registry::renderers();
-    if (std::find(list.begin(), list.end(), this) == list.end())
-        list.push_back(this);
-    auto& prep = registry::preparers();
-    if (mPreparesFrames && std::find(prep.begin(), prep.end(), this) == prep.end())
-        prep.push_back(this);
+    registry::renderers().add(this, mRendererSlot);
+    if (mPreparesFrames)
+        registry::preparers().add(this, mPreparerSlot);
     registry::ensureRenderSystem();
 }
 
 void Renderer::onEngineDisable() {
-    auto& list = registry::renderers();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    auto& prep = registry::preparers();
-    prep.erase(std::remove(prep.begin(), prep.end(), this), prep.end());
+    registry::renderers().remove(mRendererSlot);
+    registry::preparers().remove(mPreparerSlot);
     setVisible(false);
 }
 

@@ -23,6 +23,11 @@ public:
         f("blendMode", &Renderer::blendMode);
     }
 
+    Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer() override;
+
     int sortingLayerValue() const;
     // Seen by a camera in the last frame drawn.
     bool isVisible() const { return mVisible; }
@@ -48,6 +53,9 @@ protected:
 
 private:
     bool mVisible = false;
+    // Where the renderer sits in the render module's lists; -1 while not in one.
+    int mRendererSlot = -1;
+    int mPreparerSlot = -1;
     mutable int mLayerVersion = 0;
     mutable std::string mLayerCachedName;
     mutable int mLayerValue = 0;

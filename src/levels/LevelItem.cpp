@@ -117,6 +117,7 @@ void LevelItem::gatherControls() {
 
     if (rangeControls.empty())
         rangeControls = gather<IRangeControl>(gameObject());
+    mRangeControlsGathered = true;
     colorControls = gather<IColorControl>(gameObject());
     fadeControls = gather<IFadeControl>(gameObject());
     triggers = gather<ObstacleAnimTrigger>(gameObject());
@@ -396,12 +397,19 @@ void LevelItem::checkVisibleBounds(engine::Camera* camera, engine::Vec2 camBound
         setOutOfRange();
 }
 
+void LevelItem::gatherRangeControls() {
+    // Once: an item without range controls would otherwise search its whole tree every frame.
+    if (mRangeControlsGathered)
+        return;
+    mRangeControlsGathered = true;
+    rangeControls = gather<IRangeControl>(gameObject());
+}
+
 void LevelItem::setInRange() {
     if (isPartitioned())
         return;
     inRange = true;
-    if (rangeControls.empty())
-        rangeControls = gather<IRangeControl>(gameObject());
+    gatherRangeControls();
     for (auto& control : rangeControls)
         if (control)
             control->setInRange();
@@ -412,8 +420,7 @@ void LevelItem::setOutOfRange() {
     if (isPartitioned())
         return;
     inRange = false;
-    if (rangeControls.empty())
-        rangeControls = gather<IRangeControl>(gameObject());
+    gatherRangeControls();
     for (auto& control : rangeControls)
         if (control)
             control->setOutOfRange();

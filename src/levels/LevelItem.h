@@ -216,6 +216,8 @@ public:
 private:
     // Gathers and sorts the controls below the item; run once, at the item's start.
     void gatherControls();
+    // The range controls on their first use (before the start, what is there by then).
+    void gatherRangeControls();
 
     // The partition hears of the item one frame after it is enabled, once the layout has placed it.
     engine::Routine joinPartition();
@@ -224,4 +226,5 @@ private:
     void disposeCullingGroup();
 
     std::unique_ptr<engine::VisibilityGroup> cullGroup;
+    bool mRangeControlsGathered = false;
 };

@@ -73,6 +73,8 @@ void ColorObstacle::onDisable() {
 
 void ColorObstacle::onModeChange(AppModel::Mode mode) {
     ModeName = AppModel::ModeName(mode);
+    // A new mode may have switched the collider through the partition: the next range update applies.
+    mRangeApplied = false;
 }
 
 void ColorObstacle::onTriggerEnter2D(engine::Collider2D* other) {
@@ -165,7 +167,17 @@ void ColorObstacle::setOutOfRange() {
 }
 
 void ColorObstacle::updateRangeControls() {
-    ColliderNullCheck();
+    // Level items run this for every part every frame; a part whose range, components and switches
+    // are as it last left them has only its particles to look at (one that finished plays again).
+    if (!lookUpComponents() && mRangeApplied && mAppliedRange == rangeEnabled) {
+        if (rangeEnabled && particles && !particles->isPlaying())
+            particles->play();
+        return;
+    }
+    mRangeApplied = true;
+    mAppliedRange = rangeEnabled;
+    // The look-up's sprite switch-on and fireworks collider switch-off are both overridden below, so
+    // each renderer and collider is switched once, to where it ends up.
     if (sprite)
         sprite->setEnabled(rangeEnabled);
     if (particles) {
@@ -178,13 +190,26 @@ void ColorObstacle::updateRangeControls() {
         localCollider->setEnabled(rangeEnabled);
 }
 
-void ColorObstacle::ColliderNullCheck() {
+bool ColorObstacle::lookUpComponents() {
+    // A part without particles must not search its object again until its components change.
+    const uint32_t version = gameObject()->componentVersion();
+    if (mLookedUp && version == mLookUpVersion)
+        return false;
+    mLookedUp = true;
+    mLookUpVersion = version;
     if (!localCollider)
         localCollider = getComponent<engine::Collider2D>();
     if (!particles)
         particles = getComponent<engine::ParticleSystem>();
     if (!sprite)
         sprite = getComponent<engine::SpriteRenderer>();
+    return true;
+}
+
+void ColorObstacle::ColliderNullCheck() {
+    lookUpComponents();
+    // What follows switches the sprite and collider behind the range control's back.
+    mRangeApplied = false;
     if (sprite)
         sprite->setEnabled(true);
     if (ModeName == "FIREWORKS" && localCollider)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,16 @@ public:
 
 private:
     void ColliderNullCheck();
+    // True when it searched (the object's components changed since the last search).
+    bool lookUpComponents();
     void paintSprite(engine::Color c);
     void paintTrail(engine::Color c);
     void paintParticles(engine::Color c);
     void onModeChange(AppModel::Mode mode);
+
+    bool mLookedUp = false;
+    uint32_t mLookUpVersion = 0;
+    // The range last applied to sprite, particles and collider, while nothing else switched them.
+    bool mRangeApplied = false;
+    bool mAppliedRange = true;
 };

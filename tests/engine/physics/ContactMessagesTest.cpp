@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Application.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
 
 using namespace engine;
@@ -384,6 +386,35 @@ TEST_F(ContactMessagesTest, StaticBodyCarriesItsChildCollidersAlongItsTransform)
     body(mover)->setVelocity({50, 0});
     step();
     EXPECT_EQ(take(), (Lines{"mover:triggerExit:part"}));
+}
+
+TEST_F(ContactMessagesTest, APartTurningAndSlidingInsideItsItemMovesItsBodyAndKeepsItsShape) {
+    // A spinning item whose part slides out and back, for many turns, as an obstacle does all run long.
+    GameObject* item = GameObject::create("item");
+    GameObject* part = GameObject::create("part", item->transform());
+    part->transform()->setLocalPosition({2, 0, 0});
+    auto* box = part->addComponent<BoxCollider2D>();
+    box->setSize({0.5f, 0.5f});
+    box->setIsTrigger(true);
+    step();
+    const uint64_t built = physics::PhysicsWorld::get().shapesBuilt();
+    for (int i = 1; i <= 3000; ++i) {
+        item->transform()->setLocalEulerAngles({0, 0, 7.0f * static_cast<float>(i)});
+        part->transform()->setLocalPosition({2.0f + std::sin(0.05f * static_cast<float>(i)), 0, 0});
+        step();
+    }
+    EXPECT_EQ(physics::PhysicsWorld::get().shapesBuilt(), built) << "58 turns moved the body only";
+
+    // The body stands where the part now is: a ball put there is inside it.
+    const Vec3 at = part->transform()->position();
+    GameObject* ball = makeBall("ball", {at.x, at.y}, 0.1f);
+    ball->addComponent<Recorder>();
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:part"}));
+
+    box->setSize({0.6f, 0.6f});
+    step();
+    EXPECT_GT(physics::PhysicsWorld::get().shapesBuilt(), built) << "a new size is a new shape";
 }
 
 TEST_F(ContactMessagesTest, IsTouchingFollowsTheLastStep) {

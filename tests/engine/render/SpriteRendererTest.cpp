@@ -92,6 +92,41 @@ TEST_F(SpriteRendererTest, SortingLayerThenOrderThenDepthDecideWhatIsOnTop) {
     }
 }
 
+TEST_F(SpriteRendererTest, EqualSpritesDrawInTheOrderTheyWereSwitchedOnHoweverOftenTheySwitch) {
+    auto* red = addSprite("red", {0, 0, 0}, Color::red(), 3.0f);
+    auto* blue = addSprite("blue", {0, 0, 0}, Color::blue(), 3.0f);
+    auto* green = addSprite("green", {0, 0, 0}, Color::green(), 3.0f);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::green())) << "the last one switched on";
+
+    red->setEnabled(false);
+    red->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::red())) << "switched off and on again: now the last";
+
+    // Many switches within one frame leave one place in the order, the last.
+    for (int i = 0; i < 1000; ++i) {
+        blue->setEnabled(false);
+        blue->setEnabled(true);
+    }
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::blue()));
+
+    green->setEnabled(false);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::blue()));
+    destroyImmediate(blue->gameObject());
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::red())) << "a destroyed renderer leaves the order";
+    green->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::green()));
+    red->gameObject()->setActive(false);
+    red->gameObject()->setActive(true);
+    frames(1);
+    EXPECT_TRUE(near(pixelAt({0, 0, 0}), Color::red())) << "an object switched back on";
+}
+
 TEST_F(SpriteRendererTest, UnknownSortingLayerIsReportedOnceAndDrawsOnDefault) {
     LogCapture log;
     Log::setEcho(false);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <string>
@@ -27,6 +30,45 @@ int runGame(std::vector<std::string> args) {
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs the game with its data in `data`, its standard output into `out`; answers its exit status.
+int runGameInto(std::vector<std::string> args, const std::filesystem::path& data,
+                const std::filesystem::path& out) {
+    args.insert(args.begin(), PRISMHOP_EXECUTABLE);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"PRISMHOP_DATA_DIR=" + data.string(), "PRISMHOP_AUDIO=silent"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "PRISMHOP_DATA_DIR=", 18) != 0 && std::strncmp(*e, "PRISMHOP_AUDIO=", 15) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, PRISMHOP_EXECUTABLE, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string lastLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    return last;
 }
 
 bool isPng(const std::filesystem::path& file) {
@@ -56,6 +98,49 @@ TEST(CommandLineTest, ScreenshotWithoutASceneWritesTheFrameOrFailsAloud) {
         EXPECT_EQ(runGame(args), c.status) << c.what;
         EXPECT_EQ(isPng(c.shot), c.written) << c.what;
     }
+}
+
+TEST(CommandLineTest, AHeadlessLevelEndsOnItsResultAndFailsWithAnExitCodeWhenAsked) {
+    testsupport::TempDataFolder folder;
+    const std::string hops = (folder / "hops.input").string();
+    {
+        // Eight quick hops from the start, a star on the way; the ball soon meets another colour.
+        std::ofstream script(hops);
+        for (int i = 0; i < 8; ++i)
+            script << 1.0 + 0.25 * i << " tap 0.5 0.5\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        int status;
+        std::string line;
+    };
+    const std::string where = " mode=ClassicChallenge tier=Easy level=0";
+    const std::vector<Case> cases = {
+        {"no tap: still waiting", {}, 0, "result: quit" + where + " score=0"},
+        {"no tap, with the exit code", {"--exit-code"}, 0, "result: quit" + where + " score=0"},
+        {"hops into an obstacle", {"--input", hops}, 0, "result: failed" + where + " score=1"},
+        {"hops into an obstacle, with the exit code",
+         {"--input", hops, "--exit-code"},
+         3,
+         "result: failed" + where + " score=1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--no-draw", "--mode",   "ClassicChallenge",
+                                         "--level",    "0",         "--frames", "600"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto out = folder / "out.txt";
+        EXPECT_EQ(runGameInto(args, folder / "data", out), c.status) << c.what;
+        EXPECT_EQ(lastLine(out), c.line) << c.what;
+    }
+}
+
+TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
+    testsupport::TempDataFolder folder;
+    const auto out = folder / "out.txt";
+    EXPECT_EQ(runGameInto({"--headless", "--no-draw", "--frames", "3", "--exit-code"}, folder / "data", out),
+              0);
+    EXPECT_EQ(lastLine(out).rfind("result:", 0), std::string::npos);
 }
 
 } // namespace

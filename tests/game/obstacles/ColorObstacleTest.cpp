@@ -171,6 +171,30 @@ TEST_F(ColorObstacleTest, RangeSwitchesSpriteColliderAndParticlesAlsoInTheFirewo
     }
 }
 
+TEST_F(ColorObstacleTest, RangeFollowsParticlesAddedOrReplacedAfterThePartStarted) {
+    ColorObstacle* part = makePart(nullptr, Preset::Blue);
+    steps(1);
+    part->setOutOfRange();
+    part->setInRange();
+    EXPECT_FALSE(part->particles) << "none on the object yet";
+
+    auto* first = part->gameObject()->addComponent<engine::ParticleSystem>();
+    part->setOutOfRange();
+    EXPECT_EQ(part->particles.get(), first) << "found once the object's components changed";
+    part->setInRange();
+    EXPECT_TRUE(first->isPlaying());
+
+    engine::destroyImmediate(first);
+    auto* second = part->gameObject()->addComponent<engine::ParticleSystem>();
+    second->stop();
+    part->setOutOfRange();
+    part->setInRange();
+    EXPECT_EQ(part->particles.get(), second) << "the destroyed one is replaced";
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_TRUE(part->sprite->enabled());
+    EXPECT_TRUE(part->localCollider->enabled());
+}
+
 TEST_F(ColorObstacleTest, APartRegistersWithTheFirstItemFoundAtALaterEnable) {
     ColorObstacle* part = makePart(nullptr, Preset::Pink);
     EXPECT_FALSE(part->addedTOParent);

@@ -9,6 +9,7 @@
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
 #include "play/ModeTitleView.h"
+#include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
 
 namespace runtest {
@@ -534,6 +535,48 @@ TEST_F(GameRunTest, BackFromTheBackgroundShowsThePauseMenuAndHoldsTheBall) {
     tap();
     frames(5);
     EXPECT_GT(ballY(), y);
+}
+
+TEST_F(GameRunTest, TheRunResultTellsHowTheLevelLastPlayedEnded) {
+    RunResult::watch();
+    RunResult::watch();
+    RunResult::reset();
+    EXPECT_EQ(RunResult::line(), "") << "no level started yet";
+    AppModel::ActiveDisplayLevel = 7;
+    loadGame();
+    const std::string where = " mode=ClassicChallenge tier=Easy level=7";
+    EXPECT_EQ(RunResult::line(), "result: quit" + where + " score=0");
+
+    game->collectItem(star(), ball(), nullptr);
+    dieOnObstacle();
+    EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Failed);
+    EXPECT_EQ(RunResult::line(), "result: failed" + where + " score=1");
+
+    seconds(2.5f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    game->gameSummaryView->restartGame();
+    seconds(0.5f);
+    EXPECT_EQ(RunResult::line(), "result: quit" + where + " score=0") << "a new run of the level";
+
+    game->levelComplete(ball(), 1.3f, nullptr);
+    EXPECT_EQ(RunResult::line(), "result: completed" + where + " score=0");
+    seconds(1.4f);
+    EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Completed) << "the summary changes nothing";
+}
+
+TEST_F(GameRunTest, ADeathThatIsContinuedIsNoFailedRun) {
+    RunResult::watch();
+    RunResult::reset();
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Quit) << "the continue offer is open";
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->continueGame();
+    seconds(2.2f);
+    EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Quit);
 }
 
 class BrokenSceneTest : public testsupport::EngineTest {};
