@@ -55,8 +55,9 @@ public:
     // IItemCatalog
     void buyDefault() override {
         const Item& first = entries().front();
+        // The free default is given, not bought: no purchase is counted or reported for it.
         if (!Inventory::Instance().checkItemOwned(first.itemID))
-            Inventory::Instance().buyItem(first, Inventory::Currency::Stars, CatalogKind(), true);
+            Inventory::Instance().grantItem(first);
     }
     std::vector<const InventoryItem*> getItems(Availability availability, bool ownedOnly) const override {
         return getItems(std::vector<Availability>{availability}, ownedOnly);

@@ -28,7 +28,7 @@ const char* currencyName(Inventory::Currency c) {
 }
 
 void echo(const char* event) {
-    engine::Log::info(std::string("<color=purple><b>Event: ") + event + " </b></color>");
+    engine::Log::info(std::string("Event: ") + event);
 }
 
 } // namespace

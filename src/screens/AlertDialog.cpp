@@ -10,6 +10,7 @@
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
 #include "framework/Extensions.h"
+#include "screens/AudioPanel.h"
 #include "screens/MasterAudioModel.h"
 
 ENGINE_REGISTER_COMPONENT(AlertDialog);
@@ -183,7 +184,7 @@ engine::Routine AlertDialog::listenForClose() {
         if (!armed) {
             armed = !escapeHeld();
         } else if (engine::Input::getKeyDown(engine::KeyCode::Escape)) {
-            if (canEscape) {
+            if (canEscape && !AudioPanel::holdsBackKey()) {
                 engine::Log::info("alertDialog " + Extensions::getDeepName(gameObject(), 2) +
                                   " saw escape, canEscape " + (canEscape ? "True" : "False"));
                 _closeRoutine = {}; // this routine ends here; hide must not stop it under itself

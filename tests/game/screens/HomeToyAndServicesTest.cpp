@@ -21,6 +21,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "framework/Formatter.h"
 #include "meta/CustomBallModel.h"
 #include "obstacles/AnimAutoBase.h"
 #include "playerdata/AchieveProgress.h"
@@ -353,6 +354,9 @@ TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandIn
     frames(1);
     EXPECT_TRUE(controller->fakeAchievementsPanel->gameObject()->activeSelf());
     EXPECT_NE(controller->achievementsPanelText->text.find(" unlocked"), std::string::npos);
+    const std::string whole = " of " + Formatter::commaSep(StatsController::countAchievements().second) + " ";
+    EXPECT_NE(controller->achievementsPanelText->text.find(whole), std::string::npos)
+        << "the panel counts from the wheel's whole: " << controller->achievementsPanelText->text;
     controller->showLeaderboards();
     frames(1);
     EXPECT_TRUE(controller->fakeLeaderboardsPanel->gameObject()->activeSelf());
