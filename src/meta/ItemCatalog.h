@@ -55,9 +55,8 @@ public:
     // IItemCatalog
     void buyDefault() override {
         const Item& first = entries().front();
-        // The free default is given, not bought: no purchase is counted or reported for it.
         if (!Inventory::Instance().checkItemOwned(first.itemID))
-            Inventory::Instance().grantItem(first);
+            Inventory::Instance().buyItem(first, Inventory::Currency::Stars, CatalogKind(), true);
     }
     std::vector<const InventoryItem*> getItems(Availability availability, bool ownedOnly) const override {
         return getItems(std::vector<Availability>{availability}, ownedOnly);
