@@ -431,6 +431,25 @@ TEST_F(GameRunTest, ThePauseButtonPausesAndThePauseMenuOpensTheSoundPanel) {
     EXPECT_TRUE(game->isInputActive());
 }
 
+// On a desktop, Space and Up hop as a tap does; other keys do not.
+TEST_F(GameRunTest, SpaceAndUpHopLikeATap) {
+    struct Case {
+        engine::KeyCode key;
+        bool hops;
+    };
+    for (const Case& c : {Case{engine::KeyCode::Space, true}, Case{engine::KeyCode::UpArrow, true},
+                          Case{engine::KeyCode::DownArrow, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        loadGame();
+        const float startY = ballY();
+        engine::Input::keyDown(c.key);
+        frames(1);
+        engine::Input::keyUp(c.key);
+        frames(10);
+        EXPECT_EQ(ballY() > startY + 0.1f, c.hops);
+    }
+}
+
 TEST_F(GameRunTest, ThePauseMenuFreezesMovingColouredParts) {
     loadGame();
     LevelItem* bar = obstacleAbove(3.0f, otherColor());
