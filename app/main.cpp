@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -220,6 +221,19 @@ int main(int argc, char** argv) {
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
     RunResult::watch();
+
+    // Without its data the game has nothing to show: say where it looked and stop, rather than open a
+    // black window.
+    const std::string firstScene = std::string("scenes/") + kFirstScene + ".json";
+    if (!engine::Assets::exists(firstScene)) {
+        const std::string message = "the game data was not found: " + engine::Assets::root() + " holds no " +
+                                    firstScene + " (set PRISMHOP_ASSETS to the game's assets folder)";
+        std::fprintf(stderr, "prismhop: %s\n", message.c_str());
+        engine::Graphics::showError("Prismhop cannot start", "The " + message + ".");
+        engine::Application::shutdown();
+        engine::Graphics::close();
+        return 1;
+    }
 
     if (!options.input.empty()) {
         std::string error;

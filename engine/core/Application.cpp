@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/FrameProbes.h"
 #include "engine/core/Log.h"
@@ -31,7 +32,9 @@ struct AppState {
     bool quit = false;
     uint64_t runCount = 0;
     std::vector<std::string> urls;
-    std::vector<pid_t> children; // opened-link handlers not yet reaped; kept across runs
+    // Opened-link handlers not yet reaped, with their address; kept across runs.
+    std::vector<std::pair<pid_t, std::string>> children;
+    std::function<void(const std::string&)> urlFailed;
     std::mutex queueMutex;
     std::vector<std::function<void()>> mainThreadQueue;
 };
@@ -52,14 +55,28 @@ std::vector<PlayerLoopSystem*> systemsSnapshot() {
 }
 
 // Collects the exit of every link handler that has finished, so none lingers as a zombie.
+void urlFailed(const std::string& url) {
+    Log::warning("no program could open " + url);
+    if (app().urlFailed)
+        app().urlFailed(url);
+}
+
+// Collects the exit of every link handler that has finished, so none lingers as a zombie; one that
+// failed is reported.
 void reapChildren() {
     auto& kids = app().children;
+    std::vector<std::string> failed;
     kids.erase(std::remove_if(kids.begin(), kids.end(),
-                              [](pid_t pid) {
-                                  const pid_t r = waitpid(pid, nullptr, WNOHANG);
-                                  return r == pid || (r < 0 && errno == ECHILD);
+                              [&failed](const std::pair<pid_t, std::string>& kid) {
+                                  int status = 0;
+                                  const pid_t r = waitpid(kid.first, &status, WNOHANG);
+                                  if (r == kid.first && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+                                      failed.push_back(kid.second);
+                                  return r == kid.first || (r < 0 && errno == ECHILD);
                               }),
                kids.end());
+    for (const std::string& url : failed)
+        urlFailed(url);
 }
 
 template <class Fn> void eachSystem(Fn&& fn) {
@@ -244,12 +261,16 @@ bool Application::openUrl(const std::string& url) {
     std::string arg = url;
     char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::warning("no program to open " + url);
+        urlFailed(url);
         return false;
     }
     // The handler hands the address on and exits; each frame collects it (waiting here could stall).
-    app().children.push_back(pid);
+    app().children.emplace_back(pid, url);
     return true;
+}
+
+void Application::setUrlFailureHandler(std::function<void(const std::string& url)> handler) {
+    app().urlFailed = std::move(handler);
 }
 
 const std::vector<std::string>& Application::openedUrls() {

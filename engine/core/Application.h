@@ -62,6 +62,9 @@ public:
     // Opens an outside address with the desktop's handler, started without a shell. Only http(s) and
     // mailto addresses are opened. Headless runs record the address instead.
     static bool openUrl(const std::string& url);
+    // Told of an address no program could open (none to start, or the one started gave up), on the
+    // main thread, so that the player hears of it.
+    static void setUrlFailureHandler(std::function<void(const std::string& url)> handler);
     static const std::vector<std::string>& openedUrls();
     static std::string platform() { return "desktop"; }
     static std::string executableDir();

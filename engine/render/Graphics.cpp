@@ -293,6 +293,12 @@ bool Graphics::isHeadless() {
     return gs().headless;
 }
 
+void Graphics::showError(const std::string& title, const std::string& message) {
+    if (!gs().window || gs().headless)
+        return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), gs().window);
+}
+
 bool Graphics::ensureOpen() {
     if (isOpen())
         return true;

@@ -31,6 +31,9 @@ public:
     static bool isHeadless();
     // Opens the headless target at the default size when nothing is open yet. False when SDL fails.
     static bool ensureOpen();
+    // Tells the player of a fault the game cannot go on from, in a message box over the window
+    // (nothing headless, where the caller writes it to the console).
+    static void showError(const std::string& title, const std::string& message);
 
     // Target size in pixels (the headless default before anything is open).
     static int width();

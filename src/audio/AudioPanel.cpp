@@ -6,7 +6,10 @@
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
+#include "framework/AlertDialog.h"
 #include "framework/Anim.h"
 #include "framework/Formatter.h"
 #include "services/Analytics.h"
@@ -43,7 +46,7 @@ void showVolume(engine::Slider* slider, engine::Text* label, float volume) {
 
 void trackToggle(const char* event, bool value) {
     Analytics::track(event, {{"Value", Analytics::Value(value)}}, Analytics::Level::Minimal);
-    engine::Log::info(std::string("<color=purple><b>Event: ") + event + " </b></color>");
+    engine::Log::info(std::string("Event: ") + event);
 }
 
 } // namespace
@@ -51,6 +54,35 @@ void trackToggle(const char* event, bool value) {
 void AudioPanel::start() {
     childPanelUp = false;
     updateFromModel();
+}
+
+void AudioPanel::onEnable() {
+    ++sOpenPanels;
+    mBackArmed = !engine::Input::getKey(engine::KeyCode::Escape);
+}
+
+void AudioPanel::onDisable() {
+    --sOpenPanels;
+}
+
+void AudioPanel::update() {
+    if (!mBackArmed) {
+        mBackArmed = !engine::Input::getKey(engine::KeyCode::Escape);
+        return;
+    }
+    if (!engine::Input::backPressed())
+        return;
+    mBackArmed = false;
+    sClosedByBackFrame = engine::Time::frameCount();
+    hide();
+}
+
+namespace {
+const bool dialogBackKeySet = (AlertDialog::backKeyTaken = &AudioPanel::holdsBackKey, true);
+} // namespace
+
+bool AudioPanel::holdsBackKey() {
+    return sOpenPanels > 0 || sClosedByBackFrame == engine::Time::frameCount();
 }
 
 void AudioPanel::init(IAudioPanelDelegate* delegate, bool hidden) {

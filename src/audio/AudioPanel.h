@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -42,6 +43,13 @@ public:
     }
 
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    // The back key closes the panel, as it closes the dialogs.
+    void update() override;
+    // An open panel (or one the back key closed this frame) has the back key: the dialog or game
+    // under it lets that press be.
+    static bool holdsBackKey();
     void init(IAudioPanelDelegate* delegate, bool hidden);
     // Opens the panel, or closes it when it is open.
     void show();
@@ -52,4 +60,10 @@ public:
     void setVolumeAudio(float value);
     void setVolumeMusic(float value);
     void updateFromModel();
+
+private:
+    static inline int sOpenPanels = 0;
+    static inline uint64_t sClosedByBackFrame = UINT64_MAX;
+    // The press that opened the panel must be released before a press closes it.
+    bool mBackArmed = false;
 };

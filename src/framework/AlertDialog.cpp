@@ -183,7 +183,7 @@ engine::Routine AlertDialog::listenForClose() {
         if (!armed) {
             armed = !escapeHeld();
         } else if (engine::Input::getKeyDown(engine::KeyCode::Escape)) {
-            if (canEscape) {
+            if (canEscape && !(backKeyTaken && backKeyTaken())) {
                 engine::Log::info("alertDialog " + Extensions::getDeepName(gameObject(), 2) +
                                   " saw escape, canEscape " + (canEscape ? "True" : "False"));
                 _closeRoutine = {}; // this routine ends here; hide must not stop it under itself

@@ -21,6 +21,9 @@ public:
     // Plays the button tap as an animated dialog closes. The audio above this floor sets it once as
     // the game loads; it never changes after that, so no run resets it.
     static inline void (*tapSound)() = nullptr;
+    // Whether a panel above the dialogs (the sound panel) takes the back key this frame, so the dialog
+    // under it stays open. Set once by that panel's floor as the game loads, like tapSound.
+    static inline bool (*backKeyTaken)() = nullptr;
 
     engine::Ref<engine::CanvasGroup> canvasGroup;
     // The part the animations scale; without it only the alpha animates.

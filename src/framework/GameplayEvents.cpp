@@ -23,7 +23,7 @@ void warnGameLevelExit() {
 
 void trackPromoClick() {
     Analytics::track("XPromo - click", Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: XPromo - click </b></color>");
+    engine::Log::info("Event: XPromo - click");
 }
 
 } // namespace

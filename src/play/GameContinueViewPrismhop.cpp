@@ -5,12 +5,19 @@
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Formatter.h"
+#include "playerdata/Inventory.h"
 
 ENGINE_REGISTER_COMPONENT(GameContinueViewPrismhop);
+
+namespace {
+constexpr float disabledAlpha = 0.35f;
+} // namespace
 
 void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, Action instantAction,
                                     int cost) {
@@ -20,6 +27,12 @@ void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, 
     elapsedCountdownTime = 0.0f;
     if (instantCostText)
         instantCostText->setText(Formatter::commaSep(cost));
+    if (instantButton) {
+        const bool affordable = Inventory::Instance().getCurrency(Inventory::Currency::Stars) >= cost;
+        instantButton->setInteractable(affordable);
+        if (auto* group = instantButton->gameObject()->getComponent<engine::CanvasGroup>())
+            group->alpha = affordable ? 1.0f : disabledAlpha;
+    }
     if (countdownText)
         countdownText->setText(Formatter::commaSep(static_cast<int>(std::ceil(countdownTime))));
     if (radialFill)

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+class Button;
 class Image;
 class Text;
 } // namespace engine
@@ -18,6 +19,8 @@ public:
     float countdownTime = 5.0f;
     engine::Ref<engine::Text> countdownText;
     engine::Ref<engine::Text> instantCostText;
+    // The pay-stars button: dimmed and deaf while the player cannot afford the cost.
+    engine::Ref<engine::Button> instantButton;
     Action onContinue, onCancel, onInstant;
     float elapsedCountdownTime = 0.0f;
 
@@ -26,6 +29,7 @@ public:
         f("countdownTime", &GameContinueViewPrismhop::countdownTime);
         f("countdownText", &GameContinueViewPrismhop::countdownText);
         f("instantCostText", &GameContinueViewPrismhop::instantCostText);
+        f("instantButton", &GameContinueViewPrismhop::instantButton);
     }
 
     void show(Action continueAction, Action cancelAction, Action instantAction, int cost);

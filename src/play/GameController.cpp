@@ -96,7 +96,7 @@ void GameController::viewSocial() {
 void GameController::viewMerch() {
     MasterAudioModel::playButtonTap();
     Analytics::track("GameViewMerch", Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: GameViewMerch </b></color>");
+    engine::Log::info("Event: GameViewMerch");
     engine::Application::openUrl(AppModel::MerchUrl());
 }
 

@@ -1,5 +1,8 @@
 #include "play/GameControllerPrismhop.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/AudioModel.h"
 #include "audio/AudioPanel.h"
 #include "audio/PrismhopAudioModel.h"
@@ -75,6 +78,53 @@ void GameControllerPrismhop::registerGameSceneNames() {
             engine::Templates::buildScene(doc, path, scene);
         });
     }
+}
+
+namespace {
+
+engine::Json readDocument(const std::string& path) {
+    const auto text = engine::Assets::readText(path);
+    engine::Json doc = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
+    return doc.is_discarded() ? engine::Json() : doc;
+}
+
+// The supported modes of every mode controller template the game scene's controller lists.
+std::vector<int> modesOfGameScene() {
+    std::vector<int> modes;
+    const engine::Json scene = readDocument("scenes/game.json");
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+        return modes;
+    for (const engine::Json& object : scene["objects"]) {
+        if (!object.is_object() || !object.contains("components") || !object["components"].is_array())
+            continue;
+        for (const engine::Json& component : object["components"]) {
+            if (!component.is_object() || component.value("type", "") != "GameControllerPrismhop" ||
+                !component.contains("allModeControllers") || !component["allModeControllers"].is_array())
+                continue;
+            for (const engine::Json& entry : component["allModeControllers"]) {
+                if (!entry.is_object() || !entry.contains("template") || !entry["template"].is_string())
+                    continue;
+                const engine::Json mode =
+                    readDocument("templates/" + entry["template"].get<std::string>() + ".json");
+                if (!mode.is_object() || !mode.contains("components") || !mode["components"].is_array())
+                    continue;
+                for (const engine::Json& part : mode["components"])
+                    if (part.is_object() && part.contains("supportedModes") &&
+                        part["supportedModes"].is_array())
+                        for (const engine::Json& id : part["supportedModes"])
+                            if (id.is_number_integer())
+                                modes.push_back(id.get<int>());
+            }
+        }
+    }
+    return modes;
+}
+
+} // namespace
+
+bool GameControllerPrismhop::playsMode(AppModel::Mode mode) {
+    static const std::vector<int> modes = modesOfGameScene();
+    return std::find(modes.begin(), modes.end(), static_cast<int>(mode)) != modes.end();
 }
 
 // ---- life cycle ----
@@ -328,7 +378,7 @@ void GameControllerPrismhop::requestUnpauseGame() {
 }
 
 void GameControllerPrismhop::ManagedUpdate() {
-    if (!engine::Input::backPressed())
+    if (!engine::Input::backPressed() || AudioPanel::holdsBackKey())
         return;
     if (gameSummaryView && gameSummaryView->isShowing())
         return;
@@ -528,5 +578,5 @@ void GameControllerPrismhop::playSound(engine::AudioSource* source) {
 void GameControllerPrismhop::trackRunEvent(const std::string& event, const Analytics::Parameters& params,
                                            Analytics::Level level) {
     Analytics::track(event, params, level);
-    engine::Log::info("<color=purple><b>Event: " + event + " </b></color>");
+    engine::Log::info("Event: " + event);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "framework/AppModel.h"
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
 #include "items/ICollectibleDelegate.h"
@@ -45,6 +46,9 @@ public:
     static inline engine::Ref<GameControllerPrismhop> instance;
     // Makes every mode's game scene name open the game scene document.
     static void registerGameSceneNames();
+    // Whether a mode controller of the game scene plays the mode (read from the scene's data, so that
+    // screens outside it can tell a mode that opens from one that does not yet).
+    static bool playsMode(AppModel::Mode mode);
 
     engine::Ref<PrismhopAudioModel> audioModel;
     GameSessionPrismhop* game = nullptr;

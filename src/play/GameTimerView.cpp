@@ -11,14 +11,17 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIActions.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
+#include "framework/GameplayEvents.h"
 #include "framework/Tools.h"
 #include "play/ScoreAddSpriteView.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameTimerView);
+ENGINE_REGISTER_UI_ACTION(GameTimerView, pauseGame);
 
 void GameTimerView::awake() {
     ensurePool();
@@ -295,4 +298,8 @@ void GameTimerView::spawnDeltaEffect(const std::string& content, engine::Vec3 fr
             if (instance)
                 instance->setActive(false);
         }));
+}
+
+void GameTimerView::pauseGame() {
+    GameplayEvents::RequestPause.raise();
 }

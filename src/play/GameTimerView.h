@@ -107,6 +107,8 @@ public:
     void assignSpriteScore(int n);
     void startCollecting(float delta);
     void stopCollecting();
+    // The pause button: asks the game to pause, as the back key does.
+    void pauseGame();
 
 private:
     // The start delay of the next "+N", so effects earned together float one after another.

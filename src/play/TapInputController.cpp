@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "playerdata/AchieveStats.h"
 #include "services/Analytics.h"
 #include "services/DeviceMonitor.h"
@@ -61,6 +62,15 @@ void TapInputController::ManagedUpdate() {
 
 void TapInputController::updateInput() {
     const int n = engine::Input::touchCount();
+    // On a desktop, Space and Up hop as a tap anywhere does.
+    if (tapAnywhere && gameDelegate->isTapInputActive() &&
+        (engine::Input::getKeyDown(engine::KeyCode::Space) ||
+         engine::Input::getKeyDown(engine::KeyCode::UpArrow))) {
+        const engine::Vec2 centre(static_cast<float>(engine::Screen::width()) * 0.5f,
+                                  static_cast<float>(engine::Screen::height()) * 0.5f);
+        if (gameDelegate->tapStart(centre))
+            AchieveStats::Instance().increment(AchieveStatsKey::Tap, 1);
+    }
     if (gameDelegate->isTapInputActive()) {
         if (tapDisabled) {
             if (n == 0)

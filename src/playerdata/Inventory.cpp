@@ -28,7 +28,7 @@ const char* currencyName(Inventory::Currency c) {
 }
 
 void echo(const char* event) {
-    engine::Log::info(std::string("<color=purple><b>Event: ") + event + " </b></color>");
+    engine::Log::info(std::string("Event: ") + event);
 }
 
 } // namespace
@@ -174,7 +174,9 @@ bool Inventory::buyItem(const InventoryItem& item, Currency currency, const std:
     spend(currency, item.cost);
     if (addInventory)
         purchasedItems.push_back(item.itemID);
-    reportPurchase("StorePurchaseSuccess", item, currency, purchaseClass);
+    // A free item (the catalogues' defaults on a fresh install) is no purchase to report.
+    if (item.cost > 0)
+        reportPurchase("StorePurchaseSuccess", item, currency, purchaseClass);
     requestSave();
     return true;
 }

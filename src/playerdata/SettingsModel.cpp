@@ -70,6 +70,8 @@ SettingsModel& SettingsModel::Instance() {
 }
 
 void SettingsModel::load() {
+    // Marks the first start, from which the player's time with the game is counted.
+    firstSession = isFirstRun();
     customBallName = PreferenceReads::getString(kCustomBall, "ball0");
     schemeName = PreferenceReads::getString(kScheme, "Standard");
     trailName = PreferenceReads::getString(kTrail, "Standard");

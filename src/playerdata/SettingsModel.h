@@ -31,6 +31,8 @@ public:
     bool autoTest = false;
     // While on, the home screen presents no popup and nobody counts as a newcomer.
     bool adTestMode = false;
+    // This run is the first start of the game on this device.
+    bool firstSession = false;
     bool debugConsoleEnabled = false;
     // Kept in memory only.
     bool bannerAtTop = false;

@@ -161,12 +161,8 @@ void GameModeSelectController::performJumpTo() {
                           "; it stays open");
         return;
     }
-    if (endless) {
-        // The endless twin starts at once, without the tap.
-        playMode(jumpToMode, AppModel::ModeName(jumpToMode), target->titleColor, target->endlessRow.get(),
-                 false);
-        return;
-    }
+    // An endless twin opens its level mode's grid too, where its own tile waits: starting it again at
+    // once would trap a player who asked for the menu.
     target->playModeNoSound();
 }
 

@@ -123,6 +123,7 @@ void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int s
     if (modeNameBanner)
         modeNameBanner->color = didWin ? colorWin : colorLose;
     setText(didWinLabel, didWin ? "COMPLETED" : "FAILED");
+    setText(runStarsLabel, "+" + Formatter::commaSep(starsWon) + (starsWon == 1 ? " STAR" : " STARS"));
     if (didWin)
         SettingsModel::checkCheckpoint(AppModel::ActiveMode(), true);
     prepareAdverts();
@@ -171,6 +172,10 @@ void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int
     showStars(starsWon);
     setText(scoreLabel, Formatter::commaSep(finalScore));
     setText(highScoreLabel, Formatter::commaSep(highScore));
+    // An endless run has no next level: the player plays it again.
+    setActive(retryBtn, true);
+    setActive(nextBtn, false);
+    setActive(_bottomButtons, true);
     prepareAdverts();
     sequencedActions.clear();
     sequencedActions.push_back([this] {
@@ -224,11 +229,11 @@ bool GameSummaryViewPrismhop::tierRewardAvailable() const {
 }
 
 void GameSummaryViewPrismhop::CheckActionQueue() {
+    SetInteractable(false);
     if (sequencedActions.empty()) {
-        SetInteractable(true);
+        mNextStep = startRoutine(Anim::delay(inputDelay, [this] { SetInteractable(true); }));
         return;
     }
-    SetInteractable(false);
     Step next = std::move(sequencedActions.front());
     sequencedActions.pop_front();
     mNextStep = startRoutine(Anim::delay(1.0f, next));
@@ -257,11 +262,13 @@ void GameSummaryViewPrismhop::showVideoButton() {
     if (!rewardBtn || !AdModel::Created() || !AdModel::Instance().rewardVideoReady())
         return;
     rewardBtn->setActive(true);
+    mVideoButtonLive = false;
     if (rewardScaler)
         rewardScaler->stop();
     engine::Ref<AnimAutoScale> pulse = rewardScaler;
     startRoutine(
-        Anim::scale(rewardBtn->transform(), 0.0f, 1.0f, rewardAnimTime, 0.0f, rewardAnimMode, [pulse] {
+        Anim::scale(rewardBtn->transform(), 0.0f, 1.0f, rewardAnimTime, 0.0f, rewardAnimMode, [this, pulse] {
+            mVideoButtonLive = true;
             if (pulse) {
                 pulse->setEnabled(true);
                 pulse->play();
@@ -270,6 +277,7 @@ void GameSummaryViewPrismhop::showVideoButton() {
 }
 
 void GameSummaryViewPrismhop::hideVideoButton(bool animated) {
+    mVideoButtonLive = false;
     if (!rewardBtn)
         return;
     if (!animated || !rewardBtn->activeInHierarchy()) {
@@ -332,9 +340,9 @@ void GameSummaryViewPrismhop::saveGame() {
 }
 
 void GameSummaryViewPrismhop::watchRewardVideo() {
-    MasterAudioModel::playButtonTap();
-    if (!_isInteractable)
+    if (!_isInteractable || !mVideoButtonLive)
         return;
+    MasterAudioModel::playButtonTap();
     SetInteractable(false);
     TransitionView::ShowRewardVideo(
         "EarnStars",
@@ -374,7 +382,7 @@ void GameSummaryViewPrismhop::ViewSocial() {
         return;
     MasterAudioModel::playButtonTap();
     Analytics::track("SummaryViewSocial", Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: SummaryViewSocial </b></color>");
+    engine::Log::info("Event: SummaryViewSocial");
     if (socialDialog)
         socialDialog->show(true);
     AchieveStats::Instance().setDirect("visitSocial", true);

@@ -39,11 +39,16 @@ public:
     engine::Ref<engine::GameObject> endlessParent;
     engine::Ref<engine::Text> scoreLabel, highScoreLabel;
     engine::Ref<engine::Text> starLabel;
+    // The stars the level's run took, under its result.
+    engine::Ref<engine::Text> runStarsLabel;
     engine::Ref<engine::GameObject> retryBtn, nextBtn, rewardBtn;
     engine::Ref<engine::GameObject> starSpriteBase;
     // The video button's pulse.
     engine::Ref<AnimAutoScale> rewardScaler;
     bool _isInteractable = false;
+    // Seconds after the last step shows before a tap counts, so taps meant for the ball that died
+    // land on nothing.
+    float inputDelay = 0.6f;
     float starCountUpDelay = 0.5f;
     float starCountUpPerStar = 0.1f;
     float starCountUpTimeMax = 1.5f;
@@ -75,11 +80,13 @@ public:
         f("scoreLabel", &V::scoreLabel);
         f("highScoreLabel", &V::highScoreLabel);
         f("starLabel", &V::starLabel);
+        f("runStarsLabel", &V::runStarsLabel);
         f("retryBtn", &V::retryBtn);
         f("nextBtn", &V::nextBtn);
         f("rewardBtn", &V::rewardBtn);
         f("starSpriteBase", &V::starSpriteBase);
         f("rewardScaler", &V::rewardScaler);
+        f("inputDelay", &V::inputDelay);
         f("starCountUpDelay", &V::starCountUpDelay);
         f("starCountUpPerStar", &V::starCountUpPerStar);
         f("starCountUpTimeMax", &V::starCountUpTimeMax);
@@ -137,4 +144,6 @@ private:
     bool mDidWin = false;
     engine::RoutineHandle mStarCount;
     engine::RoutineHandle mNextStep;
+    // The video button takes a tap only once it has grown in.
+    bool mVideoButtonLive = false;
 };

@@ -18,6 +18,7 @@
 #include "meta/ChallengeModel.h"
 #include "meta/PrizeWheelModel.h"
 #include "obstacles/AnimAutoBase.h"
+#include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/AppSession.h"
@@ -39,7 +40,7 @@ ENGINE_REGISTER_COMPONENT(HomeController);
 namespace {
 
 void logEvent(const std::string& event) {
-    engine::Log::info("<color=purple><b>Event: " + event + " </b></color>");
+    engine::Log::info("Event: " + event);
 }
 
 void track(const std::string& event, Analytics::Level level = Analytics::Level::Minimal) {
@@ -182,6 +183,9 @@ void HomeController::registerPopups() {
             [this] { hideCredits(); });
 
     int updatePriority = 610;
+    // Everything is new to a new player, and a mode that does not open yet is no news.
+    const bool firstSession = SettingsModel::Instance().firstSession;
+    const bool newModeOpens = GameControllerPrismhop::playsMode(modes.newestMode);
     for (auto& ref : newFeatureDialogs) {
         AlertDialog* dialog = ref.get();
         if (!dialog)
@@ -190,6 +194,11 @@ void HomeController::registerPopups() {
         const std::string key = dialog->gameObject()->name() + "-seen";
         if (!forceNewFeature && SettingsModel::checkCheckpointVersion(key, modes.newestBuildNumber, false))
             continue;
+        if (!forceNewFeature && (firstSession || !newModeOpens)) {
+            if (firstSession)
+                SettingsModel::markCheckpointVersion(key, modes.newestBuildNumber);
+            continue;
+        }
         engine::Ref<AlertDialog> d(dialog);
         queue.registerEntry(
             "update-popup-" + dialog->gameObject()->name(), updatePriority--,

@@ -20,7 +20,7 @@ namespace {
 
 void trackEvent(const std::string& event, Analytics::Level level = Analytics::Level::Minimal) {
     Analytics::track(event, level);
-    engine::Log::info("<color=purple><b>Event: " + event + " </b></color>");
+    engine::Log::info("Event: " + event);
 }
 
 void tap() {
@@ -142,7 +142,7 @@ void HomeController::viewSpecifiedMode(int modeNum) {
     tap();
     const std::string name = AppModel::ModeEnumName(mode);
     Analytics::track("HomeView" + name + "Mode", Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: HomeView </color>.... Name: HomeView" + name + "Mode");
+    engine::Log::info("Event: HomeView, name HomeView" + name + "Mode");
     GameModeSelectController::requestJumpTo(mode, 0);
     loadScreen(AppModel::ModeSelectScene());
 }

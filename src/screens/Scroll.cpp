@@ -126,7 +126,8 @@ void Scroll::onEndDrag(engine::PointerEventData& e) {
 }
 
 void Scroll::onScroll(engine::PointerEventData& e) {
-    wheel(e.scrollDelta);
+    // A notch away from the player shows what lies above, as a finger drawing the list down does.
+    pushOffset(-e.scrollDelta.y * wheelNotch * scrollSensitivity);
 }
 
 void Scroll::ManagedLateUpdate() {

@@ -40,6 +40,8 @@ public:
     bool changesMade = false;
     float decelration = 0.135f;
     float scrollSensitivity = 1.0f;
+    // Canvas units one notch of a mouse wheel moves the list.
+    static constexpr float wheelNotch = 160.0f;
     OnValueChanged onValueChanged;
 
     template <class F> static void fields(F& f) {

@@ -66,12 +66,7 @@ void StatsController::updateViews() {
     setupTriviaViews();
 }
 
-void StatsController::setupAchievementsView() {
-    if (!achievementsView)
-        return;
-    if (engine::Transform* parent = achievementsView->transform()->parent())
-        parent->gameObject()->setActive(true);
-    engine::Log::info("StatsController.setupAchievementsView()");
+std::pair<int, int> StatsController::countAchievements() {
     const AchieveProgress& progress = AchieveProgress::Instance();
     int completed = 0;
     int total = 0;
@@ -83,6 +78,16 @@ void StatsController::setupAchievementsView() {
             ++total;
         }
     }
+    return {completed, total};
+}
+
+void StatsController::setupAchievementsView() {
+    if (!achievementsView)
+        return;
+    if (engine::Transform* parent = achievementsView->transform()->parent())
+        parent->gameObject()->setActive(true);
+    engine::Log::info("StatsController.setupAchievementsView()");
+    const auto [completed, total] = countAchievements();
     if (total == 0)
         achievementsView->show("ACHIEVEMENTS", 0, 100, true);
     else
@@ -184,7 +189,9 @@ std::string StatsController::achievementsSummary() {
     }
     if (unlocked > kNamedAchievements)
         names += "\n...";
-    return std::to_string(unlocked) + " of " + std::to_string(all.size()) + " unlocked" + names;
+    // Out of the same whole as the wheel: a hidden achievement counts once it is unlocked.
+    return Formatter::commaSep(unlocked) + " of " + Formatter::commaSep(countAchievements().second) +
+           " unlocked" + names;
 }
 
 std::string StatsController::leaderboardsSummary() {

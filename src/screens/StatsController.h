@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -68,6 +69,9 @@ public:
     void showNotSignedIn(const std::string& desiredAction);
     // What the stand-ins of the platform's views list: unlocked achievements, best scores.
     static std::string achievementsSummary();
+    // Completed achievements and the whole they count from: every visible one and each hidden one
+    // once completed. The wheel and the panel both count so.
+    static std::pair<int, int> countAchievements();
     static std::string leaderboardsSummary();
 
     // "59 seconds", "1 minute", "59 minutes", "1 hour", "2 hours".

@@ -1,6 +1,7 @@
 #include "screens/StatsWheelView.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "framework/Formatter.h"
 
 ENGINE_REGISTER_COMPONENT(StatsWheelView);
 
@@ -14,7 +15,7 @@ void StatsWheelView::show(const std::string& title, int numerator, int denominat
 
 void StatsWheelView::setValue(int numerator, int denominator) {
     if (fraction)
-        fraction->text = std::to_string(numerator) + "/" + std::to_string(denominator);
+        fraction->text = Formatter::commaSep(numerator) + "/" + Formatter::commaSep(denominator);
     // A catalogue without levels or balls would divide by zero: it shows nothing done.
     const double ratio = denominator != 0 ? static_cast<double>(numerator) / denominator : 0.0;
     if (wheel)

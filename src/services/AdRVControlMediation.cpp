@@ -71,7 +71,7 @@ void AdRVControlMediation::showVideo(const std::string& placementName) {
                                            {"Level", AppModel::ActiveDisplayLevel},
                                            {"Time", getLoadTime()}},
                      Analytics::Level::Normal);
-    engine::Log::info("<color=purple><b>Event: RewardedVideoShown </b></color>");
+    engine::Log::info("Event: RewardedVideoShown");
     _currentPlacementName = placementName;
 }
 
@@ -104,7 +104,7 @@ void AdRVControlMediation::OnAdReceivedReward(const std::string&, const engine::
     AdModel::Instance().rewardVideoRewarded(reward.label, reward.amount);
     Analytics::track("RewardedVideoReceivedReward", "Placement", _currentPlacementName,
                      Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: RewardedVideoReceivedReward </b></color>");
+    engine::Log::info("Event: RewardedVideoReceivedReward");
     GameplayEvents::OnRewardedSentReward.raise();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/backend/LocalAdMediation.h"
 #include "engine/backend/Services.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UIActions.h"
 
 ENGINE_REGISTER_COMPONENT(AdStandInPanel);
@@ -31,11 +32,18 @@ void AdStandInPanel::onDestroy() {
 
 void AdStandInPanel::present(engine::backend::AdKind kind, const std::string& unit) {
     mShowing = true;
+    mShownAt = engine::Time::unscaledTime();
     mKind = kind;
     mUnit = unit;
     transform()->setAsLastSibling();
     if (root)
         root->setActive(true);
+}
+
+void AdStandInPanel::press(bool paid) {
+    if (engine::Time::unscaledTime() - mShownAt < inputDelay)
+        return;
+    finish(paid);
 }
 
 void AdStandInPanel::finish(bool paid) {

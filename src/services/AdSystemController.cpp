@@ -13,6 +13,13 @@ ENGINE_REGISTER_UI_ACTION(AdSystemController, fakeConsentGiven);
 ENGINE_REGISTER_UI_ACTION(AdSystemController, fakeConsentNotGiven);
 
 void AdSystemController::start() {
+    // A scene that starts after the service has initialised (the game scene, loaded from home) hears
+    // no notice: it loads its adverts as if it had.
+    if (AdModelMediation::service().isInitialized()) {
+        AdModel::Instance().Touch();
+        OnAdSdkInitializationComplete();
+        return;
+    }
     engine::Ref<AdSystemController> self(this);
     AdModelMediation::service().onInitialized([self] {
         if (AdSystemController* controller = self.get())

@@ -11,6 +11,6 @@ void FrameRateWatchdogManager::FlushFrameRateAnalytics() {
     if (!pendingRecord)
         return;
     Analytics::track("FrameRate", *pendingRecord, Analytics::Level::Minimal);
-    engine::Log::info("<color=purple><b>Event: FrameRate </b></color>");
+    engine::Log::info("Event: FrameRate");
     pendingRecord.reset();
 }

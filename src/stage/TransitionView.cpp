@@ -84,6 +84,11 @@ float screenWidthPixels() {
 
 void TransitionView::awake() {
     Instance = this;
+    // A link with nothing to open it tells the player so, over whatever screen is up.
+    engine::Application::setUrlFailureHandler([](const std::string&) {
+        if (SmartCanvas* canvas = SmartCanvas::Instance)
+            engine::Templates::instantiate("link-fail", canvas->transform());
+    });
     if (!canvasGroup)
         canvasGroup = getComponent<engine::CanvasGroup>();
     if (!canvasGroup)

@@ -18,6 +18,7 @@ ASSETS = os.path.join(ROOT, "assets")
 BLUE, GOLD, PINK, PURPLE, RANDOM, RANDOM3 = 1, 2, 3, 4, 6, 7
 BLUE_GOLD, BLUE_PINK, BLUE_PURPLE, GOLD_PURPLE, PINK_GOLD, PINK_PURPLE = 9, 10, 11, 12, 13, 14
 OBSTACLE_LAYER = 15
+BOUNDARY_LAYER = 9
 TIERS = [("easy", 56), ("medium", 64), ("hard", 52), ("bonus", 10)]
 
 
@@ -129,11 +130,14 @@ def specials():
         # start of a run; the room below is the margin the camera may show under it.
         "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
                         "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
+        # The ground is solid where it is drawn: the ball falls back onto it until the climb begins.
         "children": [{
             "name": "ground",
+            "layer": BOUNDARY_LAYER,
             "transform": {"position": [0, 2.0, 0]},
             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFFFFF"}],
+                            "color": "#FFFFFF"},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
     write("templates/classic/end.json", {
@@ -329,6 +333,7 @@ def mode_template(catalog):
                 "levelTitlePrefab": {"template": "hud/mode-title"},
                 "obstacleCatalogPrefabs": [{"template": "catalogs/classic"}],
                 "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "classic/tutorial"},
             },
             {
                 "type": "ModeLevelCatalog",

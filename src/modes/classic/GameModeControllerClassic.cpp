@@ -24,6 +24,9 @@ void GameModeControllerClassic::itemSpawning(GameSessionPrismhop* game, Collecti
 bool GameModeControllerClassic::tapStart(engine::Vec2 screenPos) {
     if (!GameModeController::tapStart(screenPos))
         return false;
+    // The tutorial says "tap": the first tap has done it.
+    if (modeTutorial && modeTutorial->isShown())
+        modeTutorial->hide(true);
     if (audioModel && audioModel->tapBall)
         audioModel->Play(audioModel->tapBall.get());
     return true;

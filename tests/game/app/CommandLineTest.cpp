@@ -4,9 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,41 +18,35 @@ extern char** environ;
 
 namespace {
 
-// Runs the game executable with the given arguments and answers its exit status.
-int runGame(std::vector<std::string> args) {
+// Runs the game executable with the given arguments and extra environment entries (each replacing
+// the inherited one of its name), its error output going to `errors` and its standard output to
+// `out` when given; answers its exit status.
+int runGame(std::vector<std::string> args, std::vector<std::string> env = {},
+            const std::filesystem::path& errors = {}, const std::filesystem::path& out = {}) {
     args.insert(args.begin(), PRISMHOP_EXECUTABLE);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, PRISMHOP_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Runs the game with its data in `data`, its standard output into `out`; answers its exit status.
-int runGameInto(std::vector<std::string> args, const std::filesystem::path& data,
-                const std::filesystem::path& out) {
-    args.insert(args.begin(), PRISMHOP_EXECUTABLE);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"PRISMHOP_DATA_DIR=" + data.string(), "PRISMHOP_AUDIO=silent"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "PRISMHOP_DATA_DIR=", 18) != 0 && std::strncmp(*e, "PRISMHOP_AUDIO=", 15) != 0)
+    const size_t given = env.size();
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const bool replaced = std::any_of(env.begin(), env.begin() + given, [&](const std::string& g) {
+            return entry.substr(0, entry.find('=') + 1) == std::string_view(g).substr(0, g.find('=') + 1);
+        });
+        if (!replaced)
             env.emplace_back(*e);
+    }
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!out.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, PRISMHOP_EXECUTABLE, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -60,6 +56,12 @@ int runGameInto(std::vector<std::string> args, const std::filesystem::path& data
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs the game with its data in `data`, silent, its standard output into `out`.
+int runGameInto(std::vector<std::string> args, const std::filesystem::path& data,
+                const std::filesystem::path& out) {
+    return runGame(std::move(args), {"PRISMHOP_DATA_DIR=" + data.string(), "PRISMHOP_AUDIO=silent"}, {}, out);
 }
 
 std::string lastLine(const std::filesystem::path& file) {
@@ -141,6 +143,21 @@ TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
     EXPECT_EQ(runGameInto({"--headless", "--no-draw", "--frames", "3", "--exit-code"}, folder / "data", out),
               0);
     EXPECT_EQ(lastLine(out).rfind("result:", 0), std::string::npos);
+}
+
+// A folder without the game's data gives no black window and no success: the run says where it
+// looked and fails.
+TEST(CommandLineTest, AFolderWithoutTheGameDataIsNamedAndTheRunFails) {
+    testsupport::TempDataFolder folder;
+    const std::filesystem::path empty = folder / "no-assets";
+    std::filesystem::create_directories(empty);
+    const std::filesystem::path errors = folder / "errors.txt";
+    EXPECT_EQ(runGame({"--headless", "--frames", "3"}, {"PRISMHOP_ASSETS=" + empty.string()}, errors), 1);
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(empty.string()), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("PRISMHOP_ASSETS"), std::string::npos) << text.str();
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(EventTest, UnheardEventsRunOnlyTheirDefaultHandlers) {
     GameplayEvents::OnCurrencyEarn.raise(5);
     GameplayEvents::OnPromoButtonClick.raise();
     EXPECT_EQ(capture.countContaining("OnGameStart"), 1);
-    EXPECT_EQ(capture.entries().back().message, "<color=purple><b>Event: XPromo - click </b></color>");
+    EXPECT_EQ(capture.entries().back().message, "Event: XPromo - click");
     using Receiver = engine::backend::LocalAnalytics::Receiver;
     EXPECT_EQ(services.eventNames(Receiver::Engine), std::vector<std::string>{"XPromo - click"});
     EXPECT_EQ(services.eventNames(Receiver::Attribution), std::vector<std::string>{"XPromo - click"});

@@ -49,6 +49,8 @@ TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
     EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
+    EXPECT_TRUE(game->gameSummaryView->runStarsLabel->gameObject()->activeInHierarchy());
+    EXPECT_NE(game->gameSummaryView->runStarsLabel->text, "+0 STARS") << "the stars taken on the way show";
 }
 
 TEST_F(ClassicRunTest, TappingBlindlyIntoTheRingsDies) {
@@ -87,32 +89,47 @@ TEST_F(ClassicRunTest, ALevelWithoutAFilePlaysTheFirstEasyLevelAndProgressFollow
     EXPECT_TRUE(LevelLayoutModel::Instance->getAllItems().front()->isStart());
 }
 
-TEST_F(ClassicRunTest, TheTutorialCountsAsSeenOnlyOnceShownAndAForcedOneIsNeverStacked) {
+TEST_F(ClassicRunTest, TheTutorialShowsOnTheFirstRunUntilTheFirstTapAndAForcedOneIsNeverStacked) {
     loadGame();
     auto* classic = dynamic_cast<GameModeControllerClassic*>(mode());
     ASSERT_NE(classic, nullptr);
-    classic->ViewTutorial();
-    EXPECT_FALSE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false))
-        << "no tutorial, nothing seen";
-
-    engine::GameObject* tutorial = engine::GameObject::create("tutorial");
-    tutorial->addComponent<AlertDialog>();
-    tutorial->setActive(false);
-    classic->modeTutorialPrefab = tutorial;
-    classic->ViewTutorial();
-    ASSERT_TRUE(classic->tutorialParent);
-    EXPECT_TRUE(classic->modeTutorial);
+    ASSERT_TRUE(classic->tutorialParent) << "a new player's first classic level shows the tutorial";
+    ASSERT_TRUE(classic->modeTutorial);
+    EXPECT_TRUE(classic->modeTutorial->isShown());
     EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::ClassicChallenge, false));
+    const float startY = ballY();
+    tap();
+    seconds(0.2f);
+    EXPECT_GT(ballY(), startY) << "the tutorial takes no tap from the ball";
+    EXPECT_FALSE(classic->modeTutorial->isShown()) << "the first tap has done what it asks";
     engine::GameObject* shown = classic->tutorialParent.get();
     classic->ViewTutorial();
-    EXPECT_EQ(classic->tutorialParent.get(), shown) << "seen: nothing new";
+    EXPECT_FALSE(classic->modeTutorial->isShown()) << "seen: not shown again";
 
     classic->forceTutorial = true;
     const size_t dialogs = engine::findObjectsOfType<AlertDialog>(true).size();
     for (int i = 0; i < 3; ++i)
         classic->ViewTutorial();
+    EXPECT_TRUE(classic->modeTutorial->isShown());
     EXPECT_EQ(classic->tutorialParent.get(), shown);
-    EXPECT_EQ(engine::findObjectsOfType<AlertDialog>(true).size(), dialogs);
+    EXPECT_EQ(engine::findObjectsOfType<AlertDialog>(true).size(), dialogs) << "never stacked";
+
+    // A mode without a tutorial marks nothing as seen.
+    classic->forceTutorial = false;
+    classic->modeTutorialPrefab = {};
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    classic->ViewTutorial();
+    EXPECT_FALSE(SettingsModel::checkCheckpoint(Mode::ClassicEndless, false));
+}
+
+// The white start bar is solid: the ball that hops and falls back lands on it and stays there.
+TEST_F(ClassicRunTest, TheStartGroundHoldsTheBallWhereItStands) {
+    loadGame();
+    const float startY = ballY();
+    tap();
+    seconds(10.0f);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_NEAR(ballY(), startY, 0.05f) << "the ball rests on the bar it stood on, not below it";
 }
 
 TEST_F(ClassicRunTest, APlainStarSpawningInTheClassicModeMayComeAsAScheduledPickUp) {

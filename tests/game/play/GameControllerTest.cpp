@@ -163,7 +163,7 @@ TEST_F(GameControllerTest, ButtonsOpenTheirAddresses) {
     EXPECT_EQ(urls[urls.size() - 1], AppModel::InstagramUrl());
     int echoes = 0;
     for (const auto& e : log.entries())
-        echoes += e.message == "<color=purple><b>Event: GameViewMerch </b></color>";
+        echoes += e.message == "Event: GameViewMerch";
     EXPECT_EQ(echoes, 1);
 }
 

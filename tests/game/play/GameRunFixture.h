@@ -97,9 +97,10 @@ protected:
         game = GameControllerPrismhop::instance.get();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->activeMode);
-        // The scene's advert stand-in, as the test scripts it.
-        video = engine::findObjectOfType<ScriptedRewardedVideo>();
-        ASSERT_NE(video, nullptr);
+        // The scripted video stands in for the advert panel, answering as the test says.
+        if (!scriptedVideo)
+            return;
+        video = engine::GameObject::create("Scripted Video")->addComponent<ScriptedRewardedVideo>();
         video->videoReady = videoReady;
         video->answer = videoAnswer;
     }
@@ -173,6 +174,8 @@ protected:
     }
 
     bool videoReady = false;
+    // Off: adverts go through the scene's own stand-in panel, as a player meets them.
+    bool scriptedVideo = true;
     ScriptedRewardedVideo::Answer videoAnswer = ScriptedRewardedVideo::Answer::Success;
     ScriptedRewardedVideo* video = nullptr;
     RecordingAnalytics analytics;

@@ -1,16 +1,21 @@
 #include "game/play/GameRunFixture.h"
 
+#include "audio/AudioPanel.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "items/TriggerModeEvent.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
+#include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
 #include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
+#include "services/AdStandInPanel.h"
 
 namespace runtest {
 namespace {
@@ -59,7 +64,7 @@ TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
     dieOnObstacle();
     seconds(1.4f);
     ASSERT_TRUE(game->gameSummaryView->isShowing());
-    seconds(1.1f);
+    seconds(1.1f + game->gameSummaryView->inputDelay);
     game->gameSummaryView->restartGame();
     seconds(0.5f);
     EXPECT_FALSE(game->gameDone);
@@ -268,6 +273,48 @@ TEST_F(GameRunTest, CompletionPaysTheStarsRoundedHalfToEven) {
     EXPECT_EQ(stat(AchieveStatsKey::LevelCompleted), 3.0f);
 }
 
+// Taps meant for the ball go on through its death and over the summary: none may pay an advert's
+// stars, and an advert one of them opens is on screen for the player to close.
+TEST_F(GameRunTest, SteadyTapsThroughADeathPayNoAdvert) {
+    scriptedVideo = false;
+    loadGame();
+    seconds(7.0f);
+    ASSERT_TRUE(AdModel::Instance().rewardVideoReady()) << "the scene's adverts have loaded";
+    GameSummaryViewPrismhop* summary = game->gameSummaryView.get();
+    // Where the summary's video button shows.
+    engine::Vec3 corners[4];
+    static_cast<engine::RectTransform*>(summary->rewardBtn->transform())->getWorldCorners(corners);
+    const engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    auto tapAt = [this, at] {
+        engine::Input::pointerDown(1, at);
+        frames(1);
+        engine::Input::pointerUp(1, at);
+        frames(1);
+    };
+    game->continueCount = 99; // no continue offer: the death ends the run
+    const int paidBefore = static_cast<int>(stat(AchieveStatsKey::EarnStarsByAd));
+    dieOnObstacle();
+    bool summaryTapped = false;
+    int balance = -1;
+    for (int i = 0; i < 60; ++i) { // a tap every 0.2 s for 12 s
+        tapAt();
+        frames(10);
+        if (summary->isShowing() && balance < 0)
+            balance = stars();
+        summaryTapped |= summary->isShowing() && summary->rewardBtn->activeInHierarchy();
+    }
+    ASSERT_TRUE(summaryTapped) << "the taps went on over the summary's video button";
+    EXPECT_EQ(static_cast<int>(stat(AchieveStatsKey::EarnStarsByAd)), paidBefore);
+    EXPECT_EQ(stars(), balance) << "no stars came from an advert nobody watched";
+    if (auto* panel = engine::findObjectOfType<AdStandInPanel>(); panel && panel->isShowing()) {
+        EXPECT_TRUE(panel->root->activeInHierarchy()) << "an advert a tap opened is shown, to be closed";
+        frames(static_cast<int>(panel->inputDelay * 60.0f) + 1);
+        panel->close();
+        frames(2);
+        EXPECT_EQ(stars(), balance) << "closed unwatched, it pays nothing";
+    }
+}
+
 TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
     AppModel::ActiveMode(Mode::ClassicEndless);
     loadGame();
@@ -281,6 +328,8 @@ TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
     EXPECT_TRUE(game->gameSummaryView->endlessParent->activeSelf());
     EXPECT_EQ(game->gameSummaryView->scoreLabel->text, "4");
     EXPECT_EQ(game->gameSummaryView->highScoreLabel->text, "4");
+    EXPECT_TRUE(game->gameSummaryView->retryBtn->activeInHierarchy()) << "endless play is played again";
+    EXPECT_FALSE(game->gameSummaryView->nextBtn->activeInHierarchy()) << "endless play has no next level";
 }
 
 TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
@@ -350,6 +399,56 @@ TEST_F(GameRunTest, TheBackKeyPausesPlayAndResumesItHalfASecondLater) {
     seconds(0.6f);
     EXPECT_TRUE(game->isInputActive());
     EXPECT_FALSE(TimeModel::Instance().isPaused(TimeModel::Channel::Player));
+}
+
+// A mouse-only player pauses with the head-up display's button; the pause menu opens the sound panel,
+// which the back key closes on its own before a second press resumes.
+TEST_F(GameRunTest, ThePauseButtonPausesAndThePauseMenuOpensTheSoundPanel) {
+    loadGame();
+    GameTimerView* hud = game->timerView.get();
+    ASSERT_TRUE(hud->pauseBtn);
+    EXPECT_TRUE(hud->pauseBtn->activeInHierarchy());
+    hud->pauseBtn->getComponent<engine::Button>()->press();
+    frames(1);
+    ASSERT_TRUE(game->pauseMenu->isShown());
+    EXPECT_FALSE(game->isInputActive());
+    seconds(0.5f);
+
+    engine::Transform* sound = game->pauseMenu->transform()->find("Sound Button");
+    ASSERT_NE(sound, nullptr);
+    sound->gameObject()->getComponent<engine::Button>()->press();
+    frames(1);
+    ASSERT_TRUE(game->audioPanel);
+    EXPECT_TRUE(game->audioPanel->gameObject()->activeInHierarchy());
+    seconds(0.4f);
+    backKey();
+    seconds(0.4f);
+    EXPECT_FALSE(game->audioPanel->gameObject()->activeInHierarchy()) << "the back key closes the panel";
+    EXPECT_TRUE(game->pauseMenu->isShown()) << "and only the panel";
+    EXPECT_FALSE(game->isInputActive());
+    backKey();
+    seconds(0.6f);
+    EXPECT_FALSE(game->pauseMenu->isShown());
+    EXPECT_TRUE(game->isInputActive());
+}
+
+// On a desktop, Space and Up hop as a tap does; other keys do not.
+TEST_F(GameRunTest, SpaceAndUpHopLikeATap) {
+    struct Case {
+        engine::KeyCode key;
+        bool hops;
+    };
+    for (const Case& c : {Case{engine::KeyCode::Space, true}, Case{engine::KeyCode::UpArrow, true},
+                          Case{engine::KeyCode::DownArrow, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        loadGame();
+        const float startY = ballY();
+        engine::Input::keyDown(c.key);
+        frames(1);
+        engine::Input::keyUp(c.key);
+        frames(10);
+        EXPECT_EQ(ballY() > startY + 0.1f, c.hops);
+    }
 }
 
 TEST_F(GameRunTest, ThePauseMenuFreezesMovingColouredParts) {

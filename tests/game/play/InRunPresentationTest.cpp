@@ -106,13 +106,16 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     seconds(4.2f);
     EXPECT_FALSE(offer->isShowing()) << "the countdown declined for the player";
     EXPECT_TRUE(game->gameDone);
-    seconds(1.4f);
     GameSummaryViewPrismhop* summary = game->gameSummaryView.get();
+    for (int i = 0; i < 120 && !summary->isShowing(); ++i)
+        frames(1);
     ASSERT_TRUE(summary->isShowing());
     EXPECT_FALSE(summary->interactable());
     seconds(1.1f);
-    EXPECT_TRUE(summary->interactable()) << "the video step shows its button and the queue is empty";
-    seconds(1.0f);
+    EXPECT_FALSE(summary->interactable()) << "the video button is up, but taps wait out the input delay";
+    seconds(summary->inputDelay);
+    EXPECT_TRUE(summary->interactable()) << "the queue is empty and the input delay has passed";
+    seconds(0.4f);
     EXPECT_EQ(summary->didWinLabel->text, "FAILED");
     EXPECT_EQ(summary->levelLabel->text, "001");
     EXPECT_EQ(summary->starLabel->text, std::to_string(stars()));

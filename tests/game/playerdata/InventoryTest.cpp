@@ -115,6 +115,12 @@ TEST_F(InventoryTest, Buying) {
     EXPECT_EQ(i.getCurrency(Currency::Stars), 450);
     EXPECT_EQ(i.getOwnedItems(), 1);
     EXPECT_EQ(stat(AchieveStatsKey::BoughtOther), 1.0f);
+
+    // A free default is taken, not bought: it is counted but reported as no purchase.
+    const size_t events = analytics.events.size();
+    EXPECT_TRUE(i.buyItem(Item("ball0", 0, Item::Availability::Store), Currency::Stars, "ball", true));
+    EXPECT_TRUE(i.checkItemOwned("ball0"));
+    EXPECT_EQ(analytics.events.size(), events) << "no purchase event without a purchase";
 }
 
 TEST_F(InventoryTest, GrantingSavesAtOnceAndOwnedItemsCountByPrefix) {

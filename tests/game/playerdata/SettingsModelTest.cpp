@@ -220,9 +220,9 @@ TEST_F(SettingsModelTest, BadStoredValuesGiveTheDefaultAndOneLogLine) {
 
 TEST_F(SettingsModelTest, NewcomersAreThoseWhoseFirstStartIsRecent) {
     auto& s = SettingsModel::Instance();
-    EXPECT_FALSE(s.newbie(180)) << "an unmarked first start lies at the beginning of time";
-    EXPECT_TRUE(SettingsModel::isFirstRun());
-    EXPECT_FALSE(SettingsModel::isFirstRun());
+    EXPECT_TRUE(s.firstSession) << "nothing was stored before";
+    EXPECT_FALSE(SettingsModel::isFirstRun()) << "loading the settings marked the first start";
+    EXPECT_TRUE(s.newbie(180)) << "counted from this start, not from the beginning of time";
     now += seconds{179};
     EXPECT_TRUE(s.newbie(180));
     now += seconds{1};

@@ -80,7 +80,7 @@ protected:
             }
         }
         retime = std::getenv("PRISMHOP_ROAD_RETIME") != nullptr;
-        shots = std::filesystem::current_path() / "road";
+        shots = std::filesystem::path(PRISMHOP_BUILD_FOLDER) / "road";
         std::filesystem::create_directories(shots);
     }
     void TearDown() override {

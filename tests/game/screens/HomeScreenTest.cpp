@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Graphics.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +18,9 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
+#include "screens/GameModeLevelSelectController.h"
+#include "screens/GameModeSelectController.h"
 #include "screens/HomeController.h"
 #include "screens/HomeIntroAnim.h"
 #include "screens/PopupManager.h"
@@ -253,6 +257,9 @@ TEST_F(HomeScreenTest, StatisticsWheelsShowNothingDoneForAnEmptyWholeAndPlayTime
     EXPECT_EQ(view->percentage->text, "0%");
     view->setValue(2, 3);
     EXPECT_EQ(view->percentage->text, "66%");
+    view->fraction = engine::GameObject::create("Fraction", go->transform())->addComponent<engine::Text>();
+    view->setValue(1200, 3328);
+    EXPECT_EQ(view->fraction->text, "1,200/3,328") << "counts read as they do everywhere else";
 
     const std::vector<std::pair<float, std::string>> times = {
         {0.0f, "0 seconds"},   {59.9f, "59 seconds"},   {60.0f, "1 minute"}, {119.0f, "1 minute"},
@@ -347,6 +354,50 @@ TEST_F(HomeSceneRunTest, TheSplashHandsOverToTheHomeScreenWhosePlayButtonStartsA
     EXPECT_EQ(AppModel::ActiveDifficulty, Tier::Easy);
     EXPECT_EQ(AppModel::ActiveLevel, 0);
     frames(30);
+}
+
+// The new-feature popup is news only to a returning player, and only of a mode that opens.
+TEST_F(HomeSceneRunTest, TheNewFeaturePopupWaitsForAReturningPlayerAndAModeThatOpens) {
+    struct Case {
+        const char* name;
+        bool firstSession;
+        Mode newestMode;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a first run", true, Mode::ClassicChallenge, false},
+        {"a mode that does not open yet", false, Mode::Halloween, false},
+        {"a returning player", false, Mode::ClassicChallenge, true},
+    };
+    auto& settings = const_cast<GameModeSettings&>(GameModeModel::Settings());
+    const Mode newest = settings.newestMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Preferences::deleteKey("Update Dialog-seen-Version");
+        SettingsModel::Instance().firstSession = c.firstSession;
+        settings.newestMode = c.newestMode;
+        engine::SceneManager::loadScene(AppModel::HomeScene());
+        ASSERT_TRUE(runUntilScene(AppModel::HomeScene(), 60));
+        frames(240);
+        auto* home = engine::findObjectOfType<HomeController>();
+        ASSERT_NE(home, nullptr);
+        ASSERT_FALSE(home->newFeatureDialogs.empty());
+        AlertDialog* dialog = home->newFeatureDialogs.front().get();
+        EXPECT_EQ(dialog->gameObject()->activeSelf(), c.shown);
+        EXPECT_EQ(
+            SettingsModel::checkCheckpointVersion("Update Dialog-seen", settings.newestBuildNumber, false),
+            c.shown || c.firstSession)
+            << "a first run has seen everything; a mode that does not open stays news for later";
+        if (c.shown) {
+            home->viewNewMode();
+            ASSERT_TRUE(runUntilScene(AppModel::ModeSelectScene(), 120));
+            frames(2);
+            auto* grid = GameModeSelectController::instance->levelSelect.get();
+            EXPECT_TRUE(grid->gameObject()->activeSelf()) << "SHOW ME opens the new mode's grid";
+            EXPECT_EQ(grid->currentMode, c.newestMode);
+        }
+    }
+    settings.newestMode = newest;
 }
 
 } // namespace

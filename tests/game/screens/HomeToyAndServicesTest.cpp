@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
+#include "framework/Formatter.h"
 #include "obstacles/AnimAutoBase.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
@@ -353,6 +354,9 @@ TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandIn
     frames(1);
     EXPECT_TRUE(controller->fakeAchievementsPanel->gameObject()->activeSelf());
     EXPECT_NE(controller->achievementsPanelText->text.find(" unlocked"), std::string::npos);
+    const std::string whole = " of " + Formatter::commaSep(StatsController::countAchievements().second) + " ";
+    EXPECT_NE(controller->achievementsPanelText->text.find(whole), std::string::npos)
+        << "the panel counts from the wheel's whole: " << controller->achievementsPanelText->text;
     controller->showLeaderboards();
     frames(1);
     EXPECT_TRUE(controller->fakeLeaderboardsPanel->gameObject()->activeSelf());

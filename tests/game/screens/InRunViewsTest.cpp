@@ -299,6 +299,8 @@ TEST_F(InRunViewsTest, TheSummaryPresentsItsStepsASecondApartInOrder) {
     frames(kFadeOut + 64);
     EXPECT_FALSE(up(summary->newDCView));
     EXPECT_TRUE(Inventory::Instance().checkItemOwned(eventBall));
+    EXPECT_FALSE(summary->interactable()) << "taps wait out the input delay after the last step";
+    frames(static_cast<int>(summary->inputDelay * 60.0f) + 1);
     EXPECT_TRUE(summary->interactable());
 }
 

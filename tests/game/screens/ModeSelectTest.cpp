@@ -10,13 +10,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Formatter.h"
 #include "meta/ChallengeModel.h"
+#include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/AlertDialog.h"
 #include "screens/GameLevelGroupView.h"
 #include "screens/GameModeEndlessSelectView.h"
 #include "screens/GameModeLevelSelectController.h"
@@ -303,12 +306,13 @@ TEST_F(ModeSelectTest, AJumpRequestOpensItsModeOnceAndIsThenForgotten) {
     struct Case {
         Mode mode;
         bool gridOpen;
-        bool startsGame;
+        Mode gridMode;
     };
     const Case cases[] = {
-        {Mode::ClassicChallenge, true, false},
-        {Mode::Paper, false, false}, // no tile on the list
-        {Mode::ClassicEndless, false, true},
+        {Mode::ClassicChallenge, true, Mode::ClassicChallenge},
+        {Mode::Paper, false, Mode::Paper}, // no tile on the list
+        // An endless run left for the menu lands on its level mode's grid and starts nothing.
+        {Mode::ClassicEndless, true, Mode::ClassicChallenge},
     };
     for (const auto& c : cases) {
         GameModeSelectController::requestJumpTo(c.mode, 7);
@@ -318,15 +322,40 @@ TEST_F(ModeSelectTest, AJumpRequestOpensItsModeOnceAndIsThenForgotten) {
         EXPECT_EQ(grid()->gameObject()->activeSelf(), c.gridOpen) << AppModel::ModeEnumName(c.mode);
         EXPECT_EQ(list()->gameObject()->activeSelf(), !c.gridOpen) << AppModel::ModeEnumName(c.mode);
         if (c.gridOpen) {
-            EXPECT_EQ(grid()->currentMode, c.mode);
+            EXPECT_EQ(grid()->currentMode, c.gridMode);
         }
         seconds(0.8f);
-        const std::string scene = engine::SceneManager::activeScene()->name();
-        EXPECT_EQ(scene, c.startsGame ? AppModel::GameSceneForMode(c.mode) : AppModel::ModeSelectScene())
+        EXPECT_EQ(engine::SceneManager::activeScene()->name(), AppModel::ModeSelectScene())
             << AppModel::ModeEnumName(c.mode);
-        if (c.startsGame) {
-            EXPECT_EQ(AppModel::ActiveMode(), c.mode);
-        }
+    }
+}
+
+// Endless play started from the grid and left from its pause menu lands on the grid it came from,
+// each time: the list must not start the endless run again by itself.
+TEST_F(ModeSelectTest, MenuFromAnEndlessRunLandsOnItsGridAndStartsNothing) {
+    loadSelect();
+    open(Mode::ClassicChallenge);
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        auto* endless = content()[1]->getComponent<GameModeEndlessSelectView>();
+        ASSERT_NE(endless, nullptr);
+        endless->playMode();
+        seconds(1.5f);
+        ASSERT_EQ(engine::SceneManager::activeScene()->name(),
+                  AppModel::GameSceneForMode(Mode::ClassicEndless));
+        ASSERT_EQ(AppModel::ActiveMode(), Mode::ClassicEndless);
+        GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
+        ASSERT_NE(game, nullptr);
+        game->requestPauseGame();
+        seconds(0.6f);
+        engine::Transform* menu = game->pauseMenu->transform()->find("Panel/Cancel Button");
+        ASSERT_NE(menu, nullptr);
+        menu->gameObject()->getComponent<engine::Button>()->press();
+        seconds(3.0f);
+        ASSERT_EQ(engine::SceneManager::activeScene()->name(), AppModel::ModeSelectScene());
+        EXPECT_TRUE(grid()->gameObject()->activeSelf());
+        EXPECT_FALSE(list()->gameObject()->activeSelf());
+        EXPECT_EQ(grid()->currentMode, Mode::ClassicChallenge);
     }
 }
 

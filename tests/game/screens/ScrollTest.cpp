@@ -119,6 +119,19 @@ TEST_F(ScrollTest, TheContentStaysBetweenTheTopAndItsOverhang) {
     EXPECT_FLOAT_EQ(position(), 0);
 }
 
+// A mouse wheel reports notches, not pixels: each moves the list a good step, away from the player
+// toward the top.
+TEST_F(ScrollTest, AWheelNotchMovesTheListAStepTheWayTheWheelTurns) {
+    setPosition(1000);
+    engine::PointerEventData e;
+    e.scrollDelta = {0, -1};
+    scroll->onScroll(e);
+    EXPECT_FLOAT_EQ(position(), 1000 + Scroll::wheelNotch) << "toward the player: further down the list";
+    e.scrollDelta = {0, 2};
+    scroll->onScroll(e);
+    EXPECT_FLOAT_EQ(position(), 1000 - Scroll::wheelNotch) << "away from the player: back up";
+}
+
 TEST_F(ScrollTest, ContentShorterThanTheViewportNeverMoves) {
     content->setSizeDelta({800, 600});
     frames(1);

@@ -55,7 +55,7 @@ TEST_F(AdvertAndDeviceTest, APendingFrameRateRecordIsSentOnce) {
     watchdog.FlushFrameRateAnalytics();
     int echoes = 0;
     for (const auto& e : log.entries())
-        echoes += e.message == "<color=purple><b>Event: FrameRate </b></color>";
+        echoes += e.message == "Event: FrameRate";
     EXPECT_EQ(echoes, 1);
     EXPECT_FALSE(watchdog.pendingRecord);
 }

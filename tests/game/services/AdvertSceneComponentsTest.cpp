@@ -88,6 +88,9 @@ TEST_F(AdvertSceneComponentsTest, TheStandInPanelEndsTheAdvertWithThePlayersButt
         EXPECT_TRUE(root->activeSelf());
         EXPECT_EQ(rewards + failures, 0) << "the advert waits for the player";
         paid ? panel->reward() : panel->close();
+        EXPECT_TRUE(panel->isShowing()) << "a tap as the advert opens was meant for the screen under it";
+        frames(static_cast<int>(panel->inputDelay * 60.0f) + 1);
+        paid ? panel->reward() : panel->close();
         EXPECT_EQ(rewards, paid ? 1 : 0);
         EXPECT_EQ(failures, paid ? 0 : 1);
         EXPECT_FALSE(root->activeSelf());

@@ -74,7 +74,7 @@ TEST_F(CustomDebugTest, WriteLineLogsTwiceAndCapturesOnceWithoutAConsole) {
     engine::LogCapture log;
     DebugConsoleView::writeLine("saved");
     ASSERT_EQ(log.entries().size(), 2u);
-    EXPECT_EQ(log.entries()[0].message, "CustomDubug:: saved");
+    EXPECT_EQ(log.entries()[0].message, "CustomDebug:: saved");
     EXPECT_EQ(log.entries()[1].message, "saved");
     ASSERT_EQ(CustomDebug::ConsoleContents().size(), 1u);
     EXPECT_EQ(CustomDebug::ConsoleContents()[0].priority, LogPriority::Notify);
