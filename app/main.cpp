@@ -283,6 +283,8 @@ int main(int argc, char** argv) {
                      options.screenshot.c_str());
     }
     engine::Log::info("ran " + std::to_string(ran) + " frames");
+    // However the run ended (its frames, a closed window, a signal), the game saves what is dirty.
+    engine::Application::quit();
     engine::Application::shutdown();
     engine::Graphics::close();
     return shotFailed ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,33 @@ struct AppState {
 AppState& app() {
     static AppState s;
     return s;
+}
+
+volatile sig_atomic_t gQuitSignal = 0;
+
+void onQuitSignal(int sig) {
+    if (gQuitSignal) {
+        // The first one was not taken in time: the default action ends the process.
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    gQuitSignal = 1;
+}
+
+void installQuitSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// A signal becomes a quit on the main thread, where components may save.
+void takeQuitSignal() {
+    if (gQuitSignal && !app().quit)
+        Application::quit();
 }
 
 std::vector<PlayerLoopSystem*> systemsSnapshot() {
@@ -78,6 +106,8 @@ void Application::init(const ApplicationOptions& options) {
     a.paused = false;
     a.focused = true;
     a.quit = false;
+    gQuitSignal = 0;
+    installQuitSignals();
     a.urls.clear();
     Time::reset();
     Time::setSimulatedRealtime(options.headless);
@@ -145,6 +175,7 @@ void Application::frame(float rawDelta) {
         }
     }
 
+    takeQuitSignal();
     Time::beginFrame(rawDelta);
     eachSystem([](PlayerLoopSystem* s) { s->beginFrame(); });
     while (Time::takeFixedStep()) {
@@ -165,6 +196,7 @@ void Application::frame(float rawDelta) {
     w.processDestroys();
     eachSystem([](PlayerLoopSystem* s) { s->endFrame(); });
     SceneManager::processPendingLoads();
+    takeQuitSignal();
 }
 
 void Application::runFrames(int n) {
@@ -198,6 +230,10 @@ void Application::quit() {
 
 bool Application::quitRequested() {
     return app().quit;
+}
+
+bool Application::quitSignalled() {
+    return gQuitSignal != 0;
 }
 
 bool Application::openUrl(const std::string& url) {
