@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +59,66 @@ TEST(CommandLineTest, ScreenshotWithoutASceneWritesTheFrameOrFailsAloud) {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         EXPECT_EQ(runGame(args), c.status) << c.what;
         EXPECT_EQ(isPng(c.shot), c.written) << c.what;
+    }
+}
+
+// A logout sends SIGTERM: the run ends as a quit does, through the game's saves, and exits normally.
+TEST(CommandLineTest, ASigtermEndsTheRunAsAQuitDoes) {
+    testsupport::TempDataFolder folder;
+    testsupport::ScopedEnvironment data("PRISMHOP_DATA_DIR", folder.path().c_str());
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<std::string> args = {PRISMHOP_EXECUTABLE, "--headless", "--no-draw",       "--frames",
+                                     "100000000",         "--mode",     "ClassicChallenge"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, PRISMHOP_EXECUTABLE, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    FILE* in = fdopen(err[0], "r");
+    ASSERT_NE(in, nullptr);
+    std::string log;
+    char line[4096];
+    // The level has begun (the quit signals are taken from the engine's start on) and runs for ever.
+    bool started = false;
+    while (!started && std::fgets(line, sizeof line, in)) {
+        log += line;
+        started = log.find("OnGameStart") != std::string::npos;
+    }
+    ASSERT_TRUE(started) << log;
+    kill(pid, SIGTERM);
+    while (std::fgets(line, sizeof line, in))
+        log += line;
+    std::fclose(in);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("\nran "), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite3")) << "the preferences were saved";
+}
+
+// A name past what the file system takes once ended in an uncaught error (exit 134), and a folder
+// given as the script played nothing without a word: both are refused as usage errors.
+TEST(CommandLineTest, ANameThatIsNoSceneOrNoScriptIsRefused) {
+    testsupport::TempDataFolder folder;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", std::string(255, 'a')},
+        {"--scene", std::string(5000, 'a')},
+        {"--scene", "../scenes/game"},
+        {"--input", folder.path().string()},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--no-draw"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(runGame(args), 2) << extra[0] << " " << extra[1].substr(0, 40);
     }
 }
 
