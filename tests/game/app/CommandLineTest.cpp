@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,48 @@ TEST(CommandLineTest, ASigtermEndsTheRunAsAQuitDoes) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(log.find("\nran "), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite3")) << "the preferences were saved";
+}
+
+// The game's assets with the first classic level replaced, for runs that play a damaged level.
+class AssetsWithLevel {
+public:
+    AssetsWithLevel(const testsupport::TempDataFolder& folder, const std::string& level)
+        : mRoot(folder / "assets"), mEnv("PRISMHOP_ASSETS", mRoot.c_str()) {
+        const char* source = std::getenv("PRISMHOP_ASSETS");
+        std::filesystem::copy(source ? source : PRISMHOP_SOURCE_ASSETS, mRoot,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(mRoot / "levels/classic/easy/level-000.json", std::ios::trunc) << level;
+    }
+
+private:
+    std::filesystem::path mRoot;
+    testsupport::ScopedEnvironment mEnv;
+};
+
+// A ring scaled a thousand times once crashed the software renderer, and ten thousand entries never
+// left the first frame: the one is played held to a level's bounds, the other refused, and both
+// runs draw their frames and end.
+TEST(CommandLineTest, ALevelPastAnySensibleSizeIsHeldOrRefusedAndTheRunEnds) {
+    std::string many = "[{\"name\": \"start\"}";
+    for (int i = 0; i < 10000; ++i)
+        many += ", {\"name\": \"ring-4\"}";
+    many += "]";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a ring scaled 1,000 times",
+         R"([{"name": "start"}, {"name": "ring-4", "scale": {"x": 1000, "y": 1000, "z": 1}}, {"name": "end"}])"},
+        {"10,000 entries", many},
+    };
+    for (const auto& [what, level] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::TempDataFolder folder;
+        testsupport::ScopedEnvironment data("PRISMHOP_DATA_DIR", folder.path().c_str());
+        AssetsWithLevel assets(folder, level);
+        const std::string shot = (folder / "shot.png").string();
+        EXPECT_EQ(runGame({"--headless", "--mode", "ClassicChallenge", "--level", "0", "--frames", "20",
+                           "--size", "540x960", "--screenshot", shot}),
+                  0);
+        EXPECT_TRUE(isPng(shot));
+    }
 }
 
 // A name past what the file system takes once ended in an uncaught error (exit 134), and a folder
