@@ -53,10 +53,12 @@ TEST(DeviceInfoTest, AnUnreadableIdentifierIsKeptAsideOrLeftAloneNeverDroppedSil
         EXPECT_EQ(id == kKept, c.kept);
         EXPECT_EQ(log.countContaining("DeviceInfo:"), c.kept ? 0 : 1);
         EXPECT_EQ(fs::exists(fs::symlink_status(folder / "device-id.corrupt")), c.replaced);
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(firstLine(file), id) << "the next run reads the new one";
-        if (!c.kept && !c.replaced)
+        }
+        if (!c.kept && !c.replaced) {
             EXPECT_TRUE(fs::is_symlink(file)) << "left as it was";
+        }
     }
     DeviceInfo::setUniqueIdentifier(std::nullopt);
 }

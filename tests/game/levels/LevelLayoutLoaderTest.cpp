@@ -163,9 +163,10 @@ TEST_F(LevelLayoutLoaderTest, PlacementsBeyondWhatALevelUsesAreHeldToItsBounds) 
         EXPECT_EQ((*entries)[1], c.held);
         EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
         EXPECT_EQ(log.count(engine::LogLevel::Warning), c.members ? 1 : 0);
-        if (c.members)
+        if (c.members) {
             EXPECT_EQ(log.countContaining(std::string("levels/huge.json: entry 1 ") + c.members + " held"),
                       1);
+        }
     }
 }
 
