@@ -135,24 +135,27 @@ TEST_F(LevelLayoutLoaderTest, FilesThatCannotBeLevelsFailWithOneLine) {
 // A ring scaled a thousand times once reached the software renderer as quads it crashed on: what a
 // level cannot use is held to its bounds with one line naming the file and the entry.
 TEST_F(LevelLayoutLoaderTest, PlacementsBeyondWhatALevelUsesAreHeldToItsBounds) {
+    auto ring = [](std::optional<Vec3> pos, std::optional<Vec3> scale, std::optional<float> size) {
+        Entry e;
+        e.name = "ring";
+        e.pos = pos;
+        e.scale = scale;
+        e.size = size;
+        return e;
+    };
     struct Case {
         const char* entry;
         Entry held;
         const char* members;
     };
     const Case cases[] = {
-        {R"({"name": "ring", "scale": {"x": 1000, "y": 1000, "z": 1}})",
-         {.name = "ring", .scale = Vec3{10, 10, 1}},
+        {R"({"name": "ring", "scale": {"x": 1000, "y": 1000, "z": 1}})", ring({}, Vec3{10, 10, 1}, {}),
          "scale"},
-        {R"({"name": "ring", "scale": {"x": -5e5, "y": 2, "z": 1}})",
-         {.name = "ring", .scale = Vec3{-10, 2, 1}},
-         "scale"},
+        {R"({"name": "ring", "scale": {"x": -5e5, "y": 2, "z": 1}})", ring({}, Vec3{-10, 2, 1}, {}), "scale"},
         {R"({"name": "ring", "pos": {"x": 1e6, "y": -4000, "z": 0}, "size": 900000})",
-         {.name = "ring", .size = 100.0f, .pos = Vec3{1000, -1000, 0}},
-         "pos, size"},
+         ring(Vec3{1000, -1000, 0}, {}, 100.0f), "pos, size"},
         {R"({"name": "ring", "pos": {"x": 3, "y": -40}, "scale": {"x": 2, "y": 2, "z": 1}, "size": 8})",
-         {.name = "ring", .size = 8.0f, .pos = Vec3{3, -40, 0}, .scale = Vec3{2, 2, 1}},
-         nullptr},
+         ring(Vec3{3, -40, 0}, Vec3{2, 2, 1}, 8.0f), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
