@@ -110,14 +110,19 @@ TEST(CommandLineTest, ASigtermEndsTheRunAsAQuitDoes) {
 class AssetsWithLevel {
 public:
     AssetsWithLevel(const testsupport::TempDataFolder& folder, const std::string& level)
-        : mRoot(folder / "assets"), mEnv("PRISMHOP_ASSETS", mRoot.c_str()) {
-        const char* source = std::getenv("PRISMHOP_ASSETS");
-        std::filesystem::copy(source ? source : PRISMHOP_SOURCE_ASSETS, mRoot,
-                              std::filesystem::copy_options::recursive);
+        : mSource(gameAssets()), mRoot(folder / "assets"), mEnv("PRISMHOP_ASSETS", mRoot.c_str()) {
+        std::filesystem::copy(mSource, mRoot, std::filesystem::copy_options::recursive);
         std::ofstream(mRoot / "levels/classic/easy/level-000.json", std::ios::trunc) << level;
     }
 
 private:
+    static std::string gameAssets() {
+        const char* assets = std::getenv("PRISMHOP_ASSETS");
+        return assets ? assets : PRISMHOP_SOURCE_ASSETS;
+    }
+
+    // Read before the copy takes the variable's place.
+    std::string mSource;
     std::filesystem::path mRoot;
     testsupport::ScopedEnvironment mEnv;
 };
