@@ -361,6 +361,8 @@ int main(int argc, char** argv) {
     // own report instead.
     const std::string result = autotest ? std::string() : RunResult::line();
     const bool failedLevel = RunResult::outcome() == RunResult::Outcome::Failed;
+    // However the run ended (its frames, a closed window, a signal), the game saves what is dirty.
+    engine::Application::quit();
     engine::Application::shutdown();
     engine::Graphics::close();
     // The run's last line: how the level last played ended.

@@ -1,6 +1,6 @@
 // The physics step of a level-like world (500 moving static triggers and one bouncing ball) through the
 // engine against the same world driven directly through Box2D, and a 32-hit circle cast across 1,000
-// colliders.
+// colliders, and a level's worth of rings spawned at one spot and placed.
 #include <benchmark/benchmark.h>
 
 #include "bench/FigureReporter.h"
@@ -195,8 +195,37 @@ void BM_CircleCast32Of1000(benchmark::State& state) {
     Application::shutdown();
 }
 
+// A level of N rings spawned in one frame: each is built where its pool keeps them all and placed
+// after. The time per ring should not grow with N.
+void spawnAtThePoolAndPlace(benchmark::State& state, int n) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Application::init({});
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            GameObject* ring = GameObject::create("ring");
+            for (int part = 0; part < 4; ++part)
+                ring->addComponent<BoxCollider2D>()->setSize({2.0f, 0.25f});
+            ring->transform()->setPosition({0.0f, 3.0f * static_cast<float>(i), 0.0f});
+        }
+        Physics2D::simulate(kDt);
+        state.PauseTiming();
+        Application::shutdown();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+void BM_Spawn250Rings(benchmark::State& state) {
+    spawnAtThePoolAndPlace(state, 250);
+}
+void BM_Spawn2000Rings(benchmark::State& state) {
+    spawnAtThePoolAndPlace(state, 2000);
+}
+
 } // namespace
 
+BENCHMARK(BM_Spawn250Rings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spawn2000Rings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleCast32Of1000)->Unit(benchmark::kMicrosecond);
@@ -205,6 +234,11 @@ int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, [](const FigureReporter& r) {
         double box2d = r.ns("BM_Box2DStep") / kSteps, engineStep = r.ns("BM_EngineStep") / kSteps;
         double cast = r.ns("BM_CircleCast32Of1000");
+        double spawnFew = r.ns("BM_Spawn250Rings") / 250, spawnMany = r.ns("BM_Spawn2000Rings") / 2000;
+        if (spawnFew > 0 && spawnMany > 0)
+            std::printf("rings spawned at one spot and placed: %.1f us each of 250, %.1f us each of 2,000, "
+                        "%.2f x (target <= 2.00)\n",
+                        spawnFew / 1e3, spawnMany / 1e3, spawnMany / spawnFew);
         if (box2d > 0 && engineStep > 0)
             std::printf("physics step, 500 moving triggers and a ball: engine %.1f us, Box2D %.1f us, %.2f x "
                         "(target <= 1.50)\n",

@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,33 @@ AppState& app() {
 std::vector<RunReset>& runResets() {
     static std::vector<RunReset> resets;
     return resets;
+}
+
+volatile sig_atomic_t gQuitSignal = 0;
+
+void onQuitSignal(int sig) {
+    if (gQuitSignal) {
+        // The first one was not taken in time: the default action ends the process.
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    gQuitSignal = 1;
+}
+
+void installQuitSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// A signal becomes a quit on the main thread, where components may save.
+void takeQuitSignal() {
+    if (gQuitSignal && !app().quit)
+        Application::quit();
 }
 
 std::vector<PlayerLoopSystem*> systemsSnapshot() {
@@ -105,6 +133,8 @@ void Application::init(const ApplicationOptions& options) {
     a.paused = false;
     a.focused = true;
     a.quit = false;
+    gQuitSignal = 0;
+    installQuitSignals();
     a.urls.clear();
     Time::reset();
     Time::setSimulatedRealtime(options.headless);
@@ -177,6 +207,7 @@ void Application::frame(float rawDelta) {
         }
     }
 
+    takeQuitSignal();
     Time::beginFrame(rawDelta);
     FrameProbes::beginFrame();
     eachSystem([](PlayerLoopSystem* s) { s->beginFrame(); });
@@ -210,6 +241,7 @@ void Application::frame(float rawDelta) {
     eachSystem([](PlayerLoopSystem* s) { s->endFrame(); });
     SceneManager::processPendingLoads();
     FrameProbes::endFrame();
+    takeQuitSignal();
 }
 
 void Application::runFrames(int n) {
@@ -243,6 +275,10 @@ void Application::quit() {
 
 bool Application::quitRequested() {
     return app().quit;
+}
+
+bool Application::quitSignalled() {
+    return gQuitSignal != 0;
 }
 
 bool Application::openUrl(const std::string& url) {

@@ -57,8 +57,14 @@ public:
     static bool isPaused();
     static bool isFocused();
 
+    // Ends the run: every live component hears onApplicationQuit (the game saves there). A SIGTERM
+    // or SIGINT asks for the same at the next frame; a second one while the first waits ends the
+    // process at once.
     static void quit();
     static bool quitRequested();
+    // A quit signal arrived and the frame has not taken it yet. Long work inside one frame (building
+    // a large level) checks it, so that a stuck frame still honours a quit.
+    static bool quitSignalled();
     // Opens an outside address with the desktop's handler, started without a shell. Only http(s) and
     // mailto addresses are opened. Headless runs record the address instead.
     static bool openUrl(const std::string& url);

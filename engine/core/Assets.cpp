@@ -1,13 +1,17 @@
 #include "engine/core/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
@@ -33,9 +37,13 @@ std::string findRoot() {
     if (const char* env = std::getenv("PRISMHOP_ASSETS"); env && *env)
         return env;
     std::string exe = Application::executableDir();
-    for (const std::string& candidate : {exe + "/assets", exe + "/../assets"})
-        if (fs::is_directory(candidate))
-            return fs::weakly_canonical(candidate).string();
+    for (const std::string& candidate : {exe + "/assets", exe + "/../assets"}) {
+        std::error_code ec;
+        if (fs::is_directory(candidate, ec)) {
+            const fs::path canonical = fs::weakly_canonical(candidate, ec);
+            return ec ? candidate : canonical.string();
+        }
+    }
 #ifdef PRISMHOP_SOURCE_ASSETS
     return PRISMHOP_SOURCE_ASSETS;
 #else
@@ -77,21 +85,55 @@ std::string Assets::fullPath(const std::string& path) {
     return (fs::path(root()) / p).string();
 }
 
+// Names come from documents and the command line: a name too long for the file system, or one
+// that cannot be looked at, is simply not an asset.
 bool Assets::exists(const std::string& path) {
     std::string full = fullPath(path);
-    return !full.empty() && fs::is_regular_file(full);
+    std::error_code ec;
+    return !full.empty() && fs::is_regular_file(full, ec);
 }
 
 std::optional<std::string> Assets::readText(const std::string& path) {
     std::string full = fullPath(path);
     if (full.empty())
         return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in)
+    // Without O_NONBLOCK opening a FIFO waits for a writer, for ever.
+    const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        Log::error("asset " + path + " is larger than " + std::to_string(kMaxBytes >> 20) +
+                   " MB; it is not read");
+        return std::nullopt;
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxBytes)
+        return tooLarge();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read; the cap holds for what is read.
+        if (text.size() + static_cast<std::size_t>(n) > kMaxBytes)
+            return tooLarge();
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 std::vector<std::string> Assets::list(const std::string& folder, const std::string& extension) {
@@ -100,8 +142,10 @@ std::vector<std::string> Assets::list(const std::string& folder, const std::stri
     std::error_code ec;
     if (full.empty() || !fs::is_directory(full, ec))
         return out;
-    for (auto& e : fs::directory_iterator(full, ec)) {
-        if (!e.is_regular_file())
+    for (fs::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& e = *it;
+        std::error_code kind;
+        if (!e.is_regular_file(kind))
             continue;
         std::string name = e.path().filename().string();
         if (!extension.empty() && e.path().extension() != extension)

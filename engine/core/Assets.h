@@ -43,6 +43,10 @@ public:
     // Full file path of an asset path; empty if the path would leave the asset folder.
     static std::string fullPath(const std::string& path);
     static bool exists(const std::string& path);
+    // Far above any asset the game has (the largest scene is a few hundred kilobytes): a larger
+    // file is refused with an error instead of being held whole in memory.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    // None for a missing, unreadable or oversized file, or one that is not a regular file.
     static std::optional<std::string> readText(const std::string& path);
     // Paths of the files in an asset folder (non-recursive), sorted, relative to the root.
     static std::vector<std::string> list(const std::string& folder, const std::string& extension = "");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 
 #include "engine/core/Application.h"
@@ -74,6 +76,7 @@ struct InputState {
     Vec2 lastTapPos;
     int lastTapCount = 0;
     bool minimized = false;
+    bool fingersWarned = false;
 };
 
 InputState& st() {
@@ -347,14 +350,16 @@ LiveTouch* findLive(uint64_t source) {
     return nullptr;
 }
 
+// A screen tracks a handful of fingers; more at once (a script's thousand taps on one frame) are left
+// out, which keeps every look-up over the live touches bounded.
+constexpr size_t kMaxFingers = 32;
+
 int lowestFreeFinger() {
-    for (int id = 0;; ++id) {
-        bool used = false;
-        for (auto& t : st().live)
-            used |= t.touch.fingerId == id;
-        if (!used)
-            return id;
-    }
+    uint64_t used = 0;
+    for (auto& t : st().live)
+        if (t.touch.fingerId >= 0 && t.touch.fingerId < 64)
+            used |= uint64_t{1} << t.touch.fingerId;
+    return std::countr_one(used);
 }
 
 void apply(const RawEvent& e) {
@@ -363,6 +368,13 @@ void apply(const RawEvent& e) {
     case RawEvent::Down: {
         if (LiveTouch* t = findLive(e.source)) {
             t->touch.position = e.position;
+            break;
+        }
+        if (s.live.size() >= kMaxFingers) {
+            if (!s.fingersWarned)
+                Log::warning("input: more than " + std::to_string(kMaxFingers) +
+                             " fingers down at once; the others are left out");
+            s.fingersWarned = true;
             break;
         }
         LiveTouch t;
@@ -442,6 +454,7 @@ void clearState() {
     s.scroll = {};
     s.text.clear();
     s.sdlFingers.clear();
+    s.fingersWarned = false;
     s.lastTapTime = -1.0;
     s.script.reset();
 }

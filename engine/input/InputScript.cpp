@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -117,6 +119,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
 }
 
 std::optional<InputScript> InputScript::load(const std::string& filePath, std::string& error) {
+    // A folder opens as a stream that reads nothing, which would play an empty script without a word.
+    struct stat info {};
+    if (::stat(filePath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = filePath + ": not a file, so it is no input script";
+        return std::nullopt;
+    }
     std::ifstream in(filePath, std::ios::binary);
     if (!in) {
         error = filePath + ": cannot read the input script";

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -44,8 +47,41 @@ std::optional<Address> splitUrl(const std::string& url) {
     return a;
 }
 
-// Requests still running, so a shutting-down engine can wait for them instead of leaving threads
-// that outlive what they report to.
+} // namespace
+
+// One request on its way. The attempt runs on a thread of its own that the network may block (a name
+// look-up cannot be interrupted), so it is never waited for; a second thread waits for the answer or
+// the deadline, and whichever comes first ends the request.
+class WebRequestFlight {
+public:
+    WebRequestFlight(std::shared_ptr<WebRequest> request, float timeoutSeconds, std::size_t maxBodyBytes)
+        : mRequest(std::move(request)), mTimeout(std::max(0.05f, timeoutSeconds)), mMaxBody(maxBodyBytes),
+          mDeadline(std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(mTimeout))) {}
+
+    void attempt();
+    void waitOut();
+    void abandon();
+
+private:
+    // Ends the request with this response unless it has ended already.
+    void end(WebResponse response);
+
+    std::shared_ptr<WebRequest> mRequest;
+    const float mTimeout;
+    const std::size_t mMaxBody;
+    const std::chrono::steady_clock::time_point mDeadline;
+    std::mutex mMutex;
+    std::condition_variable mCv;
+    bool mOver = false;
+    httplib::Client* mClient = nullptr; // while the attempt holds one; stop() cuts its socket
+};
+
+namespace {
+
+// Requests still running: their waiting threads, joined as they finish, and their flights, which a
+// shutting-down engine abandons so that it never waits on the network.
 class Pending : public PlayerLoopSystem {
 public:
     static Pending& instance() {
@@ -54,9 +90,12 @@ public:
         (void)added;
         return p;
     }
-    void start(std::thread t) {
+    void start(const std::shared_ptr<WebRequestFlight>& flight, std::thread t) {
         std::lock_guard<std::mutex> lock(mMutex);
         reapFinished();
+        mFlights.erase(std::remove_if(mFlights.begin(), mFlights.end(), [](auto& f) { return f.expired(); }),
+                       mFlights.end());
+        mFlights.push_back(flight);
         mThreads.push_back(std::move(t));
     }
     void finished(std::thread::id id) {
@@ -74,7 +113,18 @@ public:
             if (t.joinable())
                 t.join();
     }
+    void abandonAll() {
+        std::vector<std::weak_ptr<WebRequestFlight>> flights;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            flights.swap(mFlights);
+        }
+        for (auto& weak : flights)
+            if (auto flight = weak.lock())
+                flight->abandon();
+    }
     void shutdown() override {
+        abandonAll();
         waitForAll();
         reachable.reset();
     }
@@ -97,9 +147,113 @@ private:
     std::mutex mMutex;
     std::vector<std::thread> mThreads;
     std::vector<std::thread::id> mFinished;
+    std::vector<std::weak_ptr<WebRequestFlight>> mFlights;
 };
 
 } // namespace
+
+void WebRequestFlight::attempt() {
+    WebResponse out;
+    const auto address = splitUrl(mRequest->url());
+    bool headersOnly = mMaxBody == 0;
+    bool gotHead = false;
+    bool tooLarge = false;
+    try {
+        httplib::Client client(address->origin);
+        const auto usec =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(mTimeout))
+                .count();
+        client.set_connection_timeout(usec / 1000000, usec % 1000000);
+        client.set_read_timeout(usec / 1000000, usec % 1000000);
+        client.set_write_timeout(usec / 1000000, usec % 1000000);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mOver)
+                return;
+            mClient = &client;
+        }
+        // Let go of the client before it goes, whichever way this scope is left.
+        struct Release {
+            WebRequestFlight& flight;
+            ~Release() {
+                std::lock_guard<std::mutex> lock(flight.mMutex);
+                flight.mClient = nullptr;
+            }
+        } release{*this};
+        auto onHead = [&](const httplib::Response& r) {
+            out.status = r.status;
+            for (const auto& [name, value] : r.headers)
+                out.headers.emplace(name, value);
+            gotHead = true;
+            return !headersOnly;
+        };
+        auto onBody = [&](const char* data, std::size_t length) {
+            if (out.body.size() + length > mMaxBody) {
+                tooLarge = true;
+                return false;
+            }
+            out.body.append(data, length);
+            return true;
+        };
+        auto result = client.Get(address->path, onHead, onBody);
+        if (result || (gotHead && headersOnly)) {
+            out.answered = true;
+            if (result)
+                out.status = result->status;
+        } else if (tooLarge) {
+            out = WebResponse{};
+            out.error = "the answer is larger than " + std::to_string(mMaxBody) + " bytes";
+        } else {
+            out = WebResponse{};
+            out.error = httplib::to_string(result.error());
+        }
+    } catch (const std::exception& e) {
+        out = WebResponse{};
+        out.error = e.what();
+    }
+    end(std::move(out));
+}
+
+void WebRequestFlight::waitOut() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mCv.wait_until(lock, mDeadline, [this] { return mOver; }))
+        return;
+    mOver = true;
+    if (mClient)
+        mClient->stop();
+    lock.unlock();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(mTimeout));
+    WebResponse r;
+    r.error = std::string("no answer within ") + seconds + " s";
+    mRequest->finish(std::move(r));
+}
+
+void WebRequestFlight::abandon() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mOver)
+            return;
+        mOver = true;
+        if (mClient)
+            mClient->stop();
+    }
+    WebResponse r;
+    r.error = "abandoned: the game is shutting down";
+    mRequest->finish(std::move(r));
+    mCv.notify_all();
+}
+
+void WebRequestFlight::end(WebResponse response) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mOver)
+            return;
+        mOver = true;
+    }
+    mRequest->finish(std::move(response));
+    mCv.notify_all();
+}
 
 bool WebResponse::HeaderLess::operator()(std::string_view a, std::string_view b) const {
     return std::lexicographical_compare(
@@ -112,7 +266,8 @@ const std::string* WebResponse::header(std::string_view name) const {
     return it == headers.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeoutSeconds) {
+std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeoutSeconds,
+                                            std::size_t maxBodyBytes) {
     auto request = std::make_shared<WebRequest>(url);
     if (!splitUrl(url)) {
         WebResponse r;
@@ -120,41 +275,19 @@ std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeou
         request->finish(std::move(r));
         return request;
     }
-    auto& pending = Pending::instance();
-    pending.start(std::thread([request, timeoutSeconds] {
-        request->run(timeoutSeconds);
-        Pending::instance().finished(std::this_thread::get_id());
-    }));
+    auto flight = std::make_shared<WebRequestFlight>(request, timeoutSeconds, maxBodyBytes);
+    std::thread([flight] { flight->attempt(); }).detach();
+    Pending::instance().start(flight, std::thread([flight] {
+                                  flight->waitOut();
+                                  Pending::instance().finished(std::this_thread::get_id());
+                              }));
     return request;
 }
 
-void WebRequest::run(float timeoutSeconds) {
-    WebResponse out;
-    const auto address = splitUrl(mUrl);
-    try {
-        httplib::Client client(address->origin);
-        const auto timeout = std::chrono::duration<double>(std::max(0.05f, timeoutSeconds));
-        const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
-        client.set_connection_timeout(usec / 1000000, usec % 1000000);
-        client.set_read_timeout(usec / 1000000, usec % 1000000);
-        client.set_write_timeout(usec / 1000000, usec % 1000000);
-        auto result = client.Get(address->path);
-        if (result) {
-            out.answered = true;
-            out.status = result->status;
-            out.body = result->body;
-            for (const auto& [name, value] : result->headers)
-                out.headers.emplace(name, value);
-        } else {
-            out.error = httplib::to_string(result.error());
-        }
-    } catch (const std::exception& e) {
-        out.error = e.what();
-    }
-    finish(std::move(out));
-}
-
 void WebRequest::finish(WebResponse response) {
+    std::lock_guard<std::mutex> lock(mFinishMutex);
+    if (mDone.load(std::memory_order_relaxed))
+        return;
     mResponse = std::move(response);
     mDone.store(true, std::memory_order_release);
 }
@@ -173,6 +306,10 @@ void WebRequest::setNetworkReachable(bool reachable) {
 
 void WebRequest::waitForAll() {
     Pending::instance().waitForAll();
+}
+
+void WebRequest::abandonAll() {
+    Pending::instance().abandonAll();
 }
 
 } // namespace engine

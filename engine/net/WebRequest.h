@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,16 @@ struct WebResponse {
 // A plain HTTP(S) GET made on a worker thread. Poll isDone() from the main thread (a routine's
 // `until`); the response is complete and unchanging once it reads true. Only http and https
 // addresses are asked; anything else fails at once.
+//
+// The time-out is one deadline for the whole request, the name look-up included: a server that
+// trickles its answer, or a look-up that hangs, ends the request as timed out when it passes. The
+// body is kept up to maxBodyBytes; a longer one fails the request. Zero asks for the status and
+// headers only (the clock check reads just the Date header).
 class WebRequest {
 public:
-    static std::shared_ptr<WebRequest> get(const std::string& url, float timeoutSeconds = 10.0f);
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{1} << 20;
+    static std::shared_ptr<WebRequest> get(const std::string& url, float timeoutSeconds = 10.0f,
+                                           std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
     bool isDone() const { return mDone.load(std::memory_order_acquire); }
     const WebResponse& response() const { return mResponse; }
@@ -43,15 +52,20 @@ public:
 
     // Blocks until every request still running has finished (each is bounded by its time-out).
     static void waitForAll();
+    // Ends every request in flight at once, as failed; the engine does this when it shuts down, so a
+    // quit never waits on the network.
+    static void abandonAll();
 
     explicit WebRequest(std::string url) : mUrl(std::move(url)) {}
 
 private:
-    void run(float timeoutSeconds);
+    friend class WebRequestFlight;
+    // The first of the answer, the deadline and an abandon sets the response; later ones are dropped.
     void finish(WebResponse response);
 
     std::string mUrl;
     WebResponse mResponse;
+    std::mutex mFinishMutex;
     std::atomic<bool> mDone{false};
 };
 

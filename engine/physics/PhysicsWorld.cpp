@@ -183,6 +183,8 @@ void PhysicsWorld::removeCollider(Collider2D* collider) {
     std::vector<ContactManager::Ended> ended = mContacts.takePairsOf(*rec);
     detach(*rec);
     mPending.erase(std::remove(mPending.begin(), mPending.end(), rec), mPending.end());
+    if (rec->wakePending)
+        mToWake.erase(std::remove(mToWake.begin(), mToWake.end(), rec), mToWake.end());
     collider->mRecord = nullptr;
     size_t i = rec->index;
     std::swap(mColliders[i], mColliders.back());
@@ -336,13 +338,30 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     if (body.body->GetType() == b2_dynamicBody) {
         if (rebuilt)
             body.body->SetAwake(true);
-    } else if (body.body->IsEnabled())
-        for (b2Fixture* f : record.fixtures) {
-            gatherFixtures(f->GetAABB(0));
-            for (b2Fixture* g : mScratchFixtures)
-                if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
-                    g->GetBody()->SetAwake(true);
-        }
+    } else if (!record.fixtures.empty() && !record.wakePending) {
+        record.wakePending = true;
+        mToWake.push_back(&record);
+    }
+}
+
+void PhysicsWorld::wakeTouchedBy(ColliderRecord& record) {
+    if (record.state != ColliderRecord::State::Attached || !record.body || !record.body->body->IsEnabled())
+        return;
+    for (b2Fixture* f : record.fixtures) {
+        gatherFixtures(f->GetAABB(0));
+        for (b2Fixture* g : mScratchFixtures)
+            if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
+                g->GetBody()->SetAwake(true);
+    }
+}
+
+void PhysicsWorld::wakeTouchedByNew() {
+    auto toWake = std::move(mToWake);
+    mToWake.clear();
+    for (ColliderRecord* rec : toWake) {
+        rec->wakePending = false;
+        wakeTouchedBy(*rec);
+    }
 }
 
 void PhysicsWorld::rebuildCollider(ColliderRecord& record) {
@@ -606,6 +625,7 @@ void PhysicsWorld::syncTransforms() {
                 syncCollider(*b.colliders[k]);
         b.poseChanged = false;
     }
+    wakeTouchedByNew();
 }
 
 void PhysicsWorld::syncCollider(ColliderRecord& rec) {

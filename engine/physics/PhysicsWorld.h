@@ -43,6 +43,8 @@ struct ColliderRecord {
     // What is wrong with the collider's values, reported at the next sync if it is still wrong then (so a
     // collider added in code and given its values right after is not reported).
     std::string problem;
+    // New static or kinematic shapes wake the sleeping bodies they touch once placed (see mToWake).
+    bool wakePending = false;
 };
 
 // One Box2D body: a Rigidbody2D's, or the static host of a collider with no body above it.
@@ -160,6 +162,8 @@ private:
     bool shouldCollide(const ColliderRecord& a, const ColliderRecord& b) const;
     bool acceptForQuery(const b2Fixture* fixture, uint32_t mask) const;
     void gatherFixtures(const b2AABB& box);
+    void wakeTouchedBy(ColliderRecord& record);
+    void wakeTouchedByNew();
     // Colliders in the mask that touch a query shape, each once, into the buffer.
     int overlapShape(const b2Shape& q, const b2Transform& qx, std::span<Ref<Collider2D>> results,
                      uint32_t mask);
@@ -175,6 +179,10 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> mColliders;
     std::vector<std::unique_ptr<BodyRecord>> mBodies;
     std::vector<ColliderRecord*> mPending;
+    // Static and kinematic colliders built since the last sync. A spawned object is built where its
+    // pool keeps it and placed after; looking for the sleeping bodies it touches there would gather
+    // every object spawned before it (a level of N rings cost N squared), so it looks once placed.
+    std::vector<ColliderRecord*> mToWake;
     std::vector<b2Fixture*> mScratchFixtures;
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;

@@ -32,17 +32,40 @@ std::string makeIdentifier() {
     return id;
 }
 
+// The identifier picks the player's cohort, experiments and mode rewards, so a new one is made only
+// when the file is missing or plainly not an identifier (the old one then kept aside for a look). A
+// read that failed (a permission, too many open files) leaves the file alone: this run goes on with
+// an identifier of its own and the next one reads the file again.
 std::string loadOrCreate() {
     const auto file = engine::DataFolder::file("device-id");
     if (!file)
         return makeIdentifier();
-    if (auto text = engine::AtomicFile::readText(*file, 256)) {
+    using Status = engine::AtomicFile::ReadStatus;
+    Status status = Status::Ok;
+    const auto text = engine::AtomicFile::readText(*file, 256, &status);
+    if (text) {
         const std::string_view line = std::string_view(*text).substr(0, text->find('\n'));
         if (isIdentifier(line))
             return std::string(line);
+    }
+    switch (status) {
+    case Status::Missing:
+        break;
+    case Status::Failed:
+        engine::Log::error("DeviceInfo: cannot read " + file->string() +
+                           "; this run uses a device identifier of its own and leaves the file as it is");
+        return makeIdentifier();
+    case Status::Ok:
+    case Status::NotAFile:
+    case Status::TooLarge:
         engine::Log::warning("DeviceInfo: " + file->string() +
-                             " holds no device identifier; making a new one");
-        engine::AtomicFile::moveAside(*file);
+                             (status == Status::NotAFile ? " is not a file" : " holds no device identifier") +
+                             "; keeping it aside and making a new one");
+        if (!engine::AtomicFile::moveAside(*file)) {
+            engine::Log::error("DeviceInfo: the device identifier lasts this run only");
+            return makeIdentifier();
+        }
+        break;
     }
     std::string id = makeIdentifier();
     if (!engine::AtomicFile::writeText(*file, id + "\n"))
@@ -59,6 +82,6 @@ const std::string& DeviceInfo::uniqueIdentifier() {
     return *id;
 }
 
-void DeviceInfo::setUniqueIdentifier(std::string id) {
+void DeviceInfo::setUniqueIdentifier(std::optional<std::string> id) {
     overrideId() = std::move(id);
 }

@@ -1,5 +1,6 @@
 #include "levels/LevelLayoutLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -149,6 +150,26 @@ std::optional<EntryFault> readEntry(const json& e, Entry& out) {
     return std::nullopt;
 }
 
+// Holds an entry's placement within what a level can use; answers the members that were held.
+std::string clampToLevel(Entry& e) {
+    std::string held;
+    auto note = [&held](const char* member) { held += (held.empty() ? "" : ", ") + std::string(member); };
+    auto clampVec = [](engine::Vec3& v, float limit) {
+        const engine::Vec3 before = v;
+        v = {std::clamp(v.x, -limit, limit), std::clamp(v.y, -limit, limit), std::clamp(v.z, -limit, limit)};
+        return !(v == before);
+    };
+    if (e.pos && clampVec(*e.pos, LevelLayoutLoader::kMaxPosition))
+        note("pos");
+    if (e.scale && clampVec(*e.scale, LevelLayoutLoader::kMaxScale))
+        note("scale");
+    if (e.size && std::fabs(*e.size) > LevelLayoutLoader::kMaxSize) {
+        e.size = std::clamp(*e.size, -LevelLayoutLoader::kMaxSize, LevelLayoutLoader::kMaxSize);
+        note("size");
+    }
+    return held;
+}
+
 } // namespace
 
 LevelLayoutLoader& LevelLayoutLoader::Instance() {
@@ -170,6 +191,12 @@ LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fil
         engine::Log::error("Level file " + fileName + " is not a JSON array of entries");
         return std::nullopt;
     }
+    if (doc->size() > kMaxEntries) {
+        engine::Log::error("Level file " + fileName + " has " + std::to_string(doc->size()) +
+                           " entries; a level holds at most " + std::to_string(kMaxEntries) +
+                           ", so it is not played");
+        return std::nullopt;
+    }
     std::vector<ObstacleEntry> entries(doc->size());
     for (size_t i = 0; i < doc->size(); ++i) {
         if (auto fault = readEntry((*doc)[i], entries[i])) {
@@ -177,6 +204,9 @@ LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fil
             std::string what = fault->member.empty() ? "" : " member \"" + fault->member + "\"";
             engine::Log::error("Level file " + fileName + ": entry " + std::to_string(i) + what + " " +
                                fault->reason + "; the entry is skipped");
+        } else if (const std::string held = clampToLevel(entries[i]); !held.empty()) {
+            engine::Log::warning("Level file " + fileName + ": entry " + std::to_string(i) + " " + held +
+                                 " held to the bounds a level can use");
         }
     }
     return entries;

@@ -66,6 +66,15 @@ public:
     // How level files are read: members spelled exactly, null members skipped, unknown ones ignored.
     // Numbers beyond this size (in either direction) are refused as nonsense.
     static constexpr float kMaxMagnitude = 1.0e6f;
+    // What a level can use: an entry beyond these is held to them (logged with the file and entry),
+    // so the renderer and the physics never get a ring a thousand screens wide. The levels themselves
+    // stay within a few units and a scale of 2.
+    static constexpr float kMaxPosition = 1000.0f;
+    static constexpr float kMaxScale = 10.0f;
+    static constexpr float kMaxSize = 100.0f;
+    // The most entries a level file may hold (the longest level has a few dozen); a longer file is
+    // refused with an error, as it could not be built within a frame.
+    static constexpr size_t kMaxEntries = 256;
     // How a level file is written; the defaults are the level-file rules: two spaces per level, lower
     // camel case names and keys, absent members left out.
     struct WriteRules {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -251,6 +252,9 @@ void LevelLayoutModel::spawnLevelObstacles() {
     const int total = static_cast<int>(entries->size());
     const std::string fileName = file ? file->path() : std::string("(none)");
     for (int index = 0; index < total; ++index) {
+        // A quit (a logout's SIGTERM) is honoured even while a large level is being built.
+        if (engine::Application::quitSignalled())
+            return;
         const LevelLayoutLoader::ObstacleEntry& entry = (*entries)[static_cast<size_t>(index)];
         engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, index, fileName);
         if (!prefab)

@@ -281,6 +281,8 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
     }));
     for (size_t i = 0; i < completed.size(); ++i)
         challenges.recordCompletedChallenge();
+    // The run's outcome is on disk before the summary shows: a player may leave the game from there.
+    TransitionView::saveIfNeeded();
 }
 
 void GameControllerPrismhop::saveProgress(bool gameComplete) {

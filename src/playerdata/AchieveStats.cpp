@@ -65,33 +65,65 @@ template <class T> std::string text(T value) {
     }
 }
 
+// Counters only ever grow from zero; NaN, an infinity or a value below zero is damage, and a run
+// adding to it would save the damage back. Such counters are left out (they read as their default);
+// answers their names.
+template <class T> std::string dropDamagedCounters(std::map<std::string, T>& loaded) {
+    std::string names;
+    if constexpr (std::is_floating_point_v<T>) {
+        for (auto it = loaded.begin(); it != loaded.end();) {
+            if (std::isfinite(it->second) && it->second >= 0) {
+                ++it;
+                continue;
+            }
+            names += (names.empty() ? "" : ", ") + it->first;
+            it = loaded.erase(it);
+        }
+    }
+    return names;
+}
+
 // Reads one statistics file into the live map: the current file when it exists (even an empty one),
 // else the file of the previous format. A file that fails is logged and kept aside; what it held
-// before the failure is not copied, and the live map keeps what it had.
+// before the failure is not copied, and the live map keeps what it had. A file with damaged counters
+// is kept aside too, its sound values copied; answers true then, as the live map must be saved anew.
 template <class T>
-void loadMap(const std::string& newFilename, const std::string& oldFileName, std::map<std::string, T>& data) {
+bool loadMap(const std::string& newFilename, const std::string& oldFileName, std::map<std::string, T>& data) {
     auto source = PlayerDataFile::choose(newFilename, oldFileName);
     if (!source)
-        return;
+        return false;
     auto read =
         PlayerDataFile::read(source->path, source->legacy ? Quenby::DataDictionarySerializer<T>::kind
                                                           : Tavora::DataDictionarySerializer<T>::kind);
     if (read.status == PlayerDataFile::ReadResult::Status::Empty) {
         engine::Log::info("Achievement file is empty");
-        return;
+        return false;
     }
     if (!read.ok() || read.record.isNull())
-        return;
+        return false;
+    std::map<std::string, T> loaded;
+    bool copied = false;
     if (source->legacy) {
         if (auto record = Quenby::DataDictionarySerializer<T>::fromRecord(read.record)) {
-            record->copyTo(data);
-            return;
+            record->copyTo(loaded);
+            copied = true;
         }
     } else if (auto record = Tavora::DataDictionarySerializer<T>::fromRecord(read.record)) {
-        record->copyTo(data);
-        return;
+        record->copyTo(loaded);
+        copied = true;
     }
-    PlayerDataFile::keepAside(source->path, "the record has another layout");
+    if (!copied) {
+        PlayerDataFile::keepAside(source->path, "the record has another layout");
+        return false;
+    }
+    const std::string damaged = dropDamagedCounters(loaded);
+    for (auto& [key, value] : loaded)
+        data.emplace(key, value);
+    if (damaged.empty())
+        return false;
+    PlayerDataFile::keepAside(source->path,
+                              "counters not a number or below zero (" + damaged + "); they read as 0");
+    return true;
 }
 
 template <class T> bool saveMap(const std::string& filename, const std::map<std::string, T>& data) {
@@ -219,8 +251,10 @@ bool AchieveStats::getModeComplete(AppModel::Mode mode) const {
 }
 
 void AchieveStats::load() {
-    loadMap(saveFilename(true), saveFilename(false), rawData);
+    const bool damaged = loadMap(saveFilename(true), saveFilename(false), rawData);
     loadMap(saveFilenameB(true), saveFilenameB(false), boolData);
+    if (damaged)
+        requestSave();
     if (getInt(AchieveStatsKey::UnlockLevelByAd, 0) <= 0)
         setValue(AchieveStatsKey::UnlockLevelByAd, 1);
 }

@@ -80,7 +80,8 @@ engine::Routine SystemTimeModel::_updateAsync() {
     --goodCheck;
     const auto addresses = checkAddresses();
     const std::shared_ptr<engine::WebRequest> request =
-        engine::WebRequest::get(Extensions::Choice(addresses), requestTimeoutSeconds);
+        // Only the Date header is read: the page itself is never fetched.
+        engine::WebRequest::get(Extensions::Choice(addresses), requestTimeoutSeconds, 0);
     ++mPending;
     // The frame keeps the request alive; the wait holds only a plain pointer, because a captured
     // shared pointer in an awaited temporary is released twice by this compiler's coroutines.

@@ -97,6 +97,11 @@ void TransitionView::awake() {
     hideBlocker(false, 0.0f);
 }
 
+// A window closed or a signal (a logout) on any screen: what the screen has not saved yet is kept.
+void TransitionView::onApplicationQuit() {
+    saveIfNeeded();
+}
+
 void TransitionView::LoadScene(std::string name, bool animated, std::optional<engine::Color> color) {
     if (currentSceneName != name) {
         lastSceneName = currentSceneName;

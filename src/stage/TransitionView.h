@@ -66,6 +66,7 @@ public:
     void DelayLoadScene(const std::string& name);
 
     void awake() override;
+    void onApplicationQuit() override;
 
 private:
     static inline bool _latchStreak = false;

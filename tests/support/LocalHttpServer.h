@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,24 +11,47 @@
 namespace testsupport {
 
 // A web server on the loopback address for tests of outgoing requests: answers GET / with the
-// chosen Date header (none when empty), optionally after a delay.
+// chosen Date header (none when empty), optionally after a delay, and with "ok", a body trickled one
+// byte at a time, or a body that never ends. Every wait ends when the server goes.
 class LocalHttpServer {
 public:
+    enum class Body { Ok, Trickle, Endless };
+
     LocalHttpServer() {
         mServer.Get("/", [this](const httplib::Request&, httplib::Response& res) {
             std::string date;
             int delayMs;
+            Body body;
             {
                 std::lock_guard<std::mutex> lock(mMutex);
                 date = mDate;
                 delayMs = mDelayMs;
+                body = mBody;
             }
-            if (delayMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            ++mRequests;
+            if (delayMs > 0 && !pause(delayMs))
+                return;
             if (!date.empty())
                 res.set_header("Date", date);
-            res.set_content("ok", "text/plain");
-            ++mRequests;
+            if (body == Body::Ok) {
+                res.set_content("ok", "text/plain");
+                return;
+            }
+            res.set_chunked_content_provider("text/plain", [this, body](size_t, httplib::DataSink& sink) {
+                if (body == Body::Trickle) {
+                    // One byte every 100 ms, for 4 s, each well within any time-out per read.
+                    for (int i = 0; i < 40; ++i)
+                        if (!pause(100) || !sink.is_writable() || !sink.write("x", 1))
+                            return false;
+                    sink.done();
+                    return true;
+                }
+                const std::string chunk(65536, 'x');
+                while (!stopping() && sink.is_writable())
+                    if (!sink.write(chunk.data(), chunk.size()))
+                        return false;
+                return false;
+            });
         });
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
@@ -36,6 +60,11 @@ public:
             std::this_thread::yield();
     }
     ~LocalHttpServer() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_all();
         mServer.stop();
         mThread.join();
     }
@@ -49,15 +78,32 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         mDelayMs = ms;
     }
+    void setBody(Body body) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mBody = body;
+    }
     int requests() const { return mRequests; }
 
 private:
+    // Waits, unless the server goes first; answers whether it waited the whole time.
+    bool pause(int ms) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return !mWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mStopping; });
+    }
+    bool stopping() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mStopping;
+    }
+
     httplib::Server mServer;
     std::thread mThread;
     int mPort = 0;
     std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStopping = false;
     std::string mDate;
     int mDelayMs = 0;
+    Body mBody = Body::Ok;
     std::atomic<int> mRequests{0};
 };
 

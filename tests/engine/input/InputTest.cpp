@@ -109,6 +109,25 @@ TEST_F(InputTest, OverlappingActionsAreSeparateFingersWithTheLowestFreeIds) {
     EXPECT_EQ(recorder->frames[18][0].position, (Vec2{270, 480}));
 }
 
+// Thousands of taps on one frame once took seconds (each scanned every finger for the lowest free
+// id); a screen holds a bounded number of fingers and the rest are left out with one warning.
+TEST_F(InputTest, ManyTapsOnOneFrameTakeTheFirstFingersAndLeaveOutTheRest) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += "1f tap 0.5 0.5\n";
+    play(text);
+    engine::LogCapture log;
+    frames(3);
+    ASSERT_EQ(recorder->frames.size(), 3u);
+    const auto& down = recorder->frames[0];
+    ASSERT_EQ(down.size(), 32u);
+    for (size_t i = 0; i < down.size(); ++i)
+        EXPECT_EQ(down[i].fingerId, static_cast<int>(i));
+    EXPECT_EQ(recorder->frames[1].size(), 32u) << "each lifts on the next frame";
+    EXPECT_TRUE(recorder->frames[2].empty());
+    EXPECT_EQ(log.countContaining("fingers down at once"), 1);
+}
+
 TEST_F(InputTest, DownAndUpWithinOneFrameIsStillSeen) {
     frames(1);
     Input::pointerDown(7, {10, 20});
@@ -197,6 +216,8 @@ TEST_F(InputTest, BrokenScriptsNameTheLine) {
     std::string error;
     EXPECT_FALSE(InputScript::load((dataDir() / "none.input").string(), error));
     EXPECT_NE(error.find("none.input: cannot read"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::load(dataDir().string(), error)) << "a folder plays nothing";
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
     std::ofstream(dataDir() / "ok.input") << "# a tap\n0.5 tap screen 10 10\n";
     auto ok = InputScript::load((dataDir() / "ok.input").string(), error);
     ASSERT_TRUE(ok);

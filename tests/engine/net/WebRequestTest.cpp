@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/net/HttpDate.h"
 #include "engine/net/WebRequest.h"
@@ -42,6 +43,62 @@ TEST_F(WebRequestTest, FailuresEndTheRequestWithAReason) {
         EXPECT_FALSE(r->answered);
         EXPECT_FALSE(r->error.empty());
     }
+}
+
+// The time-out once held per read, so a byte now and then kept a request alive for ever, and a body
+// was kept whole however large. Each case ends on its own; none waits for the server to finish.
+TEST_F(WebRequestTest, OneDeadlineForTheWholeRequestAndABodyCapPerKind) {
+    using Body = LocalHttpServer::Body;
+    struct Case {
+        const char* what;
+        Body body;
+        float timeout;
+        std::size_t cap;
+        bool answered;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a trickle past the deadline", Body::Trickle, 0.5f, engine::WebRequest::kDefaultMaxBodyBytes, false,
+         "no answer within 0.5 s"},
+        {"an endless body", Body::Endless, 30.0f, engine::WebRequest::kDefaultMaxBodyBytes, false,
+         "larger than 1048576 bytes"},
+        {"a body past its cap", Body::Ok, 30.0f, 1, false, "larger than 1 bytes"},
+        {"headers only, of an endless body", Body::Endless, 30.0f, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer server;
+        server.setDate("Sun, 06 Nov 1994 08:49:37 GMT");
+        server.setBody(c.body);
+        auto request = engine::WebRequest::get(server.url(), c.timeout, c.cap);
+        engine::WebRequest::waitForAll();
+        ASSERT_TRUE(request->isDone());
+        const auto& r = request->response();
+        EXPECT_EQ(r.answered, c.answered) << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        if (c.answered) {
+            EXPECT_EQ(r.status, 200);
+            ASSERT_NE(r.header("Date"), nullptr);
+            EXPECT_TRUE(r.body.empty());
+        } else {
+            EXPECT_TRUE(r.body.empty()) << "nothing of a failed answer is kept";
+        }
+    }
+}
+
+// Quitting once joined every request, each up to its time-out; a quit now ends them at once.
+TEST_F(WebRequestTest, AQuitAbandonsTheRequestsInFlight) {
+    LocalHttpServer server;
+    server.setDelayMs(60000);
+    auto request = engine::WebRequest::get(server.url(), 60.0f);
+    while (server.requests() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(request->isDone());
+    engine::Application::shutdown();
+    ASSERT_TRUE(request->isDone());
+    EXPECT_FALSE(request->response().answered);
+    EXPECT_NE(request->response().error.find("abandoned"), std::string::npos) << request->response().error;
+    engine::Application::init({});
 }
 
 TEST_F(WebRequestTest, ReachabilityCanBeSwitchedOffForOneRun) {

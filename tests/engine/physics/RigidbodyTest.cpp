@@ -105,6 +105,24 @@ TEST_F(RigidbodyTest, SleepingBodyStopsUntilWoken) {
     EXPECT_LT(ball->transform()->position().y, y);
 }
 
+// A level spawns its obstacles where their pool keeps them and places them after; a sleeping ball
+// is woken by the shape where it ends up, wherever the shape was built.
+TEST_F(RigidbodyTest, ANewShapeWakesTheSleepingBallItIsPlacedOn) {
+    for (bool builtElsewhere : {false, true}) {
+        SCOPED_TRACE(builtElsewhere);
+        Application::shutdown();
+        Application::init({});
+        Physics2D::setGravity({0, 0});
+        GameObject* ball = makeBall("ball", {0, 10});
+        step(1);
+        body(ball)->sleep();
+        GameObject* bar = makeBox("bar", builtElsewhere ? Vec2{0, -50} : Vec2{0, 10}, {4, 1});
+        bar->transform()->setPosition({0, 10, 0});
+        step(1);
+        EXPECT_TRUE(body(ball)->isAwake());
+    }
+}
+
 TEST_F(RigidbodyTest, MoveRequestsReachTheTargetInOneStepAndKeepTheVelocity) {
     for (RigidbodyType2D type : {RigidbodyType2D::Kinematic, RigidbodyType2D::Dynamic}) {
         SCOPED_TRACE(static_cast<int>(type));

@@ -132,6 +132,63 @@ TEST_F(LevelLayoutLoaderTest, FilesThatCannotBeLevelsFailWithOneLine) {
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
+// A ring scaled a thousand times once reached the software renderer as quads it crashed on: what a
+// level cannot use is held to its bounds with one line naming the file and the entry.
+TEST_F(LevelLayoutLoaderTest, PlacementsBeyondWhatALevelUsesAreHeldToItsBounds) {
+    auto ring = [](std::optional<Vec3> pos, std::optional<Vec3> scale, std::optional<float> size) {
+        Entry e;
+        e.name = "ring";
+        e.pos = pos;
+        e.scale = scale;
+        e.size = size;
+        return e;
+    };
+    struct Case {
+        const char* entry;
+        Entry held;
+        const char* members;
+    };
+    const Case cases[] = {
+        {R"({"name": "ring", "scale": {"x": 1000, "y": 1000, "z": 1}})", ring({}, Vec3{10, 10, 1}, {}),
+         "scale"},
+        {R"({"name": "ring", "scale": {"x": -5e5, "y": 2, "z": 1}})", ring({}, Vec3{-10, 2, 1}, {}), "scale"},
+        {R"({"name": "ring", "pos": {"x": 1e6, "y": -4000, "z": 0}, "size": 900000})",
+         ring(Vec3{1000, -1000, 0}, {}, 100.0f), "pos, size"},
+        {R"({"name": "ring", "pos": {"x": 3, "y": -40}, "scale": {"x": 2, "y": 2, "z": 1}, "size": 8})",
+         ring(Vec3{3, -40, 0}, Vec3{2, 2, 1}, 8.0f), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        LogCapture log;
+        auto entries = load(std::string(R"([{"name": "gap"}, )") + c.entry + "]", "levels/huge.json");
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), 2u);
+        EXPECT_EQ((*entries)[1], c.held);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), c.members ? 1 : 0);
+        if (c.members) {
+            EXPECT_EQ(log.countContaining(std::string("levels/huge.json: entry 1 ") + c.members + " held"),
+                      1);
+        }
+    }
+}
+
+TEST_F(LevelLayoutLoaderTest, ALevelPastTheEntryLimitIsRefusedWithOneLine) {
+    auto level = [](size_t n) {
+        std::string text = "[";
+        for (size_t i = 0; i < n; ++i)
+            text += std::string(i ? ", " : "") + R"({"name": "ring"})";
+        return text + "]";
+    };
+    EXPECT_EQ(load(level(LevelLayoutLoader::kMaxEntries))->size(), LevelLayoutLoader::kMaxEntries);
+    for (size_t n : {LevelLayoutLoader::kMaxEntries + 1, size_t{10000}}) {
+        LogCapture log;
+        EXPECT_FALSE(load(level(n), "levels/long.json"));
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+        EXPECT_EQ(log.countContaining("levels/long.json has " + std::to_string(n) + " entries"), 1);
+    }
+}
+
 TEST_F(LevelLayoutLoaderTest, AnEmptyArrayIsALevelWithoutEntries) {
     auto entries = load("[]");
     ASSERT_TRUE(entries);

@@ -1,5 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
+#include <csignal>
+
 #include "audio/AudioPanel.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
@@ -721,6 +723,44 @@ TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     EXPECT_TRUE(summary->tierRewardView);
     EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
     EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+// A player who finishes a level and leaves from the summary (the window closed, a logout's SIGTERM)
+// finds the run kept at the next start. Each check reads the files back, as a fresh start does.
+TEST_F(GameRunTest, AFinishIsOnDiskAtTheSummaryAndAQuitSignalSavesWhatIsLeft) {
+    using Tier = GameModeModelTypes::LevelDifficulty;
+    loadGame();
+    const float played = stat(AchieveStatsKey::GamePlayed);
+    game->game->stars(3.0f);
+    game->levelComplete(ball(), 1.3f, nullptr);
+    const int balance = stars();
+    seconds(1.4f);
+    ASSERT_TRUE(game->gameSummaryView->isShowing());
+
+    ProgressModel::Instance().Load();
+    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
+    AchieveStats::Instance().clear();
+    AchieveStats::Instance().load();
+    EXPECT_EQ(stat(AchieveStatsKey::GamePlayed), played + 1.0f);
+    Inventory::Instance().currencyData.stars = 0;
+    Inventory::Instance().Load();
+    EXPECT_EQ(stars(), balance);
+
+    // Something changed on the summary and not yet saved, then the signal.
+    Inventory::Instance().earn(Inventory::Currency::Stars, 7);
+    std::raise(SIGTERM);
+    EXPECT_FALSE(engine::Application::quitRequested()) << "taken at the next frame, on the main thread";
+    frames(1);
+    ASSERT_TRUE(engine::Application::quitRequested());
+    Inventory::Instance().currencyData.stars = 0;
+    Inventory::Instance().Load();
+    EXPECT_EQ(stars(), balance + 7);
 }
 
 } // namespace

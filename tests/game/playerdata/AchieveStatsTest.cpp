@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "PlayerDataFiles.h"
 #include "engine/core/Log.h"
@@ -138,6 +139,30 @@ TEST_F(AchieveStatsTest, ADamagedFileIsLoggedAndKeptAsideAndTheLegacyFileIsNotRe
     EXPECT_TRUE(exists("stats2.dat.corrupt"));
     AchieveStats next;
     EXPECT_EQ(next.getInt(AchieveStatsKey::Die, 0), 0);
+}
+
+// A counter that is not a number never counts again once saved back; a damaged one reads as nothing,
+// the file is kept for a look, and the sound counters of it are saved anew.
+TEST_F(AchieveStatsTest, ACounterThatIsNotANumberOrBelowZeroReadsAsZeroAndItsFileIsKeptAside) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, -3.0f}) {
+        SCOPED_TRACE(bad);
+        fs::remove(dataDir() / "stats2.dat.corrupt");
+        writeMap<Tavora::DataDictionarySerializer<float>, float>("stats2.dat",
+                                                                 {{"Die", bad}, {"Tap", 12.0f}});
+        engine::LogCapture log;
+        AchieveStats s;
+        EXPECT_EQ(log.countContaining("(Die)"), 1);
+        EXPECT_EQ(s.getStat(AchieveStatsKey::Die), 0.0f);
+        EXPECT_EQ(s.getStat(AchieveStatsKey::Tap), 12.0f) << "the sound counter stays";
+        EXPECT_TRUE(exists("stats2.dat.corrupt"));
+        EXPECT_TRUE(s.localSaveNeeded);
+        s.increment(AchieveStatsKey::Die, 1);
+        ASSERT_TRUE(s.save(false));
+        AchieveStats next;
+        EXPECT_EQ(next.getStat(AchieveStatsKey::Die), 1.0f) << "it counts again";
+        EXPECT_EQ(next.getStat(AchieveStatsKey::Tap), 12.0f);
+    }
 }
 
 TEST_F(AchieveStatsTest, MergingACloudCopyFollowsEachKeysRule) {
