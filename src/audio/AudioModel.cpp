@@ -178,7 +178,7 @@ bool AudioModel::PlayLoop(AudioSource* src, bool animated) {
     applyBaseVolume(src, audioVolume);
     src->play();
     if (animated)
-        startRoutine(Anim::fadeIn(src, audioVolume, musicFadeIn, 0.0f, Anim::Modes::EaseIn));
+        startRoutine(Anim::fadeIn(src, EffectiveVolume(audioVolume), musicFadeIn, 0.0f, Anim::Modes::EaseIn));
     return true;
 }
 
@@ -240,7 +240,7 @@ bool AudioModel::PlayMusic(AudioSource* src, bool animated, bool forceRestart, f
     if (mMusicFade)
         stopRoutine(mMusicFade);
     if (animated)
-        fadeMusic(Anim::fadeIn(src, musicVolume, musicFadeIn, delay, Anim::Modes::EaseIn));
+        fadeMusic(Anim::fadeIn(src, EffectiveVolume(musicVolume), musicFadeIn, delay, Anim::Modes::EaseIn));
     src->play();
     return true;
 }
@@ -289,7 +289,7 @@ bool AudioModel::ResumeMusic(bool animated) {
         stopRoutine(mMusicFade);
     applyBaseVolume(music, musicVolume);
     if (animated)
-        fadeMusic(Anim::fadeIn(music, musicVolume, musicFadeIn, 0.0f, Anim::Modes::EaseIn));
+        fadeMusic(Anim::fadeIn(music, EffectiveVolume(musicVolume), musicFadeIn, 0.0f, Anim::Modes::EaseIn));
     if (musicEnabled && musicVolume > 0.0f) {
         if (music->isPlaying())
             music->unPause();

@@ -114,8 +114,8 @@ public:
     // Volume from the volume it has now to silence.
     static engine::Routine fadeOut(engine::AudioSource* source, float animTime, float animDelay = 0.0f,
                                    Modes mode = Modes::Linear, Done onDone = {});
-    // Volume from silence to the perceived loudness of the volume setting.
-    static engine::Routine fadeIn(engine::AudioSource* source, float volumeControl, float animTime,
+    // Volume from silence to `toVolume` (what the audio settings make of the source's volume).
+    static engine::Routine fadeIn(engine::AudioSource* source, float toVolume, float animTime,
                                   float animDelay = 0.0f, Modes mode = Modes::Linear, Done onDone = {});
     // An object's interface group alpha, else its graphic's or sprite's colour; no routine (an
     // invalid one) for an object with none of them.

@@ -1,6 +1,5 @@
 #include <utility>
 
-#include "audio/AudioModel.h"
 #include "engine/anim/ColorTarget.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -188,15 +187,14 @@ engine::Routine Anim::fadeOut(engine::AudioSource* source, float animTime, float
         nullptr, animTime, animDelay, mode, std::move(onDone));
 }
 
-engine::Routine Anim::fadeIn(engine::AudioSource* source, float volumeControl, float animTime,
-                             float animDelay, Modes mode, Done onDone) {
+engine::Routine Anim::fadeIn(engine::AudioSource* source, float toVolume, float animTime, float animDelay,
+                             Modes mode, Done onDone) {
     Ref<engine::AudioSource> s(source);
-    const float to = AudioModel::EffectiveVolume(volumeControl);
     return interp(
-        [s, to](float e) {
+        [s, toVolume](float e) {
             if (!s)
                 return;
-            s->volume = e * to;
+            s->volume = e * toVolume;
             s->syncDevice();
         },
         [s](float) {

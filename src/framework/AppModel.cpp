@@ -14,7 +14,6 @@
 #include "framework/GameplayEvents.h"
 #include "framework/debug/CustomDebug.h"
 #include "playerdata/GameModeModel.h"
-#include "services/AuthenticationController.h"
 
 using Mode = AppModel::Mode;
 
@@ -422,11 +421,10 @@ std::string AppModel::MerchUrl(std::string_view code) {
     return url.replace(at, 3, escaped);
 }
 
-std::string AppModel::SupportUrl() {
+std::string AppModel::SupportUrl(const std::string& userID) {
     const std::string subject = "Prismhop Feedback " + BuildVersion().ToString() + " " + Platform();
-    std::string body = "Tell us what you think! What can we do to improve Prismhop?\n user ID: ";
-    if (auto* auth = AuthenticationController::instance.get())
-        body += auth->userID;
+    const std::string body =
+        "Tell us what you think! What can we do to improve Prismhop?\n user ID: " + userID;
     return mailLink(links().supportEmail, subject, body);
 }
 

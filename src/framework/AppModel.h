@@ -190,7 +190,8 @@ public:
     static std::string YoutubeUrl();
     // The shop, or its coupon page for a prize-wheel coupon code.
     static std::string MerchUrl(std::string_view code = {});
-    static std::string SupportUrl();
+    // The feedback mail with the signed-in player's id, which the caller gives.
+    static std::string SupportUrl(const std::string& userID);
     static std::string DebugUrl();
 
     // Every character that may not stand in a URI written as a percent escape of its UTF-8 bytes.

@@ -3,14 +3,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
 #include "items/ZoneContact.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
-#include "play/GameController.h"
 #include "play/RacerBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerEndGoal);
 
 void TriggerEndGoal::start() {
-    gameDelegate = GameController::activeGameController.get();
+    gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
 void TriggerEndGoal::onTriggerEnter2D(engine::Collider2D* other) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
-#include "items/IGameControllerDelegate.h"
+#include "obstacles/IGameControllerDelegate.h"
 
 // The end of a level: the ball that reaches it completes the level; the ghost racer that reaches it
 // first fails it. It reacts whether or not the component is enabled.

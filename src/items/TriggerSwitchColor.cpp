@@ -2,13 +2,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "items/ZoneContact.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
-#include "play/GameController.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerSwitchColor);
 
 void TriggerSwitchColor::start() {
-    gameDelegate = GameController::activeGameController.get();
+    gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
 void TriggerSwitchColor::onTriggerEnter2D(engine::Collider2D* other) {

@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "framework/ColorModel.h"
-#include "items/IGameControllerDelegate.h"
+#include "obstacles/IGameControllerDelegate.h"
 
 // A zone that gives the ball one of its colours other than the ball's own, and tells the game
 // controller so that it plays the switch sound.

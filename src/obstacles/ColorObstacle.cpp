@@ -13,8 +13,8 @@
 #include "framework/LayerModel.h"
 #include "items/SpatialPartitionManager.h"
 #include "levels/LevelItem.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
-#include "play/GameController.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(ColorObstacle);
@@ -62,7 +62,7 @@ void ColorObstacle::onEnable() {
 }
 
 void ColorObstacle::start() {
-    gameDelegate = GameController::activeGameController.get();
+    gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
 void ColorObstacle::onDisable() {

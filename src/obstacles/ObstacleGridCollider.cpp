@@ -2,8 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "levels/LevelItem.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
-#include "play/GameController.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleGridCollider);
 
@@ -29,7 +29,7 @@ void ObstacleGridCollider::awake() {
 }
 
 void ObstacleGridCollider::start() {
-    gameDelegate = GameController::activeGameController.get();
+    gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
 void ObstacleGridCollider::onTriggerStay2D(engine::Collider2D* other) {

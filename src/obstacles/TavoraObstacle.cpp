@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "levels/LevelItem.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
-#include "play/GameController.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -56,7 +56,7 @@ void Obstacle::start() {
         sprite = getComponent<engine::SpriteRenderer>();
     if (sprite)
         sprite->color = ColorModel::getColor(colorType, false);
-    gameDelegate = GameController::activeGameController.get();
+    gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
 void Obstacle::onTriggerEnter2D(engine::Collider2D* other) {

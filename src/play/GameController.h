@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
-#include "items/IGameControllerDelegate.h"
+#include "obstacles/IGameControllerDelegate.h"
 
 class AudioPanel;
 
@@ -8,9 +8,6 @@ class AudioPanel;
 // application leaving for the background and coming back, and the outside links of scene buttons.
 class GameController : public engine::Behaviour, public IGameControllerDelegate {
 public:
-    // The controller most recently created; level objects report to it.
-    static inline engine::Ref<GameController> activeGameController;
-
     engine::Ref<AudioPanel> audioPanel;
     bool inputActive = false;
     // Input counts as active only from this time since the scene was loaded.

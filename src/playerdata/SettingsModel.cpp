@@ -25,7 +25,6 @@ constexpr const char* kInvinciBall = "Settings-invinciBall";
 constexpr const char* kDebugConsole = "Settings-debugConsole";
 constexpr const char* kShowFpsCounter = "Settings-showFpsCounter";
 constexpr const char* kAdTesting = "Settings-adTesting";
-constexpr const char* kFakeGdprConsent = "Fake-Gdpr-Consent";
 
 std::string dateKey(const std::string& label) {
     return label + "-DateTime";
@@ -183,14 +182,6 @@ void SettingsModel::Once(const std::string& key, const std::function<void()>& ex
     if (execute)
         execute();
     Preferences::setInt(key, 1);
-}
-
-void SettingsModel::setFakeGdprConsent(int consentGiven) {
-    Preferences::setInt(kFakeGdprConsent, consentGiven);
-}
-
-bool SettingsModel::hasFakeGdprResponse() {
-    return PreferenceReads::getInt(kFakeGdprConsent, -1) != -1;
 }
 
 std::string SettingsModel::modeLabel(AppModel::Mode mode) {

@@ -74,9 +74,6 @@ public:
     // Runs `execute` unless the whole-number preference `key` is set, then sets it to 1.
     static void Once(const std::string& key, const std::function<void()>& execute);
 
-    static void setFakeGdprConsent(int consentGiven);
-    static bool hasFakeGdprResponse();
-
     // Stores the current UTC time under label + "-DateTime".
     static void markCheckpoint(const std::string& label);
     static void markCheckpoint(AppModel::Mode mode);

@@ -14,6 +14,7 @@
 #include "screens/GameModeSelectController.h"
 #include "screens/HomeController.h"
 #include "services/Analytics.h"
+#include "services/AuthenticationController.h"
 #include "stage/TransitionView.h"
 
 namespace {
@@ -258,7 +259,8 @@ void HomeController::sendFeedback() {
             feedbackButton->setActive(false);
         if (sendFeedbackDialog)
             sendFeedbackDialog->hide(true);
-        openLink(AppModel::SupportUrl());
+        const auto* auth = AuthenticationController::instance.get();
+        openLink(AppModel::SupportUrl(auth ? auth->userID : std::string()));
     }));
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AlertDialog.h"
-#include "playerdata/SettingsModel.h"
 #include "services/AdModel.h"
 #include "services/AdModelMediation.h"
 
@@ -47,7 +47,7 @@ void AdSystemController::storeConsent(bool given) {
     if (fakeConsentDialog)
         fakeConsentDialog->hide(true);
     engine::Log::info(given ? "fake gdpr consent given" : "fake gdpr consent not given");
-    SettingsModel::setFakeGdprConsent(given ? 1 : 0);
+    engine::Preferences::setInt("Fake-Gdpr-Consent", given ? 1 : 0);
 }
 
 void AdSystemController::fakeConsentGiven() {

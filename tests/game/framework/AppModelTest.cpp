@@ -114,7 +114,7 @@ TEST(AppModelTest, BuildDataDocumentsAreReadFieldByField) {
 }
 
 TEST(AppModelTest, LinksAreEscapedMailAddresses) {
-    const std::string support = AppModel::SupportUrl();
+    const std::string support = AppModel::SupportUrl("");
     EXPECT_EQ(support.rfind("mailto:", 0), 0u);
     EXPECT_NE(support.find("?subject=Prismhop%20Feedback%202.14(931)%20Android&body=Tell%20us"),
               std::string::npos)

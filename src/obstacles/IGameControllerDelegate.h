@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Object.h"
 
 namespace engine {
 class GameObject;
@@ -10,6 +11,9 @@ class TriggerEndGoal;
 // What level objects and mode controllers report to the game controller.
 class IGameControllerDelegate {
 public:
+    // The controller most recently created; level objects report to it.
+    static inline engine::Ref<IGameControllerDelegate> activeGameController;
+
     virtual ~IGameControllerDelegate() = default;
 
     virtual void exitGame(bool returnToLevels) = 0;
