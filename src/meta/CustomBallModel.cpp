@@ -2,12 +2,18 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "play/ColorBall.h"
+#include "play/PlayerCosmetics.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(CustomBallModel);
 
 void CustomBallModel::awake() {
     Instance = this;
+    PlayerCosmetics::dressBall = [](ColorBall* ball) {
+        if (Instance)
+            Instance->customizeBall(ball);
+    };
+    PlayerCosmetics::knowsBall = [](const std::string& id) { return Instance && Instance->getItem(id); };
     wake();
 }
 

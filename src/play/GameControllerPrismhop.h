@@ -21,6 +21,7 @@ class ChallengeSlot;
 class Collectible;
 class GameContinueViewPrismhop;
 class GameModeController;
+class ModeRewardEntry;
 class GameSessionPrismhop;
 class GameSummaryViewPrismhop;
 class GameTimerView;
@@ -163,6 +164,7 @@ public:
     void endlessItemDespawned(LevelItem* item) override;
     void endlessLevelReset() override;
     void levelItemSpawned(LevelItem* item) override;
+    void levelFileUnreadable(const std::string& fileName) override;
 
     // ---- contacts ----
     void hitObstacle(ColorBall* ball, LevelItem* obstacle) override;
@@ -184,6 +186,8 @@ public:
     void showSummary(bool didWin, int stars, int score, float delayTime,
                      std::vector<ChallengeSlot*> completed);
     void saveProgress(bool gameComplete);
+    // The mode ball that the level just won carries, when the player may still earn it.
+    const ModeRewardEntry* wonModeReward() const;
     void updateGamePlayed();
     void updateTimePlayed();
     void checkModeComplete();

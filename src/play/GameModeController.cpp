@@ -8,6 +8,7 @@
 #include "framework/FollowTrackedObject.h"
 #include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
+#include "items/ActiveModeHandler.h"
 #include "items/Collectible.h"
 #include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
@@ -22,6 +23,7 @@
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/IGameControllerDelegate.h"
+#include "play/PlayerCosmetics.h"
 #include "play/PrismhopCamera.h"
 #include "play/TapInputController.h"
 #include "playerdata/ProgressModel.h"
@@ -58,6 +60,7 @@ void GameModeController::init() {
     take(continueTriesEndless, continueTriesEndlessOverride);
     take(continueTriesChallenge, continueTriesChallengeOverride);
     activeGameMode = this;
+    ActiveModeHandler::mode = this;
 }
 
 bool GameModeController::supportsMode(AppModel::Mode mode) const {
@@ -79,6 +82,7 @@ void GameModeController::activate(IGameControllerDelegate* delegate, PrismhopCam
     assignCamera(camera);
     if (!modeColors.empty() && ColorModel::instance)
         ColorModel::instance->setColors(modeColors);
+    applyColorScheme(camera);
     setupLayoutDelegate();
     setupCompositionDelegate();
     if (LevelLayoutModel::Instance) {
@@ -89,6 +93,21 @@ void GameModeController::activate(IGameControllerDelegate* delegate, PrismhopCam
     spawnFXPrefabs();
     ensureInputComponent();
     warmupPrefabs();
+}
+
+void GameModeController::applyColorScheme(PrismhopCamera* camera) {
+    if (colorSchemeExempt || !PlayerCosmetics::colorScheme)
+        return;
+    const auto scheme = PlayerCosmetics::colorScheme();
+    if (!scheme)
+        return;
+    if (ColorModel::instance)
+        ColorModel::instance->setColors(std::vector<engine::Color>(scheme->begin(), scheme->end()));
+    setBackgroundColor = true;
+    if (PlayerCosmetics::backgroundColor)
+        backgroundColor = PlayerCosmetics::backgroundColor();
+    if (camera && camera->mCam)
+        camera->mCam->backgroundColor = backgroundColor;
 }
 
 void GameModeController::ensureInputComponent() {
@@ -160,6 +179,8 @@ ColorBall* GameModeController::spawnNewBall() {
     auto* ball = go->getComponentInChildren<ColorBall>(true);
     if (!ball)
         return nullptr;
+    if (PlayerCosmetics::dressBall)
+        PlayerCosmetics::dressBall(ball);
     if (std::find(activeBalls.begin(), activeBalls.end(), engine::Ref<ColorBall>(ball)) == activeBalls.end())
         activeBalls.emplace_back(ball);
     ball->Activate();

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
@@ -31,6 +32,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
 #include "screens/GameContinueViewPrismhop.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
@@ -82,6 +84,11 @@ protected:
         GameSession::ActiveGame(nullptr);
         GameplayStates::continueInProgress = false;
         engine::backend::Services::setEngineAnalytics(&analytics);
+        // One device for every run, so that its cohorts stay put; the summary's first-ball gift was
+        // taken on an earlier visit unless a test wants to meet it.
+        DeviceInfo::setUniqueIdentifier("70ad5e11c0ffee0000000000000000a1");
+        if (firstBallGiftTaken())
+            SettingsModel::checkCheckpoint("first-ball-reward", true);
         mEndHandle = GameplayEvents::OnGameEnd.add([this] { ++gameEnds; });
         mDeathHandle = GameplayEvents::OnLevelDeath.add([this] { ++deaths; });
     }
@@ -93,6 +100,8 @@ protected:
         TimeModel::Instance().unpause(TimeModel::Channel::All);
         EngineTest::TearDown();
     }
+
+    virtual bool firstBallGiftTaken() const { return true; }
 
     // Loads the game scene and lets it set up and begin the first run.
     void loadGame() {

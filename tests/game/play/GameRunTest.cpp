@@ -301,6 +301,7 @@ TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
             EXPECT_EQ(std::get<int64_t>(sent->params.at("Attempts")), 2);
             EXPECT_EQ(std::get<std::string>(sent->params.at("Mode")), AppModel::ModeName(Mode::Escape));
             EXPECT_EQ(std::get<bool>(sent->params.at("Endless")), false);
+            EXPECT_EQ(std::get<std::string>(sent->params.at("Diff")), "Easy");
         }
     }
 }
@@ -579,6 +580,31 @@ TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     EXPECT_TRUE(summary->tierRewardView);
     EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
     EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(GameRunTest, EveryRunStartCountsForTheInterstitialCadence) {
+    loadGame();
+    const int started = AdModel::Instance().gamesStarted;
+    EXPECT_GE(started, 1) << "the first run counts";
+    game->restartGame();
+    EXPECT_EQ(AdModel::Instance().gamesStarted, started + 1);
+}
+
+TEST_F(GameRunTest, AnEndlessRunNeverCompletesItsMode) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    engine::LogCapture log;
+    loadGame();
+    dieOnObstacle();
+    seconds(2.0f);
+    ASSERT_TRUE(game->gameDone);
+    EXPECT_EQ(log.countContaining("ModeComplete"), 0);
+    EXPECT_FALSE(AchieveStats::Instance().getModeComplete(Mode::ClassicEndless));
 }
 
 } // namespace
