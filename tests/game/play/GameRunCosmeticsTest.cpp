@@ -115,8 +115,9 @@ TEST_F(GameRunTest, AWonLevelThatCarriesAModeBallOffersIt) {
                                                       : nullptr;
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->visibleParent->activeInHierarchy(), carrierLevel) << popup->label->text;
-        if (carrierLevel)
+        if (carrierLevel) {
             EXPECT_EQ(popup->label->text, AppModel::ModeName(Mode::ClassicChallenge) + " MODE BALL UNLOCKED");
+        }
     }
 }
 
@@ -270,6 +271,32 @@ TEST_F(FirstBallGiftTest, TheFirstSummaryGivesTheFirstBallOnceOnlyTheDefaultIsOw
     auto* popup = ModeRewardsController::instance->deliveredReward.get();
     EXPECT_TRUE(popup->visibleParent->activeInHierarchy());
     EXPECT_EQ(popup->label->text, "EXCLUSIVE FIRST LEVEL BALL");
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(GameRunTest, APhysicalObstacleCollectsOnlyWhatAllowsIt) {
+    loadGame();
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        engine::GameObject* go =
+            engine::Templates::instantiate("classic/star", game->obstacleParent->transform());
+        go->transform()->setPosition({3.0f, ballY() + 6.0f, 0.0f});
+        auto* star = go->getComponent<Collectible>();
+        star->allowPhysicalObstacleCollects = allowed;
+        frames(1);
+        engine::GameObject* rock = engine::Templates::instantiate("items/physical-obstacle");
+        rock->transform()->setPosition({3.0f, ballY() + 7.0f, 0.0f});
+        seconds(1.0f);
+        EXPECT_EQ(star->isAvailable(), !allowed);
+        engine::destroy(rock);
+        engine::destroy(go);
+        frames(1);
+    }
 }
 
 } // namespace
