@@ -63,7 +63,9 @@ void AlertDialog::show(bool animated, Action closeAction) {
     _closeRoutine = startRoutine(listenForClose());
 
     // Inert for a moment; only the buttons that were live are given back later, so a button the
-    // dialog's owner switched off stays off.
+    // dialog's owner switched off stays off. A show during the hide waits the whole delay again.
+    if (mEnableButtons)
+        stopRoutine(mEnableButtons);
     buttons.clear();
     for (engine::Button* button : gameObject()->getComponentsInChildren<engine::Button>(true)) {
         buttons.emplace_back(button);
@@ -72,7 +74,7 @@ void AlertDialog::show(bool animated, Action closeAction) {
             mDisabledButtons.emplace_back(button);
         }
     }
-    startRoutine(enableButtonsLater());
+    mEnableButtons = startRoutine(enableButtonsLater());
 }
 
 void AlertDialog::SetOnCloseEvent(Action closeEvent) {

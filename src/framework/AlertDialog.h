@@ -83,6 +83,8 @@ private:
     // The running show or hide animation; a new one replaces it, so a reopening is never undone by
     // the end of the closing before it.
     engine::RoutineHandle mAnimation;
+    // The wait before the buttons come back; a show during the hide starts it over.
+    engine::RoutineHandle mEnableButtons;
     // The buttons this dialog made inert and has not yet given back.
     std::vector<engine::Ref<engine::Button>> mDisabledButtons;
 };

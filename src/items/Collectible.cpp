@@ -12,6 +12,7 @@
 #include "framework/TimeModel.h"
 #include "framework/Tools.h"
 #include "items/ICollectibleDelegate.h"
+#include "items/PhysicalObstacle.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
@@ -129,8 +130,9 @@ void Collectible::triggerEntered(engine::Collider2D* other, engine::Collider2D* 
             gameDelegate->collectItem(this, ball, nullptr);
             return;
         }
-    // No paddle or physical obstacle kind exists in this build's modes yet; such touches collect
-    // nothing.
+    // No paddle kind exists in this build's modes yet; a paddle's touch collects nothing.
+    if (allowPhysicalObstacleCollects && gameDelegate && other->getComponent<PhysicalObstacle>())
+        gameDelegate->collectItem(this, nullptr, nullptr);
 }
 
 void Collectible::autoCollect() {

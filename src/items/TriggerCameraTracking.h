@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec2.h"
+#include "items/ActiveModeHandler.h"
 #include "items/ICameraTrackingGameDelegate.h"
 #include "items/LiveSet.h"
 
@@ -22,7 +23,10 @@ public:
     // The tracking direction in world space.
     engine::Vec2 getDirection() const;
 
-    void onEnable() override { ActiveTriggers::join(this); }
+    void onEnable() override {
+        ActiveTriggers::join(this);
+        ActiveModeHandler::adoptInto(gameDelegate);
+    }
     void onDisable() override { ActiveTriggers::leave(this); }
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onTriggerExit2D(engine::Collider2D* other) override;

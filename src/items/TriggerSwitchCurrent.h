@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec2.h"
+#include "items/ActiveModeHandler.h"
 #include "items/ICurrentFlowGameDelegate.h"
 #include "items/LiveSet.h"
 
@@ -24,7 +25,10 @@ public:
     static void setAllDelegates(ICurrentFlowGameDelegate* handler);
     void setDelegate(ICurrentFlowGameDelegate* handler) { gameDelegate = handler; }
 
-    void onEnable() override { ActiveTriggers::join(this); }
+    void onEnable() override {
+        ActiveTriggers::join(this);
+        ActiveModeHandler::adoptInto(gameDelegate);
+    }
     void onDisable() override { ActiveTriggers::leave(this); }
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onTriggerExit2D(engine::Collider2D* other) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/AppModel.h"
+#include "items/ActiveModeHandler.h"
 #include "items/ZoneContact.h"
 #include "levels/LevelItem.h"
 #include "playerdata/GameModeModel.h"
@@ -20,6 +21,7 @@ void TriggerSwitchGravity::resetUses() {
 
 void TriggerSwitchGravity::onEnable() {
     ActiveTriggers::join(this);
+    ActiveModeHandler::adoptInto(gameDelegate);
     if (GameModeModel::isEndless(AppModel::ActiveMode()))
         timesUsed = 0;
 }

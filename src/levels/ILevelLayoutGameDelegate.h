@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class LevelItem;
 
@@ -10,4 +11,6 @@ public:
     virtual void endlessItemDespawned(LevelItem* item) = 0;
     virtual void endlessLevelReset() = 0;
     virtual void levelItemSpawned(LevelItem* item) = 0;
+    // The level file could not be read at all (its error is logged): nothing of it can be played.
+    virtual void levelFileUnreadable(const std::string& fileName) = 0;
 };

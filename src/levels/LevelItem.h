@@ -133,10 +133,11 @@ public:
     // One physics step of the item's animations, parents before children.
     void ManagedFixedUpdate() override;
 
-    void applyDifficulty(ObstacleAnimBase::Difficulty diff, float randomVal);
+    // Mode items override these four to add their own rule to the common one.
+    virtual void applyDifficulty(ObstacleAnimBase::Difficulty diff, float randomVal);
     void setSpeed(float newSpeed);
-    void updateColors();
-    void setAnimationsActive(bool enable) { speedControlUpdateAllowed = enable; }
+    virtual void updateColors();
+    virtual void setAnimationsActive(bool enable) { speedControlUpdateAllowed = enable; }
 
     virtual bool isStart() const { return false; }
     virtual bool isEnd() const { return false; }
@@ -156,7 +157,7 @@ public:
     virtual void resetSwitcher();
     // Whether the layout places the item by its bottom edge (the level layout model decides; false
     // without one).
-    bool useBottomPivot();
+    virtual bool useBottomPivot();
     virtual void pauseItem() {}
     virtual void unpauseItem() {}
     // A visibility sphere on the camera around the item; the item stays out of range until seen.

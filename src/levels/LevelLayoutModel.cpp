@@ -247,8 +247,11 @@ void LevelLayoutModel::spawnLevelObstacles() {
             GameModeModel::getDisplayLevel(AppModel::ActiveMode(), playedTier, playedLevel);
     }
     const auto entries = LevelLayoutLoader::Instance().loadObstacles(file);
-    if (!entries)
+    if (!entries) {
+        if (file && gameDelegate)
+            gameDelegate->levelFileUnreadable(file->path());
         return;
+    }
     const int total = static_cast<int>(entries->size());
     const std::string fileName = file ? file->path() : std::string("(none)");
     for (int index = 0; index < total; ++index) {

@@ -34,6 +34,15 @@ std::optional<sys_days> parseDate(const engine::Json& value) {
     return sys_days{date};
 }
 
+// A whole number of days from the event, 0 when it is absent; any other type is logged and read as 0.
+int daysOf(const engine::Json& event, const char* key, const std::string& doc) {
+    const engine::Json value = event.value(key, engine::Json(0));
+    if (value.is_number_integer())
+        return value.get<int>();
+    engine::Log::error(doc + ": " + key + " " + value.dump() + " is not a whole number of days; 0 is used");
+    return 0;
+}
+
 // One schedule entry: a number of stars, or {"item": id, "or": stars when already owned}.
 std::optional<RewardDef> readReward(const engine::Json& entry, AdventEvent& event) {
     if (entry.is_number_integer())
@@ -84,8 +93,8 @@ void AdventModel::loadEvents() {
             engine::Log::error(doc + ": skipped an event without adventId, startDate or rewardSchedule");
             continue;
         }
-        AdventEvent event(e["adventId"].get<std::string>(), *start, {}, e.value("teaserAdvanceDays", 0),
-                          e.value("sandboxAdvanceDays", 0));
+        AdventEvent event(e["adventId"].get<std::string>(), *start, {}, daysOf(e, "teaserAdvanceDays", doc),
+                          daysOf(e, "sandboxAdvanceDays", doc));
         bool good = true;
         for (const auto& entry : e["rewardSchedule"]) {
             if (auto reward = readReward(entry, event)) {

@@ -133,7 +133,7 @@ void ChallengeSlot::reset() {
 Analytics::Parameters ChallengeSlot::generateAnalyticsParams() const {
     const AppModel::Mode mode = AppModel::ActiveMode();
     return {{"Mode", AppModel::ModeEnumName(mode)},
-            {"Diff", static_cast<int32_t>(AppModel::ActiveDifficulty)},
+            {"Diff", GameModeModelTypes::difficultyName(AppModel::ActiveDifficulty)},
             {"Level", static_cast<int32_t>(AppModel::ActiveLevel)},
             {"DisplayLevel", static_cast<int32_t>(AppModel::ActiveDisplayLevel)},
             {"Endless", GameModeModel::isEndless(mode)},

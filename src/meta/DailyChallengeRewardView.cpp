@@ -20,14 +20,16 @@ void DailyChallengeRewardView::show(ChallengeSlot* slot, Action closeAction, Gam
     if (slot && slot->getReward) {
         const RewardDef reward = slot->getReward();
         if (reward.rewardKind == RewardDef::RewardKind::Item) {
-            // A ball is granted through the ball popup rather than paid as stars here.
+            // A ball is granted here, before the slot counts as paid, so a popup that cannot show
+            // it (or a run that ends before the popup opens) never loses the ball; the ball popup
+            // then only presents it.
+            Inventory::Instance().grantItem(Inventory::InventoryItem(reward.rewardId, 0));
             slot->setRewarded(true);
             if (ballPresenter) {
                 ballPresenter->show(reward, "CHALLENGE COMPLETE", slot->description, _onClose);
             } else {
-                engine::Log::warning("DailyChallengeRewardView has no ball presenter; granting " +
+                engine::Log::warning("DailyChallengeRewardView has no ball presenter for " +
                                      reward.ToString());
-                Inventory::Instance().grantItem(Inventory::InventoryItem(reward.rewardId, 0));
                 if (_onClose)
                     _onClose();
             }

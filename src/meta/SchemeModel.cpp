@@ -2,12 +2,19 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/Colors.h"
+#include "play/PlayerCosmetics.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(SchemeModel);
 
 void SchemeModel::awake() {
     Instance = this;
+    PlayerCosmetics::colorScheme = []() -> std::optional<std::array<engine::Color, 4>> {
+        return Instance ? Instance->getColorScheme() : std::nullopt;
+    };
+    PlayerCosmetics::backgroundColor = [] {
+        return Instance ? Instance->getBackgroundColor() : Colors::hopGray();
+    };
     wake();
 }
 

@@ -72,7 +72,8 @@ void AnimAutoBezierSpline::moveChild(engine::Transform* child, Vec3 point) {
     const engine::Vec2 d{point.x - local.x, point.y - local.y};
     const float q = d.sqrMagnitude();
     const bool ui = dynamic_cast<engine::RectTransform*>(child) != nullptr;
-    if (q > 0.0f && ((autoFacing && q < 1.0f) || (ui && q < autoFacingSmoothnessThreshold))) {
+    // Only a facing follower turns; interface children may turn on longer steps than the rest.
+    if (autoFacing && q > 0.0f && (q < 1.0f || (ui && q < autoFacingSmoothnessThreshold))) {
         const float target = engine::Vec2::signedAngle({1.0f, 0.0f}, d);
         const float current = child->localEulerAngles().z;
         child->setLocalEulerAngles({0.0f, 0.0f,

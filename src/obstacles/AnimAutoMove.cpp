@@ -61,7 +61,8 @@ void AnimAutoSpin::ManagedUpdate() {
     if (!playing || !mTransform)
         return;
     if (spins(spinSpeed)) {
-        updateTime(animPeriod, !animReflected);
+        // A free spin has no way back: a one-shot spin ends after one period, reflected or not.
+        updateTime(animPeriod, false);
         mTransform->setLocalEulerAngles(mTransform->localEulerAngles() +
                                         spinSpeed * (controlSpeed * frameDelta()));
     } else {

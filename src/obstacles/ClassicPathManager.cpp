@@ -14,7 +14,6 @@ void ClassicPathManager::awake() {
         return;
     }
     Singleton = this;
-    engine::Tween::init();
     tParams = engine::TweenParams{};
     tParams.ease = engine::Ease::Linear;
     tParams.update = engine::TweenUpdate::Manual;

@@ -222,7 +222,7 @@ void ColorObstacle::pause() {
     paused = true;
     pauseVelocity = mRB->velocity();
     pauseAngular = mRB->angularVelocity();
-    pauseKinematic = mRB->isKinematic();
+    pauseBodyType = mRB->bodyType();
     mRB->setIsKinematic(true);
     mRB->setVelocity({});
     mRB->setAngularVelocity(0.0f);
@@ -234,7 +234,7 @@ void ColorObstacle::unpause() {
     paused = false;
     mRB->setVelocity(pauseVelocity);
     mRB->setAngularVelocity(pauseAngular);
-    mRB->setIsKinematic(pauseKinematic);
+    mRB->setBodyType(pauseBodyType);
     mRB->wakeUp();
 }
 

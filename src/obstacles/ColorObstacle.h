@@ -46,7 +46,8 @@ public:
     engine::Ref<engine::Rigidbody2D> mRB;
     engine::Vec2 pauseVelocity;
     float pauseAngular = 0.0f;
-    bool pauseKinematic = false;
+    // The whole body type, not only whether it was kinematic: a static part comes back static.
+    engine::RigidbodyType2D pauseBodyType = engine::RigidbodyType2D::Dynamic;
     bool paused = false;
     // Display name of the last active-mode change seen while enabled.
     std::string ModeName;

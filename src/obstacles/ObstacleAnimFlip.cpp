@@ -27,10 +27,13 @@ float ObstacleAnimFlip::currentAlpha() const {
     if (animReflected && static_cast<int64_t>(std::floor(p)) % 2 != 0)
         t = 1.0f - t;
     const float v = Anim::getPct(t, 1.0f, animMode, curveOrNone(animationCurve));
+    // A midpoint of 0 or 1 leaves one half of the flip no length: that half is already done.
+    auto share = [](float part, float length) {
+        return length > 0.0f ? std::clamp(part / length, 0.0f, 1.0f) : (part >= 0.0f ? 1.0f : 0.0f);
+    };
     if (v > midpoint)
-        return midpointAlpha +
-               (finalAlpha - midpointAlpha) * std::clamp((v - midpoint) / (1.0f - midpoint), 0.0f, 1.0f);
-    return initialAlpha + (midpointAlpha - initialAlpha) * std::clamp(v / midpoint, 0.0f, 1.0f);
+        return midpointAlpha + (finalAlpha - midpointAlpha) * share(v - midpoint, 1.0f - midpoint);
+    return initialAlpha + (midpointAlpha - initialAlpha) * share(v, midpoint);
 }
 
 void ObstacleAnimFlip::performManualUpdate() {

@@ -256,7 +256,7 @@ Analytics::Parameters GameControllerPrismhop::generateAnalyticsParams() const {
     const float score = game ? game->score : 0.0f;
     return {
         {"Mode", AppModel::ModeName(AppModel::ActiveMode())},
-        {"Diff", int64_t{static_cast<int32_t>(AppModel::ActiveDifficulty)}},
+        {"Diff", GameModeModelTypes::difficultyName(AppModel::ActiveDifficulty)},
         {"Level", int64_t{AppModel::ActiveLevel}},
         {"DisplayLevel", int64_t{AppModel::ActiveDisplayLevel}},
         {"Endless", endlessPlay()},
@@ -268,6 +268,7 @@ void GameControllerPrismhop::beginGame() {
     game->resetScore();
     if (timerView)
         timerView->reset();
+    AdModel::trackGameStart();
     inputStart();
     unpauseLevel(false);
     activeMode->reset();

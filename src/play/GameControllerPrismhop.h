@@ -22,6 +22,7 @@ class ChallengeSlot;
 class Collectible;
 class GameContinueViewPrismhop;
 class GameModeController;
+class ModeRewardEntry;
 class GameSessionPrismhop;
 class GameSummaryViewPrismhop;
 class GameTimerView;
@@ -167,6 +168,7 @@ public:
     void endlessItemDespawned(LevelItem* item) override;
     void endlessLevelReset() override;
     void levelItemSpawned(LevelItem* item) override;
+    void levelFileUnreadable(const std::string& fileName) override;
 
     // ---- contacts ----
     void hitObstacle(ColorBall* ball, LevelItem* obstacle) override;
@@ -188,6 +190,8 @@ public:
     void showSummary(bool didWin, int stars, int score, float delayTime,
                      std::vector<ChallengeSlot*> completed);
     void saveProgress(bool gameComplete);
+    // The mode ball that the level just won carries, when the player may still earn it.
+    const ModeRewardEntry* wonModeReward() const;
     void updateGamePlayed();
     void updateTimePlayed();
     void checkModeComplete();

@@ -23,7 +23,9 @@
 #include "play/GameplayStates.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AppSession.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/ModeRewardsModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
 #include "screens/GameModeSelectController.h"
@@ -268,21 +270,37 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
                                                            GameModeModelTypes::LevelDifficulty::Hard);
     if (!wasCompleted && runSlot.hasCompleted())
         completed.push_back(&runSlot);
-    startRoutine(Anim::delay(delayTime, [this, didWin, stars, score, best, endless, completed] {
-        TransitionView::ShowBlocker(TransitionView::GetColor(), nullptr);
-        if (!gameSummaryView)
-            return;
-        gameSummaryView->gameObject()->setActive(true);
-        GameplayEvents::OnLevelEnd.raise();
-        if (endless)
-            gameSummaryView->showEndless(this, stars, score, best, completed, nullptr);
-        else
-            gameSummaryView->showLevel(this, stars, didWin, completed, nullptr);
-    }));
+    const ModeRewardEntry* progressReward = didWin ? wonModeReward() : nullptr;
+    startRoutine(
+        Anim::delay(delayTime, [this, didWin, stars, score, best, endless, completed, progressReward] {
+            TransitionView::ShowBlocker(TransitionView::GetColor(), nullptr);
+            if (!gameSummaryView)
+                return;
+            gameSummaryView->gameObject()->setActive(true);
+            GameplayEvents::OnLevelEnd.raise();
+            if (endless)
+                gameSummaryView->showEndless(this, stars, score, best, completed, progressReward);
+            else
+                gameSummaryView->showLevel(this, stars, didWin, completed, progressReward);
+        }));
     for (size_t i = 0; i < completed.size(); ++i)
         challenges.recordCompletedChallenge();
     // The run's outcome is on disk before the summary shows: a player may leave the game from there.
     TransitionView::saveIfNeeded();
+}
+
+const ModeRewardEntry* GameControllerPrismhop::wonModeReward() const {
+    const ModeRewardEntry* entry = ModeRewardsModel::Instance().getRewardFor(
+        AppModel::ActiveMode(), AppModel::ActiveDifficulty, AppModel::ActiveLevel);
+    if (!entry)
+        return nullptr;
+    engine::Log::info("hit mode reward!");
+    const std::string& ballId = entry->reward.rewardId;
+    // A ball already owned, or one this build's catalogue lacks, is not offered again.
+    if (Inventory::Instance().checkItemOwned(ballId) || !CustomBallModel::Instance ||
+        !CustomBallModel::Instance->getItem(ballId))
+        return nullptr;
+    return entry;
 }
 
 void GameControllerPrismhop::saveProgress(bool gameComplete) {
@@ -314,7 +332,8 @@ void GameControllerPrismhop::updateTimePlayed() {
 
 void GameControllerPrismhop::checkModeComplete() {
     const AppModel::Mode mode = AppModel::ActiveMode();
-    if (!GameModeModel::isCompletable(mode))
+    // An endless mode has no levels to finish: its "all levels done" holds from the start.
+    if (!GameModeModel::isCompletable(mode) || endlessPlay())
         return;
     if (ProgressModel::Instance().isModeComplete(mode) && !AchieveStats::Instance().getModeComplete(mode)) {
         trackRunEvent("ModeComplete", generateAnalyticsParams(), Analytics::Level::Minimal);
@@ -395,4 +414,13 @@ void GameControllerPrismhop::viewStats() {
     unpauseLevel(false);
     trackRunEvent("GameViewStats", generateAnalyticsParams(), Analytics::Level::Minimal);
     TransitionView::LoadScene(AppModel::StatsScene(), true);
+}
+
+void GameControllerPrismhop::levelFileUnreadable(const std::string& fileName) {
+    // An empty run would only let the ball fall: back to the grid, on the level that failed.
+    engine::Log::warning("Level file " + fileName + " cannot be played; back to the level grid");
+    inputPause();
+    if (TransitionView::lastSceneName == AppModel::ModeSelectScene())
+        GameModeSelectController::requestJumpTo(AppModel::ActiveMode(), AppModel::ActiveLevel);
+    TransitionView::LoadLastScene(false);
 }

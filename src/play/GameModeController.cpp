@@ -9,6 +9,7 @@
 #include "framework/LayerModel.h"
 #include "framework/SmartCanvas.h"
 #include "framework/TimeModel.h"
+#include "items/ActiveModeHandler.h"
 #include "items/Collectible.h"
 #include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
@@ -23,7 +24,9 @@
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
+#include "play/PlayerCosmetics.h"
 #include "play/TapInputController.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/FX.h"
@@ -58,6 +61,7 @@ void GameModeController::init() {
     take(continueTriesEndless, continueTriesEndlessOverride);
     take(continueTriesChallenge, continueTriesChallengeOverride);
     activeGameMode = this;
+    ActiveModeHandler::mode = this;
 }
 
 bool GameModeController::supportsMode(AppModel::Mode mode) const {
@@ -79,6 +83,7 @@ void GameModeController::activate(IGameControllerDelegate* delegate, PrismhopCam
     assignCamera(camera);
     if (!modeColors.empty() && ColorModel::instance)
         ColorModel::instance->setColors(modeColors);
+    applyColorScheme(camera);
     setupLayoutDelegate();
     setupCompositionDelegate();
     if (LevelLayoutModel::Instance) {
@@ -89,6 +94,21 @@ void GameModeController::activate(IGameControllerDelegate* delegate, PrismhopCam
     spawnFXPrefabs();
     ensureInputComponent();
     warmupPrefabs();
+}
+
+void GameModeController::applyColorScheme(PrismhopCamera* camera) {
+    if (colorSchemeExempt || !PlayerCosmetics::colorScheme)
+        return;
+    const auto scheme = PlayerCosmetics::colorScheme();
+    if (!scheme)
+        return;
+    if (ColorModel::instance)
+        ColorModel::instance->setColors(std::vector<engine::Color>(scheme->begin(), scheme->end()));
+    setBackgroundColor = true;
+    if (PlayerCosmetics::backgroundColor)
+        backgroundColor = PlayerCosmetics::backgroundColor();
+    if (camera && camera->mCam)
+        camera->mCam->backgroundColor = backgroundColor;
 }
 
 void GameModeController::ensureInputComponent() {
@@ -160,6 +180,9 @@ ColorBall* GameModeController::spawnNewBall() {
     auto* ball = go->getComponentInChildren<ColorBall>(true);
     if (!ball)
         return nullptr;
+    // The chosen skin and trail, while the ball catalogue is in the scene.
+    if (CustomBallModel::Instance)
+        ball->customize(CustomBallModel::Instance->getCurrentBall());
     if (std::find(activeBalls.begin(), activeBalls.end(), engine::Ref<ColorBall>(ball)) == activeBalls.end())
         activeBalls.emplace_back(ball);
     ball->Activate();

@@ -303,4 +303,6 @@ public:
 
 private:
     void ensureInputComponent();
+    // The player's bought colour scheme replaces the palette and the background, unless the mode is exempt.
+    void applyColorScheme(PrismhopCamera* camera);
 };

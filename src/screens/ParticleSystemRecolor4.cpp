@@ -24,7 +24,4 @@ void ParticleSystemRecolor4::updateColor() {
     start.gradient = bands;
     start.gradientMin = bands;
     start.gradientMax = bands;
-    if (start.mode == engine::MinMaxGradient::Mode::Color ||
-        start.mode == engine::MinMaxGradient::Mode::TwoColors)
-        start.mode = engine::MinMaxGradient::Mode::RandomColor;
 }

@@ -9,8 +9,11 @@
 #include "items/PhysicalObstacleSpawner.h"
 #include "items/ProjectileSpawner.h"
 #include "items/TriggerAnimate.h"
+#include "items/TriggerCameraTracking.h"
+#include "items/TriggerSwitchCurrent.h"
 #include "items/TriggerSwitchGravity.h"
 #include "items/TriggerTeleport.h"
+#include "play/GameModeController.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -55,6 +58,45 @@ TEST_F(ItemTemplatesTest, TheLinksInsideTheTemplatesPointIntoTheInstance) {
     ASSERT_EQ(jump->getComponent<JumpTrigger>()->spawners.size(), 1u);
     engine::GameObject* spawner = engine::Templates::instantiate("items/projectile-spawner");
     EXPECT_EQ(spawner->getComponent<ProjectileSpawner>()->prefabs.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A mode whose rule handles the three movement zones, as the zone modes do.
+class ZoneHandlingMode : public GameModeController,
+                         public ICameraTrackingGameDelegate,
+                         public ICurrentFlowGameDelegate,
+                         public IGravityGameDelegate {
+public:
+    void ballEnteredCameraTracking(ColorBall*, TriggerCameraTracking*) override {}
+    void ballExitedCameraTracking(ColorBall*, TriggerCameraTracking*) override {}
+    void ballEnteredCurrentFlow(ColorBall*, TriggerSwitchCurrent*) override {}
+    void ballExitedCurrentFlow(ColorBall*, TriggerSwitchCurrent*) override {}
+    void ballEnteredGravity(ColorBall*, TriggerSwitchGravity*) override {}
+};
+
+TEST_F(ItemTemplatesTest, MovementZonesTakeTheActiveModeAsHandlerOnlyWhenItHandlesThem) {
+    for (bool handles : {false, true}) {
+        SCOPED_TRACE(handles);
+        engine::GameObject* modeObject = engine::GameObject::create("mode");
+        GameModeController* mode = handles ? modeObject->addComponent<ZoneHandlingMode>()
+                                           : modeObject->addComponent<GameModeController>();
+        auto* tracking =
+            engine::Templates::instantiate("items/camera-tracking")->getComponent<TriggerCameraTracking>();
+        auto* current =
+            engine::Templates::instantiate("items/switch-current")->getComponent<TriggerSwitchCurrent>();
+        auto* gravity =
+            engine::Templates::instantiate("items/switch-gravity")->getComponent<TriggerSwitchGravity>();
+        ASSERT_TRUE(tracking && current && gravity);
+        auto* expected = dynamic_cast<ZoneHandlingMode*>(mode);
+        EXPECT_EQ(tracking->gameDelegate.get(), static_cast<ICameraTrackingGameDelegate*>(expected));
+        EXPECT_EQ(current->gameDelegate.get(), static_cast<ICurrentFlowGameDelegate*>(expected));
+        EXPECT_EQ(gravity->gameDelegate.get(), static_cast<IGravityGameDelegate*>(expected));
+        engine::destroy(modeObject);
+        frames(1);
+    }
 }
 
 } // namespace

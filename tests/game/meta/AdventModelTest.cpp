@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -71,6 +72,19 @@ TEST_F(AdventModelTest, DaysOfTheTwoCalendars) {
         }
     }
     engine::Log::setEcho(true);
+}
+
+TEST_F(AdventModelTest, AWronglyTypedDayCountReadsAsNoneAndKeepsTheEvent) {
+    const std::string assets = engine::Assets::root();
+    engine::Assets::setRoot(testsupport::fixturePath("advent-types"));
+    engine::LogCapture log;
+    const AdventModel& m = model();
+    engine::Assets::setRoot(assets);
+    ASSERT_EQ(m.adventEvents.size(), 1u);
+    EXPECT_EQ(m.adventEvents[0].teaserAdvanceDays, 0);
+    EXPECT_EQ(m.adventEvents[0].sandboxAdvanceDays, 0);
+    EXPECT_EQ(m.adventEvents[0].rewardSchedule.size(), 2u);
+    EXPECT_EQ(log.countContaining("is not a whole number of days"), 2);
 }
 
 TEST_F(AdventModelTest, SandboxBuildsStartTenDaysEarlier) {

@@ -192,6 +192,7 @@ TEST_F(ChallengeModelTest, CompletingTwiceReportsOnceButMovesTheTime) {
     const auto params = m.dailySlot.generateAnalyticsParams();
     EXPECT_EQ(std::get<std::string>(params.at("Mode")), "Ghost");
     EXPECT_EQ(std::get<bool>(params.at("Endless")), false);
+    EXPECT_EQ(std::get<std::string>(params.at("Diff")), "Easy") << "an enumeration goes by its name";
     EXPECT_EQ(std::get<std::string>(params.at("Challenge")), "daily-challenge");
 
     EXPECT_TRUE(m.dailySlot.isRewardNeeded());

@@ -56,6 +56,24 @@ TEST_F(AnimAutoTest, OneShotEndsAfterItsPeriodsAndHoldsWhilePaused) {
     EXPECT_FALSE(move->playing) << "reflected: two periods";
 }
 
+TEST_F(AnimAutoTest, AOneShotFreeSpinEndsAfterOnePeriodReflectedOrNot) {
+    for (bool reflected : {true, false}) {
+        SCOPED_TRACE(reflected);
+        auto* spin = make<AnimAutoSpin>();
+        spin->spinSpeed = {0.0f, 0.0f, 90.0f};
+        spin->animReflected = reflected;
+        spin->looping = false;
+        spin->autoplay = true;
+        spin->setEnabled(false);
+        spin->setEnabled(true);
+        frames(59);
+        EXPECT_TRUE(spin->playing);
+        frames(2);
+        EXPECT_FALSE(spin->playing) << "one period of 1 second";
+        spin->setEnabled(false);
+    }
+}
+
 TEST_F(AnimAutoTest, NeitherLoopingNorAutoplayStopsAtOnceAndDisablesItsObject) {
     engine::GameObject* go = engine::GameObject::create("still");
     go->setActive(false);

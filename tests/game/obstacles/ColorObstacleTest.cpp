@@ -152,6 +152,20 @@ TEST_F(ColorObstacleTest, PauseFreezesTheBodyOnceAndUnpauseNeedsAPause) {
     EXPECT_FALSE(body->isKinematic());
 }
 
+TEST_F(ColorObstacleTest, UnpauseGivesBackEachBodyTypeAsItWas) {
+    using Type = engine::RigidbodyType2D;
+    for (Type type : {Type::Dynamic, Type::Kinematic, Type::Static}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ColorObstacle* part = makePart(nullptr, Preset::Blue);
+        auto* body = part->gameObject()->addComponent<engine::Rigidbody2D>();
+        body->setBodyType(type);
+        part->mRB = body;
+        part->pause();
+        part->unpause();
+        EXPECT_EQ(body->bodyType(), type);
+    }
+}
+
 TEST_F(ColorObstacleTest, RangeSwitchesSpriteColliderAndParticlesAlsoInTheFireworksMode) {
     for (bool fireworks : {false, true}) {
         SCOPED_TRACE(fireworks);

@@ -141,6 +141,18 @@ TEST_F(PathDriverTest, ResponseTimeRoundsTheFrameTimeToWholeMilliseconds) {
     EXPECT_TRUE(std::isfinite(d->responseTime));
 }
 
+TEST_F(PathDriverTest, ItsOwnTweenSettingsLeaveEveryoneElsesDefaults) {
+    engine::TweenParams defaults;
+    defaults.ease = engine::Ease::Linear;
+    defaults.delay = 0.5f;
+    engine::Tween::init(defaults);
+    ClassicPathManager* d = driver();
+    EXPECT_EQ(engine::Tween::defaults().ease, engine::Ease::Linear);
+    EXPECT_FLOAT_EQ(engine::Tween::defaults().delay, 0.5f);
+    EXPECT_EQ(d->GetParams().update, engine::TweenUpdate::Manual);
+    engine::Tween::init();
+}
+
 TEST_F(PathDriverTest, RunsWhilePathsAreRegisteredAndEndsOnlyItsOwnTweens) {
     ClassicPathManager* d = driver();
     frames(1);

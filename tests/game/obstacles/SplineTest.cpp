@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "game/obstacles/ObstacleFixture.h"
 #include "obstacles/AnimAutoBezierSpline.h"
 #include "obstacles/BezierSpline.h"
@@ -194,6 +195,28 @@ TEST_F(SplineTest, SelfRunningFollowerFoldsChildrenBackPastTheEnd) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(kids[static_cast<size_t>(i)]->transform()->localPosition().x, 3.0f * expected[i], 1e-3f)
             << i;
+}
+
+TEST_F(SplineTest, OnlyAFacingFollowerTurnsItsChildrenInterfaceOrNot) {
+    for (bool facing : {false, true})
+        for (bool ui : {false, true}) {
+            SCOPED_TRACE(std::string(facing ? "facing" : "not facing") + (ui ? ", interface child" : ""));
+            engine::GameObject* holder = engine::GameObject::create("holder");
+            BezierSpline* spline = makeSpline();
+            spline->points = {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}};
+            spline->resampleCurve();
+            engine::GameObject* kid = child(holder, "c");
+            if (ui)
+                kid->replaceTransform(std::make_unique<engine::RectTransform>());
+            auto* follower = holder->addComponent<AnimAutoBezierSpline>();
+            follower->spline = spline;
+            follower->autoFacing = facing;
+            follower->autoFacingBlendScale = 1.0f;
+            follower->localTime = 0.1f;
+            follower->updatePath();
+            // Moving up the spline: a facing child turns to 90 degrees.
+            EXPECT_NEAR(kid->transform()->localEulerAngles().z, facing ? 90.0f : 0.0f, 1e-2f);
+        }
 }
 
 class ChaseTest : public SplineTest {};

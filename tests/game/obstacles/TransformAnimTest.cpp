@@ -124,6 +124,25 @@ TEST_F(TransformAnimTest, FlipFadesThroughItsMidpoint) {
     }
 }
 
+TEST_F(TransformAnimTest, AFlipMidpointAtEitherEndKeepsTheAlphaANumber) {
+    LevelItem* item = makeItem();
+    auto* flip = animOn<ObstacleAnimFlip>(child(item, "card"), 1.0f);
+    flip->animReflected = false;
+    struct Case {
+        float midpoint, position, alpha;
+    };
+    // initial 0.9, midpoint 0.2, final 0.4.
+    for (const Case& c : {Case{0.0f, 0.0f, 0.2f}, Case{0.0f, 0.5f, 0.3f}, Case{1.0f, 0.5f, 0.55f},
+                          Case{1.0f, 0.9999f, 0.2f}}) {
+        SCOPED_TRACE(testing::Message() << c.midpoint << " at " << c.position);
+        flip->midpoint = c.midpoint;
+        flip->curLocalTime = c.position;
+        const float alpha = flip->currentAlpha();
+        ASSERT_FALSE(std::isnan(alpha));
+        EXPECT_NEAR(alpha, c.alpha, 1e-3f);
+    }
+}
+
 TEST_F(TransformAnimTest, MoveReportsItsVelocityAndNoneWhilePaused) {
     LevelItem* item = makeItem();
     auto* move = animOn<ObstacleAnimMove>(child(item, "platform"), 1.0f);

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
@@ -31,6 +32,7 @@
 #include "playerdata/GameModeSettings.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
@@ -77,6 +79,11 @@ protected:
         TimeModel::Instance().unpause(TimeModel::Channel::All);
         AppModel::ActiveMode(Mode::ClassicChallenge);
         engine::backend::Services::setEngineAnalytics(&analytics);
+        // One device for every run, so that its cohorts stay put; the summary's first-ball gift was
+        // taken on an earlier visit unless a test wants to meet it.
+        DeviceInfo::setUniqueIdentifier("70ad5e11c0ffee0000000000000000a1");
+        if (firstBallGiftTaken())
+            SettingsModel::checkCheckpoint("first-ball-reward", true);
         mEndHandle = GameplayEvents::OnGameEnd.add([this] { ++gameEnds; });
         mDeathHandle = GameplayEvents::OnLevelDeath.add([this] { ++deaths; });
     }
@@ -88,6 +95,8 @@ protected:
         TimeModel::Instance().unpause(TimeModel::Channel::All);
         EngineTest::TearDown();
     }
+
+    virtual bool firstBallGiftTaken() const { return true; }
 
     // Loads the game scene and lets it set up and begin the first run.
     void loadGame() {

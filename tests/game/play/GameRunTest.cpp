@@ -353,6 +353,7 @@ TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
             EXPECT_EQ(std::get<int64_t>(sent->params.at("Attempts")), 2);
             EXPECT_EQ(std::get<std::string>(sent->params.at("Mode")), AppModel::ModeName(Mode::Escape));
             EXPECT_EQ(std::get<bool>(sent->params.at("Endless")), false);
+            EXPECT_EQ(std::get<std::string>(sent->params.at("Diff")), "Easy");
         }
     }
 }
@@ -761,6 +762,25 @@ TEST_F(GameRunTest, AFinishIsOnDiskAtTheSummaryAndAQuitSignalSavesWhatIsLeft) {
     Inventory::Instance().currencyData.stars = 0;
     Inventory::Instance().Load();
     EXPECT_EQ(stars(), balance + 7);
+}
+
+TEST_F(GameRunTest, EveryRunStartCountsForTheInterstitialCadence) {
+    loadGame();
+    const int started = AdModel::Instance().gamesStarted;
+    EXPECT_GE(started, 1) << "the first run counts";
+    game->restartGame();
+    EXPECT_EQ(AdModel::Instance().gamesStarted, started + 1);
+}
+
+TEST_F(GameRunTest, AnEndlessRunNeverCompletesItsMode) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    engine::LogCapture log;
+    loadGame();
+    dieOnObstacle();
+    seconds(2.0f);
+    ASSERT_TRUE(game->gameDone);
+    EXPECT_EQ(log.countContaining("ModeComplete"), 0);
+    EXPECT_FALSE(AchieveStats::Instance().getModeComplete(Mode::ClassicEndless));
 }
 
 } // namespace

@@ -66,6 +66,9 @@ protected:
         engine::Clock::setLocalOffset(seconds(0));
         // One device, so that its cohorts and the mode rewards' levels, picked by its identifier, hold too.
         DeviceInfo::setUniqueIdentifier("70ad5e11c0ffee0000000000000000a1");
+        // The summary's first-ball gift was taken on an earlier visit: the road's script was timed
+        // without it (the play tests meet it).
+        SettingsModel::checkCheckpoint("first-ball-reward", true);
         std::ifstream in(testsupport::fixturePath("road/whole-road.input"));
         ASSERT_TRUE(in) << "the road's script is missing";
         std::string line, name;

@@ -151,6 +151,20 @@ TEST_F(AlertDialogTest, ButtonsComeBackAlsoAfterAQuickCloseAndReopen) {
     EXPECT_TRUE(button(d, "cancel")->interactable);
 }
 
+TEST_F(AlertDialogTest, AShowDuringTheHideKeepsTheButtonsInertForTheWholeDelay) {
+    auto* d = makeDialog("dialog");
+    d->show(true);
+    frames(12);
+    d->hide(true);
+    frames(3);
+    d->show(true);
+    frames(12); // 0.45 s after the first show, 0.2 s after the second
+    EXPECT_FALSE(button(d, "ok")->interactable) << "not given back on the first show's clock";
+    frames(14);
+    EXPECT_TRUE(button(d, "ok")->interactable);
+    EXPECT_TRUE(button(d, "cancel")->interactable);
+}
+
 TEST_F(AlertDialogTest, TheBackKeyHeldWhileOpeningDoesNotCloseIt) {
     auto* d = makeDialog("dialog");
     Input::keyDown(KeyCode::Escape);

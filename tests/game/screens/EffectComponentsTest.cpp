@@ -6,11 +6,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/ColorModel.h"
 #include "framework/Colors.h"
 #include "playerdata/Inventory.h"
 #include "screens/AnimRewardStar.h"
 #include "screens/GameModeOutroDialog.h"
 #include "screens/ParticleSystemRecolor.h"
+#include "screens/ParticleSystemRecolor4.h"
 #include "screens/SpriteRecolor.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
@@ -57,6 +59,21 @@ TEST_F(EffectComponentsTest, ARecolouredParticleSystemKeepsTheDesignersAlpha) {
     recolor->overrideAlpha = true;
     recolor->setNewColor(Color(0, 1, 0, 1));
     EXPECT_EQ(ps->main.startColor.color, Color(0, 1, 0, 1));
+}
+
+TEST_F(EffectComponentsTest, FourBandRecolourKeepsTheDesignersStartColourMode) {
+    using Mode = engine::MinMaxGradient::Mode;
+    for (Mode mode : {Mode::Color, Mode::Gradient, Mode::TwoColors, Mode::RandomColor}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        GameObject* go = GameObject::create("particles");
+        auto* ps = go->addComponent<engine::ParticleSystem>();
+        ps->main.startColor.mode = mode;
+        go->addComponent<ParticleSystemRecolor4>();
+        EXPECT_EQ(ps->main.startColor.mode, mode);
+        const auto& bands = ps->main.startColor.gradient;
+        EXPECT_EQ(bands.evaluate(0.1f), ColorModel::getColor(ColorModel::Preset::Blue));
+        EXPECT_EQ(bands.evaluate(0.9f), ColorModel::getColor(ColorModel::Preset::Purple));
+    }
 }
 
 TEST_F(EffectComponentsTest, ARewardStarToldNotToFlyStaysInvisibleAndCallsNothing) {
