@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Assets.h"
+#include "engine/core/LoadingSettings.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
@@ -8,6 +14,9 @@
 #include "play/GameModeController.h"
 #include "support/EngineTest.h"
 #include "tools/debug/BallTestController.h"
+#include "tools/debug/MusicTestController.h"
+#include "tools/debug/OptimizationTesting.h"
+#include "tools/debug/PlayerTesting.h"
 #include "tools/debug/TestControllerPrismhop.h"
 
 namespace {
@@ -82,3 +91,84 @@ TEST_F(TestControllerPrismhopTest, OnlyAnAcceptedTapStartsAMeasurement) {
 }
 
 } // namespace
+
+namespace {
+
+template <class T> T* componentOn(const std::string& path) {
+    engine::GameObject* go = engine::GameObject::find(path);
+    return go ? go->getComponent<T>() : nullptr;
+}
+
+engine::Vec2 screenOf(engine::Vec3 world) {
+    const engine::Vec3 p = engine::Camera::main()->worldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+} // namespace
+
+TEST_F(TestControllerPrismhopTest, TheMusicPanelLabelsItsSongsAndPlaysThemAfterAQuarterSecondTwice) {
+    engine::GameObject* canvas = engine::GameObject::find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Transform* panelAt = canvas->transform()->find("Music Test Panel");
+    ASSERT_NE(panelAt, nullptr);
+    engine::GameObject* panel = panelAt->gameObject();
+    EXPECT_FALSE(panel->activeSelf()) << "the panel waits for its button";
+    panel->setActive(true);
+    frames(1);
+    auto* music = panel->getComponent<MusicTestController>();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(music->source.get(), nullptr);
+    EXPECT_EQ(music->ButtonLabel1->text, "music-main 172kB");
+    EXPECT_EQ(music->ButtonLabel3->text, "music-bonus 129kB");
+    EXPECT_EQ(music->ButtonLabel5->text, "musicbox-finish 51kB");
+    auto tap = engine::Assets::load<engine::AudioClip>("sounds/button-tap.wav");
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(MusicTestController::labelFor(*tap), "button-tap") << "a clip the table does not know";
+
+    music->Play2();
+    frames(10);
+    EXPECT_FALSE(music->source->isPlaying()) << "the source is quiet for the first quarter second";
+    frames(10);
+    EXPECT_EQ(music->source->clip, music->Clip2);
+    EXPECT_TRUE(music->source->isPlaying());
+    frames(20);
+    EXPECT_GT(music->source->time(), 0.0f) << "and then plays after its own quarter second";
+    music->Shush();
+    EXPECT_FALSE(music->source->isPlaying());
+}
+
+TEST_F(TestControllerPrismhopTest, TheDragObjectFollowsThePointerKeepingWhereItWasGrabbed) {
+    auto* drag = componentOn<PlayerTesting>("Drag Me");
+    ASSERT_NE(drag, nullptr);
+    controller->inputPause(); // the finger should not launch the ball, which the camera would follow
+    const engine::Vec3 start = drag->transform()->position();
+    engine::Input::pointerDown(1, screenOf(start) + engine::Vec2(24.0f, -16.0f));
+    frames(1);
+    EXPECT_GT(drag->offset.magnitude(), 0.15f) << "grabbed off its centre";
+    EXPECT_LT(drag->offset.magnitude(), 0.45f) << "within its collider";
+    EXPECT_NEAR(drag->offset.z, 0.0f, 1e-4f);
+    const engine::Vec3 grabbedAt = start - drag->offset;
+    engine::Input::pointerMove(1, screenOf(grabbedAt + engine::Vec3(1.5f, 2.0f, 0.0f)));
+    frames(2);
+    const engine::Vec3 moved = drag->transform()->position();
+    // Within a pixel or two: the pointer lands on whole pixels.
+    EXPECT_NEAR(moved.x, start.x + 1.5f, 0.05f);
+    EXPECT_NEAR(moved.y, start.y + 2.0f, 0.05f);
+    EXPECT_NEAR(moved.z, start.z, 1e-4f) << "it stays on its plane";
+    engine::Input::pointerUp(1, screenOf(moved));
+    frames(1);
+    engine::Input::pointerDown(1, screenOf(moved + engine::Vec3(2.0f, 0.0f, 0.0f)));
+    frames(1);
+    engine::Input::pointerMove(1, screenOf(moved + engine::Vec3(2.0f, -2.0f, 0.0f)));
+    frames(2);
+    EXPECT_NEAR(drag->transform()->position().x, moved.x, 1e-4f) << "a press beside it does not grab it";
+    EXPECT_NEAR(drag->transform()->position().y, moved.y, 1e-4f);
+}
+
+TEST_F(TestControllerPrismhopTest, TheSceneSetsTheLoadingSettings) {
+    ASSERT_NE(componentOn<OptimizationTesting>("Loading Settings"), nullptr);
+    EXPECT_EQ(engine::LoadingSettings::asyncUploadTimeSlice, 4);
+    EXPECT_EQ(engine::LoadingSettings::asyncUploadBufferSize, 16);
+    EXPECT_TRUE(engine::LoadingSettings::asyncUploadPersistentBuffer);
+    EXPECT_EQ(engine::LoadingSettings::backgroundLoadingPriority, engine::ThreadPriority::Low);
+}
