@@ -140,9 +140,11 @@ TEST_F(GameRunTest, TheSummaryVideoButtonPulsesAndItsRewardThrowsStars) {
     TransitionView::rewardVideoTimeout = 3.0f;
     loadGame();
     dieOnObstacle();
-    seconds(2.5f);
     auto* summary = game->gameSummaryView.get();
+    // The button takes taps once the summary's input delay has passed and it has grown in.
+    seconds(2.5f + summary->inputDelay + summary->rewardAnimTime);
     ASSERT_TRUE(summary->isShowing());
+    ASSERT_TRUE(summary->interactable());
     ASSERT_TRUE(summary->rewardBtn && summary->rewardScaler && summary->starSpriteBase);
     EXPECT_TRUE(summary->rewardBtn->activeInHierarchy());
     EXPECT_TRUE(summary->rewardScaler->isEnabled()) << "the button pulses once it has popped in";

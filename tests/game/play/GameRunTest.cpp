@@ -654,8 +654,8 @@ TEST_F(GameRunTest, TheRunResultTellsHowTheLevelLastPlayedEnded) {
     EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Failed);
     EXPECT_EQ(RunResult::line(), "result: failed" + where + " score=1");
 
-    seconds(2.5f);
-    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    seconds(2.5f + game->gameSummaryView->inputDelay);
+    ASSERT_TRUE(game->gameSummaryView->interactable());
     game->gameSummaryView->restartGame();
     seconds(0.5f);
     EXPECT_EQ(RunResult::line(), "result: quit" + where + " score=0") << "a new run of the level";

@@ -28,6 +28,7 @@
 #include "screens/HighlightNewMode.h"
 #include "screens/LevelSelectLevelRow.h"
 #include "screens/LevelSelectLevelView.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -40,6 +41,8 @@ using Face = LevelSelectLevelView::Face;
 class ModeSelectTest : public testsupport::EngineTest {
 protected:
     void loadSelect() {
+        // As the player arrives: from home, through the transition, which remembers the way back.
+        TransitionView::ChangeSceneSequence(AppModel::ModeSelectScene(), AppModel::HomeScene());
         engine::SceneManager::loadScene(AppModel::ModeSelectScene());
         engine::SceneManager::processPendingLoads();
         frames(2);
