@@ -8,6 +8,9 @@
 #include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "framework/AppModel.h"
+#include "items/Collectible.h"
+#include "levels/LevelLayoutModel.h"
+#include "play/ColorBall.h"
 #include "play/GameSession.h"
 #include "play/GameplayStates.h"
 #include "play/TutorialHelper.h"
@@ -119,4 +122,21 @@ ENGINE_RESET_EACH_RUN(GameplayStates) {
     GameplayStates::continueInProgress = false;
     GameSession::appInForeground = true;
     TutorialHelper::tutorialRunning = false;
+}
+
+ColorModel::Preset GameController::switcherColor(Collectible* item, ColorBall* ball) {
+    Collectible* next =
+        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getNextSwitcher(item) : nullptr;
+    const ColorModel::Preset ballColor = ball ? ball->colorType : ColorModel::Preset::None;
+    if (!ColorModel::instance)
+        return ballColor;
+    return ColorModel::instance->getRandomType(item->colorTypes, next ? &next->colorTypes : nullptr,
+                                               ballColor);
+}
+
+void GameController::giveColor(ColorModel::Preset colorType, ColorBall* ball) {
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->blockItemsWithColor(colorType);
+    if (ball)
+        ball->switchColor(colorType);
 }

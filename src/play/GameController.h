@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "framework/ColorModel.h"
 #include "obstacles/IGameControllerDelegate.h"
 
 class AudioPanel;
+class Collectible;
 
 // Base of the scene controllers that run play: the input gate every input component asks, the
 // application leaving for the background and coming back, and the outside links of scene buttons.
@@ -63,6 +65,12 @@ public:
     void viewMerch();
     engine::Routine openInstagramPage();
     engine::Routine openFacebookPage();
+
+protected:
+    // The colour a collected switcher gives the ball: one the next switcher of the level allows too.
+    static ColorModel::Preset switcherColor(Collectible* item, ColorBall* ball);
+    // Gives the ball its new colour and lets through the level's parts of that colour.
+    static void giveColor(ColorModel::Preset colorType, ColorBall* ball);
 
 private:
     bool mResumedFromBackground = false;

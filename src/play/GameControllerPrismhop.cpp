@@ -481,23 +481,11 @@ void GameControllerPrismhop::itemSpawning(Collectible* item) {
 }
 
 void GameControllerPrismhop::collectSwitcher(Collectible* item, bool playFX) {
-    Collectible* next =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getNextSwitcher(item) : nullptr;
-    ColorBall* ball = activeMode ? activeMode->getActiveBall() : nullptr;
-    const ColorModel::Preset ballColor = ball ? ball->colorType : ColorModel::Preset::None;
-    ColorModel::Preset colour = ballColor;
-    if (ColorModel::instance)
-        colour = ColorModel::instance->getRandomType(item->colorTypes, next ? &next->colorTypes : nullptr,
-                                                     ballColor);
-    switchColor(colour, playFX);
+    switchColor(switcherColor(item, activeMode ? activeMode->getActiveBall() : nullptr), playFX);
 }
 
 void GameControllerPrismhop::switchColor(ColorModel::Preset colorType, bool playFX) {
-    if (LevelLayoutModel::Instance)
-        LevelLayoutModel::Instance->blockItemsWithColor(colorType);
-    if (activeMode)
-        if (ColorBall* ball = activeMode->getActiveBall())
-            ball->switchColor(colorType);
+    giveColor(colorType, activeMode ? activeMode->getActiveBall() : nullptr);
     if (playFX && audioModel)
         playSound(audioModel->collectSwitch.get());
 }

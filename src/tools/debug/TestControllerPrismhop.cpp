@@ -313,23 +313,11 @@ void TestControllerPrismhop::collectStar(Collectible* item, int, bool playFX) {
 }
 
 void TestControllerPrismhop::collectSwitcher(Collectible* item, bool playFX) {
-    Collectible* next =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getNextSwitcher(item) : nullptr;
-    ColorBall* ball = activeMode ? activeMode->getActiveBall() : nullptr;
-    const ColorModel::Preset ballColor = ball ? ball->colorType : ColorModel::Preset::None;
-    ColorModel::Preset colour = ballColor;
-    if (ColorModel::instance)
-        colour = ColorModel::instance->getRandomType(item->colorTypes, next ? &next->colorTypes : nullptr,
-                                                     ballColor);
-    switchColor(colour, playFX);
+    switchColor(switcherColor(item, activeMode ? activeMode->getActiveBall() : nullptr), playFX);
 }
 
 void TestControllerPrismhop::switchColor(ColorModel::Preset colorType, bool playFX) {
-    if (LevelLayoutModel::Instance)
-        LevelLayoutModel::Instance->blockItemsWithColor(colorType);
-    if (activeMode)
-        if (ColorBall* ball = activeMode->getActiveBall())
-            ball->switchColor(colorType);
+    giveColor(colorType, activeMode ? activeMode->getActiveBall() : nullptr);
     if (playFX)
         play(audioModel.get(), audioModel ? audioModel->collectSwitch.get() : nullptr);
 }
