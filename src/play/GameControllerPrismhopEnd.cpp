@@ -277,7 +277,7 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
         if (endless)
             gameSummaryView->showEndless(this, stars, score, best, completed, nullptr);
         else
-            gameSummaryView->showLevel(this, stars, didWin, completed, nullptr);
+            gameSummaryView->showLevel(this, stars, score, didWin, completed, nullptr);
     }));
     for (size_t i = 0; i < completed.size(); ++i)
         challenges.recordCompletedChallenge();
