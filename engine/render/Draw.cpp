@@ -54,6 +54,20 @@ SDL_Vertex vertex(Vec2 screen, Color c, float u, float v) {
     return out;
 }
 
+// The software renderer blits an upright quad from whole texels, cutting its coordinates down: an edge
+// meant to fall on texel 52 that rounds to 51.99998 loses the last column (a round button drawn flat
+// on one side). A coordinate that means a texel edge is moved just past it.
+float onTexelEdge(float t, int texels) {
+    if (texels <= 0 || !std::isfinite(t))
+        return t;
+    float at = t * static_cast<float>(texels);
+    float edge = std::round(at);
+    // The texture's own borders need no help, and moving past them would leave the texture.
+    if (std::fabs(at - edge) > 1e-3f || edge <= 0.0f || edge >= static_cast<float>(texels))
+        return t;
+    return (edge + 1e-3f) / static_cast<float>(texels);
+}
+
 // Two triangles over corners given bottom left, bottom right, top right, top left, sharing the
 // diagonal so the software renderer can take an upright quad as one blit.
 void submitQuad(const Texture* texture, const Vec2 c[4], const Rect& uv, Color tint, BlendMode blend) {
@@ -67,6 +81,10 @@ void submitQuad(const Texture* texture, const Vec2 c[4], const Rect& uv, Color t
     }
     // Texture rows run from the top, screen y from the bottom.
     float u0 = uv.xMin(), u1 = uv.xMax(), v0 = 1.0f - uv.yMax(), v1 = 1.0f - uv.yMin();
+    if (texture) {
+        u0 = onTexelEdge(u0, texture->width()), u1 = onTexelEdge(u1, texture->width());
+        v0 = onTexelEdge(v0, texture->height()), v1 = onTexelEdge(v1, texture->height());
+    }
     SDL_Vertex tl = vertex(c[3], tint, u0, v0), tr = vertex(c[2], tint, u1, v0);
     SDL_Vertex br = vertex(c[1], tint, u1, v1), bl = vertex(c[0], tint, u0, v1);
     SDL_Vertex v[6] = {tl, tr, br, tl, br, bl};

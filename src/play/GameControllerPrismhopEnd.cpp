@@ -281,7 +281,7 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
             if (endless)
                 gameSummaryView->showEndless(this, stars, score, best, completed, progressReward);
             else
-                gameSummaryView->showLevel(this, stars, didWin, completed, progressReward);
+                gameSummaryView->showLevel(this, stars, score, didWin, completed, progressReward);
         }));
     for (size_t i = 0; i < completed.size(); ++i)
         challenges.recordCompletedChallenge();

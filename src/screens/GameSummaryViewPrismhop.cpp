@@ -105,8 +105,8 @@ void GameSummaryViewPrismhop::prepareAdverts() {
         AdModel::Instance().loadRewardVideo();
 }
 
-void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int starsWon, bool didWin,
-                                        const std::vector<ChallengeSlot*>& completed,
+void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int starsWon, int score,
+                                        bool didWin, const std::vector<ChallengeSlot*>& completed,
                                         const ModeRewardEntry* progressReward) {
     hideVideoButton(false);
     gameDelegate = delegate;
@@ -124,6 +124,7 @@ void GameSummaryViewPrismhop::showLevel(IGameControllerDelegate* delegate, int s
         modeNameBanner->color = didWin ? colorWin : colorLose;
     setText(didWinLabel, didWin ? "COMPLETED" : "FAILED");
     setText(runStarsLabel, "+" + Formatter::commaSep(starsWon) + (starsWon == 1 ? " STAR" : " STARS"));
+    setText(runScoreLabel, "SCORE " + Formatter::commaSep(score));
     if (didWin)
         SettingsModel::checkCheckpoint(AppModel::ActiveMode(), true);
     prepareAdverts();

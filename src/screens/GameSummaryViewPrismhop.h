@@ -41,6 +41,8 @@ public:
     engine::Ref<engine::Text> starLabel;
     // The stars the level's run took, under its result.
     engine::Ref<engine::Text> runStarsLabel;
+    // The run's score under a level result; a level keeps no best of its own to show beside it.
+    engine::Ref<engine::Text> runScoreLabel;
     engine::Ref<engine::GameObject> retryBtn, nextBtn, rewardBtn;
     engine::Ref<engine::GameObject> starSpriteBase;
     // The video button's pulse.
@@ -81,6 +83,7 @@ public:
         f("highScoreLabel", &V::highScoreLabel);
         f("starLabel", &V::starLabel);
         f("runStarsLabel", &V::runStarsLabel);
+        f("runScoreLabel", &V::runScoreLabel);
         f("retryBtn", &V::retryBtn);
         f("nextBtn", &V::nextBtn);
         f("rewardBtn", &V::rewardBtn);
@@ -104,7 +107,7 @@ public:
     void onApplicationPause(bool paused) override;
     void ManagedUpdate() override;
 
-    void showLevel(IGameControllerDelegate* delegate, int starsWon, bool didWin,
+    void showLevel(IGameControllerDelegate* delegate, int starsWon, int score, bool didWin,
                    const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
     void showEndless(IGameControllerDelegate* delegate, int starsWon, int finalScore, int highScore,
                      const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);

@@ -85,3 +85,57 @@ TEST_F(GraphicFadeTest, ARoundFadeEndsOnItsLastFrame) {
 }
 
 } // namespace
+
+namespace {
+
+class RoundButtonTest : public uitest::UITest {};
+
+// Round buttons drawn from a vector circle keep their soft edge on every side at both screen sizes; at
+// half size the right edge was once blitted one texel short and came out cut flat.
+TEST_F(RoundButtonTest, RoundButtonsAreRoundOnEverySide) {
+    const float places[] = {-360.0f, -180.0f, 0.0f, 180.0f, 360.0f};
+    for (Vec2 screen : {Vec2{540, 960}, Vec2{1080, 1920}}) {
+        GraphicsOptions g;
+        g.headless = true;
+        g.width = static_cast<int>(screen.x);
+        g.height = static_cast<int>(screen.y);
+        ASSERT_TRUE(Graphics::open(g));
+        Canvas::clearScreenSize();
+        Canvas* canvas = makeCanvas();
+        for (float x : places) {
+            Image* button = makeImage("Round", canvas->transform(), {x, 0}, {150, 150});
+            button->sprite = Assets::load<Sprite>("sprites/circle.shape.json");
+            button->type = Image::Type::Sliced;
+            button->color = Color::white();
+        }
+        frames(1);
+        RenderSystem::drawFrame();
+        float scale = screen.x / 1080.0f;
+        int reach = static_cast<int>(85.0f * scale);
+        int cy = static_cast<int>(screen.y / 2);
+        int off = static_cast<int>(10.0f * scale);
+        for (float x : places) {
+            int cx = static_cast<int>(screen.x / 2 + x * scale);
+            // Along a row and a column just off the middle, the last lit pixel at each end is a soft part of
+            // the edge; a cut side ends on a solid pixel.
+            struct Line {
+                int dx, dy;
+                const char* side;
+            };
+            for (Line line :
+                 {Line{1, 0, "right"}, Line{-1, 0, "left"}, Line{0, 1, "top"}, Line{0, -1, "bottom"}}) {
+                float last = 0.0f;
+                for (int d = 0; d <= reach; ++d) {
+                    float v = Graphics::readPixel(cx + line.dx * d + line.dy * off,
+                                                  cy + line.dy * d + line.dx * off)
+                                  .r;
+                    if (v > 0.02f)
+                        last = v;
+                }
+                EXPECT_LT(last, 0.95f) << screen.x << " at " << x << ": " << line.side << " edge is cut";
+            }
+        }
+    }
+}
+
+} // namespace

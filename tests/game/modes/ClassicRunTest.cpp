@@ -1,5 +1,8 @@
 #include "game/play/GameRunFixture.h"
 
+#include <cmath>
+#include <string>
+
 #include "framework/AlertDialog.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
@@ -51,6 +54,11 @@ TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
     EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
     EXPECT_TRUE(game->gameSummaryView->runStarsLabel->gameObject()->activeInHierarchy());
     EXPECT_NE(game->gameSummaryView->runStarsLabel->text, "+0 STARS") << "the stars taken on the way show";
+    ASSERT_TRUE(game->gameSummaryView->runScoreLabel);
+    EXPECT_TRUE(game->gameSummaryView->runScoreLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(game->gameSummaryView->runScoreLabel->text,
+              "SCORE " + std::to_string(static_cast<int>(std::lround(game->game->score))))
+        << "the run's score shows under the result";
 }
 
 TEST_F(ClassicRunTest, TappingBlindlyIntoTheRingsDies) {

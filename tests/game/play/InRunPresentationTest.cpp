@@ -121,8 +121,10 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     EXPECT_EQ(summary->starLabel->text, std::to_string(stars()));
     EXPECT_TRUE(summary->retryBtn->activeSelf());
     EXPECT_FALSE(summary->nextBtn->activeSelf());
-    expectAt(summary->levelLabel.get(), ref(0, 230, 600, 260), "level");
-    expectAt(summary->didWinLabel.get(), ref(0, 0, 760, 150), "result");
+    expectAt(summary->levelLabel.get(), ref(0, 330, 600, 260), "level");
+    expectAt(summary->didWinLabel.get(), ref(0, 100, 760, 150), "result");
+    expectAt(summary->runScoreLabel.get(), ref(0, -20, 760, 90), "score");
+    expectAt(summary->runStarsLabel.get(), ref(0, -110, 760, 90), "run stars");
     expectAt(summary->retryBtn->getComponent<engine::Image>(), ref(0, -960 + 260 + 60, 620, 160), "retry");
     expectAt(summary->starLabel.get(), ref(125, 960 - 150, 250, 120), "stars");
     screenshot("summary");

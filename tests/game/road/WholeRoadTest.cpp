@@ -249,6 +249,21 @@ TEST_F(WholeRoadTest, TheWholeRoadFromStartUpIntoTheClassicModeAndHomeAgain) {
                                                   "changed, re-time the road (PRISMHOP_ROAD_RETIME=1)";
     EXPECT_GE(game->game->score, 3.0f);
     shot(name("continue-offer"));
+    {
+        // The offer covers the run: along NO THANKS's row, beside its label, no ring or bar of the dead
+        // run shows through as a faint bar.
+        const int w = engine::Graphics::width(), h = engine::Graphics::height();
+        const int row = static_cast<int>(h * 0.16f); // from the bottom, as the tap
+        const engine::Color first = engine::Graphics::readPixel(1, row);
+        for (int dy : {-12, 0, 12})
+            for (int x = 1; x < w - 1; ++x) {
+                if (x > w * 3 / 10 && x < w * 7 / 10)
+                    continue;
+                engine::Color c = engine::Graphics::readPixel(x, row + dy);
+                ASSERT_NEAR(c.r + c.g + c.b, first.r + first.g + first.b, 0.02f)
+                    << "something shows through the continue offer at " << x << ", " << row + dy;
+            }
+    }
     play("decline-continue");
     ASSERT_TRUE(until([&] { return shown(game->gameSummaryView); }, 5.0f)) << "declining showed no summary";
     EXPECT_FALSE(shown(game->gameContinueView));

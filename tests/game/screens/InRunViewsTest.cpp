@@ -272,7 +272,7 @@ TEST_F(InRunViewsTest, TheSummaryPresentsItsStepsASecondApartInOrder) {
     auto& challenges = ChallengeModel::Instance();
     const std::string eventBall = challenges.eventSlot.getReward().rewardId;
     ASSERT_FALSE(eventBall.empty());
-    summary->showLevel(nullptr, 0, true, {&challenges.dailySlot, &challenges.eventSlot}, nullptr);
+    summary->showLevel(nullptr, 0, 0, true, {&challenges.dailySlot, &challenges.eventSlot}, nullptr);
     EXPECT_EQ(summary->didWinLabel->text, "COMPLETED");
     EXPECT_FALSE(summary->interactable());
 
