@@ -336,13 +336,19 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     if (body.body->GetType() == b2_dynamicBody) {
         if (rebuilt)
             body.body->SetAwake(true);
-    } else if (body.body->IsEnabled())
-        for (b2Fixture* f : record.fixtures) {
-            gatherFixtures(f->GetAABB(0));
-            for (b2Fixture* g : mScratchFixtures)
-                if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
-                    g->GetBody()->SetAwake(true);
-        }
+    } else
+        wakeSleepersUnder(record);
+}
+
+void PhysicsWorld::wakeSleepersUnder(ColliderRecord& record) {
+    if (!record.body->body->IsEnabled())
+        return;
+    for (b2Fixture* f : record.fixtures) {
+        gatherFixtures(f->GetAABB(0));
+        for (b2Fixture* g : mScratchFixtures)
+            if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
+                g->GetBody()->SetAwake(true);
+    }
 }
 
 void PhysicsWorld::rebuildCollider(ColliderRecord& record) {
@@ -628,7 +634,54 @@ void PhysicsWorld::syncCollider(ColliderRecord& rec) {
     Affine2 toBody = toBodyOf(rec);
     if (toBody.isFinite() && toBody.nearlyEquals(rec.toBody))
         return;
-    rebuildCollider(rec);
+    if (!reshapeInPlace(rec, toBody))
+        rebuildCollider(rec);
+}
+
+bool PhysicsWorld::reshapeInPlace(ColliderRecord& record, const Affine2& toBody) {
+    // A pulsing part changes size every frame: its fixtures keep their contacts and proxies and take
+    // the new outline, when it is made of the same pieces. A body with mass is rebuilt, as its mass must
+    // be checked.
+    if (!toBody.isFinite() || record.fixtures.empty() || record.body->body->GetType() == b2_dynamicBody)
+        return false;
+    Collider2D& c = *record.collider;
+    if (!c.validate().empty())
+        return false;
+    mScratchShapes.clear();
+    c.buildShapes(toBody, mScratchShapes);
+    if (mScratchShapes.size() != record.fixtures.size())
+        return false;
+    std::vector<ShapeStorage>& made = mScratchStorage;
+    made.resize(mScratchShapes.size());
+    for (size_t i = 0; i < mScratchShapes.size(); ++i) {
+        const b2Shape* shape = makeB2Shape(mScratchShapes[i], made[i]);
+        if (!shape || shape->GetType() != record.fixtures[i]->GetType())
+            return false;
+    }
+    for (size_t i = 0; i < record.fixtures.size(); ++i) {
+        b2Shape* to = record.fixtures[i]->GetShape();
+        switch (to->GetType()) {
+        case b2Shape::e_circle:
+            *static_cast<b2CircleShape*>(to) = made[i].circle;
+            break;
+        case b2Shape::e_polygon:
+            *static_cast<b2PolygonShape*>(to) = made[i].polygon;
+            break;
+        case b2Shape::e_edge:
+            *static_cast<b2EdgeShape*>(to) = made[i].edge;
+            break;
+        default:
+            return false;
+        }
+    }
+    record.toBody = toBody;
+    ++mShapesBuilt;
+    // Setting the pose it has moves the fixtures' proxies to the new outline and lets Box2D look for the
+    // contacts it now makes; sleeping bodies it now touches wake, as for a new shape.
+    b2Body* b = record.body->body;
+    b->SetTransform(b->GetPosition(), b->GetAngle());
+    wakeSleepersUnder(record);
+    return true;
 }
 
 void PhysicsWorld::applyLayerMatrix() {

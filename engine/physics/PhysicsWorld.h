@@ -17,6 +17,7 @@
 #include "engine/physics/ContactManager.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/ShapeBuilder.h"
 
 namespace engine::physics {
 
@@ -140,6 +141,11 @@ private:
     void attachStatic(ColliderRecord& record);
     void detach(ColliderRecord& record);
     void buildFixtures(ColliderRecord& record);
+    // Gives the fixtures the shape they have at toBody when it is made of the same pieces; false when
+    // they must be rebuilt instead.
+    bool reshapeInPlace(ColliderRecord& record, const Affine2& toBody);
+    // Box2D leaves sleeping bodies alone when a static or kinematic shape comes to touch them.
+    void wakeSleepersUnder(ColliderRecord& record);
     void destroyFixtures(ColliderRecord& record);
     Affine2 toBodyOf(const ColliderRecord& record) const;
     BodyRecord& newBody(const b2BodyDef& def);
@@ -176,6 +182,8 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> mBodies;
     std::vector<ColliderRecord*> mPending;
     std::vector<b2Fixture*> mScratchFixtures;
+    std::vector<ColliderShape> mScratchShapes;
+    std::vector<ShapeStorage> mScratchStorage;
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;
     uint64_t mQueryStamp = 0;
