@@ -343,12 +343,27 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
 void PhysicsWorld::wakeSleepersUnder(ColliderRecord& record) {
     if (!record.body->body->IsEnabled())
         return;
-    for (b2Fixture* f : record.fixtures) {
-        gatherFixtures(f->GetAABB(0));
-        for (b2Fixture* g : mScratchFixtures)
-            if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
-                g->GetBody()->SetAwake(true);
+    for (b2Fixture* f : record.fixtures)
+        mWakeAreas.push_back(f->GetAABB(0));
+}
+
+void PhysicsWorld::wakeUnderNewShapes() {
+    if (mWakeAreas.empty())
+        return;
+    // A level being built adds hundreds of shapes and usually nothing sleeps: look only when something does.
+    bool sleeping = false;
+    for (size_t i = 0; i < mBodies.size() && !sleeping; ++i) {
+        const b2Body* b = mBodies[i]->body;
+        sleeping = b->GetType() == b2_dynamicBody && b->IsEnabled() && !b->IsAwake();
     }
+    if (sleeping)
+        for (const b2AABB& box : mWakeAreas) {
+            gatherFixtures(box);
+            for (b2Fixture* g : mScratchFixtures)
+                if (g->GetBody()->GetType() == b2_dynamicBody && !g->GetBody()->IsAwake())
+                    g->GetBody()->SetAwake(true);
+        }
+    mWakeAreas.clear();
 }
 
 void PhysicsWorld::rebuildCollider(ColliderRecord& record) {
@@ -786,6 +801,7 @@ void PhysicsWorld::step(float dt) {
         return;
     ++mStepDepth;
     syncTransforms();
+    wakeUnderNewShapes();
     prepareMoves(dt);
     mContacts.beginStep();
     mWorld->Step(dt, std::max(1, Physics2D::velocityIterations()),

@@ -144,8 +144,10 @@ private:
     // Gives the fixtures the shape they have at toBody when it is made of the same pieces; false when
     // they must be rebuilt instead.
     bool reshapeInPlace(ColliderRecord& record, const Affine2& toBody);
-    // Box2D leaves sleeping bodies alone when a static or kinematic shape comes to touch them.
+    // Box2D leaves sleeping bodies alone when a static or kinematic shape comes to touch them: the ones
+    // under a new shape are woken before the next step.
     void wakeSleepersUnder(ColliderRecord& record);
+    void wakeUnderNewShapes();
     void destroyFixtures(ColliderRecord& record);
     Affine2 toBodyOf(const ColliderRecord& record) const;
     BodyRecord& newBody(const b2BodyDef& def);
@@ -183,6 +185,7 @@ private:
     std::vector<ColliderRecord*> mPending;
     std::vector<b2Fixture*> mScratchFixtures;
     std::vector<ColliderShape> mScratchShapes;
+    std::vector<b2AABB> mWakeAreas;
     std::vector<ShapeStorage> mScratchStorage;
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;
