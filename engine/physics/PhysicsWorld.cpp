@@ -338,10 +338,16 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
     if (body.body->GetType() == b2_dynamicBody) {
         if (rebuilt)
             body.body->SetAwake(true);
-    } else if (!record.fixtures.empty() && !record.wakePending) {
-        record.wakePending = true;
-        mToWake.push_back(&record);
+    } else {
+        queueWake(record);
     }
+}
+
+void PhysicsWorld::queueWake(ColliderRecord& record) {
+    if (record.fixtures.empty() || record.wakePending)
+        return;
+    record.wakePending = true;
+    mToWake.push_back(&record);
 }
 
 void PhysicsWorld::wakeTouchedBy(ColliderRecord& record) {
@@ -356,11 +362,20 @@ void PhysicsWorld::wakeTouchedBy(ColliderRecord& record) {
 }
 
 void PhysicsWorld::wakeTouchedByNew() {
+    if (mToWake.empty())
+        return;
     auto toWake = std::move(mToWake);
     mToWake.clear();
+    // A level being built adds hundreds of shapes and usually nothing sleeps: look only when something does.
+    bool sleeping = false;
+    for (size_t i = 0; i < mBodies.size() && !sleeping; ++i) {
+        const b2Body* b = mBodies[i]->body;
+        sleeping = b->GetType() == b2_dynamicBody && b->IsEnabled() && !b->IsAwake();
+    }
     for (ColliderRecord* rec : toWake) {
         rec->wakePending = false;
-        wakeTouchedBy(*rec);
+        if (sleeping)
+            wakeTouchedBy(*rec);
     }
 }
 
@@ -648,7 +663,54 @@ void PhysicsWorld::syncCollider(ColliderRecord& rec) {
     Affine2 toBody = toBodyOf(rec);
     if (toBody.isFinite() && toBody.nearlyEquals(rec.toBody))
         return;
-    rebuildCollider(rec);
+    if (!reshapeInPlace(rec, toBody))
+        rebuildCollider(rec);
+}
+
+bool PhysicsWorld::reshapeInPlace(ColliderRecord& record, const Affine2& toBody) {
+    // A pulsing part changes size every frame: its fixtures keep their contacts and proxies and take
+    // the new outline, when it is made of the same pieces. A body with mass is rebuilt, as its mass must
+    // be checked.
+    if (!toBody.isFinite() || record.fixtures.empty() || record.body->body->GetType() == b2_dynamicBody)
+        return false;
+    Collider2D& c = *record.collider;
+    if (!c.validate().empty())
+        return false;
+    mScratchShapes.clear();
+    c.buildShapes(toBody, mScratchShapes);
+    if (mScratchShapes.size() != record.fixtures.size())
+        return false;
+    std::vector<ShapeStorage>& made = mScratchStorage;
+    made.resize(mScratchShapes.size());
+    for (size_t i = 0; i < mScratchShapes.size(); ++i) {
+        const b2Shape* shape = makeB2Shape(mScratchShapes[i], made[i]);
+        if (!shape || shape->GetType() != record.fixtures[i]->GetType())
+            return false;
+    }
+    for (size_t i = 0; i < record.fixtures.size(); ++i) {
+        b2Shape* to = record.fixtures[i]->GetShape();
+        switch (to->GetType()) {
+        case b2Shape::e_circle:
+            *static_cast<b2CircleShape*>(to) = made[i].circle;
+            break;
+        case b2Shape::e_polygon:
+            *static_cast<b2PolygonShape*>(to) = made[i].polygon;
+            break;
+        case b2Shape::e_edge:
+            *static_cast<b2EdgeShape*>(to) = made[i].edge;
+            break;
+        default:
+            return false;
+        }
+    }
+    record.toBody = toBody;
+    ++mShapesBuilt;
+    // Setting the pose it has moves the fixtures' proxies to the new outline and lets Box2D look for the
+    // contacts it now makes; sleeping bodies it now touches wake, as for a new shape.
+    b2Body* b = record.body->body;
+    b->SetTransform(b->GetPosition(), b->GetAngle());
+    queueWake(record);
+    return true;
 }
 
 void PhysicsWorld::applyLayerMatrix() {

@@ -17,6 +17,7 @@
 #include "engine/physics/ContactManager.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/ShapeBuilder.h"
 
 namespace engine::physics {
 
@@ -142,6 +143,12 @@ private:
     void attachStatic(ColliderRecord& record);
     void detach(ColliderRecord& record);
     void buildFixtures(ColliderRecord& record);
+    // Gives the fixtures the shape they have at toBody when it is made of the same pieces; false when
+    // they must be rebuilt instead.
+    bool reshapeInPlace(ColliderRecord& record, const Affine2& toBody);
+    // Box2D leaves sleeping bodies alone when a static or kinematic shape comes to touch them: the ones
+    // under a new or reshaped shape are woken at the next sync, once it is placed (see mToWake).
+    void queueWake(ColliderRecord& record);
     void destroyFixtures(ColliderRecord& record);
     Affine2 toBodyOf(const ColliderRecord& record) const;
     BodyRecord& newBody(const b2BodyDef& def);
@@ -184,6 +191,8 @@ private:
     // every object spawned before it (a level of N rings cost N squared), so it looks once placed.
     std::vector<ColliderRecord*> mToWake;
     std::vector<b2Fixture*> mScratchFixtures;
+    std::vector<ColliderShape> mScratchShapes;
+    std::vector<ShapeStorage> mScratchStorage;
     std::vector<RaycastHit2D> mScratchHits;
     uint32_t mNextId = 0;
     uint64_t mQueryStamp = 0;

@@ -417,6 +417,51 @@ TEST_F(ContactMessagesTest, APartTurningAndSlidingInsideItsItemMovesItsBodyAndKe
     EXPECT_GT(physics::PhysicsWorld::get().shapesBuilt(), built) << "a new size is a new shape";
 }
 
+TEST_F(ContactMessagesTest, APulsingPartReachesWhatItGrowsOverAndLetsItGoWhenItShrinks) {
+    // A part of an item that swells and shrinks every frame, as a starburst's dots do, over a ball that
+    // has come to rest and sleeps.
+    for (bool circle : {true, false}) {
+        SCOPED_TRACE(circle ? "circle" : "box");
+        GameObject* item = GameObject::create("item");
+        GameObject* part = GameObject::create("part", item->transform());
+        if (circle)
+            part->addComponent<CircleCollider2D>()->setRadius(0.5f);
+        else
+            part->addComponent<BoxCollider2D>()->setSize({1, 1});
+        GameObject* ball = makeBall("ball", {2, 0}, 0.25f);
+        ball->addComponent<Recorder>();
+        for (int i = 0; i < 100; ++i)
+            step();
+        ASSERT_FALSE(body(ball)->isAwake());
+        take();
+        auto pulse = [&](float from, float to) {
+            Lines log;
+            for (int i = 1; i <= 30; ++i) {
+                const float s = from + (to - from) * static_cast<float>(i) / 30.0f;
+                part->transform()->setLocalScale({s, s, 1});
+                step();
+                for (auto& line : take())
+                    log.push_back(line);
+            }
+            return log;
+        };
+        Lines grown = pulse(1.0f, 4.0f);
+        EXPECT_EQ(count(grown, "ball:collisionEnter:part"), 1u);
+        EXPECT_EQ(count(grown, "ball:collisionExit:part"), 0u) << "the growing part holds its contact";
+        EXPECT_GT(ball->transform()->position().x, 2.2f) << "the sleeping ball is pushed away";
+        body(ball)->setVelocity({0, 0});
+        body(ball)->setPosition({1.6f, 0});
+        step();
+        take();
+        Lines shrunk = pulse(4.0f, 0.5f);
+        EXPECT_EQ(count(shrunk, "ball:collisionExit:part"), 1u);
+        EXPECT_EQ(count(shrunk, "ball:collisionEnter:part"), 0u);
+        destroyImmediate(item);
+        destroyImmediate(ball);
+        step();
+    }
+}
+
 TEST_F(ContactMessagesTest, IsTouchingFollowsTheLastStep) {
     GameObject* zone = makeBox("zone", {0, 0}, {1, 1}, true);
     GameObject* ball = makeBall("ball", {0, 0});
