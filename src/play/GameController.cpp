@@ -11,8 +11,11 @@
 #include "items/Collectible.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
+#include "play/DragDropInputController.h"
+#include "play/GameModeController.h"
 #include "play/GameSession.h"
 #include "play/GameplayStates.h"
+#include "play/TapInputController.h"
 #include "play/TutorialHelper.h"
 #include "playerdata/SystemTimeModel.h"
 #include "services/Analytics.h"
@@ -139,4 +142,14 @@ void GameController::giveColor(ColorModel::Preset colorType, ColorBall* ball) {
         LevelLayoutModel::Instance->blockItemsWithColor(colorType);
     if (ball)
         ball->switchColor(colorType);
+}
+
+void GameController::wireInput(GameModeController* mode, ITapGameController* tap,
+                               IDragDropGameController* drag) {
+    if (!mode)
+        return;
+    if (auto* input = mode->getComponent<TapInputController>())
+        input->setDelegate(tap);
+    else if (auto* dragInput = mode->getComponent<DragDropInputController>())
+        dragInput->setDelegate(drag);
 }

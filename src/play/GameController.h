@@ -5,6 +5,9 @@
 
 class AudioPanel;
 class Collectible;
+class GameModeController;
+class IDragDropGameController;
+class ITapGameController;
 
 // Base of the scene controllers that run play: the input gate every input component asks, the
 // application leaving for the background and coming back, and the outside links of scene buttons.
@@ -71,6 +74,8 @@ protected:
     static ColorModel::Preset switcherColor(Collectible* item, ColorBall* ball);
     // Gives the ball its new colour and lets through the level's parts of that colour.
     static void giveColor(ColorModel::Preset colorType, ColorBall* ball);
+    // Hands the mode's tap input, or else its drag input, to the run controller.
+    static void wireInput(GameModeController* mode, ITapGameController* tap, IDragDropGameController* drag);
 
 private:
     bool mResumedFromBackground = false;

@@ -232,12 +232,7 @@ bool GameControllerPrismhop::setupMode() {
 }
 
 void GameControllerPrismhop::setupInputController() {
-    if (!activeMode)
-        return;
-    if (auto* tap = activeMode->getComponent<TapInputController>())
-        tap->setDelegate(this);
-    else if (auto* drag = activeMode->getComponent<DragDropInputController>())
-        drag->setDelegate(this);
+    wireInput(activeMode.get(), this, this);
 }
 
 void GameControllerPrismhop::configureAdBanner() {

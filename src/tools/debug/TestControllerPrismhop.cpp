@@ -100,12 +100,7 @@ void TestControllerPrismhop::setupMode() {
 }
 
 void TestControllerPrismhop::setupInputController() {
-    if (!activeMode)
-        return;
-    if (auto* tap = activeMode->getComponent<TapInputController>())
-        tap->setDelegate(this);
-    else if (auto* drag = activeMode->getComponent<DragDropInputController>())
-        drag->setDelegate(this);
+    wireInput(activeMode.get(), this, this);
 }
 
 void TestControllerPrismhop::beginGame() {
