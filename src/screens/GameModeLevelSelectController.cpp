@@ -164,13 +164,17 @@ engine::Routine GameModeLevelSelectController::refreshLater(float delayTime) {
 }
 
 void GameModeLevelSelectController::playLevel(LevelDifficulty diff, int level) {
+    startLevel(currentMode, diff, level);
+}
+
+void GameModeLevelSelectController::startLevel(AppModel::Mode mode, LevelDifficulty diff, int level) {
     MasterAudioModel::playButtonTap();
-    AppModel::ActiveMode(currentMode);
+    AppModel::ActiveMode(mode);
     AppModel::ActiveDifficulty = diff;
     AppModel::ActiveLevel = level;
-    AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(currentMode, diff, level);
+    AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(mode, diff, level);
     GameControllerPrismhop::registerGameSceneNames();
-    TransitionView::LoadScene(AppModel::GameSceneForMode(currentMode), true);
+    TransitionView::LoadScene(AppModel::GameSceneForMode(mode), true);
 }
 
 // ---- building ----

@@ -87,6 +87,8 @@ public:
     void refresh(float delayTime);
     void refreshDisplay();
     void playLevel(LevelDifficulty diff, int level);
+    // Makes the level the active one and opens its mode's game scene, as a tap on its tile does.
+    static void startLevel(AppModel::Mode mode, LevelDifficulty diff, int level);
     void scrollToHeader(LevelDifficulty diff);
     // The tier buttons' binding: the tier's value.
     void scrollToHeaderIndex(int diff);

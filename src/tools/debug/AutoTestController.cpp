@@ -13,6 +13,7 @@
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/GameModeLevelSelectController.h"
 #include "screens/GameModeSelectController.h"
 #include "stage/TransitionView.h"
 
@@ -83,13 +84,7 @@ void AutoTestController::testLevel(LevelDifficulty diff, int level) {
                       std::to_string(level + 1));
     currentDifficulty = diff;
     currentLevel = level;
-    MasterAudioModel::playButtonTap();
-    AppModel::ActiveMode(currentMode);
-    AppModel::ActiveDifficulty = diff;
-    AppModel::ActiveLevel = level;
-    AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(currentMode, diff, level);
-    GameControllerPrismhop::registerGameSceneNames();
-    TransitionView::LoadScene(AppModel::GameSceneForMode(currentMode), true);
+    GameModeLevelSelectController::startLevel(currentMode, diff, level);
 }
 
 void AutoTestController::handleLog(const engine::LogEntry& entry) {
