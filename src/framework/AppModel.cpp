@@ -13,7 +13,6 @@
 #include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
 #include "framework/debug/CustomDebug.h"
-#include "playerdata/GameModeModel.h"
 
 using Mode = AppModel::Mode;
 
@@ -271,7 +270,7 @@ const std::vector<Mode>& AppModel::allChallengeModes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> v;
         for (Mode m : allModes())
-            if (m != Mode::None && !GameModeModel::isEndless(m))
+            if (m != Mode::None && !isEndlessMode(m))
                 v.push_back(m);
         return v;
     }();
@@ -282,11 +281,16 @@ const std::vector<Mode>& AppModel::allEndlessModes() {
     static const std::vector<Mode> modes = [] {
         std::vector<Mode> v;
         for (Mode m : allModes())
-            if (m != Mode::None && GameModeModel::isEndless(m))
+            if (m != Mode::None && isEndlessMode(m))
                 v.push_back(m);
         return v;
     }();
     return modes;
+}
+
+bool AppModel::isEndlessMode(Mode mode) {
+    const auto v = static_cast<int32_t>(mode);
+    return v == 0 || (v >= 4 && v <= 80 && v % 2 == 0);
 }
 
 std::vector<Mode> AppModel::getActiveModes() {
@@ -328,9 +332,9 @@ Mode AppModel::EndlessModeFromName(std::string_view text) {
         if (row.displayName[0] == '\0' || upper(row.displayName) != wanted)
             continue;
         // The endless mode of the row's pair.
-        return row.mode == Mode::ClassicChallenge   ? Mode::ClassicEndless
-               : GameModeModel::isEndless(row.mode) ? row.mode
-                                                    : static_cast<Mode>(static_cast<int32_t>(row.mode) + 1);
+        return row.mode == Mode::ClassicChallenge ? Mode::ClassicEndless
+               : isEndlessMode(row.mode)          ? row.mode
+                                                  : static_cast<Mode>(static_cast<int32_t>(row.mode) + 1);
     }
     return Mode::ClassicEndless;
 }

@@ -146,6 +146,8 @@ public:
     static const std::vector<Mode>& allEndlessModes();
     // Every mode but None and BrickEndless; a new array on every call.
     static std::vector<Mode> getActiveModes();
+    // ClassicEndless and every even mode value from 4 to 80.
+    static bool isEndlessMode(Mode mode);
 
     // Display name shown for both modes of a pair; empty for a value without a row.
     static std::string ModeName(Mode mode);

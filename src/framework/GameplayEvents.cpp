@@ -1,7 +1,6 @@
 #include "framework/GameplayEvents.h"
 
 #include "engine/core/Log.h"
-#include "services/Analytics.h"
 
 namespace {
 
@@ -19,11 +18,6 @@ void warnGameContinued() {
 }
 void warnGameLevelExit() {
     engine::Log::warning("OnGameLevelExit");
-}
-
-void trackPromoClick() {
-    Analytics::track("XPromo - click", Analytics::Level::Minimal);
-    engine::Log::info("Event: XPromo - click");
 }
 
 } // namespace
@@ -49,7 +43,7 @@ constinit Event<> GameplayEvents::RequestPause;
 constinit Event<> GameplayEvents::RequestUnpause;
 constinit Event<> GameplayEvents::OnPause;
 constinit Event<> GameplayEvents::OnResume;
-constinit Event<> GameplayEvents::OnPromoButtonClick(&trackPromoClick);
+constinit Event<> GameplayEvents::OnPromoButtonClick;
 constinit Event<AppModel::Mode> GameplayEvents::OnModeChange;
 constinit Event<> GameplayEvents::OnAuthStateChange;
 constinit Event<> GameplayEvents::OnBackendCheckComplete;

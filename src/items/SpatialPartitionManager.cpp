@@ -4,8 +4,12 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/GameplayEvents.h"
+#include "obstacles/ColorObstacle.h"
 
 ENGINE_REGISTER_COMPONENT(SpatialPartitionManager);
+
+[[maybe_unused]] static const bool obstaclesAsk =
+    (ColorObstacle::partitioningOn = &SpatialPartitionManager::partitioningOn, true);
 
 void SpatialPartitionManager::awake() {
     UpdatedModeParamaters = {AppModel::Mode::ClassicEndless, true, false};

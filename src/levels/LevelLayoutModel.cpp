@@ -11,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
+#include "items/ActiveModeHandler.h"
 #include "items/Collectible.h"
 #include "levels/ILevelLayoutGameDelegate.h"
+#include "levels/ILevelLayoutModeDelegate.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelDebugLog.h"
 #include "levels/LevelItem.h"
@@ -20,7 +22,6 @@
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
-#include "play/GameModeController.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "stage/PrismhopCamera.h"
@@ -279,8 +280,8 @@ void LevelLayoutModel::spawnLevelObstacles() {
     }
     if (!layout->checkOutOfRangeObstacles())
         return;
-    GameModeController* mode = GameModeController::activeGameMode.get();
-    if (mode && mode->useCullingGroupRangeChecks && mCam && mCam->mCam) {
+    const auto* mode = dynamic_cast<const ILevelLayoutModeDelegate*>(ActiveModeHandler::mode.get());
+    if (mode && mode->rangeByVisibilityGroups() && mCam && mCam->mCam) {
         for (LevelItem* item : activeItems)
             item->setCullingGroup(mCam->mCam.get());
     } else if (!mRangeRunning) {

@@ -12,6 +12,7 @@
 #include "framework/StableStringHash.h"
 #include "meta/AdventModel.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/AppSession.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/SystemTimeModel.h"
@@ -78,6 +79,22 @@ int64_t dayKey(ChallengeModel::DateTime date) {
 bool withinLocalDates(sys_days date, sys_days first, sys_days last) {
     return date >= first && date <= last;
 }
+
+// The session's record of a won run moves the streak challenge on, and an endless score in the
+// mode of the endless challenge that one, while the device clock is trusted.
+void countWin() {
+    if (SystemTimeModel::ValidTime())
+        ChallengeModel::Instance().streakSlot.incrementProgress(1);
+}
+
+void countEndlessScore(int32_t score) {
+    ChallengeModel& challenges = ChallengeModel::Instance();
+    if (SystemTimeModel::ValidTime() && AppModel::ActiveMode() == challenges.currentEndlessChallenge)
+        challenges.endlessSlot.incrementProgress(score);
+}
+
+[[maybe_unused]] const bool sessionHeard = (AppSession::OnWinRecorded.add<&countWin>(),
+                                            AppSession::OnEndlessRecorded.add<&countEndlessScore>(), true);
 
 } // namespace
 

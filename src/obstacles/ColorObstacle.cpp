@@ -11,7 +11,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "framework/GameplayEvents.h"
 #include "framework/LayerModel.h"
-#include "items/SpatialPartitionManager.h"
 #include "levels/LevelItem.h"
 #include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
@@ -43,8 +42,7 @@ void ColorObstacle::onEnable() {
         sprite = getComponent<engine::SpriteRenderer>();
     if (sprite && manageSpriteColor)
         paintSprite(ColorModel::getColor(colorType, false));
-    if (localCollider && gameObject()->layer() != LayerModel::Boundary &&
-        SpatialPartitionManager::partitioningOn())
+    if (localCollider && gameObject()->layer() != LayerModel::Boundary && partitioningOn && partitioningOn())
         localCollider->setEnabled(false);
     if (!mRB)
         mRB = getComponent<engine::Rigidbody2D>();

@@ -55,6 +55,9 @@ public:
 
     // Every enabled part.
     static inline std::vector<engine::Ref<ColorObstacle>> ActiveObstacles;
+    // Whether the spatial partition switches the colliders near the ball on, and every other off; the
+    // partition sets it as the game loads (none: never).
+    static inline bool (*partitioningOn)() = nullptr;
 
     template <class F> static void fields(F& f) {
         f("colorType", &ColorObstacle::colorType);

@@ -13,6 +13,7 @@
 #include "framework/Colors.h"
 #include "framework/PrefabPool.h"
 #include "items/IModeEventGameDelegate.h"
+#include "levels/ILevelLayoutModeDelegate.h"
 #include "levels/LevelLayoutStyle.h"
 
 namespace engine {
@@ -73,7 +74,9 @@ struct CustomEffectParameters {
 //
 // Spread over files by concern: GameModeController.cpp (set-up, balls, input, continues, pausing),
 // GameModeControllerStars.cpp (star schedule and seasonal drops).
-class GameModeController : public engine::Behaviour, public IModeEventGameDelegate {
+class GameModeController : public engine::Behaviour,
+                           public IModeEventGameDelegate,
+                           public ILevelLayoutModeDelegate {
 public:
     enum class InputControlStyle : int32_t { Tap = 0, Drag = 1 };
     enum class FinishEffectType : int32_t { BallExplosion = 0, CustomExplosion = 1, CustomFx = 2 };
@@ -190,6 +193,7 @@ public:
     // ---- virtual interface, in slot order ----
     void ballEnteredModeTrigger(ColorBall* ball, TriggerModeEvent* trigger) override;
     void ballExitedModeTrigger(ColorBall* ball, TriggerModeEvent* trigger) override {}
+    bool rangeByVisibilityGroups() const override { return useCullingGroupRangeChecks; }
     virtual void init();
     virtual void spawnPaddle();
     virtual ColorBall* spawnNewBall();

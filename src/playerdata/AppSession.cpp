@@ -5,10 +5,8 @@
 
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
-#include "meta/ChallengeModel.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/SettingsModel.h"
-#include "playerdata/SystemTimeModel.h"
 
 AppSession& AppSession::Instance() {
     static engine::RunScoped<AppSession> instance;
@@ -43,8 +41,7 @@ void AppSession::recordWin(bool hard) {
     ++playStreak;
     endlessRatio = 0.0f;
     ++winTotal;
-    if (SystemTimeModel::ValidTime())
-        ChallengeModel::Instance().streakSlot.incrementProgress(1);
+    OnWinRecorded.raise();
     hardWinStreak = hard ? hardWinStreak + 1 : 0;
     update();
 }
@@ -76,9 +73,7 @@ void AppSession::recordEndless(int score, float highScore) {
     // A mode without a best score yet has no ratio to speak of.
     endlessRatio =
         highScore != 0.0f && std::isfinite(highScore) ? static_cast<float>(score) / highScore : 0.0f;
-    ChallengeModel& challenges = ChallengeModel::Instance();
-    if (SystemTimeModel::ValidTime() && AppModel::ActiveMode() == challenges.currentEndlessChallenge)
-        challenges.endlessSlot.incrementProgress(score);
+    OnEndlessRecorded.raise(score);
     // An invincible ball (debug invincibility or the screenshot mode) posts no score.
     const SettingsModel& settings = SettingsModel::Instance();
     if (settings.invincLevel == SettingsModel::InvincibleLevel::Off && !settings.screenshotMode)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/Event.h"
 #include "playerdata/AchieveStats.h"
 
 // What the achievement rules and the home screen read of the current run of the program.
@@ -22,6 +23,11 @@ public:
 class AppSession : public ISession {
 public:
     static AppSession& Instance();
+
+    // Raised as a won run and an endless run's score are recorded; the challenges count them (they
+    // listen for the whole process).
+    static inline constinit Event<> OnWinRecorded;
+    static inline constinit Event<int32_t> OnEndlessRecorded;
 
     int32_t winStreak = 0;
     int32_t hardWinStreak = 0;

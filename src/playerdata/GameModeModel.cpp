@@ -15,11 +15,6 @@ GameModeSettings& GameModeModel::Settings() {
     return settings.get();
 }
 
-bool GameModeModel::isEndless(Mode mode) {
-    const auto v = static_cast<int32_t>(mode);
-    return v == 0 || (v >= 4 && v <= 80 && v % 2 == 0);
-}
-
 bool GameModeModel::isProduction(Mode mode) {
     return Settings().isProductionMode(mode);
 }

@@ -43,8 +43,7 @@ public:
     static void MarkRevealedSecret(AppModel::Mode mode);
     static bool ShouldRevealSecret(AppModel::Mode mode);
 
-    // ClassicEndless and every even mode value from 4 to 80.
-    static bool isEndless(AppModel::Mode mode);
+    static bool isEndless(AppModel::Mode mode) { return AppModel::isEndlessMode(mode); }
     static bool isProduction(AppModel::Mode mode);
     // Easy + Medium + Hard levels, plus Secret and Bonus when asked; 0 for a mode without rules.
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);

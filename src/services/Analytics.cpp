@@ -8,6 +8,7 @@
 #include "engine/core/RunScoped.h"
 #include "framework/AppModel.h"
 #include "framework/DeviceInfo.h"
+#include "framework/GameplayEvents.h"
 #include "services/Cohort.h"
 
 namespace {
@@ -60,6 +61,15 @@ void pushBounded(Queue& queue, Entry entry, bool& warned, const char* what) {
     }
     queue.push_back(std::move(entry));
 }
+
+void trackPromoClick() {
+    Analytics::track("XPromo - click", Analytics::Level::Minimal);
+    engine::Log::info("Event: XPromo - click");
+}
+
+// Heard for the whole process, as the game loads: the event outlives every run.
+[[maybe_unused]] const bool promoClickTracked =
+    (GameplayEvents::OnPromoButtonClick.add<&trackPromoClick>(), true);
 
 } // namespace
 
