@@ -3,11 +3,11 @@
 namespace engine {
 class GameObject;
 }
-class ColorBall;
+class IColorBall;
 
 // What boost, speed-boost and forced-bounce zones tell the mode when the ball uses them.
 class IBoostGameDelegate {
 public:
     virtual ~IBoostGameDelegate() = default;
-    virtual void ballEnteredBoost(ColorBall* ball, engine::GameObject* obj) = 0;
+    virtual void ballEnteredBoost(IColorBall* ball, engine::GameObject* obj) = 0;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-class ColorBall;
+class IColorBall;
 class TriggerCameraTracking;
 
 // What a camera-tracking zone tells the mode when the ball enters and leaves it.
 class ICameraTrackingGameDelegate {
 public:
     virtual ~ICameraTrackingGameDelegate() = default;
-    virtual void ballEnteredCameraTracking(ColorBall* ball, TriggerCameraTracking* trigger) = 0;
-    virtual void ballExitedCameraTracking(ColorBall* ball, TriggerCameraTracking* trigger) = 0;
+    virtual void ballEnteredCameraTracking(IColorBall* ball, TriggerCameraTracking* trigger) = 0;
+    virtual void ballExitedCameraTracking(IColorBall* ball, TriggerCameraTracking* trigger) = 0;
 };

@@ -1,15 +1,19 @@
 #pragma once
+#include "engine/core/Object.h"
 
 namespace engine {
 class GameObject;
 }
 class Collectible;
-class ColorBall;
+class IColorBall;
 
 // The receiver every collectible reports to: its spawning and its pick-up.
 class ICollectibleDelegate {
 public:
+    // The game controller of the run, when there is one; collectibles report to it before any other.
+    static inline engine::Ref<ICollectibleDelegate> runDelegate;
+
     virtual ~ICollectibleDelegate() = default;
     virtual void itemSpawning(Collectible* item) = 0;
-    virtual void collectItem(Collectible* item, ColorBall* withBall, engine::GameObject* withPaddle) = 0;
+    virtual void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) = 0;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-class ColorBall;
+class IColorBall;
 class TriggerSwitchCurrent;
 
 // What a current zone tells the mode when the ball enters and leaves it.
 class ICurrentFlowGameDelegate {
 public:
     virtual ~ICurrentFlowGameDelegate() = default;
-    virtual void ballEnteredCurrentFlow(ColorBall* ball, TriggerSwitchCurrent* flow) = 0;
-    virtual void ballExitedCurrentFlow(ColorBall* ball, TriggerSwitchCurrent* flow) = 0;
+    virtual void ballEnteredCurrentFlow(IColorBall* ball, TriggerSwitchCurrent* flow) = 0;
+    virtual void ballExitedCurrentFlow(IColorBall* ball, TriggerSwitchCurrent* flow) = 0;
 };

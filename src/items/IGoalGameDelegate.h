@@ -3,13 +3,14 @@
 namespace engine {
 class GameObject;
 }
-class ColorBall;
+class IColorBall;
 class PhysicalObstacle;
 
 // What a score goal tells the goal modes.
 class IGoalGameDelegate {
 public:
     virtual ~IGoalGameDelegate() = default;
-    virtual void ballEnteredGoal(ColorBall* ball, engine::GameObject* goal, bool goalPlayer, bool goalAI) = 0;
+    virtual void ballEnteredGoal(IColorBall* ball, engine::GameObject* goal, bool goalPlayer,
+                                 bool goalAI) = 0;
     virtual void obstacleEnteredGoal(PhysicalObstacle* ob, engine::GameObject* goal) = 0;
 };

@@ -3,11 +3,11 @@
 namespace engine {
 class GameObject;
 }
-class ColorBall;
+class IColorBall;
 
 // What a teleporter tells the mode before it moves the ball.
 class ITeleportGameDelegate {
 public:
     virtual ~ITeleportGameDelegate() = default;
-    virtual void ballEnteredTeleport(ColorBall* ball, engine::GameObject* obj) = 0;
+    virtual void ballEnteredTeleport(IColorBall* ball, engine::GameObject* obj) = 0;
 };

@@ -8,7 +8,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(PhysicalObstacle);
 
@@ -29,10 +29,10 @@ float PhysicalObstacle::torqueForSpeed(float s) const {
 }
 
 void PhysicalObstacle::onCollisionEnter2D(const engine::Collision2D& collision) {
-    ColorBall* ball = ZoneContact::ballOf(collision);
+    IColorBall* ball = ZoneContact::ballOf(collision);
     if (!ball)
         return;
-    const Vec2 bv = ball->mRB ? ball->mRB->velocity() : Vec2{};
+    const Vec2 bv = ball->getRigidbody() ? ball->getRigidbody()->velocity() : Vec2{};
     const Vec3 d = ZoneContact::normalized({bv.x, bv.y, 0.0f});
     const Vec2 r = collision.relativeVelocity();
     const Vec3 e = ZoneContact::normalized({r.x, r.y, 0.0f});

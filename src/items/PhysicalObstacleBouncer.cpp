@@ -6,8 +6,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/RandomModel.h"
-#include "levels/LevelItemCollider.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/LevelItemCollider.h"
 
 ENGINE_REGISTER_COMPONENT(PhysicalObstacleBouncer);
 

@@ -10,8 +10,8 @@
 #include "framework/GameplayEvents.h"
 #include "items/KNN.h"
 #include "items/SpatialPartitionManager.h"
-#include "levels/LevelItem.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
+#include "obstacles/ILevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemQuadTreeManager);
 ENGINE_REGISTER_COMPONENT(ColorObstacleQuadTreeManager);
@@ -133,7 +133,7 @@ void QuadTreeManager::ResetQuadTreeData() {
 }
 
 void QuadTreeManager::OnGameStart() {
-    ColorBall* ball = ColorBall::realTimeInstance.get();
+    IColorBall* ball = IColorBall::realTimeBall.get();
     if (ball && !onGameStartSwitch && QuadTree) {
         onGameStartSwitch = true;
         const engine::Vec3 p = ball->transform()->position();
@@ -147,7 +147,7 @@ void QuadTreeManager::OnGameStart() {
 }
 
 engine::GameObject* QuadTreeManager::stepBall() const {
-    ColorBall* ball = ColorBall::realTimeInstance.get();
+    IColorBall* ball = IColorBall::realTimeBall.get();
     const SpatialPartitionManager* partition = SpatialPartitionManager::Singleton.get();
     if (!ball || !partition || !QuadTree || partition->ModeParamaters.bDefaultToOriginalSettings)
         return nullptr;

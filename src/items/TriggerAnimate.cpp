@@ -5,7 +5,7 @@
 #include "framework/Extensions.h"
 #include "items/PhysicalObstacleSpawner.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerAnimate);
 
@@ -30,7 +30,7 @@ void TriggerAnimate::play() {
     fire(lastTriggerFrame, animObjs, spawners, activateObjects);
 }
 
-void TriggerAnimate::directBallTrigger(ColorBall* ball) {
+void TriggerAnimate::directBallTrigger(IColorBall* ball) {
     if (!ballOnly || ball)
         play();
 }
@@ -38,7 +38,7 @@ void TriggerAnimate::directBallTrigger(ColorBall* ball) {
 void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
     if (disableEngineTriggerEvents)
         return;
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (adoptBallColor && !ball)
         return;
     if (!ballOnly || ball)

@@ -31,7 +31,7 @@ public:
     }
 
     void play();
-    void directBallTrigger(ColorBall* ball) override;
+    void directBallTrigger(IColorBall* ball) override;
 
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onCollisionEnter2D(const engine::Collision2D& collision) override;

@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerBoostPower);
 
@@ -22,7 +22,7 @@ void TriggerBoostPower::onCollisionEnter2D(const engine::Collision2D& collision)
     boost(ZoneContact::ballOf(collision));
 }
 
-void TriggerBoostPower::boost(ColorBall* ball) {
+void TriggerBoostPower::boost(IColorBall* ball) {
     if (!boostReady || !ball)
         return;
     if (disableOnUse)

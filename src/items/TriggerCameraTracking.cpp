@@ -16,13 +16,13 @@ engine::Vec2 TriggerCameraTracking::getDirection() const {
 }
 
 void TriggerCameraTracking::onTriggerEnter2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (enabled() && ball && gameDelegate)
         gameDelegate->ballEnteredCameraTracking(ball, this);
 }
 
 void TriggerCameraTracking::onTriggerExit2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (enabled() && ball && gameDelegate)
         gameDelegate->ballExitedCameraTracking(ball, this);
 }

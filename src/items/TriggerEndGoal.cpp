@@ -2,10 +2,10 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
+#include "items/RacerBall.h"
 #include "items/ZoneContact.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/IGameControllerDelegate.h"
-#include "play/ColorBall.h"
-#include "play/RacerBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerEndGoal);
 
@@ -14,7 +14,7 @@ void TriggerEndGoal::start() {
 }
 
 void TriggerEndGoal::onTriggerEnter2D(engine::Collider2D* other) {
-    if (ColorBall* ball = ZoneContact::ballOf(other)) {
+    if (IColorBall* ball = ZoneContact::ballOf(other)) {
         if (addBoost)
             ball->addBoost();
         if (gameDelegate)

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerForcedBounce);
 
@@ -23,7 +23,7 @@ engine::Transform* TriggerForcedBounce::ownTransform() {
     return mTransform.get();
 }
 
-Vec3 TriggerForcedBounce::bounceDirection(const ColorBall* ball) {
+Vec3 TriggerForcedBounce::bounceDirection(const IColorBall* ball) {
     Vec3 axis;
     switch (bounceAxis) {
     case Axis::Up:
@@ -39,7 +39,7 @@ Vec3 TriggerForcedBounce::bounceDirection(const ColorBall* ball) {
         axis = {1, 0, 0};
         break;
     default: {
-        const Vec2 v = ball && ball->mRB ? ball->mRB->velocity() : Vec2{};
+        const Vec2 v = ball && ball->getRigidbody() ? ball->getRigidbody()->velocity() : Vec2{};
         return {v.x, v.y, 0};
     }
     }
@@ -47,7 +47,7 @@ Vec3 TriggerForcedBounce::bounceDirection(const ColorBall* ball) {
 }
 
 void TriggerForcedBounce::onTriggerEnter2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (!enabled() || !ball)
         return;
     if (adjustBallPositionOnBounce)
@@ -56,18 +56,18 @@ void TriggerForcedBounce::onTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void TriggerForcedBounce::onCollisionEnter2D(const engine::Collision2D& collision) {
-    ColorBall* ball = ZoneContact::ballOf(collision);
+    IColorBall* ball = ZoneContact::ballOf(collision);
     if (!enabled() || !ball)
         return;
     bounce(ball);
 }
 
-void TriggerForcedBounce::bounce(ColorBall* ball) {
+void TriggerForcedBounce::bounce(IColorBall* ball) {
     const Vec3 dir = bounceDirection(ball);
-    const Vec2 v = ball->mRB ? ball->mRB->velocity() : Vec2{};
+    const Vec2 v = ball->getRigidbody() ? ball->getRigidbody()->velocity() : Vec2{};
     auto setVelocity = [ball](Vec2 vel) {
-        if (ball->mRB)
-            ball->mRB->setVelocity(vel);
+        if (ball->getRigidbody())
+            ball->getRigidbody()->setVelocity(vel);
     };
     if (jumpBoostOnFall) {
         ball->addForceOnFall();

@@ -42,7 +42,7 @@ public:
     static void setAllDelegates(IBoostGameDelegate* handler);
     void setGameDelegate(IBoostGameDelegate* handler) { gameDelegate = handler; }
     // The world direction of the bounce (not normalised); the ball's velocity for an unknown axis.
-    engine::Vec3 bounceDirection(const ColorBall* ball);
+    engine::Vec3 bounceDirection(const IColorBall* ball);
 
     void onEnable() override { ActiveTriggers::join(this); }
     void onDisable() override { ActiveTriggers::leave(this); }
@@ -50,6 +50,6 @@ public:
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
 
 private:
-    void bounce(ColorBall* ball);
+    void bounce(IColorBall* ball);
     engine::Transform* ownTransform();
 };

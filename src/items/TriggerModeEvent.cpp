@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
 #include "items/ZoneContact.h"
-#include "levels/LevelItem.h"
+#include "obstacles/ILevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerModeEvent);
 
@@ -24,18 +24,18 @@ void TriggerModeEvent::reset() {
 void TriggerModeEvent::onEnable() {
     ActiveTriggers::join(this);
     if (!itemParent)
-        itemParent = gameObject()->getComponentInParent<LevelItem>(true);
+        itemParent = gameObject()->getComponentInParent<ILevelItem>(true);
     if (!mCol)
         mCol = getComponent<engine::Collider2D>();
 }
 
-void TriggerModeEvent::enter(ColorBall* ball) {
+void TriggerModeEvent::enter(IColorBall* ball) {
     if (gameDelegate)
         gameDelegate->ballEnteredModeTrigger(ball, this);
     ++timesUsed;
 }
 
-void TriggerModeEvent::directBallTrigger(ColorBall* ball) {
+void TriggerModeEvent::directBallTrigger(IColorBall* ball) {
     if (!enabled() || (disableOnUse && timesUsed > 0))
         return;
     enter(ball);
@@ -44,7 +44,7 @@ void TriggerModeEvent::directBallTrigger(ColorBall* ball) {
 void TriggerModeEvent::onTriggerEnter2D(engine::Collider2D* other) {
     if (!enabled() || disableEngineTriggerEvents)
         return;
-    if (ColorBall* ball = ZoneContact::ballOf(other))
+    if (IColorBall* ball = ZoneContact::ballOf(other))
         enter(ball);
     if (disableOnUse && mCol)
         mCol->setEnabled(false);
@@ -53,7 +53,7 @@ void TriggerModeEvent::onTriggerEnter2D(engine::Collider2D* other) {
 void TriggerModeEvent::onTriggerExit2D(engine::Collider2D* other) {
     if (!enabled() || disableEngineTriggerEvents)
         return;
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (ball && gameDelegate)
         gameDelegate->ballExitedModeTrigger(ball, this);
 }

@@ -11,7 +11,7 @@
 namespace engine {
 class Collider2D;
 }
-class LevelItem;
+class ILevelItem;
 
 // A zone that hands the running mode a named event with a number and a vector when the ball enters
 // or leaves it, or bounces off the surface that carries it.
@@ -28,7 +28,7 @@ public:
     int32_t eventValue = 0;
     engine::Vec3 eventVector{0.0f, 0.0f, 0.0f};
     bool disableOnUse = false;
-    engine::Ref<LevelItem> itemParent;
+    engine::Ref<ILevelItem> itemParent;
     int32_t timesUsed = 0;
 
     template <class F> static void fields(F& f) {
@@ -45,7 +45,7 @@ public:
     void reset();
     engine::Collider2D* getCol() const { return mCol.get(); }
 
-    void directBallTrigger(ColorBall* ball) override;
+    void directBallTrigger(IColorBall* ball) override;
 
     void onEnable() override;
     void onDestroy() override { ActiveTriggers::leave(this); }
@@ -53,5 +53,5 @@ public:
     void onTriggerExit2D(engine::Collider2D* other) override;
 
 private:
-    void enter(ColorBall* ball);
+    void enter(IColorBall* ball);
 };

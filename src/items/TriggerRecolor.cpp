@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerRecolor);
 
@@ -15,11 +15,11 @@ void TriggerRecolor::adoptColor(ColorModel::Preset colorType) {
 }
 
 void TriggerRecolor::onTriggerEnter2D(engine::Collider2D* other) {
-    if (ColorBall* ball = ZoneContact::ballOf(other))
-        adoptColor(ball->colorType);
+    if (IColorBall* ball = ZoneContact::ballOf(other))
+        adoptColor(ball->getColorType());
 }
 
 void TriggerRecolor::onCollisionEnter2D(const engine::Collision2D& collision) {
-    if (ColorBall* ball = ZoneContact::ballOf(collision))
-        adoptColor(ball->colorType);
+    if (IColorBall* ball = ZoneContact::ballOf(collision))
+        adoptColor(ball->getColorType());
 }

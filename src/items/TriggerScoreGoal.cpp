@@ -14,7 +14,7 @@ void TriggerScoreGoal::setAllDelegates(IGoalGameDelegate* handler) {
 void TriggerScoreGoal::onTriggerEnter2D(engine::Collider2D* other) {
     if (!gameDelegate)
         return;
-    if (ColorBall* ball = ZoneContact::ballOf(other)) {
+    if (IColorBall* ball = ZoneContact::ballOf(other)) {
         gameDelegate->ballEnteredGoal(ball, gameObject(), triggerPlayerBall, triggerAIBall);
         return;
     }

@@ -3,7 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerSpeedBoost);
 
@@ -12,7 +12,7 @@ void TriggerSpeedBoost::setAllDelegates(IBoostGameDelegate* handler) {
 }
 
 void TriggerSpeedBoost::onTriggerEnter2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (!enabled() || !ball)
         return;
     if (adjustBallPositionOnBounce)
@@ -21,15 +21,15 @@ void TriggerSpeedBoost::onTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void TriggerSpeedBoost::onCollisionEnter2D(const engine::Collision2D& collision) {
-    ColorBall* ball = ZoneContact::ballOf(collision);
+    IColorBall* ball = ZoneContact::ballOf(collision);
     if (!enabled() || !ball)
         return;
     boost(ball);
 }
 
-void TriggerSpeedBoost::boost(ColorBall* ball) {
-    if (ball->mRB)
-        ball->mRB->setVelocity(ball->mRB->velocity() * speedMultiplyer);
+void TriggerSpeedBoost::boost(IColorBall* ball) {
+    if (ball->getRigidbody())
+        ball->getRigidbody()->setVelocity(ball->getRigidbody()->velocity() * speedMultiplyer);
     if (gameDelegate)
         gameDelegate->ballEnteredBoost(ball, gameObject());
 }

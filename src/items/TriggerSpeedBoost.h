@@ -29,5 +29,5 @@ public:
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
 
 private:
-    void boost(ColorBall* ball);
+    void boost(IColorBall* ball);
 };

@@ -2,8 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "items/ZoneContact.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/IGameControllerDelegate.h"
-#include "play/ColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerSwitchColor);
 
@@ -19,11 +19,11 @@ void TriggerSwitchColor::onCollisionEnter2D(const engine::Collision2D& collision
     switchBall(ZoneContact::ballOf(collision));
 }
 
-void TriggerSwitchColor::switchBall(ColorBall* ball) {
+void TriggerSwitchColor::switchBall(IColorBall* ball) {
     if (!ball)
         return;
     if (ColorModel* palette = ColorModel::instance.get())
-        ball->setColor(palette->getRandomType(colorTypes, nullptr, ball->colorType));
+        ball->setColor(palette->getRandomType(colorTypes, nullptr, ball->getColorType()));
     if (playSound && gameDelegate)
         gameDelegate->ballSwitchedColor(ball);
 }

@@ -23,5 +23,5 @@ public:
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
 
 private:
-    void switchBall(ColorBall* ball);
+    void switchBall(IColorBall* ball);
 };

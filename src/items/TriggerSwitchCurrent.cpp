@@ -10,13 +10,13 @@ void TriggerSwitchCurrent::setAllDelegates(ICurrentFlowGameDelegate* handler) {
 }
 
 void TriggerSwitchCurrent::onTriggerEnter2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (enabled() && ball && gameDelegate)
         gameDelegate->ballEnteredCurrentFlow(ball, this);
 }
 
 void TriggerSwitchCurrent::onTriggerExit2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (enabled() && ball && gameDelegate)
         gameDelegate->ballExitedCurrentFlow(ball, this);
 }

@@ -4,7 +4,7 @@
 #include "framework/AppModel.h"
 #include "items/ActiveModeHandler.h"
 #include "items/ZoneContact.h"
-#include "levels/LevelItem.h"
+#include "obstacles/ILevelItem.h"
 #include "playerdata/GameModeModel.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerSwitchGravity);
@@ -35,7 +35,7 @@ void TriggerSwitchGravity::onTriggerEnter2D(engine::Collider2D* other) {
     if (!enabled())
         return;
     // Only the ball uses a zone up: a rock or a ghost passing through leaves it to the ball.
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (!ball)
         return;
     if (gameDelegate)

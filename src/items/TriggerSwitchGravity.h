@@ -6,7 +6,7 @@
 #include "items/IGravityGameDelegate.h"
 #include "items/LiveSet.h"
 
-class LevelItem;
+class ILevelItem;
 
 // A zone that hands the gravity modes a new gravity and slide for the ball, and counts its uses so
 // that those modes can take each zone once.
@@ -25,7 +25,7 @@ public:
     int32_t timesUsed = 0;
     // Shown until the zone is used.
     engine::Ref<engine::GameObject> gravityIndicator;
-    engine::Ref<LevelItem> itemParent;
+    engine::Ref<ILevelItem> itemParent;
 
     template <class F> static void fields(F& f) {
         f("gravityDirection", &TriggerSwitchGravity::gravityDirection);

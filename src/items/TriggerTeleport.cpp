@@ -6,7 +6,7 @@
 #include "framework/Anim.h"
 #include "items/PhysicalObstacle.h"
 #include "items/ZoneContact.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerTeleport);
 
@@ -22,13 +22,13 @@ void TriggerTeleport::onDisable() {
 }
 
 void TriggerTeleport::release() {
-    if (ColorBall* ball = mHeld.get())
+    if (IColorBall* ball = mHeld.get())
         ball->unpause();
     mHeld = nullptr;
 }
 
 void TriggerTeleport::onTriggerEnter2D(engine::Collider2D* other) {
-    ColorBall* ball = ZoneContact::ballOf(other);
+    IColorBall* ball = ZoneContact::ballOf(other);
     if (ball && ball->canEnterTeleporter()) {
         if (gameDelegate)
             gameDelegate->ballEnteredTeleport(ball, gameObject());

@@ -4,7 +4,7 @@
 #include "items/ITeleportGameDelegate.h"
 #include "items/LiveSet.h"
 
-class ColorBall;
+class IColorBall;
 
 // A teleporter: the ball (or a physical obstacle) that enters leaves at the exit, keeping its speed,
 // optionally along the exit's up direction, and the ball optionally held there for a moment.
@@ -27,7 +27,7 @@ public:
     static void setAllDelegates(ITeleportGameDelegate* handler);
     void setGameDelegate(ITeleportGameDelegate* handler) { gameDelegate = handler; }
     // The ball held at the exit, if any.
-    ColorBall* heldBall() const { return mHeld.get(); }
+    IColorBall* heldBall() const { return mHeld.get(); }
 
     void onEnable() override { ActiveTriggers::join(this); }
     // A ball still held is let go: a teleporter switched off mid-hold must not keep it frozen.
@@ -36,6 +36,6 @@ public:
 
 private:
     void release();
-    engine::Ref<ColorBall> mHeld;
+    engine::Ref<IColorBall> mHeld;
     engine::RoutineHandle mHold;
 };

@@ -7,15 +7,15 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 namespace ZoneContact {
 
-ColorBall* ballOf(const engine::Collider2D* other) {
-    return other ? other->getComponent<ColorBall>() : nullptr;
+IColorBall* ballOf(const engine::Collider2D* other) {
+    return other ? other->getComponent<IColorBall>() : nullptr;
 }
 
-ColorBall* ballOf(const engine::Collision2D& collision) {
+IColorBall* ballOf(const engine::Collision2D& collision) {
     return ballOf(collision.collider());
 }
 
@@ -24,7 +24,7 @@ engine::Vec3 normalized(engine::Vec3 v) {
     return len > 0.00001f ? engine::Vec3{v.x / len, v.y / len, v.z / len} : engine::Vec3{0, 0, 0};
 }
 
-void pullBall(ColorBall* ball, const engine::Transform* zone, float maxMove) {
+void pullBall(IColorBall* ball, const engine::Transform* zone, float maxMove) {
     const engine::Vec3 from = ball->transform()->position();
     const engine::Vec3 to = zone->position();
     const engine::Vec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
@@ -34,8 +34,8 @@ void pullBall(ColorBall* ball, const engine::Transform* zone, float maxMove) {
                                : engine::Vec3{from.x + d.x / dist * maxMove, from.y + d.y / dist * maxMove,
                                               from.z + d.z / dist * maxMove};
     ball->transform()->setPosition(p);
-    if (ball->mRB)
-        ball->mRB->setPosition({p.x, p.y});
+    if (ball->getRigidbody())
+        ball->getRigidbody()->setPosition({p.x, p.y});
 }
 
 } // namespace ZoneContact

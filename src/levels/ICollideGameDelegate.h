@@ -1,6 +1,6 @@
 #pragma once
 
-class ColorBall;
+class IColorBall;
 class LevelItemBrick;
 class ObstacleDamageModel;
 
@@ -8,7 +8,7 @@ class ObstacleDamageModel;
 class ICollideGameDelegate {
 public:
     virtual ~ICollideGameDelegate() = default;
-    virtual void ballHitBrick(ColorBall* ball, LevelItemBrick* item) = 0;
-    virtual void ballHitBoundary(ColorBall* ball, LevelItemBrick* item) = 0;
+    virtual void ballHitBrick(IColorBall* ball, LevelItemBrick* item) = 0;
+    virtual void ballHitBoundary(IColorBall* ball, LevelItemBrick* item) = 0;
     virtual void brickDamaged(LevelItemBrick* item, ObstacleDamageModel* dmg) = 0;
 };

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "framework/Extensions.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelDebugLog.h"
 #include "levels/LevelItem.h"
 

@@ -12,6 +12,7 @@
 #include "obstacles/DTO.h"
 #include "obstacles/IColorControl.h"
 #include "obstacles/IFadeControl.h"
+#include "obstacles/ILevelItem.h"
 #include "obstacles/IRangeControl.h"
 #include "obstacles/ISpeedControl.h"
 #include "obstacles/ObstacleAnimBase.h"
@@ -28,7 +29,7 @@ class ObstacleAnimTrigger;
 // The unit a level is made of: the component at the root of every placed level element. It carries
 // what the layout needs to place it, switches its subtree in and out of range, and keeps the
 // process-wide list of enabled items that play resets, pauses and recolours at once.
-class LevelItem : public engine::Behaviour, public IManagedFixedUpdate {
+class LevelItem : public ILevelItem, public IManagedFixedUpdate {
 public:
     // The colour the item forces; a sliding ball of this colour passes through the item.
     ColorModel::Preset endlessForceSwitch = ColorModel::Preset::None;
@@ -99,6 +100,9 @@ public:
     // Every enabled item, in order of enabling; sorted by height only on request.
     static inline std::vector<LevelItem*> ActiveItems;
     static inline bool ActiveItemsSorted = false;
+
+    // The level element a part inside it named (every level element is a LevelItem).
+    static LevelItem* of(ILevelItem* item) { return dynamic_cast<LevelItem*>(item); }
 
     template <class F> static void fields(F& f) {
         f("spawnName", &LevelItem::spawnName);
@@ -177,10 +181,6 @@ public:
     virtual void getEndlessBounds(engine::Vec2& boundMin, engine::Vec2& boundMax) const;
     // Applies a level-file entry; subclasses call this first and then read their own members.
     virtual void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry);
-    // Contacts forwarded by a LevelItemCollider: the contact and the collider's object, or the
-    // entering collider and the forwarding collider.
-    virtual void collisionEnter(const engine::Collision2D& coll, engine::GameObject* obj) {}
-    virtual void triggerEnter(engine::Collider2D* coll, engine::Collider2D* obj) {}
     // Copies the designer data of another item (not the endless-only flags, not run-time state).
     virtual void copyFrom(const LevelItem& other);
 
@@ -195,8 +195,11 @@ public:
     void setDifficultyTier(int difficultyTier, float randomVal);
     // The spatial partition's notices for the items nearest the ball: the colour-obstacle records go
     // into its tree once, and out again.
-    void QuadTreeOnBecameVisible();
-    void QuadTreeOnBecameInvisible();
+    void QuadTreeOnBecameVisible() override;
+    void QuadTreeOnBecameInvisible() override;
+    void addColorObstacleRecord(const Kestrune::Data::DTO& record) override {
+        ColorObstacleDTOs.push_back(record);
+    }
     // The spatial partition governs the current mode; the item then leaves its range alone.
     static bool isPartitioned();
     bool hasCullingGroup() const { return cullGroup != nullptr; }

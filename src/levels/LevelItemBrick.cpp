@@ -1,12 +1,12 @@
 #include "levels/LevelItemBrick.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/ObstacleDamageModel.h"
-#include "play/ColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemBrick);
 
-void LevelItemBrick::ballHitTrigger(ColorBall* ball) {
+void LevelItemBrick::ballHitTrigger(IColorBall* ball) {
     ICollideGameDelegate* del = gameDelegate.get();
     if (!del)
         return;

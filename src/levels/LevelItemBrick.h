@@ -24,5 +24,5 @@ public:
     bool isShielded() const { return isShieldedBrick && !shieldBroken; }
     // A new ball contact: walls report a boundary hit only; other bricks report a boundary hit when
     // internal walls, the damage when the ball carries a damage model, then the brick hit.
-    void ballHitTrigger(ColorBall* ball);
+    void ballHitTrigger(IColorBall* ball);
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "obstacles/ColorObstacle.h"
 #include "stage/PrismhopCamera.h"
 

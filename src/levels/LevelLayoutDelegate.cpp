@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/math/Quat.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "stage/PrismhopCamera.h"
 

@@ -12,7 +12,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/ActiveModeHandler.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/ILevelLayoutModeDelegate.h"
 #include "levels/LevelCompositionDelegate.h"

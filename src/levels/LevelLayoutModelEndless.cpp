@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelDebugLog.h"

@@ -11,9 +11,9 @@
 #include "engine/render/TrailRenderer.h"
 #include "framework/GameplayEvents.h"
 #include "framework/LayerModel.h"
-#include "levels/LevelItem.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/IGameControllerDelegate.h"
-#include "play/ColorBall.h"
+#include "obstacles/ILevelItem.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(ColorObstacle);
@@ -32,10 +32,10 @@ void ColorObstacle::onEnable() {
     GameplayEvents::OnModeChange.add<&ColorObstacle::onModeChange>(this);
     ColliderNullCheck();
     if (!addedTOParent) {
-        itemParent = gameObject()->getComponentInParent<LevelItem>(true);
+        itemParent = gameObject()->getComponentInParent<ILevelItem>(true);
         if (itemParent) {
             addedTOParent = true;
-            itemParent->ColorObstacleDTOs.push_back(dto);
+            itemParent->addColorObstacleRecord(dto);
         }
     }
     if (!sprite)
@@ -78,11 +78,11 @@ void ColorObstacle::onModeChange(AppModel::Mode mode) {
 void ColorObstacle::onTriggerEnter2D(engine::Collider2D* other) {
     if (!enabled() || !other)
         return;
-    auto* ball = other->getComponent<ColorBall>();
+    auto* ball = other->getComponent<IColorBall>();
     if (!ball)
         return;
     // Presets are compared as numbers: two multi-colour presets that share a colour still differ.
-    if (ball->colorType == colorType)
+    if (ball->getColorType() == colorType)
         return;
     IGameControllerDelegate* del = gameDelegate.get();
     if (!del)

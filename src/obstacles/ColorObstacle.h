@@ -18,7 +18,7 @@
 #include "obstacles/IRangeControl.h"
 
 class IGameControllerDelegate;
-class LevelItem;
+class ILevelItem;
 
 // The colour of a coloured obstacle part: a ball of the same colour passes, any other colour reports a
 // hit to the game controller. It paints the part's sprite, trail and particles from the palette, fades
@@ -40,7 +40,7 @@ public:
     // The palette colour last painted; where setAlpha starts from.
     engine::Color baseColor = engine::Color::white();
     bool rangeEnabled = true;
-    engine::Ref<LevelItem> itemParent;
+    engine::Ref<ILevelItem> itemParent;
     bool addedTOParent = false;
     Kestrune::Data::DTO dto;
     engine::Ref<engine::Rigidbody2D> mRB;

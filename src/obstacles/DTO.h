@@ -8,7 +8,7 @@ class Collider2D;
 class ParticleSystem;
 class SpriteRenderer;
 } // namespace engine
-class LevelItem;
+class ILevelItem;
 
 namespace Kestrune::Data {
 
@@ -25,7 +25,7 @@ public:
     engine::Ref<engine::ParticleSystem> particles;
     engine::Ref<engine::SpriteRenderer> sprite;
     // The item told visible or invisible (records of level items).
-    engine::Ref<LevelItem> levelItem;
+    engine::Ref<ILevelItem> levelItem;
 
     // The world (x, y) of the object; (0, 0) once it is gone.
     engine::Vec2 GetPosition() const {

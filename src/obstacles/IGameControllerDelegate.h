@@ -4,8 +4,8 @@
 namespace engine {
 class GameObject;
 }
-class ColorBall;
-class LevelItem;
+class IColorBall;
+class ILevelItem;
 class TriggerEndGoal;
 
 // What level objects and mode controllers report to the game controller.
@@ -21,12 +21,12 @@ public:
     virtual void saveGame() = 0;
     virtual void restartGame() = 0;
     virtual void ReloadGame() = 0;
-    virtual void levelComplete(ColorBall* ball, float summaryDelayTime, TriggerEndGoal* trigger) = 0;
+    virtual void levelComplete(IColorBall* ball, float summaryDelayTime, TriggerEndGoal* trigger) = 0;
     virtual void levelFailed() = 0;
     // `obstacle` is the level item of the touched part, or null for a part outside any item.
-    virtual void hitObstacle(ColorBall* ball, LevelItem* obstacle) = 0;
-    virtual void hitKill(ColorBall* ball, engine::GameObject* killObject) = 0;
-    virtual void ballSwitchedColor(ColorBall* ball) = 0;
+    virtual void hitObstacle(IColorBall* ball, ILevelItem* obstacle) = 0;
+    virtual void hitKill(IColorBall* ball, engine::GameObject* killObject) = 0;
+    virtual void ballSwitchedColor(IColorBall* ball) = 0;
     virtual void requestInputPause() = 0;
     virtual void requestInputResume() = 0;
 };

@@ -8,7 +8,7 @@
 #include "engine/math/Vec2.h"
 #include "framework/Extensions.h"
 #include "framework/SmoothDamp.h"
-#include "play/ColorBall.h"
+#include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleAnimChase);
 
@@ -83,7 +83,7 @@ void ObstacleAnimChase::setState(State newState) {
 }
 
 void ObstacleAnimChase::onTriggerEnter2D(engine::Collider2D* other) {
-    if (!other || !other->getComponent<ColorBall>() || !other->gameObject()->activeInHierarchy())
+    if (!other || !other->getComponent<IColorBall>() || !other->gameObject()->activeInHierarchy())
         return;
     target = other;
     setState(State::Chasing);

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "framework/Extensions.h"
 #include "framework/RandomModel.h"
-#include "screens/FX.h"
+#include "obstacles/IGameEffects.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleAnimStarburst);
 
@@ -41,7 +41,7 @@ void ObstacleAnimStarburst::init() {
     }
     kick = KickState::Ready;
     if (fxPrefab)
-        FX::warmupCustom(fxPrefab, 4);
+        IGameEffects::warmupCustom(fxPrefab, 4);
     mInitted = true;
 }
 
@@ -125,7 +125,7 @@ void ObstacleAnimStarburst::updateKickState() {
                     ps->stop();
                 Extensions::Deactivate(activeFx.get());
             }
-            activeFx = FX::spawnCustom(fxPrefab);
+            activeFx = IGameEffects::spawnCustom(fxPrefab);
             if (activeFx) {
                 activeFx->transform()->setPosition(transform()->position());
                 if (doSetBurstFxColor)

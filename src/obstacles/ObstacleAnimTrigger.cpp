@@ -4,8 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "framework/Extensions.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/ITriggeredDelegate.h"
-#include "play/ColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleAnimTrigger);
 
@@ -17,18 +17,18 @@ void ObstacleAnimTrigger::onDisable() {
 }
 
 void ObstacleAnimTrigger::onTriggerEnter2D(engine::Collider2D* other) {
-    if (disableContactTriggerEvents || !other || !other->getComponent<ColorBall>())
+    if (disableContactTriggerEvents || !other || !other->getComponent<IColorBall>())
         return;
     triggerAnimationEntry();
 }
 
 void ObstacleAnimTrigger::onTriggerExit2D(engine::Collider2D* other) {
-    if (disableContactTriggerEvents || !other || !other->getComponent<ColorBall>())
+    if (disableContactTriggerEvents || !other || !other->getComponent<IColorBall>())
         return;
     triggerAnimationExit();
 }
 
-void ObstacleAnimTrigger::directBallTrigger(ColorBall* ball) {
+void ObstacleAnimTrigger::directBallTrigger(IColorBall* ball) {
     if (ball)
         triggerAnimationEntry();
 }

@@ -4,8 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "levels/LevelItem.h"
 #include "obstacles/IDirectTriggerDelegate.h"
+#include "obstacles/ILevelItem.h"
 #include "obstacles/ObstacleAnimBase.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ class ObstacleAnimTrigger : public engine::Behaviour, public IDirectTriggerDeleg
 public:
     std::vector<engine::Ref<ObstacleAnimBase>> obstacleTargets;
     std::vector<engine::Ref<engine::Animator>> animatorTargets;
-    std::vector<engine::Ref<LevelItem>> triggeredDelegateTargets;
+    std::vector<engine::Ref<ILevelItem>> triggeredDelegateTargets;
     std::string animatorState;
     std::string idleState = "Idle";
     std::string animatorExitState;
@@ -60,7 +60,7 @@ public:
 
     void reset();
     void resetFromContinue();
-    void directBallTrigger(ColorBall* ball) override;
+    void directBallTrigger(IColorBall* ball) override;
     void triggerAnimationEntry();
     void triggerAnimationExit();
 

@@ -1,9 +1,9 @@
 #include "obstacles/ObstacleGridCollider.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "levels/LevelItem.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/IGameControllerDelegate.h"
-#include "play/ColorBall.h"
+#include "obstacles/ILevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleGridCollider);
 
@@ -25,7 +25,7 @@ void ObstacleGridCollider::awake() {
                                 static_cast<float>(grid->height % 2) * s * 0.5f});
         boxCollider->setSize({static_cast<float>(grid->width) * s, static_cast<float>(grid->height) * s});
     }
-    itemParent = gameObject()->getComponentInParent<LevelItem>(true);
+    itemParent = gameObject()->getComponentInParent<ILevelItem>(true);
 }
 
 void ObstacleGridCollider::start() {
@@ -35,7 +35,7 @@ void ObstacleGridCollider::start() {
 void ObstacleGridCollider::onTriggerStay2D(engine::Collider2D* other) {
     if (!other || !grid)
         return;
-    ColorBall* ball = other->getComponent<ColorBall>();
+    IColorBall* ball = other->getComponent<IColorBall>();
     if (!ball)
         return;
     const float r = ball->getSize();
@@ -45,7 +45,7 @@ void ObstacleGridCollider::onTriggerStay2D(engine::Collider2D* other) {
     for (const Vec3& probe : probes) {
         const Vec3 local = grid->inverseTransformPoint(probe);
         const ColorModel::Preset c = grid->getCollisionColor(grid->getGridPos(local.x, local.y));
-        if (c != ColorModel::Preset::None && c != ball->colorType && gameDelegate)
+        if (c != ColorModel::Preset::None && c != ball->getColorType() && gameDelegate)
             gameDelegate->hitObstacle(ball, itemParent.get());
     }
 }

@@ -4,7 +4,7 @@
 #include "obstacles/ObstacleGrid.h"
 
 class IGameControllerDelegate;
-class LevelItem;
+class ILevelItem;
 
 // One trigger box over a pixel grid: every physics step while the ball overlaps it, four points on
 // the ball's rim are tested against the cells' collision colours, and each cell of another colour is
@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::BoxCollider2D> boxCollider;
     engine::Ref<IGameControllerDelegate> gameDelegate;
     bool inRange = true;
-    engine::Ref<LevelItem> itemParent;
+    engine::Ref<ILevelItem> itemParent;
 
     template <class F> static void fields(F& f) {
         f("grid", &ObstacleGridCollider::grid);

@@ -3,9 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
-#include "levels/LevelItem.h"
+#include "obstacles/IColorBall.h"
 #include "obstacles/IGameControllerDelegate.h"
-#include "play/ColorBall.h"
+#include "obstacles/ILevelItem.h"
 
 namespace {
 [[maybe_unused]] const bool registered =
@@ -60,12 +60,12 @@ void Obstacle::start() {
 }
 
 void Obstacle::onTriggerEnter2D(engine::Collider2D* other) {
-    auto* ball = other ? other->getComponent<ColorBall>() : nullptr;
-    if (!ball || ball->colorType == colorType)
+    auto* ball = other ? other->getComponent<IColorBall>() : nullptr;
+    if (!ball || ball->getColorType() == colorType)
         return;
-    engine::Log::info("COLLIDE " + presetName(ball->colorType) + " vs " + presetName(colorType));
+    engine::Log::info("COLLIDE " + presetName(ball->getColorType()) + " vs " + presetName(colorType));
     if (IGameControllerDelegate* del = gameDelegate.get())
-        del->hitObstacle(ball, gameObject()->getComponentInParent<LevelItem>(true));
+        del->hitObstacle(ball, gameObject()->getComponentInParent<ILevelItem>(true));
 }
 
 void Obstacle::setColor(ColorModel::Preset preset) {

@@ -91,6 +91,7 @@ void ColorBall::start() {
 
 void ColorBall::onEnable() {
     realTimeInstance = this;
+    realTimeBall = this;
     ManagedUpdateController::RegisterFixedUpdate(this);
     TutorialHelper::OnTutorialLaunch.add<&ColorBall::onTutorialLaunch>(this);
     TutorialHelper::OnTutorialComplete.add<&ColorBall::onTutorialComplete>(this);

@@ -14,7 +14,8 @@
 #include "framework/Anim.h"
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
+#include "obstacles/IColorBall.h"
 #include "playerdata/CustomBallModel.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class LevelItemCollider;
 // teleports), ColorBallStates.cpp (the table), ColorBallFlight.cpp (taps and flight),
 // ColorBallGround.cpp (move-to, rolling, bouncing, drag, line, ski), ColorBallSliding.cpp,
 // ColorBallWalking.cpp, ColorBallColor.cpp.
-class ColorBall : public engine::Behaviour, public IManagedFixedUpdate {
+class ColorBall : public IColorBall, public IManagedFixedUpdate {
 public:
     enum class BallState : int32_t {
         Resting = 0,
@@ -76,6 +77,8 @@ public:
 
     // The ball most recently enabled; kept after it is disabled.
     static inline engine::Ref<ColorBall> realTimeInstance;
+    // The ball a level object handed on (every ball of the level is this one).
+    static ColorBall* of(IColorBall* ball) { return dynamic_cast<ColorBall*>(ball); }
 
     static constexpr int HitBufferSize = 8;
     static constexpr int CastBufferSize = 32;
@@ -378,14 +381,15 @@ public:
     void setFloating() { setState(BallState::Floating); }
     void setThrusting() { setState(BallState::Thrusting); }
     void startSimulation();
-    void pause(bool deactivate);
-    void unpause();
+    void pause(bool deactivate) override;
+    void unpause() override;
     void teleport(engine::Vec3 pos);
-    void teleportAndContinue(engine::Vec3 pos, engine::Vec3 withVel);
-    void teleportAndContinue(engine::Vec3 pos);
-    bool canEnterTeleporter() const { return blockTeleportFrames <= 0; }
-    engine::Vec3 getPosition() const;
-    float getSize() const;
+    void teleportAndContinue(engine::Vec3 pos, engine::Vec3 withVel) override;
+    void teleportAndContinue(engine::Vec3 pos) override;
+    bool canEnterTeleporter() const override { return blockTeleportFrames <= 0; }
+    engine::Vec3 getPosition() const override;
+    float getSize() const override;
+    engine::Rigidbody2D* getRigidbody() const override { return mRB.get(); }
     engine::Vec3 getBallMoveDir() const { return ballMoveDir; }
     engine::Vec2 getVelocity() const;
     void stopSpin();
@@ -396,16 +400,16 @@ public:
     bool addForceFloating(bool sideRight);
     void addForceSided(float sideScale);
     void addSlideSided(float sideScale, engine::Vec2 slideDirection);
-    void addBoost() { boostActive = true; }
+    void addBoost() override { boostActive = true; }
     void clearBoost() { boostActive = false; }
     bool isBoostActive() const { return boostActive; }
     void addInlineBoost();
-    void addForceOnFall();
+    void addForceOnFall() override;
     void setCustomJumpParams(float newJumpUp, float newJumpSide, float newJumpSideDecay,
                              float newJumpSideFriction, float newGravUp, float newGravDown);
     void setCustomGravity(engine::Vec2 gravDir, float newGravScale, engine::Vec2 newSlideDir,
                           float newSlideSpeed, bool redirectVel);
-    void setRayAlign(engine::Vec3 pos, engine::Vec3 dir);
+    void setRayAlign(engine::Vec3 pos, engine::Vec3 dir) override;
     void setFloatingCurrent(engine::Vec2 newSlideDir, float newSlideSpeed);
     void setFloatingCurrent(engine::Vec2 gravDir, float newGravScale, engine::Vec2 newSlideDir,
                             float newSlideSpeed);
@@ -440,7 +444,8 @@ public:
 
     // ---- colour, appearance and effects ----
     void setColorType(ColorModel::Preset which);
-    void setColor(ColorModel::Preset which);
+    void setColor(ColorModel::Preset which) override;
+    ColorModel::Preset getColorType() const override { return colorType; }
     void switchColor(ColorModel::Preset which);
     void setRandomColor() { setColor(ColorModel::random()); }
     void setRandom3Color() { setColor(ColorModel::random3()); }

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/math/Vec3.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "play/ColorBall.h"
 
 namespace engine {

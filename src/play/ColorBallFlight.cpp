@@ -8,7 +8,7 @@
 #include "framework/LayerModel.h"
 #include "framework/SmoothDamp.h"
 #include "items/JumpTrigger.h"
-#include "levels/LevelItemCollider.h"
+#include "obstacles/LevelItemCollider.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 

@@ -10,9 +10,9 @@
 #include "framework/SmoothDamp.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemBrick.h"
-#include "levels/LevelItemCollider.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/IDirectTriggerDelegate.h"
+#include "obstacles/LevelItemCollider.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 

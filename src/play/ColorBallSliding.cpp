@@ -10,8 +10,8 @@
 #include "framework/LayerModel.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelItemBrick.h"
-#include "levels/LevelItemCollider.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleForcedBounce.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
@@ -219,7 +219,7 @@ void ColorBall::sweptBounceTest() {
 
 bool ColorBall::itemBounce(const engine::RaycastHit2D& hit, LevelItemCollider* itemCollider, float r,
                            bool reflect, bool noise, bool newHit) {
-    LevelItem* item = itemCollider->parent.get();
+    LevelItem* item = LevelItem::of(itemCollider->parent.get());
     if (auto* brick = dynamic_cast<LevelItemBrick*>(item)) {
         bool passes = false;
         if (reflect) {

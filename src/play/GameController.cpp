@@ -8,7 +8,7 @@
 #include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "framework/AppModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"

@@ -5,6 +5,7 @@
 
 class AudioPanel;
 class Collectible;
+class ColorBall;
 class GameModeController;
 class IDragDropGameController;
 class ITapGameController;
@@ -32,11 +33,11 @@ public:
     void saveGame() override {}
     void restartGame() override {}
     void ReloadGame() override {}
-    void levelComplete(ColorBall* ball, float summaryDelayTime, TriggerEndGoal* trigger) override {}
+    void levelComplete(IColorBall* ball, float summaryDelayTime, TriggerEndGoal* trigger) override {}
     void levelFailed() override {}
-    void hitObstacle(ColorBall* ball, LevelItem* obstacle) override {}
-    void hitKill(ColorBall* ball, engine::GameObject* killObject) override {}
-    void ballSwitchedColor(ColorBall* ball) override {}
+    void hitObstacle(IColorBall* ball, ILevelItem* obstacle) override {}
+    void hitKill(IColorBall* ball, engine::GameObject* killObject) override {}
+    void ballSwitchedColor(IColorBall* ball) override {}
     void requestInputPause() override { inputPause(); }
     void requestInputResume() override { inputStart(); }
 

@@ -22,10 +22,12 @@
 #include "framework/TimeModel.h"
 #include "framework/debug/LastScriptToRun.h"
 #include "framework/debug/ProfileModel.h"
-#include "items/Collectible.h"
 #include "items/TriggerBoostPower.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItem.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
+#include "obstacles/IGameEffects.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameContinueViewPrismhop.h"
@@ -38,7 +40,6 @@
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/FX.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
@@ -132,13 +133,14 @@ bool GameControllerPrismhop::playsMode(AppModel::Mode mode) {
 void GameControllerPrismhop::awake() {
     GameController::awake();
     instance = this;
+    runDelegate = this;
     registerGameSceneNames();
     if (gameSummaryView) {
         gameSummaryView->gameObject()->setActive(false);
         sharingController = gameSummaryView->gameObject()->getComponent<SharingController>();
     }
-    if (FX::instance)
-        FX::instance->warmup();
+    if (IGameEffects::active)
+        IGameEffects::active->warmup();
     SettingsModel::Instance().enableDebugFeatures(debugFeatureParents);
 }
 
@@ -160,6 +162,8 @@ void GameControllerPrismhop::onDisable() {
 void GameControllerPrismhop::onDestroy() {
     if (instance.get() == this)
         instance = nullptr;
+    if (runDelegate.get() == this)
+        runDelegate = nullptr;
 }
 
 void GameControllerPrismhop::start() {
@@ -449,15 +453,16 @@ void GameControllerPrismhop::stopDrag(engine::GameObject* object, engine::Vec3 d
 void GameControllerPrismhop::releaseContinueEffect() {
     if (!continueEffect)
         return;
-    if (FX::instance)
-        FX::instance->releaseContinueEffect(continueEffect.get());
+    if (IGameEffects::active)
+        IGameEffects::active->releaseContinueEffect(continueEffect.get());
     continueEffect = nullptr;
 }
 
 // ---- collectibles ----
 
-void GameControllerPrismhop::collectItem(Collectible* item, ColorBall* withBall,
+void GameControllerPrismhop::collectItem(Collectible* item, IColorBall* collector,
                                          engine::GameObject* withPaddle) {
+    ColorBall* withBall = ColorBall::of(collector);
     if (!item || !activeMode || !activeMode->canCollectItem(game, item, withBall, withPaddle))
         return;
     const bool playFX = activeMode->collectItem(game, item, withBall, withPaddle);
@@ -498,8 +503,8 @@ void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX
         timerView->spawnScoreDeltaEffect(stars, position);
     }
     if (stars > 0 && playFX) {
-        if (FX::instance)
-            FX::instance->spawnStars(item, FX::StarCollectType::Standard);
+        if (IGameEffects::active)
+            IGameEffects::active->spawnStars(item, IGameEffects::StarCollectType::Standard);
         if (audioModel)
             playSound(audioModel->collectStar.get());
     }
@@ -529,21 +534,24 @@ void GameControllerPrismhop::levelItemSpawned(LevelItem* item) {
 
 // ---- contacts ----
 
-void GameControllerPrismhop::hitObstacle(ColorBall* ball, LevelItem* obstacle) {
+void GameControllerPrismhop::hitObstacle(IColorBall* hit, ILevelItem* part) {
+    ColorBall* ball = ColorBall::of(hit);
+    LevelItem* obstacle = LevelItem::of(part);
     if (!ball || !activeMode || ball->isInvincible() || !ball->gameObject()->activeInHierarchy())
         return;
     if (activeMode->shouldObstacleKill(ball, obstacle))
         getKilled(ball, obstacle);
 }
 
-void GameControllerPrismhop::hitKill(ColorBall* ball, engine::GameObject* killObject) {
+void GameControllerPrismhop::hitKill(IColorBall* hit, engine::GameObject* killObject) {
+    ColorBall* ball = ColorBall::of(hit);
     if (!ball || !activeMode)
         return;
     if (activeMode->shouldKillTriggerDeath(ball, killObject))
         getKilled(ball, activeMode->lastCollectedItem.get());
 }
 
-void GameControllerPrismhop::ballSwitchedColor(ColorBall* ball) {
+void GameControllerPrismhop::ballSwitchedColor(IColorBall* ball) {
     if (audioModel)
         playSound(audioModel->collectSwitch.get());
 }

@@ -20,6 +20,7 @@ class AudioSource;
 class AlertDialog;
 class ChallengeSlot;
 class Collectible;
+class ColorBall;
 class GameContinueViewPrismhop;
 class GameModeController;
 class ModeRewardEntry;
@@ -157,7 +158,7 @@ public:
     void releaseContinueEffect();
 
     // ---- collectibles ----
-    void collectItem(Collectible* item, ColorBall* withBall, engine::GameObject* withPaddle) override;
+    void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) override;
     void itemSpawning(Collectible* item) override;
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
@@ -171,14 +172,14 @@ public:
     void levelFileUnreadable(const std::string& fileName) override;
 
     // ---- contacts ----
-    void hitObstacle(ColorBall* ball, LevelItem* obstacle) override;
-    void hitKill(ColorBall* ball, engine::GameObject* killObject) override;
-    void ballSwitchedColor(ColorBall* ball) override;
+    void hitObstacle(IColorBall* ball, ILevelItem* obstacle) override;
+    void hitKill(IColorBall* ball, engine::GameObject* killObject) override;
+    void ballSwitchedColor(IColorBall* ball) override;
 
     // ---- run end ----
     void getKilled(ColorBall* ball, LevelItem* item);
     void levelFailed() override;
-    void levelComplete(ColorBall* ball, float delayTime, TriggerEndGoal* trigger) override;
+    void levelComplete(IColorBall* ball, float delayTime, TriggerEndGoal* trigger) override;
     bool shouldContinue(LevelItem* fromObstacle);
     void tryContinueGame(LevelItem* obstacle);
     void tryFreeContinueGame(LevelItem* obstacle);

@@ -17,6 +17,7 @@
 #include "audio/AudioModel.h"
 #include "audio/PrismhopAudioModel.h"
 #include "engine/audio/Haptics.h"
+#include "obstacles/IGameEffects.h"
 #include "play/GameContinueViewPrismhop.h"
 #include "play/GameModeController.h"
 #include "play/GameSessionPrismhop.h"
@@ -27,7 +28,6 @@
 #include "playerdata/Inventory.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/FX.h"
 #include "screens/GameModeSelectController.h"
 #include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
@@ -61,8 +61,8 @@ void GameControllerPrismhop::getKilled(ColorBall* ball, LevelItem* item) {
     AudioModel::TriggerImpact(AudioModel::Impact::Medium);
     AchieveStats::Instance().increment(AchieveStatsKey::Die, 1);
     const bool lastBall = activeMode->unTrackBall(ball);
-    if (FX::instance && ball)
-        FX::instance->spawnBallExplosion(ball->transform(), lastBall);
+    if (IGameEffects::active && ball)
+        IGameEffects::active->spawnBallExplosion(ball->transform(), lastBall);
     if (!lastBall)
         return;
     inputPause();
@@ -179,10 +179,10 @@ engine::Routine GameControllerPrismhop::continueGame(engine::Ref<LevelItem> hitO
         AchieveStats::Instance().setDirect("continueLevel5", true);
     activeMode->continueGame(hitObstacle.get());
     playSound(audioModel ? audioModel->continueEffectStart.get() : nullptr);
-    if (FX::instance) {
+    if (IGameEffects::active) {
         ColorBall* ball = activeMode->getActiveBall();
         const engine::Vec3 at = ball ? ball->getPosition() : engine::Vec3{};
-        co_await FX::instance->spawnImplosion(at, starEffect, activeMode->backgroundInverted());
+        co_await IGameEffects::active->spawnImplosion(at, starEffect, activeMode->backgroundInverted());
     }
     playSound(audioModel ? audioModel->continueReady.get() : nullptr);
     releaseContinueEffect();
@@ -203,11 +203,11 @@ void GameControllerPrismhop::failGame() {
     confirmEndGame(false, 1.3f);
 }
 
-void GameControllerPrismhop::levelComplete(ColorBall* ball, float delayTime, TriggerEndGoal* trigger) {
+void GameControllerPrismhop::levelComplete(IColorBall* ball, float delayTime, TriggerEndGoal* trigger) {
     if (gameDone || !activeMode)
         return;
-    if (ball && FX::instance)
-        FX::instance->spawnLevelDone(ball->transform());
+    if (ball && IGameEffects::active)
+        IGameEffects::active->spawnLevelDone(ball->transform());
     inputPause();
     AudioModel::TriggerImpact(AudioModel::Impact::Medium);
     if (AudioModel::hapticEnabled)

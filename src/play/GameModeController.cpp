@@ -10,14 +10,15 @@
 #include "framework/SmartCanvas.h"
 #include "framework/TimeModel.h"
 #include "items/ActiveModeHandler.h"
-#include "items/Collectible.h"
 #include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/IGameControllerDelegate.h"
+#include "obstacles/IGameEffects.h"
 #include "obstacles/ObstacleAnimBase.h"
 #include "obstacles/ObstacleChannelSwitch.h"
 #include "play/ColorBall.h"
@@ -29,7 +30,6 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/FX.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
@@ -483,9 +483,9 @@ engine::GameObject* GameModeController::gameContinued(bool backgroundContinue) {
         return nullptr;
     activeBall->Activate();
     activeBall->pause(true);
-    if (backgroundContinue || !FX::instance)
+    if (backgroundContinue || !IGameEffects::active)
         return nullptr;
-    return FX::instance->spawnContinueEffect(activeBall->transform());
+    return IGameEffects::active->spawnContinueEffect(activeBall->transform());
 }
 
 // ---- pausing ----
@@ -518,7 +518,7 @@ void GameModeController::unpause() {
 
 // ---- obstacle channels ----
 
-void GameModeController::ballEnteredModeTrigger(ColorBall* ball, TriggerModeEvent* trigger) {
+void GameModeController::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
     if (!trigger)
         return;
     std::string name = trigger->eventName;

@@ -191,8 +191,8 @@ public:
     void awake() override;
 
     // ---- virtual interface, in slot order ----
-    void ballEnteredModeTrigger(ColorBall* ball, TriggerModeEvent* trigger) override;
-    void ballExitedModeTrigger(ColorBall* ball, TriggerModeEvent* trigger) override {}
+    void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
+    void ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override {}
     bool rangeByVisibilityGroups() const override { return useCullingGroupRangeChecks; }
     virtual void init();
     virtual void spawnPaddle();

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
 #include "playerdata/SystemTimeModel.h"

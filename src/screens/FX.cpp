@@ -1,7 +1,6 @@
 #include "screens/FX.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/RunScoped.h"
 #include "engine/core/Time.h"
 #include "engine/math/Plane.h"
 #include "engine/render/Camera.h"
@@ -10,7 +9,7 @@
 #include "framework/AppModel.h"
 #include "framework/ColorModel.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
 #include "screens/BallExplodeEffect.h"
@@ -22,26 +21,6 @@ ENGINE_REGISTER_COMPONENT(FX);
 
 namespace {
 
-// Obstacles' own effects outside a scene with effects; made again after a scene change took the
-// parent away.
-struct CustomEffectsPool {
-    engine::Ref<engine::GameObject> parent;
-    std::unique_ptr<PrefabPool> pool;
-
-    PrefabPool& get() {
-        if (!parent || !pool) {
-            parent = engine::GameObject::create("FX Pool");
-            pool = std::make_unique<PrefabPool>(parent.get());
-        }
-        return *pool;
-    }
-};
-
-CustomEffectsPool& customEffects() {
-    static engine::RunScoped<CustomEffectsPool> instance;
-    return instance.get();
-}
-
 // The mode whose finish settings the effects follow; none outside a run.
 GameModeController* activeMode() {
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
@@ -50,29 +29,25 @@ GameModeController* activeMode() {
 
 } // namespace
 
-void FX::warmupCustom(const engine::GameObject* prefab, int count) {
-    if (!prefab)
-        return;
-    if (instance && instance->prefabPool)
-        instance->prefabPool->warmup(prefab, count);
-    else
-        customEffects().get().warmup(prefab, count);
+void FX::warmupPooled(const engine::GameObject* prefab, int count) {
+    prefabPool->warmup(prefab, count);
 }
 
-engine::GameObject* FX::spawnCustom(const engine::GameObject* prefab) {
-    if (instance && instance->prefabPool)
-        return prefab ? instance->prefabPool->getInstance(prefab) : instance->spawnBall(true);
-    return prefab ? customEffects().get().getInstance(prefab) : nullptr;
+engine::GameObject* FX::spawnPooled(const engine::GameObject* prefab) {
+    return prefab ? prefabPool->getInstance(prefab) : spawnBall(true);
 }
 
 void FX::awake() {
     instance = this;
     prefabPool = std::make_unique<PrefabPool>(fxParent ? fxParent->gameObject() : gameObject());
+    active = this;
 }
 
 void FX::onDestroy() {
     if (instance.get() == this)
         instance = nullptr;
+    if (active.get() == this)
+        active = nullptr;
 }
 
 void FX::warmup() {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec3.h"
 #include "framework/PrefabPool.h"
+#include "obstacles/IGameEffects.h"
 
 namespace engine {
 class Camera;
@@ -20,10 +21,8 @@ struct BallExplosionParameters;
 // The game scene's effects: death explosions, the level-finish celebration the mode asks for, the
 // continue implosion and the effect that holds on the waiting ball, star bursts and floating score
 // labels, all from one pool; every instance goes back to it by deactivating itself.
-class FX : public engine::Behaviour {
+class FX : public engine::Behaviour, public IGameEffects {
 public:
-    enum class StarCollectType : int32_t { Standard = 0, BWNormal = 1, BWInverted = 2 };
-
     // The effects of the loaded scene; none before one is created.
     static inline engine::Ref<FX> instance;
 
@@ -80,24 +79,17 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    // Custom effect templates of obstacles and collectibles: in the scene's pool while effects exist,
-    // else in a pool of their own, so that obstacles work in any scene. warmupCustom tops the template up
-    // to count idle instances; spawnCustom gives an active instance (a coloured ball for no template
-    // while effects exist, else none).
-    static void warmupCustom(const engine::GameObject* prefab, int count);
-    static engine::GameObject* spawnCustom(const engine::GameObject* prefab);
-
-    void warmup();
+    void warmup() override;
     // Warms a template only when the pool holds none of it yet.
     void warmup(const engine::GameObject* prefab, int count);
     engine::GameObject* spawnBall(bool colored);
-    void spawnStars(Collectible* item, StarCollectType collectType);
+    void spawnStars(Collectible* item, StarCollectType collectType) override;
     void spawnCustomCollectFX(Collectible* item);
     void spawnStarPoof(engine::Vec3 position);
     void spawnConfettiParticles(engine::Vec3 position);
-    void spawnBallExplosion(engine::Transform* parent, bool large);
+    void spawnBallExplosion(engine::Transform* parent, bool large) override;
     void spawnBallsOrConfetti(engine::Vec3 position, bool large, bool color);
-    void spawnLevelDone(engine::Transform* parent);
+    void spawnLevelDone(engine::Transform* parent) override;
     void spawnCustomExplosion(engine::Vec3 position, const std::vector<CustomEffectParameters>& parameters,
                               engine::GameObject* prefab, bool large);
     // The burst of one custom entry, large or small, with its elements from the template.
@@ -106,13 +98,16 @@ public:
     void spawnCustomFinishFx(engine::Vec3 position, const std::vector<CustomEffectParameters>& effectParams,
                              engine::GameObject* prefab);
     void clearCustomFinishFx();
-    // Ends when the continue implosion has played.
-    engine::Routine spawnImplosion(engine::Vec3 toPos, bool starEffect, bool invert);
-    engine::GameObject* spawnContinueEffect(engine::Transform* parent);
-    void releaseContinueEffect(engine::GameObject* obj);
+    engine::Routine spawnImplosion(engine::Vec3 toPos, bool starEffect, bool invert) override;
+    engine::GameObject* spawnContinueEffect(engine::Transform* parent) override;
+    void releaseContinueEffect(engine::GameObject* obj) override;
     void spawnScore(engine::Vec3 position, const std::string& text);
     // Refreshes the game camera's boundaries at most once a frame.
     void updateCameraWalls(engine::Vec3 position);
+
+protected:
+    void warmupPooled(const engine::GameObject* prefab, int count) override;
+    engine::GameObject* spawnPooled(const engine::GameObject* prefab) override;
 
 private:
     // A pooled instance of the template at the point with unit scale; nothing without a template.

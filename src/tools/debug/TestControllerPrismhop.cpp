@@ -10,8 +10,8 @@
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
 #include "framework/TimeModel.h"
-#include "items/Collectible.h"
 #include "items/TriggerBoostPower.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
@@ -137,7 +137,7 @@ void TestControllerPrismhop::confirmEndGame(int) {
     restartGame();
 }
 
-void TestControllerPrismhop::levelComplete(ColorBall*, float, TriggerEndGoal*) {
+void TestControllerPrismhop::levelComplete(IColorBall*, float, TriggerEndGoal*) {
     confirmEndGame(0);
 }
 
@@ -152,14 +152,17 @@ void TestControllerPrismhop::exitGame(bool returnToLevels) {
 
 // ---- hits ----
 
-void TestControllerPrismhop::hitObstacle(ColorBall* ball, LevelItem* obstacle) {
+void TestControllerPrismhop::hitObstacle(IColorBall* hit, ILevelItem* part) {
+    ColorBall* ball = ColorBall::of(hit);
+    LevelItem* obstacle = LevelItem::of(part);
     if (!ball || !activeMode || ball->isInvincible() || !ball->gameObject()->activeInHierarchy() ||
         !activeMode->shouldObstacleKill(ball, obstacle))
         return;
     die(ball);
 }
 
-void TestControllerPrismhop::hitKill(ColorBall* ball, engine::GameObject*) {
+void TestControllerPrismhop::hitKill(IColorBall* hit, engine::GameObject*) {
+    ColorBall* ball = ColorBall::of(hit);
     if (ball && activeMode)
         die(ball);
 }
@@ -181,7 +184,7 @@ void TestControllerPrismhop::die(ColorBall* ball) {
     restartGame();
 }
 
-void TestControllerPrismhop::ballSwitchedColor(ColorBall*) {
+void TestControllerPrismhop::ballSwitchedColor(IColorBall*) {
     play(audioModel.get(), audioModel ? audioModel->collectSwitch.get() : nullptr);
 }
 
@@ -281,8 +284,9 @@ void TestControllerPrismhop::stopDrag(engine::GameObject* object, engine::Vec3 d
 
 // ---- pick-ups ----
 
-void TestControllerPrismhop::collectItem(Collectible* item, ColorBall* withBall,
+void TestControllerPrismhop::collectItem(Collectible* item, IColorBall* collector,
                                          engine::GameObject* withPaddle) {
+    ColorBall* withBall = ColorBall::of(collector);
     if (!item || !activeMode || !activeMode->canCollectItem(nullptr, item, withBall, withPaddle))
         return;
     const bool playFX = activeMode->collectItem(nullptr, item, withBall, withPaddle);

@@ -11,6 +11,7 @@
 class AlertDialog;
 class BallTestController;
 class Collectible;
+class ColorBall;
 class GameModeController;
 class GameTimerView;
 class PrismhopAudioModel;
@@ -58,13 +59,13 @@ public:
     void beginGame();
     void restartGame() override;
     void confirmEndGame(int reasonCode);
-    void levelComplete(ColorBall* ball, float delayTime, TriggerEndGoal* trigger) override;
+    void levelComplete(IColorBall* ball, float delayTime, TriggerEndGoal* trigger) override;
     void levelFailed() override;
     void exitGame(bool returnToLevels) override;
 
-    void hitObstacle(ColorBall* ball, LevelItem* obstacle) override;
-    void hitKill(ColorBall* ball, engine::GameObject* killObject) override;
-    void ballSwitchedColor(ColorBall* ball) override;
+    void hitObstacle(IColorBall* ball, ILevelItem* obstacle) override;
+    void hitKill(IColorBall* ball, engine::GameObject* killObject) override;
+    void ballSwitchedColor(IColorBall* ball) override;
 
     void pauseLevel(bool backgroundPause);
     void unpauseLevel(bool backgroundResume);
@@ -88,7 +89,7 @@ public:
     void stopDrag(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
 
     // Pick-ups: shown and heard, never counted.
-    void collectItem(Collectible* item, ColorBall* withBall, engine::GameObject* withPaddle) override;
+    void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) override;
     void itemSpawning(Collectible* item) override;
     void collectStar(Collectible* item, int num, bool playFX);
     void collectSwitcher(Collectible* item, bool playFX);

@@ -8,13 +8,13 @@
 #include "items/JumpTrigger.h"
 #include "items/PhysicalObstacle.h"
 #include "items/PhysicalObstacleSpawner.h"
+#include "items/RacerBall.h"
 #include "items/TriggerAnimate.h"
 #include "items/TriggerEndGoal.h"
 #include "items/TriggerModeEvent.h"
 #include "items/TriggerScoreGoal.h"
 #include "items/TriggerSwitchColor.h"
 #include "play/GameController.h"
-#include "play/RacerBall.h"
 
 namespace itemstest {
 namespace {
@@ -25,23 +25,24 @@ using Preset = ColorModel::Preset;
 class RecordingController : public GameController {
 public:
     std::vector<std::string> log;
-    void levelComplete(ColorBall* b, float delay, TriggerEndGoal*) override {
-        log.push_back("complete:" + std::to_string(delay) + (b->boostActive ? ":boosted" : ""));
+    void levelComplete(IColorBall* b, float delay, TriggerEndGoal*) override {
+        log.push_back("complete:" + std::to_string(delay) +
+                      (ColorBall::of(b)->boostActive ? ":boosted" : ""));
     }
     void levelFailed() override { log.push_back("failed"); }
-    void ballSwitchedColor(ColorBall*) override { log.push_back("switched"); }
+    void ballSwitchedColor(IColorBall*) override { log.push_back("switched"); }
 };
 
 class RecordingMode : public engine::Behaviour, public IModeEventGameDelegate, public IGoalGameDelegate {
 public:
     std::vector<std::string> log;
-    void ballEnteredModeTrigger(ColorBall*, TriggerModeEvent* t) override {
+    void ballEnteredModeTrigger(IColorBall*, TriggerModeEvent* t) override {
         log.push_back("enter:" + t->eventName + ":" + std::to_string(t->timesUsed));
     }
-    void ballExitedModeTrigger(ColorBall*, TriggerModeEvent* t) override {
+    void ballExitedModeTrigger(IColorBall*, TriggerModeEvent* t) override {
         log.push_back("exit:" + t->eventName);
     }
-    void ballEnteredGoal(ColorBall*, GameObject* goal, bool player, bool ai) override {
+    void ballEnteredGoal(IColorBall*, GameObject* goal, bool player, bool ai) override {
         log.push_back("goal:" + goal->name() + (player ? ":player" : "") + (ai ? ":ai" : ""));
     }
     void obstacleEnteredGoal(PhysicalObstacle*, GameObject* goal) override {

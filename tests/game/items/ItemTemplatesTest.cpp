@@ -70,11 +70,11 @@ class ZoneHandlingMode : public GameModeController,
                          public ICurrentFlowGameDelegate,
                          public IGravityGameDelegate {
 public:
-    void ballEnteredCameraTracking(ColorBall*, TriggerCameraTracking*) override {}
-    void ballExitedCameraTracking(ColorBall*, TriggerCameraTracking*) override {}
-    void ballEnteredCurrentFlow(ColorBall*, TriggerSwitchCurrent*) override {}
-    void ballExitedCurrentFlow(ColorBall*, TriggerSwitchCurrent*) override {}
-    void ballEnteredGravity(ColorBall*, TriggerSwitchGravity*) override {}
+    void ballEnteredCameraTracking(IColorBall*, TriggerCameraTracking*) override {}
+    void ballExitedCameraTracking(IColorBall*, TriggerCameraTracking*) override {}
+    void ballEnteredCurrentFlow(IColorBall*, TriggerSwitchCurrent*) override {}
+    void ballExitedCurrentFlow(IColorBall*, TriggerSwitchCurrent*) override {}
+    void ballEnteredGravity(IColorBall*, TriggerSwitchGravity*) override {}
 };
 
 TEST_F(ItemTemplatesTest, MovementZonesTakeTheActiveModeAsHandlerOnlyWhenItHandlesThem) {

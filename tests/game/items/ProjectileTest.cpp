@@ -10,7 +10,7 @@
 #include "items/PhysicalObstacleBouncer.h"
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
-#include "levels/LevelItemCollider.h"
+#include "obstacles/LevelItemCollider.h"
 #include "stage/PrismhopCamera.h"
 
 namespace itemstest {

@@ -28,14 +28,14 @@ public:
     std::vector<std::string> log;
     std::vector<int> usesSeen;
     Vec2 velocityAtBoost;
-    void ballEnteredBoost(ColorBall* b, GameObject* obj) override {
+    void ballEnteredBoost(IColorBall* b, GameObject* obj) override {
         log.push_back("boost:" + obj->name());
-        velocityAtBoost = b->mRB->velocity();
+        velocityAtBoost = b->getRigidbody()->velocity();
     }
-    void ballEnteredTeleport(ColorBall*, GameObject* obj) override {
+    void ballEnteredTeleport(IColorBall*, GameObject* obj) override {
         log.push_back("teleport:" + obj->name());
     }
-    void ballEnteredGravity(ColorBall*, TriggerSwitchGravity* grav) override {
+    void ballEnteredGravity(IColorBall*, TriggerSwitchGravity* grav) override {
         usesSeen.push_back(grav->timesUsed);
     }
 };

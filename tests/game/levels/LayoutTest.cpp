@@ -7,7 +7,7 @@
 #include "engine/core/Templates.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/EndlessScheduleEntries.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItem.h"

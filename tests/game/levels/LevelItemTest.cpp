@@ -15,14 +15,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
-#include "items/Collectible.h"
 #include "items/SpatialPartitionManager.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
-#include "levels/LevelItemCollider.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleAnimRotate.h"
 
 namespace {

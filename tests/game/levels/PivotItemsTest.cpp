@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutLoader.h"
 #include "support/EngineTest.h"

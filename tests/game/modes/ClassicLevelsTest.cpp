@@ -5,7 +5,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Templates.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"

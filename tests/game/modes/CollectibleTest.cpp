@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModel.h"
-#include "items/Collectible.h"
 #include "items/ICollectibleDelegate.h"
+#include "levels/Collectible.h"
 #include "levels/LevelLayoutLoader.h"
 #include "support/EngineTest.h"
 
@@ -15,7 +15,7 @@ class RecordingDelegate : public engine::Behaviour, public ICollectibleDelegate 
 public:
     int spawned = 0, collected = 0;
     void itemSpawning(Collectible*) override { ++spawned; }
-    void collectItem(Collectible* item, ColorBall*, engine::GameObject*) override {
+    void collectItem(Collectible* item, IColorBall*, engine::GameObject*) override {
         ++collected;
         item->consumeItem();
     }

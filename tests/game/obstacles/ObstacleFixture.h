@@ -29,8 +29,8 @@ class RecordingGame : public engine::Behaviour, public IGameControllerDelegate {
 public:
     struct Hit {
         bool kill;
-        ColorBall* ball;
-        LevelItem* item;
+        IColorBall* ball;
+        ILevelItem* item;
         engine::GameObject* killObject;
     };
     std::vector<Hit> hits;
@@ -40,15 +40,15 @@ public:
     void saveGame() override {}
     void restartGame() override {}
     void ReloadGame() override {}
-    void levelComplete(ColorBall*, float, TriggerEndGoal*) override {}
+    void levelComplete(IColorBall*, float, TriggerEndGoal*) override {}
     void levelFailed() override {}
-    void hitObstacle(ColorBall* ball, LevelItem* obstacle) override {
+    void hitObstacle(IColorBall* ball, ILevelItem* obstacle) override {
         hits.push_back({false, ball, obstacle, nullptr});
     }
-    void hitKill(ColorBall* ball, engine::GameObject* killObject) override {
+    void hitKill(IColorBall* ball, engine::GameObject* killObject) override {
         hits.push_back({true, ball, nullptr, killObject});
     }
-    void ballSwitchedColor(ColorBall*) override {}
+    void ballSwitchedColor(IColorBall*) override {}
     void requestInputPause() override {}
     void requestInputResume() override {}
 };

@@ -18,8 +18,8 @@
 #include "framework/TimeModel.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelItemBrick.h"
-#include "levels/LevelItemCollider.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/LevelItemCollider.h"
 #include "play/ColorBall.h"
 #include "play/ColorBallDelegates.h"
 #include "playerdata/SettingsModel.h"
@@ -82,10 +82,10 @@ public:
 class BrickProbe : public engine::Behaviour, public ICollideGameDelegate {
 public:
     std::vector<std::string> log;
-    void ballHitBrick(ColorBall*, LevelItemBrick* b) override {
+    void ballHitBrick(IColorBall*, LevelItemBrick* b) override {
         log.push_back("brick:" + b->gameObject()->name());
     }
-    void ballHitBoundary(ColorBall*, LevelItemBrick* b) override {
+    void ballHitBoundary(IColorBall*, LevelItemBrick* b) override {
         log.push_back("boundary:" + b->gameObject()->name());
     }
     void brickDamaged(LevelItemBrick* b, ObstacleDamageModel*) override {

@@ -15,7 +15,7 @@ namespace {
 class DirectTriggerProbe : public engine::Behaviour, public IDirectTriggerDelegate {
 public:
     int fired = 0;
-    void directBallTrigger(ColorBall*) override { ++fired; }
+    void directBallTrigger(IColorBall*) override { ++fired; }
 };
 
 // A straight track along x; the distance along it is the x coordinate.

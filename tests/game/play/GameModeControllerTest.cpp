@@ -4,7 +4,7 @@
 #include "engine/core/Templates.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "obstacles/ObstacleChannelSwitch.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"

@@ -19,7 +19,7 @@
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"

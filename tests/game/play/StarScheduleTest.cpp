@@ -9,7 +9,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "game/framework/ScriptedRandom.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
 #include "support/EngineTest.h"

@@ -1,4 +1,4 @@
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 
 #include <algorithm>
 
@@ -13,10 +13,9 @@
 #include "framework/Tools.h"
 #include "items/ICollectibleDelegate.h"
 #include "items/PhysicalObstacle.h"
-#include "play/ColorBall.h"
-#include "play/GameControllerPrismhop.h"
+#include "obstacles/IColorBall.h"
+#include "obstacles/IGameEffects.h"
 #include "playerdata/GameModeModel.h"
-#include "screens/FX.h"
 
 ENGINE_REGISTER_COMPONENT(Collectible);
 ENGINE_REGISTER_COMPONENT(CollectibleTrigger);
@@ -70,8 +69,8 @@ void Collectible::startInstance() {
         spawnItem(false);
     else
         showItem(false);
-    if (FX::instance && collectFx)
-        FX::warmupCustom(collectFx.get(), 2);
+    if (IGameEffects::active && collectFx)
+        IGameEffects::warmupCustom(collectFx.get(), 2);
 }
 
 void Collectible::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
@@ -126,7 +125,7 @@ void Collectible::triggerEntered(engine::Collider2D* other, engine::Collider2D* 
     if (consumed || !other)
         return;
     if (collectMode == CollectMode::Ball || collectMode == CollectMode::BothBallAndPaddle)
-        if (auto* ball = other->getComponent<ColorBall>(); ball && gameDelegate) {
+        if (auto* ball = other->getComponent<IColorBall>(); ball && gameDelegate) {
             gameDelegate->collectItem(this, ball, nullptr);
             return;
         }
@@ -369,8 +368,8 @@ void Collectible::setupTriggers(engine::GameObject* parent) {
 }
 
 void Collectible::setupDelegate() {
-    if (GameControllerPrismhop::instance)
-        gameDelegate = static_cast<ICollectibleDelegate*>(GameControllerPrismhop::instance.get());
+    if (ICollectibleDelegate::runDelegate)
+        gameDelegate = ICollectibleDelegate::runDelegate.get();
     else if (sceneDelegate)
         gameDelegate = sceneDelegate;
 }

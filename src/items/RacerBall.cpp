@@ -1,4 +1,4 @@
-#include "play/RacerBall.h"
+#include "items/RacerBall.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"

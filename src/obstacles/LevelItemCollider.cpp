@@ -1,8 +1,8 @@
-#include "levels/LevelItemCollider.h"
+#include "obstacles/LevelItemCollider.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
-#include "levels/LevelItem.h"
+#include "obstacles/ILevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemCollider);
 

@@ -4,7 +4,7 @@
 namespace engine {
 class Collider2D;
 }
-class LevelItem;
+class ILevelItem;
 
 // Marks a collider as part of a level item and names that item; its presence tells level-item
 // colliders from every other collider. With overrideBallTriggers it forwards the contacts of its
@@ -12,7 +12,7 @@ class LevelItem;
 class LevelItemCollider : public engine::Behaviour {
 public:
     bool overrideBallTriggers = false;
-    engine::Ref<LevelItem> parent;
+    engine::Ref<ILevelItem> parent;
     // The collider on this object, taken at the first frame.
     engine::Ref<engine::Collider2D> mCol;
 
