@@ -11,6 +11,7 @@
 #include "framework/Extensions.h"
 #include "framework/StableStringHash.h"
 #include "meta/AdventModel.h"
+#include "play/IRunChallenges.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/GameModeModel.h"
@@ -92,6 +93,38 @@ void countEndlessScore(int32_t score) {
     if (SystemTimeModel::ValidTime() && AppModel::ActiveMode() == challenges.currentEndlessChallenge)
         challenges.endlessSlot.incrementProgress(score);
 }
+
+// A finished run's side of the challenges, for the game controller.
+class RunChallenges final : public IRunChallenges {
+public:
+    std::vector<ChallengeSlot*> completeWonLevel() override {
+        auto& challenges = ChallengeModel::Instance();
+        std::vector<ChallengeSlot*> completed;
+        if (challenges.isDailyChallengeActive() && challenges.isDailyLevelActive())
+            completed.push_back(&challenges.dailySlot);
+        if (challenges.isEventChallengeActive() && challenges.isEventLevelActive())
+            completed.push_back(&challenges.eventSlot);
+        if (challenges.isDoubleChallengeActive() && challenges.isDoubleLevelActive() &&
+            challenges.isDoubleChallengeUnlocked())
+            completed.push_back(&challenges.doubleSlot);
+        for (ChallengeSlot* slot : completed)
+            slot->setProgress(1);
+        return completed;
+    }
+    ChallengeSlot* runSlot(bool endless) override {
+        auto& challenges = ChallengeModel::Instance();
+        return endless ? &challenges.endlessSlot : &challenges.streakSlot;
+    }
+    bool hasCompleted(const ChallengeSlot* slot) const override { return slot->hasCompleted(); }
+    void recordCompletedChallenge() override { ChallengeModel::Instance().recordCompletedChallenge(); }
+    bool streakChallengeActive() override {
+        const auto& challenges = ChallengeModel::Instance();
+        return challenges.isChallengeActive(challenges.streakSlot);
+    }
+};
+
+RunChallenges runChallenges;
+[[maybe_unused]] const bool runChallengesSet = (IRunChallenges::current = &runChallenges, true);
 
 [[maybe_unused]] const bool sessionHeard = (AppSession::OnWinRecorded.add<&countWin>(),
                                             AppSession::OnEndlessRecorded.add<&countEndlessScore>(), true);

@@ -40,7 +40,6 @@
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
-#include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
 #include "stage/PrismhopCamera.h"

@@ -10,6 +10,7 @@
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "play/GameController.h"
 #include "play/IDragDropGameController.h"
+#include "play/IGameSummaryView.h"
 #include "play/ITapGameController.h"
 #include "playerdata/CustomBallModel.h"
 #include "services/Analytics.h"
@@ -25,7 +26,6 @@ class GameContinueViewPrismhop;
 class GameModeController;
 class ModeRewardEntry;
 class GameSessionPrismhop;
-class GameSummaryViewPrismhop;
 class GameTimerView;
 class PrismhopAudioModel;
 class PrismhopCamera;
@@ -46,6 +46,9 @@ class GameControllerPrismhop : public GameController,
 public:
     // The game controller of the loaded game scene.
     static inline engine::Ref<GameControllerPrismhop> instance;
+    // Where the level grid jumps when the player goes back to it; the mode list sets it as the game
+    // loads.
+    static inline void (*requestGridJump)(AppModel::Mode mode, int level) = nullptr;
     // Makes every mode's game scene name open the game scene document.
     static void registerGameSceneNames();
     // Whether a mode controller of the game scene plays the mode (read from the scene's data, so that
@@ -56,7 +59,7 @@ public:
     GameSessionPrismhop* game = nullptr;
     engine::Ref<PrismhopCamera> gameCamera;
     engine::Ref<GameTimerView> timerView;
-    engine::Ref<GameSummaryViewPrismhop> gameSummaryView;
+    engine::Ref<IGameSummaryView> gameSummaryView;
     engine::Ref<GameContinueViewPrismhop> gameContinueView;
     engine::Ref<GameContinueViewPrismhop> gameInstantContinueView;
     engine::Ref<SharingController> sharingController;
@@ -207,6 +210,10 @@ public:
     void viewStats();
 
 private:
+    static void requestLevelGridJump(AppModel::Mode mode, int level) {
+        if (requestGridJump)
+            requestGridJump(mode, level);
+    }
     bool trackedMode() const;
     void playSound(engine::AudioSource* source);
     void trackRunEvent(const std::string& event, const Analytics::Parameters& params, Analytics::Level level);

@@ -8,7 +8,6 @@
 #include "framework/GameplayEvents.h"
 #include "framework/TimeModel.h"
 #include "levels/LevelLayoutModel.h"
-#include "meta/ChallengeModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
@@ -22,14 +21,13 @@
 #include "play/GameModeController.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/GameplayStates.h"
+#include "play/IRunChallenges.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AppSession.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/ProgressModel.h"
-#include "screens/GameModeSelectController.h"
-#include "screens/GameSummaryViewPrismhop.h"
 #include "services/AdModel.h"
 #include "services/SharingController.h"
 
@@ -236,18 +234,8 @@ void GameControllerPrismhop::confirmEndGame(bool didWin, float delayTime) {
     const int score = engine::Mathf::roundToInt(game->score);
     Inventory::Instance().earn(Inventory::Currency::Stars, stars);
     std::vector<ChallengeSlot*> completed;
-    if (didWin) {
-        auto& challenges = ChallengeModel::Instance();
-        if (challenges.isDailyChallengeActive() && challenges.isDailyLevelActive())
-            completed.push_back(&challenges.dailySlot);
-        if (challenges.isEventChallengeActive() && challenges.isEventLevelActive())
-            completed.push_back(&challenges.eventSlot);
-        if (challenges.isDoubleChallengeActive() && challenges.isDoubleLevelActive() &&
-            challenges.isDoubleChallengeUnlocked())
-            completed.push_back(&challenges.doubleSlot);
-        for (ChallengeSlot* slot : completed)
-            slot->setProgress(1);
-    }
+    if (didWin && IRunChallenges::current)
+        completed = IRunChallenges::current->completeWonLevel();
     showSummary(didWin, stars, score, delayTime, std::move(completed));
 }
 
@@ -260,16 +248,16 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
     saveProgress(didWin);
     const float topScore = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
     const int best = engine::Mathf::roundToInt(topScore);
-    auto& challenges = ChallengeModel::Instance();
-    ChallengeSlot& runSlot = endless ? challenges.endlessSlot : challenges.streakSlot;
-    const bool wasCompleted = runSlot.hasCompleted();
+    IRunChallenges* challenges = IRunChallenges::current;
+    ChallengeSlot* runSlot = challenges ? challenges->runSlot(endless) : nullptr;
+    const bool wasCompleted = runSlot && challenges->hasCompleted(runSlot);
     if (endless)
         AppSession::Instance().recordEndless(game->score, topScore);
     else
         AppSession::Instance().recordChallenge(didWin, AppModel::ActiveDifficulty ==
                                                            GameModeModelTypes::LevelDifficulty::Hard);
-    if (!wasCompleted && runSlot.hasCompleted())
-        completed.push_back(&runSlot);
+    if (runSlot && !wasCompleted && challenges->hasCompleted(runSlot))
+        completed.push_back(runSlot);
     const ModeRewardEntry* progressReward = didWin ? wonModeReward() : nullptr;
     startRoutine(
         Anim::delay(delayTime, [this, didWin, stars, score, best, endless, completed, progressReward] {
@@ -283,8 +271,8 @@ void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, floa
             else
                 gameSummaryView->showLevel(this, stars, score, didWin, completed, progressReward);
         }));
-    for (size_t i = 0; i < completed.size(); ++i)
-        challenges.recordCompletedChallenge();
+    for (size_t i = 0; challenges && i < completed.size(); ++i)
+        challenges->recordCompletedChallenge();
     // The run's outcome is on disk before the summary shows: a player may leave the game from there.
     TransitionView::saveIfNeeded();
 }
@@ -350,12 +338,12 @@ void GameControllerPrismhop::exitGame(bool returnToLevels) {
     if (trackedMode())
         trackRunEvent("LevelExit", generateAnalyticsParams(), Analytics::Level::Normal);
     if (returnToLevels && TransitionView::lastSceneName == AppModel::ModeSelectScene()) {
-        auto& challenges = ChallengeModel::Instance();
-        if (TransitionView::LatchStreak() && !challenges.isChallengeActive(challenges.streakSlot)) {
+        IRunChallenges* challenges = IRunChallenges::current;
+        if (TransitionView::LatchStreak() && challenges && !challenges->streakChallengeActive()) {
             TransitionView::JumpToDCStreak();
             return;
         }
-        GameModeSelectController::requestJumpTo(AppModel::ActiveMode(), AppModel::ActiveLevel);
+        requestLevelGridJump(AppModel::ActiveMode(), AppModel::ActiveLevel);
     }
     TransitionView::LoadLastScene(true);
 }
@@ -385,7 +373,7 @@ void GameControllerPrismhop::nextLevel() {
             --AppModel::ActiveLevel;
             --AppModel::ActiveDisplayLevel;
             unpauseLevel(false);
-            GameModeSelectController::requestJumpTo(mode, AppModel::ActiveLevel);
+            requestLevelGridJump(mode, AppModel::ActiveLevel);
             TransitionView::LoadLastScene(true);
             return;
         }
@@ -421,6 +409,6 @@ void GameControllerPrismhop::levelFileUnreadable(const std::string& fileName) {
     engine::Log::warning("Level file " + fileName + " cannot be played; back to the level grid");
     inputPause();
     if (TransitionView::lastSceneName == AppModel::ModeSelectScene())
-        GameModeSelectController::requestJumpTo(AppModel::ActiveMode(), AppModel::ActiveLevel);
+        requestLevelGridJump(AppModel::ActiveMode(), AppModel::ActiveLevel);
     TransitionView::LoadLastScene(false);
 }

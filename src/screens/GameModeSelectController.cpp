@@ -31,6 +31,9 @@ ENGINE_REGISTER_COMPONENT(GameModeSelectController);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, exit);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, requestMode);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, playCurrentChallenge);
+
+[[maybe_unused]] static const bool gridJumpSet =
+    (GameControllerPrismhop::requestGridJump = &GameModeSelectController::requestJumpTo, true);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, requestResetProgress);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, confirmResetProgress);
 ENGINE_REGISTER_UI_ACTION(GameModeSelectController, confirmResetAchievements);

@@ -7,6 +7,7 @@
 #include "engine/math/Color.h"
 #include "framework/Anim.h"
 #include "framework/ManagedUpdateController.h"
+#include "play/IGameSummaryView.h"
 #include "playerdata/ModeRewardsModel.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ class SummaryAudioModel;
 
 // The end-of-run summary: the level result or the endless score, the star balance counting up, then
 // the run's rewards one at a time, a second apart; its buttons answer only once the last is shown.
-class GameSummaryViewPrismhop : public engine::Behaviour, public IManagedUpdate {
+class GameSummaryViewPrismhop : public IGameSummaryView, public IManagedUpdate {
 public:
     using Step = std::function<void()>;
 
@@ -108,10 +109,12 @@ public:
     void ManagedUpdate() override;
 
     void showLevel(IGameControllerDelegate* delegate, int starsWon, int score, bool didWin,
-                   const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
+                   const std::vector<ChallengeSlot*>& completed,
+                   const ModeRewardEntry* progressReward) override;
     void showEndless(IGameControllerDelegate* delegate, int starsWon, int finalScore, int highScore,
-                     const std::vector<ChallengeSlot*>& completed, const ModeRewardEntry* progressReward);
-    bool isShowing() const { return mShowing && gameObject()->activeInHierarchy(); }
+                     const std::vector<ChallengeSlot*>& completed,
+                     const ModeRewardEntry* progressReward) override;
+    bool isShowing() const override { return mShowing && gameObject()->activeInHierarchy(); }
 
     void animateStarLabel(int start, int end);
     void CheckActionQueue();

@@ -50,13 +50,13 @@ TEST_F(ClassicRunTest, ARunThatClimbsToTheFinishCompletesTheLevel) {
     EXPECT_GT(game->game->score, 0.0f) << "stars were taken on the way";
     EXPECT_TRUE(colorChanged) << "a switcher on the way gave the ball a new colour";
     seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
-    EXPECT_TRUE(game->gameSummaryView->runStarsLabel->gameObject()->activeInHierarchy());
-    EXPECT_NE(game->gameSummaryView->runStarsLabel->text, "+0 STARS") << "the stars taken on the way show";
-    ASSERT_TRUE(game->gameSummaryView->runScoreLabel);
-    EXPECT_TRUE(game->gameSummaryView->runScoreLabel->gameObject()->activeInHierarchy());
-    EXPECT_EQ(game->gameSummaryView->runScoreLabel->text,
+    EXPECT_TRUE(summaryView(game)->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    EXPECT_TRUE(summaryView(game)->runStarsLabel->gameObject()->activeInHierarchy());
+    EXPECT_NE(summaryView(game)->runStarsLabel->text, "+0 STARS") << "the stars taken on the way show";
+    ASSERT_TRUE(summaryView(game)->runScoreLabel);
+    EXPECT_TRUE(summaryView(game)->runScoreLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(summaryView(game)->runScoreLabel->text,
               "SCORE " + std::to_string(static_cast<int>(std::lround(game->game->score))))
         << "the run's score shows under the result";
 }

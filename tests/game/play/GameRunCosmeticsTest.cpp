@@ -75,8 +75,8 @@ TEST_F(GameRunTest, AChallengeBallIsGrantedBeforeItsSlotCountsAsPaid) {
     ASSERT_TRUE(slot.isRewardNeeded());
     engine::LogCapture log;
     bool closed = false;
-    game->gameSummaryView->newDCView->show(
-        &slot, [&] { closed = true; }, game->gameSummaryView.get());
+    summaryView(game)->newDCView->show(
+        &slot, [&] { closed = true; }, summaryView(game));
     EXPECT_TRUE(Inventory::Instance().checkItemOwned(ballId));
     EXPECT_FALSE(slot.isRewardNeeded());
     seconds(0.5f);
@@ -140,7 +140,7 @@ TEST_F(GameRunTest, TheSummaryVideoButtonPulsesAndItsRewardThrowsStars) {
     TransitionView::rewardVideoTimeout = 3.0f;
     loadGame();
     dieOnObstacle();
-    auto* summary = game->gameSummaryView.get();
+    auto* summary = summaryView(game);
     // The button takes taps once the summary's input delay has passed and it has grown in.
     seconds(2.5f + summary->inputDelay + summary->rewardAnimTime);
     ASSERT_TRUE(summary->isShowing());

@@ -46,6 +46,11 @@ using engine::Vec2;
 using engine::Vec3;
 using Mode = AppModel::Mode;
 
+// The summary view of the game scene, as the screens made it.
+inline GameSummaryViewPrismhop* summaryView(const GameControllerPrismhop* game) {
+    return dynamic_cast<GameSummaryViewPrismhop*>(game->gameSummaryView.get());
+}
+
 // The analytics service: records every event sent with its parameters.
 class RecordingAnalytics : public engine::backend::IEngineAnalytics {
 public:

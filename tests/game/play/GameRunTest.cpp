@@ -50,10 +50,10 @@ TEST_F(GameRunTest, ADeathWithNothingTakenFailsTheRunOnceAndShowsTheSummary) {
     EXPECT_EQ(stat(AchieveStatsKey::Die), 1.0f);
     EXPECT_EQ(stat(AchieveStatsKey::GamePlayed), 1.0f);
     EXPECT_EQ(game->game->fails(), 1);
-    EXPECT_FALSE(game->gameSummaryView->isShowing()) << "the summary waits 1.3 s";
+    EXPECT_FALSE(summaryView(game)->isShowing()) << "the summary waits 1.3 s";
     seconds(1.4f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "FAILED");
+    EXPECT_TRUE(summaryView(game)->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "FAILED");
 
     // Further contacts after the end change nothing.
     game->hitKill(ball(), nullptr);
@@ -65,9 +65,9 @@ TEST_F(GameRunTest, RetryFromTheSummaryStartsARunThatTakesTaps) {
     loadGame();
     dieOnObstacle();
     seconds(1.4f);
-    ASSERT_TRUE(game->gameSummaryView->isShowing());
-    seconds(1.1f + game->gameSummaryView->inputDelay);
-    game->gameSummaryView->restartGame();
+    ASSERT_TRUE(summaryView(game)->isShowing());
+    seconds(1.1f + summaryView(game)->inputDelay);
+    summaryView(game)->restartGame();
     seconds(0.5f);
     EXPECT_FALSE(game->gameDone);
     EXPECT_EQ(game->attemptsCount, 2);
@@ -267,8 +267,8 @@ TEST_F(GameRunTest, CompletionPaysTheStarsRoundedHalfToEven) {
         game->levelComplete(ball(), 1.3f, nullptr);
         EXPECT_EQ(stars(), c.paid) << "a run ends once";
         seconds(1.4f);
-        EXPECT_TRUE(game->gameSummaryView->isShowing());
-        EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
+        EXPECT_TRUE(summaryView(game)->isShowing());
+        EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
         EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge,
                                                            GameModeModelTypes::LevelDifficulty::Easy, 0));
     }
@@ -282,7 +282,7 @@ TEST_F(GameRunTest, SteadyTapsThroughADeathPayNoAdvert) {
     loadGame();
     seconds(7.0f);
     ASSERT_TRUE(AdModel::Instance().rewardVideoReady()) << "the scene's adverts have loaded";
-    GameSummaryViewPrismhop* summary = game->gameSummaryView.get();
+    GameSummaryViewPrismhop* summary = summaryView(game);
     // Where the summary's video button shows.
     engine::Vec3 corners[4];
     static_cast<engine::RectTransform*>(summary->rewardBtn->transform())->getWorldCorners(corners);
@@ -327,11 +327,11 @@ TEST_F(GameRunTest, AnEndlessRunKeepsItsBestScoreAndCountsItsPointsOnce) {
     EXPECT_EQ(ProgressModel::Instance().getTopScore(Mode::ClassicEndless), 4.0f);
     EXPECT_EQ(stat(AchieveStatsKey::TotalPoints), 4.0f);
     seconds(1.4f);
-    EXPECT_TRUE(game->gameSummaryView->endlessParent->activeSelf());
-    EXPECT_EQ(game->gameSummaryView->scoreLabel->text, "4");
-    EXPECT_EQ(game->gameSummaryView->highScoreLabel->text, "4");
-    EXPECT_TRUE(game->gameSummaryView->retryBtn->activeInHierarchy()) << "endless play is played again";
-    EXPECT_FALSE(game->gameSummaryView->nextBtn->activeInHierarchy()) << "endless play has no next level";
+    EXPECT_TRUE(summaryView(game)->endlessParent->activeSelf());
+    EXPECT_EQ(summaryView(game)->scoreLabel->text, "4");
+    EXPECT_EQ(summaryView(game)->highScoreLabel->text, "4");
+    EXPECT_TRUE(summaryView(game)->retryBtn->activeInHierarchy()) << "endless play is played again";
+    EXPECT_FALSE(summaryView(game)->nextBtn->activeInHierarchy()) << "endless play has no next level";
 }
 
 TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
@@ -604,15 +604,15 @@ TEST_F(GameRunTest, AWonDailyChallengeLevelIsCompletedAndCounted) {
     EXPECT_TRUE(daily.hasCompleted());
     EXPECT_EQ(stat(AchieveStatsKey::CompleteDailyChallenge), 1.0f);
     seconds(1.4f);
-    ASSERT_EQ(game->gameSummaryView->completedChallenges.size(), 1u);
-    EXPECT_EQ(game->gameSummaryView->completedChallenges[0], &daily);
+    ASSERT_EQ(summaryView(game)->completedChallenges.size(), 1u);
+    EXPECT_EQ(summaryView(game)->completedChallenges[0], &daily);
 }
 
 TEST_F(GameRunTest, TheBackKeyDoesNothingWhileTheSummaryShows) {
     loadGame();
     dieOnObstacle();
     seconds(1.4f);
-    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    ASSERT_TRUE(summaryView(game)->isShowing());
     backKey();
     seconds(0.6f);
     EXPECT_FALSE(game->pauseMenu->isShown());
@@ -654,9 +654,9 @@ TEST_F(GameRunTest, TheRunResultTellsHowTheLevelLastPlayedEnded) {
     EXPECT_EQ(RunResult::outcome(), RunResult::Outcome::Failed);
     EXPECT_EQ(RunResult::line(), "result: failed" + where + " score=1");
 
-    seconds(2.5f + game->gameSummaryView->inputDelay);
-    ASSERT_TRUE(game->gameSummaryView->interactable());
-    game->gameSummaryView->restartGame();
+    seconds(2.5f + summaryView(game)->inputDelay);
+    ASSERT_TRUE(summaryView(game)->interactable());
+    summaryView(game)->restartGame();
     seconds(0.5f);
     EXPECT_EQ(RunResult::line(), "result: quit" + where + " score=0") << "a new run of the level";
 
@@ -718,7 +718,7 @@ namespace {
 
 TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     loadGame();
-    auto* summary = game->gameSummaryView.get();
+    auto* summary = summaryView(game);
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(summary->newDCView);
     EXPECT_TRUE(summary->tierRewardView);
@@ -742,7 +742,7 @@ TEST_F(GameRunTest, AFinishIsOnDiskAtTheSummaryAndAQuitSignalSavesWhatIsLeft) {
     game->levelComplete(ball(), 1.3f, nullptr);
     const int balance = stars();
     seconds(1.4f);
-    ASSERT_TRUE(game->gameSummaryView->isShowing());
+    ASSERT_TRUE(summaryView(game)->isShowing());
 
     ProgressModel::Instance().Load();
     EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));

@@ -106,7 +106,7 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     seconds(4.2f);
     EXPECT_FALSE(offer->isShowing()) << "the countdown declined for the player";
     EXPECT_TRUE(game->gameDone);
-    GameSummaryViewPrismhop* summary = game->gameSummaryView.get();
+    GameSummaryViewPrismhop* summary = summaryView(game);
     for (int i = 0; i < 120 && !summary->isShowing(); ++i)
         frames(1);
     ASSERT_TRUE(summary->isShowing());
