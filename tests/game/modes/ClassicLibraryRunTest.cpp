@@ -5,13 +5,14 @@
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
 #include "obstacles/ObstacleAnimMove.h"
+#include "obstacles/ObstacleTargetFollow.h"
 #include "obstacles/SpriteRecolor.h"
 #include "playerdata/GameModeModel.h"
 
 namespace runtest {
 namespace {
 
-// The first hard level, where the trigger-driven gate is first met.
+// The first hard level, where the trigger-driven gate and the followers are first met.
 class ClassicLibraryRunTest : public GameRunTest {
 protected:
     void loadHardLevel() {
@@ -89,6 +90,19 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     for (engine::GameObject* lamp : lamps)
         EXPECT_EQ(lamp->getComponent<SpriteRecolor>()->colorType, colorAtLamps)
             << "the lamps past the gate took the colour the ball had there";
+}
+
+TEST_F(ClassicLibraryRunTest, FollowersTakeTheirHomeWhereTheirObstacleStandsInTheLevel) {
+    loadHardLevel();
+    LevelItem* circle = firstItem("follow-circle");
+    ASSERT_NE(circle, nullptr);
+    ASSERT_GT(circle->getPosition().y, 5.0f) << "the obstacle stands well up the level";
+    auto followers = circle->gameObject()->getComponentsInChildren<ObstacleTargetFollow>(true);
+    ASSERT_EQ(followers.size(), 4u);
+    for (ObstacleTargetFollow* f : followers) {
+        EXPECT_NEAR(f->startPos.y, circle->getPosition().y, 1e-3f) << f->gameObject()->name();
+        EXPECT_NEAR(f->startPos.x, circle->getPosition().x, 1e-3f) << f->gameObject()->name();
+    }
 }
 
 } // namespace
