@@ -4,6 +4,7 @@
 #include "items/Obstacle.h"
 #include "items/ObstacleEventPublisher.h"
 #include "items/ObstacleParent.h"
+#include "obstacles/ObstacleAnimBase.h"
 
 namespace {
 template <class T> T* at(const std::vector<engine::Ref<T>>& v, int32_t i) {
@@ -74,6 +75,11 @@ void ObstacleRegistry::OnClosestParentChange(int32_t p) {
         if (!t)
             continue;
         const auto index = static_cast<int32_t>(i);
-        t->gameObject()->setActive(p - obstacleOffset <= index && index <= p + obstacleOffset);
+        const bool shown = p - obstacleOffset <= index && index <= p + obstacleOffset;
+        if (shown == t->gameObject()->activeSelf())
+            continue;
+        // The item's clock ran on while its group was hidden; showing it must not restart it.
+        ObstacleAnimBase::ResumeScope resume;
+        t->gameObject()->setActive(shown);
     }
 }

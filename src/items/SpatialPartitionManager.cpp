@@ -15,9 +15,15 @@ void SpatialPartitionManager::awake() {
         return;
     }
     Singleton = this;
+    // The scene's own tree managers are duplicates once the first ones kept theirs across a scene
+    // load: a type maps to its live manager, the listed one only while none has woken.
     for (const auto& manager : QuadTreeManagers)
-        if (manager)
-            TypeToQuadTreeMapping[manager->quadTreeType] = manager;
+        if (manager) {
+            QuadTreeManager* live = QuadTreeManager::liveOf(manager->quadTreeType);
+            TypeToQuadTreeMapping[manager->quadTreeType] = live ? live : manager.get();
+        }
+    // The mode was picked before the scene that holds the manager loaded.
+    OnModeChange(AppModel::ActiveMode());
 }
 
 void SpatialPartitionManager::onEnable() {
@@ -51,5 +57,8 @@ QuadTreeManager* SpatialPartitionManager::treeOf(QuadTreeType type) {
     if (!Singleton)
         return nullptr;
     auto it = Singleton->TypeToQuadTreeMapping.find(type);
-    return it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : it->second.get();
+    QuadTreeManager* mapped = it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : it->second.get();
+    // A listed manager that went as a duplicate leaves its type to the live one.
+    return mapped ? mapped
+                  : (it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : QuadTreeManager::liveOf(type));
 }

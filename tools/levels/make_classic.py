@@ -450,6 +450,50 @@ def library():
         write(f"templates/obstacles/{doc['name']}.json", doc)
 
 
+# ---- culling ----
+
+def has_collider(node):
+    return any(c["type"].endswith("Collider2D") for c in node.get("components", []))
+
+
+def collider_nodes(node):
+    found = [node] if has_collider(node) else []
+    for child in node.get("children", []):
+        found += collider_nodes(child)
+    return found
+
+
+def prepare_culling(rel):
+    """Splits a library template into its group and obstacle for the proximity culling: the child that
+    holds the coloured parts becomes the group (hidden when it lies far from the ball while its item
+    runs on) and its own obstacle, listing every collider below it, all of which may be on while it
+    is the obstacle nearest the ball."""
+    path = os.path.join(ASSETS, rel)
+    doc = json.load(open(path))
+    children = [c for c in doc.get("children", []) if "template" not in c]
+    group = max(children, key=lambda c: len(collider_nodes(c)))
+    group["id"] = "cullGroup"
+    colliders = collider_nodes(group)
+    refs = []
+    for i, node in enumerate(colliders):
+        node.setdefault("id", f"cullCollider{i}")
+        refs.append({"ref": node["id"]})
+    comps = [c for c in group.get("components", []) if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    comps += [
+        {"type": "ObstacleParent", "Obstacles": [{"ref": "cullGroup"}], "ObstacleTransforms": [{"ref": "cullGroup"}]},
+        {"type": "KClosestObstacle", "colliderModel": {"colliders": refs}, "collidersToEnable": len(refs)},
+    ]
+    group["components"] = comps
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+
+
+def culling():
+    for template in sorted({entry[0] for entry in OBSTACLES.values()}):
+        prepare_culling(f"templates/{template}.json")
+
+
 # ---- the catalogue ----
 
 # name: (library template, size, endless start, forced colour, star inside, reversible, extra overrides)
@@ -649,5 +693,6 @@ def mode_template(catalog):
 if __name__ == "__main__":
     specials()
     library()
+    culling()
     catalogue()
     mode_template(levels())

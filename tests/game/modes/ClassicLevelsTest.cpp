@@ -162,9 +162,11 @@ TEST_F(ClassicLevelsTest, EveryCatalogueObstacleIsPlayedAndTheNewerKindsComeLate
                 tiersOf[*e.name].insert(tier);
         }
     // The coloured variants of the ring and the square are for endless play only.
-    for (const CatalogEntry& entry : catalogs.front()->obstacles)
-        if (entry.name.find("ring-4-") != 0 && entry.name != "square-3")
+    for (const CatalogEntry& entry : catalogs.front()->obstacles) {
+        if (entry.name.find("ring-4-") != 0 && entry.name != "square-3") {
             EXPECT_FALSE(tiersOf[entry.name].empty()) << entry.name << ": no level plays it";
+        }
+    }
     for (const char* later : {"flip-bar", "fade-square", "path-circle", "spline-rail", "switch-ring",
                               "follow-circle", "trigger-gate", "burst-physical", "grid-star"})
         EXPECT_FALSE(tiersOf[later].count("easy")) << later << " is not for the first tier";
