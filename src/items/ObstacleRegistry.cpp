@@ -70,6 +70,7 @@ void ObstacleRegistry::OnClosestParentChange(int32_t p) {
     // so the list changes under the walk: the walk goes over the list as it stood, so that no group
     // is skipped and none is judged by a place it has only taken since.
     const auto groups = parentTransforms;
+    const auto parents = ParentRegistry;
     for (size_t i = 0; i < groups.size(); ++i) {
         engine::Transform* t = groups[i].get();
         if (!t)
@@ -80,6 +81,8 @@ void ObstacleRegistry::OnClosestParentChange(int32_t p) {
             continue;
         // The item's clock ran on while its group was hidden; showing it must not restart it.
         ObstacleAnimBase::ResumeScope resume;
+        if (i < parents.size() && parents[i])
+            parents[i]->hiddenByCulling = !shown;
         t->gameObject()->setActive(shown);
     }
 }

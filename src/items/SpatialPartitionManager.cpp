@@ -57,8 +57,8 @@ QuadTreeManager* SpatialPartitionManager::treeOf(QuadTreeType type) {
     if (!Singleton)
         return nullptr;
     auto it = Singleton->TypeToQuadTreeMapping.find(type);
-    QuadTreeManager* mapped = it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : it->second.get();
+    if (it == Singleton->TypeToQuadTreeMapping.end())
+        return nullptr;
     // A listed manager that went as a duplicate leaves its type to the live one.
-    return mapped ? mapped
-                  : (it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : QuadTreeManager::liveOf(type));
+    return it->second ? it->second.get() : QuadTreeManager::liveOf(type);
 }

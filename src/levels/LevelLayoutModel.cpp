@@ -12,6 +12,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/Collectible.h"
+#include "items/ObstacleParent.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelDebugLog.h"
@@ -195,6 +196,12 @@ LevelItem* LevelLayoutModel::takeItem(engine::GameObject* prefab, std::optional<
         mTransform->transformPoint(layout->nextItemPosition(size.value_or(item->size))));
     item->transform()->setParent(mTransform.get(), true);
     item->transform()->setAsLastSibling();
+    // A group the culling hid while the instance was last in play comes back with it.
+    for (ObstacleParent* group : instance->getComponentsInChildren<ObstacleParent>(true))
+        if (group->hiddenByCulling) {
+            group->hiddenByCulling = false;
+            group->gameObject()->setActive(true);
+        }
     instance->setActive(true);
     return item;
 }

@@ -472,7 +472,7 @@ def prepare_culling(rel):
     doc = json.load(open(path))
     children = [c for c in doc.get("children", []) if "template" not in c]
     group = max(children, key=lambda c: len(collider_nodes(c)))
-    group["id"] = "cullGroup"
+    group_id = group.setdefault("id", "cullGroup")
     colliders = collider_nodes(group)
     refs = []
     for i, node in enumerate(colliders):
@@ -480,7 +480,7 @@ def prepare_culling(rel):
         refs.append({"ref": node["id"]})
     comps = [c for c in group.get("components", []) if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
     comps += [
-        {"type": "ObstacleParent", "Obstacles": [{"ref": "cullGroup"}], "ObstacleTransforms": [{"ref": "cullGroup"}]},
+        {"type": "ObstacleParent", "Obstacles": [{"ref": group_id}], "ObstacleTransforms": [{"ref": group_id}]},
         {"type": "KClosestObstacle", "colliderModel": {"colliders": refs}, "collidersToEnable": len(refs)},
     ]
     group["components"] = comps

@@ -168,5 +168,63 @@ TEST_F(ClassicCullingTest, CullingOnKeepsTheSameRunAsCullingOff) {
     expectSameRun(blindOn, blindOff);
 }
 
+TEST_F(ClassicCullingTest, TheNextLevelsSceneUsesTheTreesKeptFromTheFirst) {
+    startLevel(true);
+    if (HasFatalFailure())
+        return;
+    QuadTreeManager* items = QuadTreeManager::liveOf(QuadTreeType::LevelItem);
+    QuadTreeManager* parts = QuadTreeManager::liveOf(QuadTreeType::ColorObstacle);
+    ASSERT_TRUE(items && parts);
+    // The next level loads the game scene again, with its own tree managers, now duplicates.
+    AppModel::ActiveLevel = 1;
+    loadGame();
+    EXPECT_EQ(QuadTreeManager::liveOf(QuadTreeType::LevelItem), items);
+    EXPECT_EQ(QuadTreeManager::liveOf(QuadTreeType::ColorObstacle), parts);
+    EXPECT_EQ(SpatialPartitionManager::treeOf(QuadTreeType::LevelItem), items);
+    EXPECT_EQ(SpatialPartitionManager::treeOf(QuadTreeType::ColorObstacle), parts);
+    engine::GameObject* sceneTree = engine::GameObject::find("Level Item Tree");
+    ASSERT_NE(sceneTree, nullptr);
+    if (sceneTree != items->gameObject()) {
+        EXPECT_EQ(sceneTree->getComponent<LevelItemQuadTreeManager>(), nullptr)
+            << "the scene's duplicate manager removed itself";
+    }
+    // Climbing, the parts the ball reaches have their colliders switched on by the kept trees.
+    ball()->setInvincible(1000.0f);
+    int nearOn = 0;
+    for (int i = 0; i < 40 && !game->gameDone; ++i) {
+        tap();
+        frames(14);
+        for (const auto& part : ColorObstacle::ActiveObstacles)
+            if (part && part->localCollider && part->localCollider->enabled() &&
+                (part->transform()->position() - ball()->getPosition()).magnitude() < 3.0f)
+                ++nearOn;
+    }
+    EXPECT_GT(nearOn, 0);
+}
+
+TEST_F(ClassicCullingTest, EndlessItemsUsedAgainBringBackTheGroupsTheCullingHid) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    ASSERT_TRUE(SpatialPartitionManager::partitioningOn());
+    ball()->setInvincible(1000.0f);
+    bool hidSome = false;
+    for (int i = 0; i < 120 && !game->gameDone; ++i) {
+        tap();
+        frames(14);
+        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+            for (ObstacleParent* group : item->gameObject()->getComponentsInChildren<ObstacleParent>(true)) {
+                hidSome = hidSome || group->hiddenByCulling;
+                // Near the ball every group shows, whether its item is new or used again.
+                if (std::abs(item->getPosition().y - ballY()) < 4.0f) {
+                    ASSERT_TRUE(group->gameObject()->activeSelf())
+                        << item->gameObject()->name() << " at " << item->getPosition().y << ", ball at "
+                        << ballY();
+                }
+            }
+    }
+    EXPECT_TRUE(hidSome) << "the climb was long enough for the culling to hide groups";
+    EXPECT_GT(ballY(), 150.0f) << "the climb went past items used again";
+}
+
 } // namespace
 } // namespace runtest
