@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the classic mode's content: its special items (start, end, star, best-score line, the
-switchers of every colour combination, the three gaps), its obstacle catalogue over the obstacle
-library, its mode template, and one level file for every level of its four tiers.
+switchers of every colour combination, the three gaps), the obstacles it adds to the obstacle
+library, the culling's group and obstacle on every library obstacle it uses, its obstacle catalogue
+over the library, its mode template, and one level file for every level of its four tiers.
 
 Deterministic: every level is drawn from a random generator seeded by its tier and index, so running
 the script again rewrites the same files. Run from the repository root:
