@@ -44,7 +44,7 @@ void PrefabPool::warmup(const engine::GameObject* prefab, int poolSize) {
             return;
 }
 
-engine::GameObject* PrefabPool::getInstance(const engine::GameObject* prefab) {
+engine::GameObject* PrefabPool::takeInstance(const engine::GameObject* prefab) {
     if (!prefab)
         return nullptr;
     if (!listOf(prefab))
@@ -52,9 +52,17 @@ engine::GameObject* PrefabPool::getInstance(const engine::GameObject* prefab) {
     Instances& list = *listOf(prefab);
     dropGone(list);
     for (auto& instance : list)
-        if (!instance->activeInHierarchy())
-            return Extensions::Activate(instance.get());
-    return Extensions::Activate(make(prefab, list));
+        if (!instance->activeInHierarchy()) {
+            // An instance that is off only through its parent is switched off itself, so that the
+            // caller's activation is the one that wakes it.
+            Extensions::Deactivate(instance.get());
+            return instance.get();
+        }
+    return make(prefab, list);
+}
+
+engine::GameObject* PrefabPool::getInstance(const engine::GameObject* prefab) {
+    return Extensions::Activate(takeInstance(prefab));
 }
 
 void PrefabPool::returnToPool(engine::GameObject* instance) {

@@ -17,6 +17,8 @@ public:
     // The earliest-made instance not active in the hierarchy, made active; a new one when all are in
     // use. None for no template.
     engine::GameObject* getInstance(const engine::GameObject* prefab);
+    // The same instance still inactive, for a caller that places it before its components wake.
+    engine::GameObject* takeInstance(const engine::GameObject* prefab);
     // Deactivates every instance of the template and puts it back under the pool's parent.
     void deactivateAll(const engine::GameObject* prefab);
     void deactivateAll();

@@ -20,6 +20,8 @@ public:
     int32_t registryIndex = 0;
     std::string dependencyFilename = "ObstacleOptimizationDependencies";
     bool bRecycle = false;
+    // The culling hid the group; the item that holds it brings it back when it is used again.
+    bool hiddenByCulling = false;
 
     template <class F> static void fields(F& f) {
         f("Obstacles", &ObstacleParent::Obstacles);

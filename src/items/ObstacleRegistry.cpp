@@ -4,6 +4,7 @@
 #include "items/Obstacle.h"
 #include "items/ObstacleEventPublisher.h"
 #include "items/ObstacleParent.h"
+#include "obstacles/ObstacleAnimBase.h"
 
 namespace {
 template <class T> T* at(const std::vector<engine::Ref<T>>& v, int32_t i) {
@@ -69,11 +70,19 @@ void ObstacleRegistry::OnClosestParentChange(int32_t p) {
     // so the list changes under the walk: the walk goes over the list as it stood, so that no group
     // is skipped and none is judged by a place it has only taken since.
     const auto groups = parentTransforms;
+    const auto parents = ParentRegistry;
     for (size_t i = 0; i < groups.size(); ++i) {
         engine::Transform* t = groups[i].get();
         if (!t)
             continue;
         const auto index = static_cast<int32_t>(i);
-        t->gameObject()->setActive(p - obstacleOffset <= index && index <= p + obstacleOffset);
+        const bool shown = p - obstacleOffset <= index && index <= p + obstacleOffset;
+        if (shown == t->gameObject()->activeSelf())
+            continue;
+        // The item's clock ran on while its group was hidden; showing it must not restart it.
+        ObstacleAnimBase::ResumeScope resume;
+        if (i < parents.size() && parents[i])
+            parents[i]->hiddenByCulling = !shown;
+        t->gameObject()->setActive(shown);
     }
 }

@@ -33,6 +33,19 @@ std::map<QuadTreeType, bool>& QuadTreeManager::isSingleInstance() {
     return marks.get();
 }
 
+namespace {
+std::map<QuadTreeType, engine::Ref<QuadTreeManager>>& liveManagers() {
+    static engine::RunScoped<std::map<QuadTreeType, engine::Ref<QuadTreeManager>>> live;
+    return live.get();
+}
+} // namespace
+
+QuadTreeManager* QuadTreeManager::liveOf(QuadTreeType type) {
+    auto& live = liveManagers();
+    auto it = live.find(type);
+    return it == live.end() ? nullptr : it->second.get();
+}
+
 void QuadTreeManager::awake() {
     auto& marks = isSingleInstance();
     if (marks[quadTreeType]) {
@@ -41,14 +54,15 @@ void QuadTreeManager::awake() {
     }
     marks[quadTreeType] = true;
     mOwnsType = true;
+    liveManagers()[quadTreeType] = this;
+    // The mode was picked before the game scene loaded.
+    CurrentMode = AppModel::ActiveMode();
     engine::dontDestroyOnLoad(gameObject());
     QuadTree = std::make_unique<Kestrune::Optimizations::QuadTree>(maxNumberOfDTOsPerQuadrantUntilSplit,
                                                                    quadTreeRect);
     // A manager that replaces a destroyed one takes its place in the live partition manager.
     if (SpatialPartitionManager::Singleton) {
-        auto& mapping = SpatialPartitionManager::Singleton->TypeToQuadTreeMapping;
-        if (!mapping[quadTreeType])
-            mapping[quadTreeType] = this;
+        SpatialPartitionManager::Singleton->TypeToQuadTreeMapping[quadTreeType] = this;
     }
 }
 

@@ -47,6 +47,9 @@ public:
 
     // Which tree types have a live manager.
     static std::map<QuadTreeType, bool>& isSingleInstance();
+    // The live manager of the type, the one that kept its tree across scene loads; none before one
+    // woke.
+    static QuadTreeManager* liveOf(QuadTreeType type);
 
     void awake() override;
     void onEnable() override;

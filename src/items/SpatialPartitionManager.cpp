@@ -19,9 +19,15 @@ void SpatialPartitionManager::awake() {
         return;
     }
     Singleton = this;
+    // The scene's own tree managers are duplicates once the first ones kept theirs across a scene
+    // load: a type maps to its live manager, the listed one only while none has woken.
     for (const auto& manager : QuadTreeManagers)
-        if (manager)
-            TypeToQuadTreeMapping[manager->quadTreeType] = manager;
+        if (manager) {
+            QuadTreeManager* live = QuadTreeManager::liveOf(manager->quadTreeType);
+            TypeToQuadTreeMapping[manager->quadTreeType] = live ? live : manager.get();
+        }
+    // The mode was picked before the scene that holds the manager loaded.
+    OnModeChange(AppModel::ActiveMode());
 }
 
 void SpatialPartitionManager::onEnable() {
@@ -55,5 +61,8 @@ QuadTreeManager* SpatialPartitionManager::treeOf(QuadTreeType type) {
     if (!Singleton)
         return nullptr;
     auto it = Singleton->TypeToQuadTreeMapping.find(type);
-    return it == Singleton->TypeToQuadTreeMapping.end() ? nullptr : it->second.get();
+    if (it == Singleton->TypeToQuadTreeMapping.end())
+        return nullptr;
+    // A listed manager that went as a duplicate leaves its type to the live one.
+    return it->second ? it->second.get() : QuadTreeManager::liveOf(type);
 }

@@ -5,6 +5,7 @@
 #include "framework/Extensions.h"
 #include "items/PhysicalObstacleSpawner.h"
 #include "items/ZoneContact.h"
+#include "obstacles/AnimAutoColorCycle.h"
 #include "obstacles/IColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerAnimate);
@@ -30,7 +31,15 @@ void TriggerAnimate::play() {
     fire(lastTriggerFrame, animObjs, spawners, activateObjects);
 }
 
+void TriggerAnimate::adoptColor(ColorModel::Preset colorType) {
+    for (const auto& anim : animObjs)
+        if (auto* pulse = dynamic_cast<AnimAutoPulse*>(anim.get()))
+            pulse->adoptColor(colorType);
+}
+
 void TriggerAnimate::directBallTrigger(IColorBall* ball) {
+    if (adoptBallColor && ball)
+        adoptColor(ball->getColorType());
     if (!ballOnly || ball)
         play();
 }
@@ -39,8 +48,11 @@ void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
     if (disableEngineTriggerEvents)
         return;
     IColorBall* ball = ZoneContact::ballOf(other);
-    if (adoptBallColor && !ball)
-        return;
+    if (adoptBallColor) {
+        if (!ball)
+            return;
+        adoptColor(ball->getColorType());
+    }
     if (!ballOnly || ball)
         play();
 }
@@ -48,7 +60,11 @@ void TriggerAnimate::onTriggerEnter2D(engine::Collider2D* other) {
 void TriggerAnimate::onCollisionEnter2D(const engine::Collision2D& collision) {
     if (disableEngineTriggerEvents)
         return;
-    if (adoptBallColor && !ZoneContact::ballOf(collision))
-        return;
+    if (adoptBallColor) {
+        IColorBall* ball = ZoneContact::ballOf(collision);
+        if (!ball)
+            return;
+        adoptColor(ball->getColorType());
+    }
     play();
 }

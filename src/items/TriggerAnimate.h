@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "framework/ColorModel.h"
 #include "items/PhysicalObstacleSpawner.h"
 #include "obstacles/AnimAutoBase.h"
 #include "obstacles/IDirectTriggerDelegate.h"
@@ -31,6 +32,8 @@ public:
     }
 
     void play();
+    // The pulse animations take the preset; other animations keep their colours.
+    void adoptColor(ColorModel::Preset colorType);
     void directBallTrigger(IColorBall* ball) override;
 
     void onTriggerEnter2D(engine::Collider2D* other) override;

@@ -3,11 +3,19 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "items/ZoneContact.h"
+#include "obstacles/AnimAutoColorCycle.h"
 #include "obstacles/IColorBall.h"
+#include "obstacles/SpriteRecolor.h"
 
 ENGINE_REGISTER_COMPONENT(TriggerRecolor);
 
 void TriggerRecolor::adoptColor(ColorModel::Preset colorType) {
+    for (const auto& pulse : animObjs)
+        if (pulse)
+            pulse->adoptColor(colorType);
+    for (const auto& recolor : spriteRecolors)
+        if (recolor)
+            recolor->adoptColor(colorType);
     const engine::Color c = ColorModel::getColor(colorType);
     for (const auto& sprite : sprites)
         if (sprite)

@@ -22,6 +22,8 @@ public:
     virtual void updateStartPos() = 0;
     virtual void resetToStart() = 0;
     virtual engine::Vec3 getCurrentPos() = 0;
+    // Where the next item of this size will stand, without placing it.
+    virtual engine::Vec3 nextItemPosition(float size) { return getCurrentPos(); }
     // Called before the item joins activeItems, so the list holds the items placed before it.
     virtual void placeNextItem(LevelItem* item, const std::vector<LevelItem*>& activeItems, int index,
                                int total) = 0;
@@ -68,6 +70,7 @@ public:
         alignObstacles.clear();
     }
     engine::Vec3 getCurrentPos() override { return layoutDir * maxPos; }
+    engine::Vec3 nextItemPosition(float size) override { return layoutDir * (maxPos + size * 0.5f); }
     void placeNextItem(LevelItem* item, const std::vector<LevelItem*>& activeItems, int index,
                        int total) override;
     bool forceSavePos() override { return false; }

@@ -12,6 +12,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "items/ActiveModeHandler.h"
+#include "items/ObstacleParent.h"
 #include "levels/Collectible.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/ILevelLayoutModeDelegate.h"
@@ -174,18 +175,35 @@ engine::GameObject* LevelLayoutModel::findPrefabSwitchPink() const { return find
 
 // ---- placing ----
 
-LevelItem* LevelLayoutModel::takeItem(engine::GameObject* prefab) {
-    engine::GameObject* instance = prefabPool->getInstance(prefab);
+LevelItem* LevelLayoutModel::takeItem(engine::GameObject* prefab, std::optional<float> size) {
+    engine::GameObject* instance = prefabPool->takeInstance(prefab);
     if (!instance)
         return nullptr;
-    auto* item = instance->getComponentInChildren<LevelItem>(false);
+    // The item of the instance as it will be once active: one on an object switched off in the
+    // template does not count.
+    LevelItem* item = nullptr;
+    for (LevelItem* candidate : instance->getComponentsInChildren<LevelItem>(true))
+        if (candidate->gameObject() == instance || candidate->gameObject()->activeSelf()) {
+            item = candidate;
+            break;
+        }
     if (!item) {
         engine::Log::error("ERROR: spawning prefab without Level Item " + instance->name());
-        instance->setActive(false);
         return nullptr;
     }
+    // Placed before its parts wake (an item below the instance's root wakes as it joins the model):
+    // followers and chasers take their home where they wake.
+    item->transform()->setPosition(
+        mTransform->transformPoint(layout->nextItemPosition(size.value_or(item->size))));
     item->transform()->setParent(mTransform.get(), true);
     item->transform()->setAsLastSibling();
+    // A group the culling hid while the instance was last in play comes back with it.
+    for (ObstacleParent* group : instance->getComponentsInChildren<ObstacleParent>(true))
+        if (group->hiddenByCulling) {
+            group->hiddenByCulling = false;
+            group->gameObject()->setActive(true);
+        }
+    instance->setActive(true);
     return item;
 }
 
@@ -263,7 +281,7 @@ void LevelLayoutModel::spawnLevelObstacles() {
         engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, index, fileName);
         if (!prefab)
             continue;
-        LevelItem* item = takeItem(prefab);
+        LevelItem* item = takeItem(prefab, entry.size);
         if (!item)
             continue;
         item->updateFromEntry(&entry);

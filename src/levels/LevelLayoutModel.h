@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,7 @@ private:
     void beginBuild();
     void takeEndlessSide();
     // The item of a pooled instance, placed under the model; none (logged, instance put away) without one.
-    LevelItem* takeItem(engine::GameObject* prefab);
+    LevelItem* takeItem(engine::GameObject* prefab, std::optional<float> size = std::nullopt);
     void spawnCollectibles(LevelItem* item);
     void reverseItem(LevelItem* item);
     engine::Routine rangeRoutine();

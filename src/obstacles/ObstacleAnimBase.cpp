@@ -58,7 +58,8 @@ void ObstacleAnimBase::init() {
 }
 
 void ObstacleAnimBase::onEnable() {
-    reset();
+    if (!resuming())
+        reset();
     auto same = [this](const engine::Ref<ObstacleAnimBase>& a) { return a.get() == this; };
     if (std::none_of(ActiveObstacleAnims.begin(), ActiveObstacleAnims.end(), same))
         ActiveObstacleAnims.emplace_back(this);

@@ -65,6 +65,16 @@ public:
 
     // Look up the bodies at creation.
     static inline bool animateRBs = true;
+    // While one is alive, animations that become active keep their state instead of starting over:
+    // a group that the proximity culling shows again goes on from where its clock has run to.
+    class ResumeScope {
+    public:
+        ResumeScope() { ++sResumeDepth; }
+        ~ResumeScope() { --sResumeDepth; }
+        ResumeScope(const ResumeScope&) = delete;
+        ResumeScope& operator=(const ResumeScope&) = delete;
+    };
+    static bool resuming() { return sResumeDepth > 0; }
     // Every animation enabled and not yet destroyed.
     static inline std::vector<engine::Ref<ObstacleAnimBase>> ActiveObstacleAnims;
 
@@ -166,6 +176,7 @@ protected:
     static void setLocalTurn(engine::Transform* t, float zDeg);
 
 private:
+    static inline int sResumeDepth = 0;
     // Drops the edges of obstacle-target cycles reachable from here, logging each one once.
     void breakTargetCycles();
 };

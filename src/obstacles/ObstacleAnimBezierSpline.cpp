@@ -12,6 +12,8 @@ ENGINE_REGISTER_COMPONENT(ObstacleAnimBezierSpline);
 using engine::Vec3;
 
 void ObstacleAnimBezierSpline::onEnable() {
+    if (resuming())
+        return;
     startTime = TimeModel::Instance().fixedTimeSinceLoad(timeChannel);
     cycleLocalTime = 0.0f;
     curLocalTime = startingOffset;

@@ -53,7 +53,10 @@ public:
         f("disableContactTriggerEvents", &ObstacleAnimTrigger::disableContactTriggerEvents);
     }
 
-    void onEnable() override { reset(); }
+    void onEnable() override {
+        if (!ObstacleAnimBase::resuming())
+            reset();
+    }
     void onDisable() override;
     void onTriggerEnter2D(engine::Collider2D* other) override;
     void onTriggerExit2D(engine::Collider2D* other) override;

@@ -10,11 +10,11 @@
 #include "framework/ColorModel.h"
 #include "framework/RandomModel.h"
 #include "levels/Collectible.h"
+#include "obstacles/SpriteRecolor.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
 #include "screens/BallExplodeEffect.h"
 #include "screens/ScoreEffect.h"
-#include "screens/SpriteRecolor.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(FX);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the classic mode's content: its special items (start, end, star, best-score line, the
-switchers of every colour combination, the three gaps), its obstacle catalogue over the obstacle
-library, its mode template, and one level file for every level of its four tiers.
+switchers of every colour combination, the three gaps), the obstacles it adds to the obstacle
+library, the culling's group and obstacle on every library obstacle it uses, its obstacle catalogue
+over the library, its mode template, and one level file for every level of its four tiers.
 
 Deterministic: every level is drawn from a random generator seeded by its tier and index, so running
 the script again rewrites the same files. Run from the repository root:
@@ -15,7 +16,7 @@ import random
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
-BLUE, GOLD, PINK, PURPLE, RANDOM, RANDOM3 = 1, 2, 3, 4, 6, 7
+BLUE, GOLD, PINK, PURPLE, RANDOM, RANDOM3, GREY = 1, 2, 3, 4, 6, 7, 8
 BLUE_GOLD, BLUE_PINK, BLUE_PURPLE, GOLD_PURPLE, PINK_GOLD, PINK_PURPLE = 9, 10, 11, 12, 13, 14
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -168,6 +169,332 @@ def specials():
         write(f"templates/classic/{name}.json", {"name": name, "components": [{"type": "LevelItem", "size": size}]})
 
 
+# ---- the classic obstacle library ----
+
+COLORS4 = [BLUE, GOLD, PINK, PURPLE]
+# Soft glows behind the parts; they never collide, so any colour will do.
+GLOW_COLORS = ["#4FC3F740", "#FFD54F40", "#F0629240", "#BA68C840"]
+
+
+def part(name, sprite, color, position=(0, 0, 0), rotation=0, collider=None, extra=()):
+    """A coloured part: drawn, a trigger the ball tests, and the colour it lets through."""
+    col = collider or {"type": "PolygonCollider2D", "isTrigger": True}
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": list(position), "rotation": [0, 0, rotation]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": sprite}}, col,
+                       {"type": "ColorObstacle", "colorType": color}] + list(extra),
+    }
+
+
+def dot(name, color, position=(0, 0, 0), extra=()):
+    return part(name, "sprites/obstacle-dot.shape.json", color, position,
+                collider={"type": "CircleCollider2D", "isTrigger": True, "radius": 0.16}, extra=extra)
+
+
+def cycle(easy, med, hard):
+    return {"cycleTimeEasy": [easy, easy], "cycleTimeMed": [med, med], "cycleTimeHard": [hard, hard]}
+
+
+def ring(name, colors, spin, period):
+    """Four quarter arcs round the path, one of each colour, turning."""
+    return {
+        "name": name,
+        "id": name,
+        "components": [dict({"type": "ObstacleAnimSpin", "cycleReverse": spin < 0}, **period)],
+        "children": [part(f"arc {i}", "sprites/arc-quarter.shape.json", c, rotation=90 * i)
+                     for i, c in enumerate(colors)],
+    }
+
+
+def zone_band(color):
+    return {"name": "band", "transform": {"scale": [3.555555555555556, 0.5555555555555556, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/rounded-square.shape.json"},
+                            "color": color, "sortingOrder": -1}]}
+
+
+def flip_bar():
+    """A colour bar that turns over like a card while its glow breathes and shifts colour."""
+    return {
+        "name": "flip-bar",
+        "components": [{"type": "LevelItem"}],
+        "children": [
+            {"name": "glow", "id": "glow", "transform": {"scale": [1.2, 1.6, 1]},
+             "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-long-bar.shape.json"},
+                  "color": "#FFFFFF40", "sortingOrder": -1},
+                 dict({"type": "ObstacleAnimFreeColorCycle", "sprites": [{"ref": "glow"}], "colors": GLOW_COLORS,
+                       "solidTimePercentage": 0.2, "blendTimePercentage": 0.3, "manageAlpha": False,
+                       "animReflected": False, "startingOffset": 0}, **cycle(4, 3.2, 2.4)),
+                 dict({"type": "ObstacleAnimScaleXYZ", "animMin": [1.0, 1.0, 1], "animMax": [1.15, 1.8, 1]},
+                      **cycle(2, 1.6, 1.2)),
+             ]},
+            {"name": "flipper",
+             "components": [dict({"type": "ObstacleAnimFlip", "animMin": [1, 1, 1], "animMax": [1, -1, 1],
+                                  "initialAlpha": 1.0, "midpointAlpha": 0.35, "finalAlpha": 1.0, "midpoint": 0.5},
+                                 **cycle(2, 1.6, 1.2))],
+             "children": [{
+                 "name": "cycler",
+                 "components": [dict({"type": "ObstacleAnimColorCycle", "colors": COLORS4, "targetChildren": True,
+                                      "animReflected": False, "startingOffset": 0}, **cycle(4, 3.2, 2.4))],
+                 "children": [part("bar", "sprites/obstacle-long-bar.shape.json", BLUE)],
+             }]},
+        ],
+    }
+
+
+def fade_square():
+    """A turning square whose sides fade out (and stop colliding) and back, round drifting motes."""
+    motes = [{"name": f"mote {i}", "transform": {"position": [0.5 * (i - 1), 0.4 * (i % 2), 0],
+                                                  "scale": [0.4, 0.4, 1]},
+              "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-dot.shape.json"},
+                              "color": "#FFFFFF66", "sortingOrder": -1},
+                             dict({"type": "ObstacleAnimRandomMove", "moveRadius": 0.45, "instantMove": False},
+                                  **cycle(1.5, 1.2, 1.0))]}
+             for i in range(3)]
+    sides = [part(f"side {i}", "sprites/obstacle-side.shape.json", c, pos, rot)
+             for i, (c, pos, rot) in enumerate([(BLUE, (0, -1.17, 0), 0), (GOLD, (1.17, 0, 0), 90),
+                                                 (PINK, (0, 1.17, 0), 180), (PURPLE, (-1.17, 0, 0), 270)])]
+    return {
+        "name": "fade-square",
+        "components": [{"type": "LevelItem"}],
+        "children": [{
+            "name": "frame",
+            "components": [
+                dict({"type": "ObstacleAnimRotate", "animMin": [0, 0, 360], "animMax": [0, 0, 0],
+                      "animReflected": False, "startingOffset": 0}, **cycle(6, 5, 4)),
+                dict({"type": "ObstacleAnimFade", "alphaRange": [0.2, 1.0], "colliderThreshold": 0.3,
+                      "startingOffset": 0}, **cycle(5, 4.4, 3.8)),
+            ],
+            "children": sides,
+        }, {"name": "motes", "children": motes}],
+    }
+
+
+def switch_ring():
+    """Two rings of the four colours, one shown at a time, with sparks run on the level clock."""
+    return {
+        "name": "switch-ring",
+        "components": [{"type": "LevelItem"}],
+        "children": [
+            {"name": "states",
+             "components": [dict({"type": "ObstacleAnimObjectSwitch", "toggleObjects": [{"ref": "ring a"},
+                                                                                        {"ref": "ring b"}],
+                                  "animReflected": False, "startingOffset": 0}, **cycle(4, 3.4, 2.8))],
+             "children": [ring("ring a", COLORS4, 1, cycle(4, 3.5, 3)),
+                          ring("ring b", [PINK, PURPLE, BLUE, GOLD], -1, cycle(4, 3.5, 3))]},
+            {"name": "sparks", "id": "sparks",
+             "components": [
+                 {"type": "ParticleSystem", "main": {"startSize": 0.08, "startSpeed": 0.6, "startLifetime": 1.4,
+                                                     "startColor": "#FFFFFFAA"}},
+                 dict({"type": "ObstacleAnimParticleManager", "managedParticleSystems": [{"ref": "sparks"}],
+                       "particlesAttractedToCenter": True}, **cycle(2, 2, 2)),
+             ]},
+        ],
+    }
+
+
+def trigger_gate():
+    """A bar gate that starts to slide only when the ball crosses the sensor below it. On the way the
+    ball is boosted by a speed zone; past the gate the lamps take the ball's colour."""
+    lamps = [{"name": f"lamp {i}", "id": f"gateLamp{i}",
+              "transform": {"position": [-1.9 + 3.8 * i, 2.4, 0], "scale": [0.3, 0.3, 1]},
+              "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                              "color": "#FFFFFF"},
+                             {"type": "SpriteRecolor", "colorType": [BLUE, PINK][i]}]}
+             for i in range(2)]
+    return {
+        "name": "trigger-gate",
+        "components": [{"type": "LevelItem"}],
+        "children": [
+            {"name": "sensor", "layer": OBSTACLE_LAYER, "transform": {"position": [0, -2.9, 0]},
+             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [4.6, 0.4]},
+                            {"type": "ObstacleAnimTrigger", "obstacleTargets": [{"ref": "gateTrack"},
+                                                                                 {"ref": "gateTimer"}]}]},
+            {"name": "boost", "layer": OBSTACLE_LAYER, "transform": {"position": [0, -2.2, 0]},
+             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [3.2, 0.5]},
+                            {"type": "TriggerSpeedBoost", "speedMultiplyer": 1.1,
+                             "adjustBallPositionOnBounce": False}],
+             "children": [zone_band("#35E2F260")]},
+            {"name": "track", "id": "gateTrack",
+             "components": [dict({"type": "ObstacleAnimMove", "animMin": [-2.5, 0, 0], "animMax": [2.5, 0, 0],
+                                  "animReflected": False, "startingOffset": 0, "waitToTrigger": True},
+                                 **cycle(5, 4, 3))],
+             "children": [part(f"bar {i}", "sprites/obstacle-bar.shape.json", COLORS4[i % 4],
+                               (-9.375 + 1.25 * i, 0, 0)) for i in range(16)]},
+            # Half way through each pass of the track the lamps' frame blinks.
+            {"name": "timer", "id": "gateTimer",
+             "components": [dict({"type": "ObstacleAnimMultiTrigger", "waitToTrigger": True, "animReflected": False,
+                                  "startingOffset": 0,
+                                  "triggers": [{"obstacle": {"ref": "gateBlink"}, "offset": 0.5}]},
+                                 **cycle(5, 4, 3))]},
+            {"name": "frame", "id": "gateBlink", "transform": {"position": [0, 2.4, 0]},
+             "components": [dict({"type": "ObstacleAnimScale", "animMin": [1, 1, 1], "animMax": [1.3, 1.3, 1],
+                                  "waitToTrigger": True, "looping": False}, **cycle(0.5, 0.5, 0.5))],
+             "children": [{"name": "rim", "transform": {"scale": [4.4, 0.25, 1]},
+                           "components": [{"type": "SpriteRenderer",
+                                           "sprite": {"asset": "sprites/rounded-square.shape.json"},
+                                           "color": "#FFFFFF30", "sortingOrder": -1}]}]},
+            {"name": "recolor", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.6, 0]},
+             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [3.2, 0.5]},
+                            {"type": "TriggerRecolor", "spriteRecolors": [{"ref": "gateLamp0"},
+                                                                          {"ref": "gateLamp1"}]}]},
+        ] + lamps,
+    }
+
+
+def burst_physical():
+    """A starburst whose dots are thrown out and fall under gravity, with a burst of sparks each time."""
+    dots = [dot(f"dot {i}", COLORS4[i % 4],
+                extra=[{"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0}]) for i in range(8)]
+    return {
+        "name": "burst-physical",
+        "components": [{"type": "LevelItem"}],
+        "children": [{
+            "name": "burst",
+            "components": [dict({"type": "ObstacleAnimStarburst", "animMode": 3,
+                                 "childParams": [{"radiusRange": [0.45, 1.65], "scaleRange": [1.0, 1.0],
+                                                  "angleRange": [0, 45], "spinRange": [-2, 2]}],
+                                 "childrenArePhysical": True, "manageChildGravity": True,
+                                 "easyGravityScale": 0.15, "mediumGravityScale": 0.25, "hardGravityScale": 0.35,
+                                 "fxPrefab": {"template": "fx/burst-sparks"}}, **cycle(3, 2.6, 2.2))],
+            "children": dots,
+        }],
+    }
+
+
+def follow_circle():
+    """Dots running round a circle, each trailed by a follower of its colour."""
+    leaders = [dot(f"dot {i}", COLORS4[i % 4]) for i in range(8)]
+    for i, d in enumerate(leaders):
+        d["id"] = f"leader{i}"
+    followers = [dot(f"follower {i}", COLORS4[(2 * i) % 4],
+                     extra=[{"type": "ObstacleTargetFollow", "targetObject": {"ref": f"leader{2 * i}"},
+                             "moveType": 1, "smoothTime": 0.25}]) for i in range(4)]
+    return {
+        "name": "follow-circle",
+        "components": [{"type": "LevelItem"}],
+        "children": [{
+            "name": "circle",
+            "components": [dict({"type": "ObstaclePathMover", "pathType": 1, "moveScale": [1.3, 1.3],
+                                 "moveScaleMax": [1.3, 1.3], "animReflected": False, "startingOffset": 0},
+                                **cycle(6, 5, 4))],
+            "children": leaders,
+        }, {"name": "followers", "children": followers}],
+    }
+
+
+def spline_rail():
+    """Beads running along a curve, the curve laid out in faint rail dots."""
+    beads = [dot(f"bead {i}", COLORS4[i % 4]) for i in range(8)]
+    return {
+        "name": "spline-rail",
+        "components": [{"type": "LevelItem"}],
+        "children": [
+            {"name": "path", "id": "path",
+             "components": [{"type": "BezierSpline",
+                             "points": [[-2.4, 0, 0], [-1.6, 1.2, 0], [-0.8, 1.2, 0], [0, 0, 0], [0.8, -1.2, 0],
+                                        [1.6, -1.2, 0], [2.4, 0, 0]],
+                             "modes": [0, 2, 0], "samplesPerCurve": 12},
+                            {"type": "SplineRenderer", "spline": {"ref": "path"},
+                             "spritePrefab": {"template": "obstacles/rail-dot"}, "spriteCount": 24}]},
+            {"name": "beads",
+             "components": [dict({"type": "ObstacleAnimBezierSpline", "spline": {"ref": "path"}, "autoFacing": True,
+                                  "startingOffset": 0, "animReflected": False}, **cycle(6, 5, 4))],
+             "children": beads},
+        ],
+    }
+
+
+def grid_star():
+    """The pixel ring without its centre pieces: a grey star circles inside it, to be timed past."""
+    doc = json.load(open(os.path.join(ASSETS, "templates/obstacles/pixel-ring.json")))
+    doc["name"] = "grid-star"
+    grid = doc["children"][0]
+    grid["children"] = [c for c in grid["children"] if c["name"] in ("planes", "ring")]
+    grid["children"].append({
+        "name": "orbit",
+        "components": [dict({"type": "ObstacleAnimRotate", "animMax": [0, 0, -360], "animReflected": False,
+                             "startingOffset": 0}, **cycle(6, 5, 4))],
+        "children": [{"name": "star", "transform": {"position": [0.75, 0, 0]},
+                      "components": [{"type": "ObstacleGridShapeSprite",
+                                      "sprite": {"asset": "sprites/grid-star.shape.json"},
+                                      "colorType": GREY, "alphaCutoff": 0.5, "sortingOrder": 1}]}],
+    })
+    return doc
+
+
+def library():
+    write("sprites/grid-star.shape.json", {"kind": "star", "tips": 5, "radius": 0.3, "innerRadius": 0.14,
+                                          "pixelsPerUnit": 10})
+    write("templates/obstacles/rail-dot.json", {
+        "name": "rail-dot",
+        "transform": {"scale": [0.35, 0.35, 1]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-dot.shape.json"},
+                        "color": "#FFFFFF30", "sortingOrder": -2}],
+    })
+    write("templates/fx/burst-sparks.json", {
+        "name": "burst-sparks",
+        "active": False,
+        "components": [{"type": "ParticleSystem",
+                        "main": {"duration": 0.2, "looping": False, "startLifetime": [0.4, 0.7],
+                                 "startSpeed": [2.0, 4.0], "startSize": [0.06, 0.1], "startColor": "#FFFFFFCC",
+                                 "simulationSpace": 1, "maxParticles": 32},
+                        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 16}]},
+                        "shape": {"shapeType": 0, "radius": 0.1},
+                        "sprite": {"asset": "sprites/obstacle-dot.shape.json"}, "sortingLayer": "fx"},
+                       {"type": "DisableFuse", "defaultFuse": 0.8}],
+    })
+    for doc in [flip_bar(), fade_square(), switch_ring(), trigger_gate(), burst_physical(), follow_circle(),
+                spline_rail(), grid_star()]:
+        write(f"templates/obstacles/{doc['name']}.json", doc)
+
+
+# ---- culling ----
+
+def has_collider(node):
+    return any(c["type"].endswith("Collider2D") for c in node.get("components", []))
+
+
+def collider_nodes(node):
+    found = [node] if has_collider(node) else []
+    for child in node.get("children", []):
+        found += collider_nodes(child)
+    return found
+
+
+def prepare_culling(rel):
+    """Splits a library template into its group and obstacle for the proximity culling: the child that
+    holds the coloured parts becomes the group (hidden when it lies far from the ball while its item
+    runs on) and its own obstacle, listing every collider below it, all of which may be on while it
+    is the obstacle nearest the ball."""
+    path = os.path.join(ASSETS, rel)
+    doc = json.load(open(path))
+    children = [c for c in doc.get("children", []) if "template" not in c]
+    group = max(children, key=lambda c: len(collider_nodes(c)))
+    group_id = group.setdefault("id", "cullGroup")
+    colliders = collider_nodes(group)
+    refs = []
+    for i, node in enumerate(colliders):
+        node.setdefault("id", f"cullCollider{i}")
+        refs.append({"ref": node["id"]})
+    comps = [c for c in group.get("components", []) if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    comps += [
+        {"type": "ObstacleParent", "Obstacles": [{"ref": group_id}], "ObstacleTransforms": [{"ref": group_id}]},
+        {"type": "KClosestObstacle", "colliderModel": {"colliders": refs}, "collidersToEnable": len(refs)},
+    ]
+    group["components"] = comps
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+
+
+def culling():
+    for template in sorted({entry[0] for entry in OBSTACLES.values()}):
+        prepare_culling(f"templates/{template}.json")
+
+
 # ---- the catalogue ----
 
 # name: (library template, size, endless start, forced colour, star inside, reversible, extra overrides)
@@ -186,6 +513,15 @@ OBSTACLES = {
     # The cross turns beside the path, so that one arm at a time sweeps across it.
     "cross-side": ("obstacles/cross", 4.5, 8, RANDOM, True, True,
                    {"rotor": {"transform": {"position": [-1.55, 0, 0]}}}),
+    "flip-bar": ("obstacles/flip-bar", 3.0, 5, 0, False, False, {}),
+    "fade-square": ("obstacles/fade-square", 5.2, 6, RANDOM, True, True, {}),
+    "path-circle": ("obstacles/path-circle", 5.0, 6, RANDOM, True, True, {}),
+    "spline-rail": ("obstacles/spline-rail", 4.0, 7, RANDOM, False, True, {}),
+    "switch-ring": ("obstacles/switch-ring", 5.0, 9, RANDOM, True, True, {}),
+    "follow-circle": ("obstacles/follow-circle", 5.0, 9, RANDOM, True, True, {}),
+    "trigger-gate": ("obstacles/trigger-gate", 7.0, 10, RANDOM, False, False, {}),
+    "burst-physical": ("obstacles/burst-physical", 5.0, 10, RANDOM, True, False, {}),
+    "grid-star": ("obstacles/grid-star", 5.0, 11, RANDOM, False, False, {}),
 }
 
 
@@ -235,9 +571,11 @@ def catalogue():
 # The obstacles each tier draws from; later tiers add the harder ones.
 TIER_POOLS = {
     "easy": ["ring-4", "ring-4", "color-bar", "square"],
-    "medium": ["ring-4", "square", "color-bar", "horizontal-bars", "starburst"],
-    "hard": ["ring-4", "square", "horizontal-bars", "starburst", "cross-side", "cross-side"],
-    "bonus": ["ring-4", "square", "starburst", "cross-side"],
+    "medium": ["ring-4", "square", "color-bar", "horizontal-bars", "starburst", "flip-bar", "fade-square",
+               "path-circle", "spline-rail"],
+    "hard": ["ring-4", "square", "horizontal-bars", "starburst", "cross-side", "cross-side", "fade-square",
+             "spline-rail", "switch-ring", "follow-circle", "trigger-gate", "burst-physical", "grid-star"],
+    "bonus": ["ring-4", "square", "starburst", "cross-side", "switch-ring", "trigger-gate", "burst-physical"],
 }
 # Switchers each tier may use between obstacles (every obstacle holds all four colours, so any
 # switcher leaves the ball a colour it can pass with).
@@ -332,6 +670,11 @@ def mode_template(catalog):
                 "startColor": RANDOM,
                 "levelTitlePrefab": {"template": "hud/mode-title"},
                 "obstacleCatalogPrefabs": [{"template": "catalogs/classic"}],
+                # Bonus stars drop into the levels once the player has come far enough.
+                "starSchedule": [
+                    {"levelThreshold": 20, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}},
+                    {"levelThreshold": 60, "dropChancePct": 2, "prefab": {"template": "items/drops/bonus-star-10"}},
+                ],
                 "audioModel": {"ref": "sounds"},
                 "modeTutorialPrefab": {"template": "classic/tutorial"},
             },
@@ -350,5 +693,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
+    library()
+    culling()
     catalogue()
     mode_template(levels())

@@ -1,15 +1,24 @@
 #include "tools/debug/ObstacleGalleryController.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "items/ObstacleController.h"
 #include "play/ColorBall.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleGalleryController);
 
 void ObstacleGalleryController::start() {
+    // The gallery shows every obstacle at once: none is hidden for lying far from the ball.
+    if (ObstacleController* c = ObstacleController::Singleton.get())
+        c->Registry->disableDeactivateRoutineForAllModes(true);
     if (!ball)
         return;
     ball->startSimulation();
     drop();
+}
+
+void ObstacleGalleryController::onDestroy() {
+    if (ObstacleController* c = ObstacleController::Singleton.get())
+        c->Registry->disableDeactivateRoutineForAllModes(false);
 }
 
 void ObstacleGalleryController::ManagedFixedUpdate() {

@@ -25,6 +25,7 @@ public:
     void onEnable() override { ManagedUpdateController::RegisterFixedUpdate(this); }
     void onDisable() override { ManagedUpdateController::UnregisterFixedUpdate(this); }
     void start() override;
+    void onDestroy() override;
     void ManagedFixedUpdate() override;
 
 private:

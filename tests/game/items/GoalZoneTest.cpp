@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Templates.h"
+#include "engine/render/SpriteRenderer.h"
 #include "framework/ColorModel.h"
 #include "game/items/ItemsFixture.h"
 #include "items/IGoalGameDelegate.h"
@@ -12,8 +14,11 @@
 #include "items/TriggerAnimate.h"
 #include "items/TriggerEndGoal.h"
 #include "items/TriggerModeEvent.h"
+#include "items/TriggerRecolor.h"
 #include "items/TriggerScoreGoal.h"
 #include "items/TriggerSwitchColor.h"
+#include "obstacles/AnimAutoColorCycle.h"
+#include "obstacles/SpriteRecolor.h"
 #include "play/GameController.h"
 
 namespace itemstest {
@@ -222,6 +227,48 @@ TEST_F(JumpAndAnimateTest, AJumpTriggerFiresItsSpawnersOnATapOnlyWhileTheBallIsI
     jump->inTriggerOnly = false;
     JumpTrigger::triggerAll();
     EXPECT_EQ(spawned(), 2);
+}
+
+// The recolour zone the levels place: the ball passing it paints its pulse, its recolourable sprite
+// and its plain lamp in the ball's colour.
+TEST_F(ItemsTest, TheRecolourZoneOfTheTemplatePaintsEveryKindOfDecorationInTheBallsColour) {
+    GameObject* go = engine::Templates::instantiate("items/recolor");
+    ASSERT_TRUE(go);
+    auto* recolor = go->getComponent<TriggerRecolor>();
+    ASSERT_EQ(recolor->animObjs.size(), 1u);
+    ASSERT_EQ(recolor->spriteRecolors.size(), 1u);
+    ASSERT_EQ(recolor->sprites.size(), 1u);
+    ASSERT_TRUE(recolor->animObjs[0] && recolor->spriteRecolors[0] && recolor->sprites[0]);
+    ball->setColor(Preset::Pink);
+    placeBall({0, -1, 0});
+    setVelocity({0, 6});
+    frames(30);
+    EXPECT_EQ(recolor->animObjs[0]->colorTypeMax, Preset::Pink);
+    EXPECT_EQ(recolor->spriteRecolors[0]->colorType, Preset::Pink);
+    const engine::Color pink = ColorModel::getColor(Preset::Pink);
+    EXPECT_EQ(recolor->sprites[0]->getColor().r, pink.r);
+    EXPECT_EQ(recolor->sprites[0]->getColor().g, pink.g);
+}
+
+TEST_F(ItemsTest, AnAnimateZoneThatAdoptsTheBallsColourRepaintsOnlyItsPulses) {
+    auto* anim = zone<TriggerAnimate>();
+    GameObject* pulseGo = GameObject::create("pulse");
+    auto* pulse = pulseGo->addComponent<AnimAutoPulse>();
+    pulse->colorTypeMin = pulse->colorTypeMax = Preset::Blue;
+    anim->animObjs = {pulse};
+    ball->setColor(Preset::Gold);
+    anim->directBallTrigger(ball);
+    EXPECT_EQ(pulse->colorTypeMax, Preset::Blue) << "a zone that does not adopt leaves the pulse";
+    anim->adoptBallColor = true;
+    frames(1);
+    anim->directBallTrigger(ball);
+    EXPECT_EQ(pulse->colorTypeMin, Preset::Gold);
+    EXPECT_EQ(pulse->colorTypeMax, Preset::Gold);
+    ball->setColor(Preset::Purple);
+    anim->onTriggerEnter2D(ball->mCol);
+    EXPECT_EQ(pulse->colorTypeMax, Preset::Purple);
+    anim->onTriggerEnter2D(rock());
+    EXPECT_EQ(pulse->colorTypeMax, Preset::Purple);
 }
 
 } // namespace

@@ -439,7 +439,10 @@ TEST_F(LevelItemTest, RangeSwitchesTheControlsAndColouredPartsBelowTheItem) {
 TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
     auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
     EXPECT_EQ(SpatialPartitionManager::Singleton.get(), manager);
-    manager->isSpatialPartitioningOn = true;
+    EXPECT_FALSE(manager->isSpatialPartitioningOn) << "the mode in force has no entry";
+    manager->QuadTreeConfig.ModeParamaters = {{AppModel::ActiveMode(), true, false}};
+    manager->OnModeChange(AppModel::ActiveMode());
+    ASSERT_TRUE(manager->isSpatialPartitioningOn);
     LevelItem* it = item("it");
     it->setOutOfRange();
     it->checkVisibleBounds(nullptr, {100, 200}, 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
@@ -142,6 +144,46 @@ TEST_F(ClassicLevelsTest, TheCatalogueHoldsEverySpecialEntry) {
     EXPECT_EQ(c.findPrefabCollectStar()->getComponent<Collectible>()->type, Collectible::Type::Star);
     EXPECT_TRUE(c.findPrefabStart()->getComponent<LevelItem>()->isStart());
     EXPECT_TRUE(c.findPrefabEnd()->getComponent<LevelItem>()->isEnd());
+}
+
+// Every obstacle of the catalogue but the endless variants is met in some level, the harder ones only from
+// the later tiers, and each one runs without a complaint.
+TEST_F(ClassicLevelsTest, EveryCatalogueObstacleIsPlayedAndTheNewerKindsComeLater) {
+    std::map<std::string, std::set<std::string>> tiersOf;
+    const std::pair<const char*, const std::vector<ModeLevelCatalog::Level>*> tiers[] = {
+        {"easy", &levels->easyLevels},
+        {"medium", &levels->medLevels},
+        {"hard", &levels->hardLevels},
+        {"bonus", &levels->bonusLevels}};
+    for (const auto& [tier, files] : tiers)
+        for (const auto& file : *files) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            for (const auto& e : *entries)
+                tiersOf[*e.name].insert(tier);
+        }
+    // The coloured variants of the ring and the square are for endless play only.
+    for (const CatalogEntry& entry : catalogs.front()->obstacles) {
+        if (entry.name.find("ring-4-") != 0 && entry.name != "square-3") {
+            EXPECT_FALSE(tiersOf[entry.name].empty()) << entry.name << ": no level plays it";
+        }
+    }
+    for (const char* later : {"flip-bar", "fade-square", "path-circle", "spline-rail", "switch-ring",
+                              "follow-circle", "trigger-gate", "burst-physical", "grid-star"})
+        EXPECT_FALSE(tiersOf[later].count("easy")) << later << " is not for the first tier";
+    for (const char* hard : {"switch-ring", "follow-circle", "trigger-gate", "burst-physical", "grid-star"})
+        EXPECT_FALSE(tiersOf[hard].count("medium")) << hard << " waits for the hard tier";
+
+    engine::LogCapture log;
+    for (const CatalogEntry& entry : catalogs.front()->obstacles) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(entry.prefab);
+        engine::GameObject* obstacle = engine::instantiate(entry.prefab.get());
+        ASSERT_NE(obstacle, nullptr);
+        frames(30);
+        engine::destroyImmediate(obstacle);
+    }
+    for (const auto& e : log.entries())
+        EXPECT_EQ(e.level, engine::LogLevel::Info) << e.message;
 }
 
 } // namespace

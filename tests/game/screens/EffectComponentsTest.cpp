@@ -8,12 +8,12 @@
 #include "engine/ui/Text.h"
 #include "framework/ColorModel.h"
 #include "framework/Colors.h"
+#include "obstacles/SpriteRecolor.h"
 #include "playerdata/Inventory.h"
 #include "screens/AnimRewardStar.h"
 #include "screens/GameModeOutroDialog.h"
 #include "screens/ParticleSystemRecolor.h"
 #include "screens/ParticleSystemRecolor4.h"
-#include "screens/SpriteRecolor.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
 

@@ -1,4 +1,4 @@
-#include "screens/SpriteRecolor.h"
+#include "obstacles/SpriteRecolor.h"
 
 #include <algorithm>
 
