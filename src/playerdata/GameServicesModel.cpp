@@ -37,10 +37,7 @@ void readIds(const nlohmann::json& doc, const char* member, std::map<std::string
     }
 }
 
-} // namespace
-
-namespace {
-
+// The model of a run, signed in as it is made.
 struct Started {
     GameServicesModel model;
     Started() { model.init(); }
