@@ -251,6 +251,43 @@ TEST_F(GameRunTest, TheGameSceneDropsSeasonalAndBonusStarsInPlaceOfPlainOnes) {
     }
 }
 
+// Below the schedule's first row and out of season, only the game scene's bonus-star table drops.
+TEST_F(GameRunTest, BonusStarsDropFromTheGameScenesTableAtItsRate) {
+    using namespace std::chrono;
+    engine::Clock::setLocalOffset(std::chrono::seconds(0));
+    engine::Clock::setUtcNow(sys_days{2026y / June / 10} + hours(12));
+    loadGame();
+    AppModel::ActiveLevel = 0;
+    struct Case {
+        std::vector<float> draws; // the rate's draw, then the pick's
+        const char* shown;        // nullptr: the star stays
+        int count;
+    };
+    const Case cases[] = {
+        {{0.03f, 0.5f}, "bonus star 5", 5},
+        {{0.03f, 0.8f}, "bonus star 10", 10},
+        {{0.05f}, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown ? c.shown : "plain");
+        engine::GameObject* go = engine::Templates::instantiate("classic/star");
+        auto* star = go->getComponent<Collectible>();
+        ASSERT_NE(star, nullptr);
+        ScriptedRandom draws(c.draws);
+        mode()->itemSpawningStandard(game->game, star);
+        EXPECT_EQ(draws.left(), 0u);
+        if (c.shown) {
+            ASSERT_TRUE(star->itemOverride);
+            EXPECT_EQ(star->itemOverride->name().rfind(c.shown, 0), 0u) << star->itemOverride->name();
+        } else {
+            EXPECT_FALSE(star->itemOverride);
+        }
+        EXPECT_EQ(star->getCollectCount(), c.count);
+        engine::destroy(go);
+        frames(1);
+    }
+}
+
 } // namespace
 } // namespace runtest
 
