@@ -20,9 +20,11 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
+#include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
 #include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
+#include "playerdata/SettingsModel.h"
 #include "tools/debug/AutoTestSession.h"
 #include "tools/debug/FrameProfileWriter.h"
 
@@ -48,12 +50,14 @@ struct Options {
     std::optional<int32_t> seed;
     std::string autotest;
     std::string profile;
+    bool sandbox = false;
+    bool debugConsole = false;
 };
 
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
-    "                [--exit-code]\n"
+    "                [--exit-code] [--sandbox] [--debug-console]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -66,7 +70,10 @@ const char* kUsage =
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
     "  --profile FILE    write the frame probes' figures of every frame as CSV\n"
-    "  --exit-code       exit with 3 when the level last played was failed\n";
+    "  --exit-code       exit with 3 when the level last played was failed\n"
+    "  --sandbox         run as a sandbox build: the debug features (test scene, send-log button,\n"
+    "                    hidden debug access, on-screen log) are allowed\n"
+    "  --debug-console   --sandbox with the on-screen log's LOG button shown\n";
 
 // Exit statuses: 1 a screenshot could not be written, 2 bad arguments, 3 a failed level (--exit-code).
 constexpr int kExitFailedLevel = 3;
@@ -171,6 +178,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.noDraw = true;
         } else if (a == "--exit-code") {
             o.exitCode = true;
+        } else if (a == "--sandbox") {
+            o.sandbox = true;
+        } else if (a == "--debug-console") {
+            o.sandbox = o.debugConsole = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -221,6 +232,11 @@ int main(int argc, char** argv) {
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
     RunResult::watch();
+    if (options.sandbox)
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+    // For this run only: the stored setting is left as it was.
+    if (options.debugConsole)
+        SettingsModel::Instance().debugConsoleEnabled = true;
 
     // Without its data the game has nothing to show: say where it looked and stop, rather than open a
     // black window.

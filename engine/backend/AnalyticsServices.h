@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <map>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -9,7 +11,49 @@ namespace engine::backend {
 
 // A value of an analytics parameter as the game hands it over.
 using AnalyticsValue = std::variant<bool, int32_t, int64_t, float, double, std::string>;
-using AnalyticsParameters = std::map<std::string, AnalyticsValue>;
+
+// An event's parameters in the order the raiser gave them, which is the order the services get them.
+// A key given again keeps its first place and its first value (a raiser's mistake, not a change).
+class AnalyticsParameters {
+public:
+    using value_type = std::pair<std::string, AnalyticsValue>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    AnalyticsParameters() = default;
+    AnalyticsParameters(std::initializer_list<value_type> entries) {
+        for (const auto& e : entries)
+            if (!contains(e.first))
+                mEntries.push_back(e);
+    }
+
+    // The value under key; a new key is added at the end.
+    AnalyticsValue& operator[](const std::string& key) {
+        for (auto& e : mEntries)
+            if (e.first == key)
+                return e.second;
+        return mEntries.emplace_back(key, AnalyticsValue{}).second;
+    }
+    const AnalyticsValue& at(const std::string& key) const {
+        for (const auto& e : mEntries)
+            if (e.first == key)
+                return e.second;
+        throw std::out_of_range("no analytics parameter " + key);
+    }
+    bool contains(const std::string& key) const {
+        for (const auto& e : mEntries)
+            if (e.first == key)
+                return true;
+        return false;
+    }
+    size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
+    bool operator==(const AnalyticsParameters&) const = default;
+
+private:
+    std::vector<value_type> mEntries;
+};
 
 // A parameter as the backend analytics service takes it: a 64-bit integer, a double or a text.
 struct AnalyticsParameter {

@@ -17,6 +17,8 @@ struct Installed {
     IGameServices* game = nullptr;
     LocalAdMediation localAds;
     IAdMediation* ads = nullptr;
+    LocalBackendDependencies localDependencies;
+    IBackendDependencies* dependencies = nullptr;
 };
 
 Installed& installed() {
@@ -81,6 +83,19 @@ LocalAdMediation& Services::localAdMediation() {
 
 void Services::setAdMediation(IAdMediation* service) {
     installed().ads = service;
+}
+
+IBackendDependencies& Services::backendDependencies() {
+    auto& s = installed();
+    return s.dependencies ? *s.dependencies : s.localDependencies;
+}
+
+LocalBackendDependencies& Services::localBackendDependencies() {
+    return installed().localDependencies;
+}
+
+void Services::setBackendDependencies(IBackendDependencies* service) {
+    installed().dependencies = service;
 }
 
 } // namespace engine::backend

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/backend/AdMediation.h"
 #include "engine/backend/AnalyticsServices.h"
+#include "engine/backend/BackendDependencies.h"
 #include "engine/backend/GameServices.h"
 
 namespace engine::backend {
@@ -21,6 +22,9 @@ public:
     static IGameServices& gameServices();
     // The stand-in of the game services, for scripting its answers and reading what it was asked.
     static LocalGameServices& localGameServices();
+    static IBackendDependencies& backendDependencies();
+    // The stand-in of the dependency check, for scripting its answer.
+    static LocalBackendDependencies& localBackendDependencies();
     static IAdMediation& adMediation();
     // The stand-in of the advert mediation service, for scripting its answers.
     static LocalAdMediation& localAdMediation();
@@ -31,6 +35,7 @@ public:
     static void setAttribution(IAttribution* service);
     static void setGameServices(IGameServices* service);
     static void setAdMediation(IAdMediation* service);
+    static void setBackendDependencies(IBackendDependencies* service);
 };
 
 } // namespace engine::backend

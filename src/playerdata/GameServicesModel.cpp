@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/LeaderboardModel.h"
 
 namespace {
@@ -36,11 +37,22 @@ void readIds(const nlohmann::json& doc, const char* member, std::map<std::string
     }
 }
 
+// The model of a run, signed in as it is made.
+struct Started {
+    GameServicesModel model;
+    Started() { model.init(); }
+};
+
 } // namespace
 
 GameServicesModel& GameServicesModel::Instance() {
-    static engine::RunScoped<GameServicesModel> instance;
-    return instance.get();
+    static engine::RunScoped<Started> instance;
+    return instance.get().model;
+}
+
+void GameServicesModel::init() {
+    engine::Log::info("initing game services");
+    autoSignIn();
 }
 
 GameServicesModel::GameServicesModel() {
@@ -87,15 +99,47 @@ bool GameServicesModel::isSignedIn() const {
     return services().isAuthenticated();
 }
 
-void GameServicesModel::signIn() {
-    if (isSignedIn())
+void GameServicesModel::autoSignIn() {
+    DebugConsoleView::writeLine("Game Services: autoSignIn");
+    if (isSignedIn()) {
+        engine::Log::info("autoSignIn: already signed in");
         return;
+    }
+    authenticate();
+}
+
+void GameServicesModel::signIn() {
+    DebugConsoleView::writeLine("Game Services: signIn");
+    if (isSignedIn()) {
+        engine::Log::info("signIn: already signed in");
+        return;
+    }
+    engine::Log::info("calling authenticate");
+    authenticate();
+}
+
+void GameServicesModel::authenticate() {
     services().authenticate(engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this](bool success) {
         lastAuthenticateResult = success ? "Success" : "Failed";
-        engine::Log::info("Game services sign-in: " + lastAuthenticateResult);
         if (success)
-            signedIn();
+            OnSignInSucceeded();
+        else
+            OnSignInFailed();
     }));
+}
+
+void GameServicesModel::OnSignInFailed() {
+    hasTriedSignIn = true;
+    DebugConsoleView::writeLine("Game Services: sign in failed");
+}
+
+void GameServicesModel::OnSignInSucceeded() {
+    if (_signInCallbackLock)
+        return;
+    _signInCallbackLock = true;
+    hasTriedSignIn = true;
+    DebugConsoleView::writeLine("Game Services: sign in succeeded");
+    signedIn();
 }
 
 void GameServicesModel::signedIn() {

@@ -15,11 +15,19 @@ class GameServicesModel {
 public:
     using Completion = std::function<void(bool)>;
 
+    // The first use in a run signs the player in silently (init).
     static GameServicesModel& Instance();
 
+    void init();
+    // Nothing: using it makes the model, which signs in.
+    void touch() {}
     bool isSignedIn() const;
+    // Silent sign-in, when the model is first used; nothing when already signed in.
+    void autoSignIn();
     // Explicit sign-in; nothing when already signed in.
     void signIn();
+    // A sign-in has completed, with success or not.
+    bool triedSignIn() const { return hasTriedSignIn; }
     // "Success" or "Failed" after an attempt; empty before the first.
     std::string lastAuthenticateResult;
 
@@ -44,7 +52,14 @@ public:
     GameServicesModel();
 
 private:
+    void authenticate();
+    void OnSignInSucceeded();
+    void OnSignInFailed();
     void signedIn();
+
+    bool hasTriedSignIn = false;
+    // The first successful sign-in's work runs once per run, whatever signs in again later.
+    bool _signInCallbackLock = false;
     void readBackAchievements();
 
     std::map<std::string, std::string> mAchievementIds;

@@ -110,10 +110,12 @@ TEST(CommandLineTest, AHeadlessLevelEndsOnItsResultAndFailsWithAnExitCodeWhenAsk
     testsupport::TempDataFolder folder;
     const std::string hops = (folder / "hops.input").string();
     {
-        // Eight quick hops from the start, a star on the way; the ball soon meets another colour.
+        // A hop from the start, a wait for the ring to turn the ball's colour down, then seven quick
+        // hops: a star on the way; the ball soon meets another colour.
         std::ofstream script(hops);
-        for (int i = 0; i < 8; ++i)
-            script << 1.0 + 0.25 * i << " tap 0.5 0.5\n";
+        script << "1 tap 0.5 0.5\n";
+        for (int i = 0; i < 7; ++i)
+            script << 3.5 + 0.25 * i << " tap 0.5 0.5\n";
     }
     struct Case {
         const char* what;

@@ -163,6 +163,20 @@ TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWit
     loadGame();
     LevelLayoutModel* model = LevelLayoutModel::Instance.get();
     ASSERT_NE(model, nullptr);
+    auto isCourseItem = [](LevelItem* it) {
+        return !dynamic_cast<Collectible*>(it) && it->gameObject()->name().rfind("gap", 0) != 0 &&
+               it->gameObject()->name() != "high-score";
+    };
+    // The course's first forced item gives the start its colour and gets no switcher.
+    const LevelItem* firstForcedItem = nullptr;
+    for (LevelItem* it : model->getAllItems())
+        if (!it->isStart() && isCourseItem(it) && it->endlessForceSwitch != ColorModel::Preset::None) {
+            firstForcedItem = it;
+            break;
+        }
+    ASSERT_TRUE(firstForcedItem);
+    EXPECT_EQ(model->getAllItems().front()->endlessForceSwitch, firstForcedItem->endlessForceSwitch)
+        << "the start item takes the first colour";
     // Climb a while, so that the course grows above the view and is cleared below it.
     ball()->setInvincible(1000.0f);
     for (int i = 0; i < 40; ++i) {
@@ -176,28 +190,26 @@ TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWit
     EXPECT_LT(static_cast<int>(items.size()), 2 * model->getSpawnedItems() + 1)
         << "passed items were removed";
     const LevelItem* prev = nullptr;
-    bool firstForced = true;
     int gaps = 0;
+    int judged = 0;
     for (size_t i = 1; i < items.size(); ++i) {
         LevelItem* it = items[i];
         auto* c = dynamic_cast<Collectible*>(it);
         const bool gap = it->gameObject()->name().rfind("gap", 0) == 0;
         gaps += gap ? 1 : 0;
-        if (!c && !gap && it->gameObject()->name() != "high-score") {
-            const auto forced = it->endlessForceSwitch;
-            if (forced != ColorModel::Preset::None && firstForced) {
-                EXPECT_EQ(items.front()->endlessForceSwitch, forced)
-                    << "the start item takes the first colour";
-                firstForced = false;
-            } else if (forced != ColorModel::Preset::None) {
-                auto* sw = dynamic_cast<const Collectible*>(prev);
-                ASSERT_TRUE(sw && sw->type == Collectible::Type::Prismhop) << it->gameObject()->name();
-            }
+        // A forced item is judged by what stands before it, once that has not been cleared below
+        // the view.
+        if (isCourseItem(it) && it->endlessForceSwitch != ColorModel::Preset::None && prev &&
+            it != firstForcedItem) {
+            auto* sw = dynamic_cast<const Collectible*>(prev);
+            ASSERT_TRUE(sw && sw->type == Collectible::Type::Prismhop) << it->gameObject()->name();
+            ++judged;
         }
         // Stars sit inside the item after them; what comes before an item is judged without them.
         if (!(c && c->type == Collectible::Type::Star))
             prev = it;
     }
+    EXPECT_GT(judged, 0) << "some switcher was checked";
     EXPECT_LE(gaps, model->getSpawnedItems());
     // The ball starts with a colour it can pass the first item with.
     EXPECT_TRUE(ColorModel::getColorMask(ball()->colorType) != 0);

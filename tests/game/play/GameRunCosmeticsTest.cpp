@@ -204,34 +204,16 @@ TEST_F(BrokenLevelFileTest, ABrokenLevelFileGoesBackToTheLevelGrid) {
 namespace runtest {
 namespace {
 
-// The drop tables of the game scene and the classic mode's schedule, as the designers set them.
-TEST_F(GameRunTest, TheGameSceneDropsSeasonalAndBonusStarsInPlaceOfPlainOnes) {
-    using namespace std::chrono;
-    engine::Clock::setLocalOffset(std::chrono::seconds(0));
-    engine::Clock::setUtcNow(sys_days{2026y / April / 20} + hours(12));
-    loadGame();
-    AppModel::ActiveLevel = 60; // the rows' level, read as each star spawns
-    for (const auto* table : {&game->easterEggPrefabs, &game->alienHuntPrefabs, &game->bonusStarPrefabs})
-        for (const auto& drop : *table)
-            ASSERT_TRUE(drop);
-    EXPECT_EQ(game->easterEggDistribution.size(), game->easterEggPrefabs.size());
-    EXPECT_EQ(game->alienHuntDistribution.size(), game->alienHuntPrefabs.size());
-    EXPECT_EQ(game->bonusStarDistribution.size(), game->bonusStarPrefabs.size());
-    ASSERT_FALSE(mode()->starSchedule.empty());
+struct DropCase {
+    std::vector<float> draws;
+    const char* shown; // nullptr: the star stays
+    int count;
+};
 
-    struct Case {
-        std::vector<float> draws;
-        const char* shown; // nullptr: the star stays
-        int count;
-    };
-    // At level 60 both schedule rows draw first; then the easter eggs of April 20.
-    const Case cases[] = {
-        {{0.01f}, "bonus star 5", 5},
-        {{0.9f, 0.01f}, "bonus star 10", 10},
-        {{0.9f, 0.9f, 0.0f, 0.7f}, "easter egg pink", 3},
-        {{0.9f, 0.9f, 0.9f, 0.99f}, nullptr, 1},
-    };
-    for (const Case& c : cases) {
+// A classic star spawned by the active mode with these random draws, and what shows in its place.
+class StarDropTest : public GameRunTest {
+protected:
+    void expectDrop(const DropCase& c) {
         SCOPED_TRACE(c.shown ? c.shown : "plain");
         engine::GameObject* go = engine::Templates::instantiate("classic/star");
         auto* star = go->getComponent<Collectible>();
@@ -249,6 +231,49 @@ TEST_F(GameRunTest, TheGameSceneDropsSeasonalAndBonusStarsInPlaceOfPlainOnes) {
         engine::destroy(go);
         frames(1);
     }
+};
+
+// The drop tables of the game scene and the classic mode's schedule, as the designers set them.
+TEST_F(StarDropTest, TheGameSceneDropsSeasonalAndBonusStarsInPlaceOfPlainOnes) {
+    using namespace std::chrono;
+    engine::Clock::setLocalOffset(std::chrono::seconds(0));
+    engine::Clock::setUtcNow(sys_days{2026y / April / 20} + hours(12));
+    loadGame();
+    AppModel::ActiveLevel = 60; // the rows' level, read as each star spawns
+    for (const auto* table : {&game->easterEggPrefabs, &game->alienHuntPrefabs, &game->bonusStarPrefabs})
+        for (const auto& drop : *table)
+            ASSERT_TRUE(drop);
+    EXPECT_EQ(game->easterEggDistribution.size(), game->easterEggPrefabs.size());
+    EXPECT_EQ(game->alienHuntDistribution.size(), game->alienHuntPrefabs.size());
+    EXPECT_EQ(game->bonusStarDistribution.size(), game->bonusStarPrefabs.size());
+    ASSERT_FALSE(mode()->starSchedule.empty());
+
+    // At level 60 both schedule rows draw first; then the easter eggs of April 20.
+    const DropCase cases[] = {
+        {{0.01f}, "bonus star 5", 5},
+        {{0.9f, 0.01f}, "bonus star 10", 10},
+        {{0.9f, 0.9f, 0.0f, 0.7f}, "easter egg pink", 3},
+        {{0.9f, 0.9f, 0.9f, 0.99f}, nullptr, 1},
+    };
+    for (const DropCase& c : cases)
+        expectDrop(c);
+}
+
+// Below the schedule's first row and out of season, only the game scene's bonus-star table drops.
+TEST_F(StarDropTest, BonusStarsDropFromTheGameScenesTableAtItsRate) {
+    using namespace std::chrono;
+    engine::Clock::setLocalOffset(std::chrono::seconds(0));
+    engine::Clock::setUtcNow(sys_days{2026y / June / 10} + hours(12));
+    loadGame();
+    AppModel::ActiveLevel = 0;
+    // The rate's draw, then the pick's.
+    const DropCase cases[] = {
+        {{0.03f, 0.5f}, "bonus star 5", 5},
+        {{0.03f, 0.8f}, "bonus star 10", 10},
+        {{0.05f}, nullptr, 1},
+    };
+    for (const DropCase& c : cases)
+        expectDrop(c);
 }
 
 } // namespace

@@ -354,6 +354,12 @@ TEST_F(GameRunTest, AnalyticsOfARunGoOutOnlyFromMode39On) {
             EXPECT_EQ(std::get<std::string>(sent->params.at("Mode")), AppModel::ModeName(Mode::Escape));
             EXPECT_EQ(std::get<bool>(sent->params.at("Endless")), false);
             EXPECT_EQ(std::get<std::string>(sent->params.at("Diff")), "Easy");
+            std::vector<std::string> order;
+            for (const auto& [key, value] : sent->params)
+                order.push_back(key);
+            EXPECT_EQ(order, (std::vector<std::string>{"Mode", "Diff", "Level", "DisplayLevel", "Endless",
+                                                       "Score", "Attempts"}))
+                << "the raiser's order";
         }
     }
 }

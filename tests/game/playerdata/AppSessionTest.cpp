@@ -197,12 +197,17 @@ TEST_F(AppSessionTest, OldBestScoresArePostedOnceAfterTheFirstSignIn) {
     progress.setTopScore(Mode::TavoraEndless, 19.9f);
     progress.setTopScore(Mode::SkiEndless, 250.0f);
 
-    // Signed out: nothing, and false.
+    // Signed out (the silent sign-in of the services' first use fails): nothing, and false.
+    using engine::backend::LocalGameServices;
+    testsupport::localGameServices().script(LocalGameServices::Request::Authenticate,
+                                            LocalGameServices::Answer::Fail);
     EXPECT_FALSE(LeaderboardModel::Instance().reportOldScores());
     frames(1);
     EXPECT_TRUE(scores().empty());
 
     engine::LogCapture log;
+    testsupport::localGameServices().script(LocalGameServices::Request::Authenticate,
+                                            LocalGameServices::Answer::Succeed);
     testsupport::signInToGameServices();
     const auto posted = scores();
     ASSERT_EQ(posted.size(), 27u) << "zeros are posted too";

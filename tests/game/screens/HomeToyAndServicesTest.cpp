@@ -28,6 +28,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/CustomBallModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
@@ -326,6 +327,9 @@ TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandIn
     g.height = 960;
     ASSERT_TRUE(engine::Graphics::open(g));
     services().script(LocalGameServices::Request::Authenticate, LocalGameServices::Answer::Never);
+    // The home screen used the services first, and their silent sign-in did not answer.
+    GameServicesModel::Instance().touch();
+    services().clearRecords();
     engine::SceneManager::loadScene(AppModel::StatsScene());
     frames(2);
     ASSERT_EQ(services().recordsOf(LocalGameServices::Request::Authenticate).size(), 1u)

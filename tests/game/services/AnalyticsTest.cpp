@@ -68,7 +68,7 @@ TEST_F(AnalyticsTest, EventsWaitForTheBackendInOrderAfterTheQueuedProperties) {
     EXPECT_EQ(services().eventNames(Receiver::Backend).back(), "LevelComplete") << "sent at once now";
 }
 
-TEST_F(AnalyticsTest, ParametersReachTheBackendAsTextsExceptWideIntegersAndDoubles) {
+TEST_F(AnalyticsTest, ParametersReachTheBackendInTheRaisersOrderAsTextsExceptWideIntegersAndDoubles) {
     Analytics::InitBackendPart(true);
     Analytics::track("EarnCurrency",
                      {{"amount", int32_t{25}},
@@ -80,13 +80,26 @@ TEST_F(AnalyticsTest, ParametersReachTheBackendAsTextsExceptWideIntegersAndDoubl
                      Level::Minimal);
     const auto& event = services().records().back();
     ASSERT_EQ(event.name, "EarnCurrency");
-    const std::vector<AnalyticsParameter> expected{{"amount", std::string("25")},
-                                                   {"balance", int64_t{1} << 40},
-                                                   {"currency", std::string("Stars")},
-                                                   {"double", std::string("True")},
-                                                   {"ratio", 0.5},
-                                                   {"scale", std::string("1.25")}};
+    const std::vector<AnalyticsParameter> expected{
+        {"amount", std::string("25")},  {"balance", int64_t{1} << 40},   {"ratio", 0.5},
+        {"scale", std::string("1.25")}, {"double", std::string("True")}, {"currency", std::string("Stars")}};
     EXPECT_EQ(event.parameters, expected);
+}
+
+TEST_F(AnalyticsTest, HeldEventsKeepTheirParametersOrderAndALabelGivenTwiceKeepsItsFirstValue) {
+    Analytics::track("ModeSelect", "Mode", std::string("Star"), "Completed", 3, "Mode", std::string("Paper"),
+                     Level::Minimal);
+    Analytics::track("LevelStart", {{"Score", int64_t{4}}, {"Diff", std::string("Hard")}}, Level::Minimal);
+    Analytics::InitBackendPart(true);
+    std::vector<std::vector<AnalyticsParameter>> sent;
+    for (const auto& r : services().records())
+        if (r.receiver == Receiver::Backend && r.kind == "event")
+            sent.push_back(r.parameters);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (std::vector<AnalyticsParameter>{{"Mode", std::string("Star")},
+                                                        {"Completed", std::string("3")}}));
+    EXPECT_EQ(sent[1],
+              (std::vector<AnalyticsParameter>{{"Score", int64_t{4}}, {"Diff", std::string("Hard")}}));
 }
 
 TEST_F(AnalyticsTest, LevelsAboveMinimalAreDroppedButNameOnlyEventsStillReachAttribution) {

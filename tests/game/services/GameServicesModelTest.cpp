@@ -43,7 +43,20 @@ TEST_F(GameServicesModelTest, ASignInThatFailsOrNeverAnswersLeavesThePlayerSigne
     EXPECT_TRUE(local().recordsOf(Request::Authenticate).empty());
 }
 
+TEST_F(GameServicesModelTest, TheFirstUseSignsInSilentlyOnce) {
+    EXPECT_FALSE(model().triedSignIn());
+    EXPECT_EQ(local().recordsOf(Request::Authenticate).size(), 1u);
+    frames(2);
+    EXPECT_TRUE(model().isSignedIn());
+    EXPECT_TRUE(model().triedSignIn());
+    EXPECT_EQ(model().lastAuthenticateResult, "Success");
+    EXPECT_EQ(local().recordsOf(Request::LoadAchievements).size(), 1u) << "the first sign-in's read-back";
+    model().signIn();
+    EXPECT_EQ(local().recordsOf(Request::Authenticate).size(), 1u) << "already signed in";
+}
+
 TEST_F(GameServicesModelTest, ReportsWhileSignedOutFailAtOnceWithAWarning) {
+    local().script(Request::Authenticate, Answer::Fail);
     engine::LogCapture log;
     std::optional<bool> score, unlock;
     model().reportScore("[endless_classic] Classic Endless", "CgkIp7rZ4cYEAIRAAB", 5,
@@ -54,7 +67,8 @@ TEST_F(GameServicesModelTest, ReportsWhileSignedOutFailAtOnceWithAWarning) {
     EXPECT_EQ(unlock, false);
     EXPECT_EQ(log.countContaining("Not signed in, can't post leaderboard score"), 1);
     EXPECT_EQ(log.countContaining("Not signed in, can't post achievement"), 1);
-    EXPECT_TRUE(local().records().empty());
+    EXPECT_TRUE(local().recordsOf(Request::ReportScore).empty());
+    EXPECT_TRUE(local().recordsOf(Request::ReportProgress).empty());
 }
 
 TEST_F(GameServicesModelTest, TheIdsAndTheTimeOutComeFromTheDesignersFile) {
