@@ -63,16 +63,18 @@ def specials():
 
 def forest():
     """The overlay and the two tile chains, as children of the mode template."""
-    write("sprites/firefly-dark.shape.json", {"kind": "rectangle", "width": 40, "height": 60})
+    # Drawn small and scaled up: the dark covers the view without a texture of its size.
+    write("sprites/firefly-dark.shape.json", {"kind": "rectangle", "width": 1, "height": 1})
     write("sprites/firefly-tree.shape.json", {"kind": "triangle", "vertices": [[-1.2, -2], [1.2, -2], [0, 2.6]]})
     write("sprites/firefly-trunk.shape.json", {"kind": "rounded-rectangle", "width": 0.9, "height": TILE_HEIGHT,
                                                 "cornerRadius": 0.3})
     overlay = {
         "name": "darkness", "id": "darkness", "active": False,
+        "transform": {"scale": [8, 13, 1]},
         "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-dark.shape.json"}, "color": "#000000A8",
              "sortingOrder": 5},
-            {"type": "ObstacleTargetFollow", "moveType": 3, "enabledOnAwake": False},
+            {"type": "ObstacleTargetFollow", "moveType": 3},
         ],
     }
     backgrounds, tiles = [], []
@@ -81,7 +83,8 @@ def forest():
         trees = []
         for t in range(7):
             x = rng.uniform(-3.2, 3.2)
-            y = rng.uniform(-TILE_HEIGHT / 2, TILE_HEIGHT / 2)
+            # A tile's origin is its bottom edge.
+            y = rng.uniform(0, TILE_HEIGHT)
             s = rng.uniform(0.8, 1.6)
             trees.append({"name": f"tree {t}", "transform": {"position": [round(x, 2), round(y, 2), 1],
                                                              "scale": [round(s, 2), round(s, 2), 1]},
@@ -92,7 +95,7 @@ def forest():
         backgrounds.append({"gameObject": {"ref": f"background{i}"}, "manageXPos": False, "size": [10, TILE_HEIGHT]})
     foregrounds = []
     for i in range(2):
-        trunks = [{"name": f"trunk {side}", "transform": {"position": [x, 0, -1]},
+        trunks = [{"name": f"trunk {side}", "transform": {"position": [x, TILE_HEIGHT / 2, -1]},
                    "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-trunk.shape.json"},
                                    "color": "#050A07", "sortingOrder": 8}]}
                   for side, x in (("left", -1.4), ("right", 1.4))]
