@@ -18,6 +18,7 @@
 #include "framework/AppModel.h"
 #include "framework/TimeModel.h"
 #include "items/Collectible.h"
+#include "items/Projectile.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
@@ -90,6 +91,7 @@ void BM_HalloweenEndlessTwentyMinutes(benchmark::State& state) {
             state.counters["items" + at] = static_cast<double>(
                 LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getAllItems().size() : 0);
             state.counters["collectibles" + at] = static_cast<double>(Collectible::ActiveSpawners.size());
+            state.counters["sky" + at] = static_cast<double>(Projectile::ActiveItems().size());
         }
         state.counters["height"] = ball->getPosition().y;
         SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;

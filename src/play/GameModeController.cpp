@@ -509,7 +509,11 @@ void GameModeController::hideFirstSwitcher() {
     LevelLayoutModel* items = LevelLayoutModel::Instance.get();
     if (!items)
         return;
-    if (LevelItem* first = items->getNextItem(startItem.get()))
+    // A star listed before the first obstacle shares its place; the switcher to hide is the obstacle's.
+    LevelItem* first = items->getNextItem(startItem.get());
+    while (first && !first->collectSwitch && first->size <= 0.0f)
+        first = items->getNextItem(first);
+    if (first)
         first->hideSwitcher();
 }
 

@@ -128,6 +128,8 @@ TIER_POOLS = {
 }
 # The share of obstacles whose switcher gives no continue point.
 TIER_RISK = {"easy": 0.0, "medium": 0.25, "hard": 0.45}
+# Fewer stars between switchers as the tiers go on.
+TIER_STARS = {"easy": 0.9, "medium": 0.6, "hard": 0.45}
 
 
 def level(mode, tier, index, count):
@@ -143,7 +145,7 @@ def level(mode, tier, index, count):
         # it is always a safe one.
         if i > 1 and rng.random() < TIER_RISK[tier]:
             name += "-risky"
-        if OBSTACLES[name.replace("-risky", "")][4] and rng.random() < 0.6:
+        if OBSTACLES[name.replace("-risky", "")][4] and rng.random() < TIER_STARS[tier]:
             entries.append({"name": "star"})
         entry = {"name": name, "difficulty": difficulty}
         if tier == "hard":
@@ -183,13 +185,11 @@ def sounds(mode, cfg):
 
 def halloween_sky():
     shapes = {
-        "bat": {"kind": "polygon", "vertices": [[-0.9, 0.1], [-0.5, 0.35], [-0.3, 0.05], [0, 0.3], [0.3, 0.05],
-                                                [0.5, 0.35], [0.9, 0.1], [0.35, -0.25], [0, -0.05],
-                                                [-0.35, -0.25]]},
+        "pumpkin": {"kind": "circle", "radius": 0.45},
         "ghost": {"kind": "rounded-rectangle", "width": 0.8, "height": 1.0, "cornerRadius": 0.4},
         "moon": {"kind": "circle", "radius": 0.5},
     }
-    colours = {"bat": "#1A0A24B0", "ghost": "#FFFFFF70", "moon": "#FFE9A870"}
+    colours = {"pumpkin": "#FF7A1AC0", "ghost": "#FFFFFF70", "moon": "#FFE9A870"}
     prefabs = []
     for name, shape in shapes.items():
         write(f"sprites/halloween-{name}.shape.json", shape)

@@ -2,7 +2,9 @@
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
+#include "framework/Extensions.h"
 #include "framework/RandomModel.h"
+#include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "levels/LevelItemStart.h"
 #include "obstacles/IGameControllerDelegate.h"
@@ -35,7 +37,28 @@ void GameModeControllerHalloween::unpause() {
 engine::Routine GameModeControllerHalloween::spawnBackgroundObjects(float min, float max) {
     while (spawningObjects) {
         co_await engine::wait(RandomModel::Range(min, max));
-        if (!isPaused && backgroundObjectSpawner)
-            backgroundObjectSpawner->spawnFromScreen(FireAngle::Random, nullptr);
+        if (isPaused || !backgroundObjectSpawner)
+            continue;
+        clearFlownSkyObjects();
+        backgroundObjectSpawner->spawnFromScreen(FireAngle::Random, nullptr);
     }
+}
+
+void GameModeControllerHalloween::clearFlownSkyObjects() {
+    if (!gameCamera)
+        return;
+    const engine::Vec2 y = gameCamera->getVisibleBounds();
+    const engine::Vec2 x = gameCamera->getVisibleBoundsHorizontal();
+    // Deactivating changes the list of live projectiles.
+    std::vector<engine::GameObject*> flown;
+    for (const auto& p : Projectile::ActiveItems()) {
+        if (!p || !dynamic_cast<BackgroundProjectile*>(p.get()))
+            continue;
+        const engine::Vec3 at = p->transform()->position();
+        if (at.x < x.x - skyMargin || at.x > x.y + skyMargin || at.y < y.x - skyMargin ||
+            at.y > y.y + skyMargin)
+            flown.push_back(p->gameObject());
+    }
+    for (engine::GameObject* go : flown)
+        Extensions::Deactivate(go);
 }

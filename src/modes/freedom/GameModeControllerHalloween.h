@@ -25,4 +25,8 @@ public:
 
     // Waits min..max seconds (drawn anew each time), then fires unless paused; again and again.
     engine::Routine spawnBackgroundObjects(float min, float max);
+    // Sky objects more than skyMargin outside the view go back to the spawner's pool; nothing else
+    // ends their flight, and a long run would keep every one it ever fired.
+    void clearFlownSkyObjects();
+    float skyMargin = 3.0f;
 };

@@ -177,6 +177,29 @@ TEST_F(FireflyTest, ForegroundTreesMoveToTheSidesUntilOneAlreadyIsThere) {
     EXPECT_EQ(after->position().x, afterX) << "the pass ended at the child already at a side";
 }
 
+// A template without tiles (or with a tile whose object is gone) lays nothing and says so once.
+TEST_F(FireflyTest, EmptyOrBrokenTileChainsLayNothingAndAreReportedOnce) {
+    loadFirefly();
+    std::vector<std::string> lines;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        if (e.message.find("tile chain") != std::string::npos)
+            lines.push_back(e.message);
+    });
+    firefly->activeBackgrounds.clear();
+    firefly->foregroundItems = {BackgroundItem{}};
+    firefly->foregroundItems[0].size = {10.0f, 20.0f};
+    firefly->reset();
+    ball()->setInvincible(1000.0f);
+    for (int i = 0; i < 20; ++i) {
+        tap();
+        frames(16);
+    }
+    firefly->reset();
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(firefly->activeBG, 0);
+}
+
 // A continue comes back at the last safe switcher, hides that switcher (the ball keeps its colour)
 // and brings back the switchers taken above it.
 TEST_F(FireflyTest, AContinueRestartsFromTheLastSafeSwitcherNotTheObstacleThatWasHit) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderSystem.h"
 #include "game/road/TapSearch.h"
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
@@ -131,6 +132,19 @@ TEST_P(FreedomFamilyTest, AContinueRestartsAtTheLastSafeSwitcherAndRespawnsTheOn
     EXPECT_TRUE(above->isAvailable()) << "a switcher taken above the continue point is back";
 }
 
+TEST_P(FreedomFamilyTest, WithoutASafeSwitcherTakenALevelOffersNoContinue) {
+    videoReady = true;
+    loadMode(GetParam());
+    Collectible* risky = switcherOf(2);
+    risky->isSafe = false;
+    take(risky);
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    EXPECT_FALSE(game->gameContinueView->isShowing());
+    EXPECT_TRUE(game->gameDone);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyTest, ::testing::Values(Mode::Freedom, Mode::Halloween),
                          [](const auto& info) { return AppModel::ModeName(info.param); });
 
@@ -215,6 +229,27 @@ INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyScriptTest, ::testing::Values(Mode:
                          [](const auto& info) { return AppModel::ModeName(info.param); });
 
 // ---- Halloween's sky ----
+
+// The sky's objects leave for good once they have flown out of the view, so that a long run keeps only
+// the few still in flight.
+TEST_F(FreedomFamilyTest, HalloweensSkyKeepsOnlyTheObjectsStillInFlight) {
+    loadMode(Mode::Halloween);
+    engine::RenderSystem::drawingEnabled = false;
+    auto inFlight = [] {
+        int n = 0;
+        for (const auto& p : Projectile::ActiveItems())
+            n += p && dynamic_cast<BackgroundProjectile*>(p.get()) ? 1 : 0;
+        return n;
+    };
+    int most = 0;
+    for (int second = 0; second < 120; ++second) {
+        frames(60);
+        most = std::max(most, inFlight());
+    }
+    engine::RenderSystem::drawingEnabled = true;
+    EXPECT_GT(most, 0) << "the sky fired";
+    EXPECT_LE(most, 12) << "about 40 shots in two minutes, few of them in flight at once";
+}
 
 // Counts the shots instead of firing them.
 class CountingSpawner : public ProjectileSpawner {
