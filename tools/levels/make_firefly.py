@@ -66,7 +66,7 @@ def forest():
     # Drawn small and scaled up: the dark covers the view without a texture of its size.
     write("sprites/firefly-dark.shape.json", {"kind": "rectangle", "width": 1, "height": 1})
     write("sprites/firefly-tree.shape.json", {"kind": "triangle", "vertices": [[-1.2, -2], [1.2, -2], [0, 2.6]]})
-    write("sprites/firefly-trunk.shape.json", {"kind": "rounded-rectangle", "width": 0.9, "height": TILE_HEIGHT,
+    write("sprites/firefly-trunk.shape.json", {"kind": "rounded-rectangle", "width": 0.35, "height": TILE_HEIGHT,
                                                 "cornerRadius": 0.3})
     overlay = {
         "name": "darkness", "id": "darkness", "active": False,
@@ -97,7 +97,7 @@ def forest():
     for i in range(2):
         trunks = [{"name": f"trunk {side}", "transform": {"position": [x, TILE_HEIGHT / 2, -1]},
                    "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-trunk.shape.json"},
-                                   "color": "#050A07", "sortingOrder": 8}]}
+                                   "color": "#0B1A10", "sortingOrder": 8}]}
                   for side, x in (("left", -1.4), ("right", 1.4))]
         tiles.append({"name": f"foreground {i}", "id": f"foreground{i}", "children": trunks})
         foregrounds.append({"gameObject": {"ref": f"foreground{i}"}, "manageXPos": True, "size": [10, TILE_HEIGHT]})
