@@ -4,6 +4,7 @@
 // whether anything grows with the run (the item lists must stay bounded).
 #include <benchmark/benchmark.h>
 
+#include "bench/Climber.h"
 #include "bench/FigureReporter.h"
 
 #include <chrono>
@@ -38,19 +39,6 @@ double residentMegabytes() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
-
-// A tap whenever the ball falls back below where it last jumped from: a steady climb.
-struct Climber {
-    ColorBall* ball;
-    float lastTap = 1e9f;
-    void step() {
-        const Vec3 p = ball->getPosition();
-        if (ball->getVelocity().y <= 0.0f && p.y <= lastTap + 0.6f) {
-            GameControllerPrismhop::instance->tapStart(Vec2{270.0f, 400.0f});
-            lastTap = p.y;
-        }
-    }
-};
 
 void BM_HalloweenEndlessTwentyMinutes(benchmark::State& state) {
     for (auto _ : state) {

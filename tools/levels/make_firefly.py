@@ -12,6 +12,7 @@ repository root:
 import random
 
 from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write
+from make_freedom import write_levels, write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 BACKGROUND = "#121212"  # the mode table's colour
@@ -159,33 +160,6 @@ def level(tier, index, count):
     return entries
 
 
-def levels():
-    catalog = {}
-    for tier, count in TIERS:
-        files = []
-        for i in range(count):
-            rel = f"levels/firefly/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
-
-
-def sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        comp = {"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}
-        if loop:
-            comp["loop"] = True
-        return {"name": name, "id": name, "components": [comp]}
-    write("templates/sounds/mode-firefly.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-firefly"), source("collectStar", "star-firefly"),
-                     source("modeMusic", "music-firefly", 0.8, True)],
-    })
-
-
 def mode_template(catalog):
     children, backgrounds, foregrounds = forest()
     write("templates/modes/firefly-mode.json", {
@@ -225,5 +199,5 @@ def mode_template(catalog):
 if __name__ == "__main__":
     specials()
     catalogue()
-    sounds()
-    mode_template(levels())
+    write_sounds("firefly")
+    mode_template(write_levels("firefly", TIERS, level))

@@ -155,21 +155,28 @@ def level(mode, tier, index, count):
     return entries
 
 
-def levels(mode, cfg):
+def write_levels(mode, tiers, level_of):
+    """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
+    the mode template, by tier."""
     catalog = {}
-    for tier, count in cfg["tiers"]:
+    for tier, count in tiers:
         files = []
         for i in range(count):
             rel = f"levels/{mode}/{tier}/level-{i:03d}.json"
-            write(rel, level(mode, tier, i, count), compact=True)
+            write(rel, level_of(tier, i, count), compact=True)
             files.append({"asset": rel})
         catalog[tier] = files
     return catalog
 
 
+def levels(mode, cfg):
+    return write_levels(mode, cfg["tiers"], lambda tier, i, count: level(mode, tier, i, count))
+
+
 # ---- sounds, background objects, the mode template ----
 
-def sounds(mode, cfg):
+def write_sounds(mode):
+    """The mode's sound set: tap-<mode>, star-<mode> and its looping music-<mode>."""
     def source(name, clip, volume=1.0):
         return {"name": name, "id": name,
                 "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
@@ -252,5 +259,5 @@ if __name__ == "__main__":
     for mode, cfg in MODES.items():
         specials(mode, cfg)
         catalogue(mode, cfg)
-        sounds(mode, cfg)
+        write_sounds(mode)
         mode_template(mode, cfg, levels(mode, cfg))

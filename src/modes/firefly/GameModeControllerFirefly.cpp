@@ -49,19 +49,9 @@ void GameModeControllerFirefly::assignCamera(PrismhopCamera* camera) {
     }
 }
 
-void GameModeControllerFirefly::beginGame() {
-    GameModeController::beginGame();
-    enableItemSwitchers();
-    hideFirstSwitcher();
-}
-
-void GameModeControllerFirefly::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
-}
-
 void GameModeControllerFirefly::itemCollected(Collectible* item, ColorBall* ball,
                                               engine::GameObject* paddle) {
-    itemCollectedSafeSwitchers(item, audioModel.get(), audioModel ? audioModel->collectStar.get() : nullptr);
+    GameModeControllerFreedomFamily::itemCollected(item, ball, paddle);
     if (item && item->type == Collectible::Type::Star)
         starPickedUpThisFrame = true;
 }
@@ -73,23 +63,13 @@ bool GameModeControllerFirefly::tapStart(engine::Vec2 screenPos) {
     if (activeBall->getState() == ColorBall::BallState::Resting && backgroundOverlay &&
         !backgroundOverlay->gameObject()->activeSelf())
         backgroundOverlay->gameObject()->setActive(true);
-    if (!GameModeController::tapStart(screenPos))
-        return false;
-    if (audioModel && audioModel->tapBall)
-        audioModel->Play(audioModel->tapBall.get());
-    return true;
+    return GameModeControllerFreedomFamily::tapStart(screenPos);
 }
 
 void GameModeControllerFirefly::continueGame(LevelItem* hitObstacle) {
-    continueFromLastSafeSwitcher();
-    enableItemSwitchers();
-    clearNearestSwitcher(SwitcherClearing::HideLastCollected);
+    GameModeControllerFreedomFamily::continueGame(hitObstacle);
     if (backgroundOverlay)
         backgroundOverlay->reset();
-}
-
-engine::AudioSource* GameModeControllerFirefly::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
 }
 
 void GameModeControllerFirefly::ManagedFixedUpdate() {

@@ -3,19 +3,16 @@
 
 #include "framework/ManagedUpdateController.h"
 #include "modes/firefly/BackgroundItem.h"
-#include "play/GameModeController.h"
+#include "modes/freedom/GameModeControllerFreedomFamily.h"
 
-class ModeAudioModelClassic;
 class ObstacleTargetFollow;
 
 // The classic climb in the dark: a darkness overlay follows the camera from the first tap, the
 // level's lights pulse in a range that widens with every star taken and narrows again a little on
 // every physics step, and background and foreground tiles are stacked upward and recycled ahead of
-// the camera. Switchers follow the freedom rules: taken ones above the ball come back, the first is
-// hidden, only safe ones give continue points.
-class GameModeControllerFirefly : public GameModeController, public IManagedFixedUpdate {
+// the camera. Switchers follow the freedom family's rules; a continue hides the switcher last taken.
+class GameModeControllerFirefly : public GameModeControllerFreedomFamily, public IManagedFixedUpdate {
 public:
-    engine::Ref<ModeAudioModelClassic> audioModel;
     engine::Ref<ObstacleTargetFollow> backgroundOverlay;
     float starScaleIncrease = 0.03f;
     float scaleFadeSpeed = 0.005f;
@@ -34,9 +31,10 @@ public:
     float activeBGPos = 0.0f;
     bool starPickedUpThisFrame = false;
 
+    GameModeControllerFirefly() { switcherClearing = SwitcherClearing::HideLastCollected; }
+
     template <class F> static void fields(F& f) {
-        GameModeController::fields(f);
-        f("audioModel", &GameModeControllerFirefly::audioModel);
+        GameModeControllerFreedomFamily::fields(f);
         f("backgroundOverlay", &GameModeControllerFirefly::backgroundOverlay);
         f("starScaleIncrease", &GameModeControllerFirefly::starScaleIncrease);
         f("scaleFadeSpeed", &GameModeControllerFirefly::scaleFadeSpeed);
@@ -55,14 +53,12 @@ public:
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
     void assignCamera(PrismhopCamera* camera) override;
-    void beginGame() override;
-    void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
+    // The classic stack, with gaps and switchers between endless items.
+    void setupLayoutDelegate() override { GameModeController::setupLayoutDelegate(); }
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
-    bool isNewPositionFurther(engine::Vec3 oldPos, engine::Vec3 newPos) override { return false; }
     bool tapStart(engine::Vec2 screenPos) override;
     using GameModeController::tapStart;
     void continueGame(LevelItem* hitObstacle) override;
-    engine::AudioSource* getModeMusic() override;
     void ManagedFixedUpdate() override;
 
     void setupBackgrounds();

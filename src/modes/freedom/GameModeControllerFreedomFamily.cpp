@@ -33,7 +33,7 @@ bool GameModeControllerFreedomFamily::tapStart(engine::Vec2 screenPos) {
 void GameModeControllerFreedomFamily::continueGame(LevelItem* hitObstacle) {
     continueFromLastSafeSwitcher();
     enableItemSwitchers();
-    clearNearestSwitcher(SwitcherClearing::Overlap);
+    clearNearestSwitcher(switcherClearing);
 }
 
 engine::AudioSource* GameModeControllerFreedomFamily::getModeMusic() {

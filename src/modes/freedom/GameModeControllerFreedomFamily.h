@@ -3,9 +3,10 @@
 
 class ModeAudioModelClassic;
 
-// The climb of the freedom family: the classic tap on a stack without gaps, where the switchers above
-// the ball come back at every run start and continue, the first switcher is hidden, only safe
-// switchers give continue points and a continue clears the switcher the ball reappears in.
+// The climb of the freedom family: the classic tap, where the switchers above the ball come back at
+// every run start and continue, the first switcher is hidden, only safe switchers give continue points
+// and a continue clears the switcher the ball reappears in. Freedom and Halloween stack their items
+// without gaps; Firefly keeps the classic stack.
 class GameModeControllerFreedomFamily : public GameModeController {
 public:
     // tapBall on accepted taps, collectStar on stars.
@@ -26,4 +27,8 @@ public:
     using GameModeController::tapStart;
     void continueGame(LevelItem* hitObstacle) override;
     engine::AudioSource* getModeMusic() override;
+
+protected:
+    // How a continue clears the switcher under the ball.
+    SwitcherClearing switcherClearing = SwitcherClearing::Overlap;
 };

@@ -1,14 +1,11 @@
 #include "game/play/GameRunFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "game/modes/ScriptedRun.h"
+
 #include <set>
 
 #include "engine/core/Templates.h"
-#include "engine/input/InputScript.h"
 #include "engine/render/Camera.h"
-#include "game/road/TapSearch.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
@@ -263,27 +260,15 @@ TEST_F(FireflyTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
 
 class FireflyScriptTest : public FireflyTest {
 protected:
-    using Status = roadtest::TapSearch::Status;
-    static void tapOnce() {
-        std::string error;
-        engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
-    }
+    using Status = scriptedrun::Status;
     Status status() const {
         if (deaths > 0)
             return Status::Lost;
         return mode()->gameDone ? Status::Won : Status::Going;
     }
     void playTaps(const std::vector<int>& taps, int after) {
-        int now = 0;
-        for (int t : taps) {
-            for (; now < t - 1 && status() == Status::Going; ++now)
-                frames(1);
-            tapOnce();
-            frames(1);
-            ++now;
-        }
-        for (int i = 0; i < after && status() == Status::Going; ++i)
-            frames(1);
+        scriptedrun::playTaps(
+            taps, after, [this] { return status(); }, [this] { frames(1); });
     }
 };
 
@@ -291,22 +276,10 @@ TEST_F(FireflyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadFirefly();
     frames(30);
     const std::string fixture = "modes/FIREFLY-finish.taps";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        roadtest::TapSearch search;
-        search.status = [this] { return status(); };
-        search.frame = [this] { frames(1); };
-        search.tap = [] { tapOnce(); };
-        search.maxTaps = 200;
-        const auto found = search.find();
-        ASSERT_TRUE(found) << "no taps finish the level";
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (int t : *found)
-            out << t << "\n";
-    }
-    std::ifstream in(testsupport::fixturePath(fixture));
-    std::vector<int> taps;
-    for (int t; in >> t;)
-        taps.push_back(t);
+    ASSERT_TRUE(scriptedrun::retimeIfAsked(
+        fixture, [this] { return status(); }, [this] { frames(1); }))
+        << "no taps finish the level";
+    const auto taps = scriptedrun::readTaps(fixture);
     ASSERT_FALSE(taps.empty()) << fixture;
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);

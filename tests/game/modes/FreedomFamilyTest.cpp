@@ -1,13 +1,8 @@
 #include "game/play/GameRunFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "game/modes/ScriptedRun.h"
 
-#include "engine/input/InputScript.h"
 #include "engine/render/RenderSystem.h"
-#include "game/road/TapSearch.h"
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "levels/LevelItemStart.h"
@@ -150,61 +145,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyTest, ::testing::Values(Mode::Freed
 
 // ---- scripted runs ----
 
-// A run played from a kept list of tap frames. When the game's timing changes, PRISMHOP_MODES_RETIME=1
-// finds new taps (TapSearch) and writes them beside the build's test run, to be copied over the
-// fixture.
 class FreedomFamilyScriptTest : public FreedomFamilyTest {
 protected:
-    using Status = roadtest::TapSearch::Status;
-
+    using Status = scriptedrun::Status;
     static std::string fixture(Mode mode) { return "modes/" + AppModel::ModeName(mode) + "-finish.taps"; }
-    std::vector<int> readTaps(Mode mode) {
-        std::ifstream in(testsupport::fixturePath(fixture(mode)));
-        std::vector<int> taps;
-        for (int t; in >> t;)
-            taps.push_back(t);
-        return taps;
-    }
-    static void tapOnce() {
-        std::string error;
-        engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
-    }
     Status status() const {
         if (deaths > 0)
             return Status::Lost;
         return game->gameDone || mode()->gameDone ? Status::Won : Status::Going;
     }
-    // Plays taps (frames counted from now) and then up to the given frames more.
     void playTaps(const std::vector<int>& taps, int after) {
-        int now = 0;
-        for (int t : taps) {
-            for (; now < t - 1 && status() == Status::Going; ++now)
-                frames(1);
-            tapOnce();
-            frames(1);
-            ++now;
-        }
-        for (int i = 0; i < after && status() == Status::Going; ++i)
-            frames(1);
+        scriptedrun::playTaps(
+            taps, after, [this] { return status(); }, [this] { frames(1); });
     }
 };
 
 TEST_P(FreedomFamilyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadMode(GetParam());
     frames(30);
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        roadtest::TapSearch search;
-        search.status = [this] { return status(); };
-        search.frame = [this] { frames(1); };
-        search.tap = [] { tapOnce(); };
-        search.maxTaps = 200;
-        const auto taps = search.find();
-        ASSERT_TRUE(taps) << "no taps finish the level";
-        std::ofstream out(std::filesystem::path(fixture(GetParam())).filename());
-        for (int t : *taps)
-            out << t << "\n";
-    }
-    const auto taps = readTaps(GetParam());
+    ASSERT_TRUE(scriptedrun::retimeIfAsked(
+        fixture(GetParam()), [this] { return status(); }, [this] { frames(1); }))
+        << "no taps finish the level";
+    const auto taps = scriptedrun::readTaps(fixture(GetParam()));
     ASSERT_FALSE(taps.empty()) << fixture(GetParam());
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);
