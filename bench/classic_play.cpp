@@ -5,6 +5,7 @@
 // and 320 items, to show how the frame grows with the level.
 #include <benchmark/benchmark.h>
 
+#include "bench/Climber.h"
 #include "bench/FigureReporter.h"
 
 #include <cstdio>
@@ -71,19 +72,6 @@ uint64_t shapesSince(uint64_t before) {
     const uint64_t now = shapesBuilt();
     return now >= before ? now - before : now;
 }
-
-// A tap whenever the ball falls back below where it last jumped from: a steady climb.
-struct Climber {
-    ColorBall* ball;
-    float lastTap = 1e9f;
-    void step() {
-        const Vec3 p = ball->getPosition();
-        if (ball->getVelocity().y <= 0.0f && p.y <= lastTap + 0.6f) {
-            GameControllerPrismhop::instance->tapStart(Vec2{270.0f, 400.0f});
-            lastTap = p.y;
-        }
-    }
-};
 
 void BM_EndlessFrameAfterTwoMinutes(benchmark::State& state) {
     Application::init({});

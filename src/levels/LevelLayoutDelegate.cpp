@@ -5,6 +5,7 @@
 
 #include "engine/math/Quat.h"
 #include "levels/Collectible.h"
+#include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelItem.h"
 #include "stage/PrismhopCamera.h"
 
@@ -34,21 +35,46 @@ void LevelLayoutDelegateStackVert::updatePendingObstacles(LevelItem* item, bool 
 
 void LevelLayoutDelegateStackVert::placeNextItem(LevelItem* item, const std::vector<LevelItem*>& activeItems,
                                                  int index, int total) {
+    stackItem(item, editorMode, 1.0f);
+}
+
+void LevelLayoutDelegateStackVert::stackItem(LevelItem* item, bool captureScale, float direction,
+                                             engine::Vec3 offset) {
     if (!item)
         return;
-    if (editorMode)
+    if (captureScale)
         item->startScale = item->transform()->localScale();
     alignItem(item);
     bool alignToNext = true;
     if (std::fabs(item->size) > std::numeric_limits<float>::denorm_min()) {
-        item->transform()->setLocalPosition(layoutDir * (maxPos + item->size * 0.5f));
-        maxPos += item->size;
+        item->transform()->setLocalPosition(layoutDir * (maxPos + direction * item->size * 0.5f) + offset);
+        maxPos += direction * item->size + offset.y;
         alignToNext = false;
     }
     updatePendingObstacles(item, alignToNext);
 }
 
 bool LevelLayoutDelegateStackVert::readyForNewEndlessItem(PrismhopCamera* cam) {
-    const float top = cam ? cam->getVisibleBounds().y : 0.0f;
-    return maxPos <= top + endlessObstacleBuffer;
+    return readyWithin(cam ? cam->getVisibleBounds() : engine::Vec2{});
+}
+
+int LevelLayoutDelegateStackVert::removePassedItems(engine::Vec2 visible,
+                                                    const std::vector<LevelItem*>& items,
+                                                    ILevelLayoutGameDelegate* gameDelegate, float direction) {
+    const float tolerance = outOfRangeTolerance();
+    int count = 0;
+    for (LevelItem* item : items) {
+        if (!item || item->isStart() || !item->gameObject()->activeSelf())
+            continue;
+        engine::Vec2 lo, hi;
+        item->getEndlessBounds(lo, hi);
+        const bool passed = direction > 0.0f ? hi.y < visible.x - tolerance : lo.y > visible.y + tolerance;
+        if (!passed)
+            continue;
+        if (gameDelegate)
+            gameDelegate->endlessItemDespawned(item);
+        item->gameObject()->setActive(false);
+        ++count;
+    }
+    return count;
 }

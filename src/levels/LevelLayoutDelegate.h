@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "framework/Anim.h"
 
@@ -76,6 +77,8 @@ public:
     bool forceSavePos() override { return false; }
     bool forceSaveRot() override { return false; }
     bool readyForNewEndlessItem(PrismhopCamera* cam) override;
+    // The readiness answer for a view spanning visible (lowest, highest y).
+    virtual bool readyWithin(engine::Vec2 visible) { return maxPos <= visible.y + endlessObstacleBuffer; }
     bool controlEndlessRemove() override { return false; }
     int countEndlessItemsToRemove(PrismhopCamera* cam, const std::vector<LevelItem*>& items,
                                   ILevelLayoutGameDelegate* gameDelegate) override {
@@ -93,4 +96,13 @@ public:
     // The item's world rotation becomes its start angles.
     void alignItem(LevelItem* item);
     void updatePendingObstacles(LevelItem* item, bool alignToNext);
+
+protected:
+    // The shared placement: the start scale captured when asked, a sized item centred on the axis at
+    // the cursor moved by direction * size (plus offset), one of no size waiting for the next.
+    void stackItem(LevelItem* item, bool captureScale, float direction, engine::Vec3 offset = {});
+    // Deactivates and reports the items a course moving in direction has left behind the view by more
+    // than the tolerance; the start item stays. Answers how many.
+    int removePassedItems(engine::Vec2 visible, const std::vector<LevelItem*>& items,
+                          ILevelLayoutGameDelegate* gameDelegate, float direction);
 };

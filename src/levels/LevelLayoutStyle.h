@@ -1,5 +1,14 @@
 #pragma once
 #include <cstdint>
 
-// How a mode lays its level items out.
-enum class LevelLayoutStyle : int32_t { StackVertical = 0 };
+// How a mode lays its level items out. The numbers are stored in mode templates; styles of layouts
+// not built yet have no name here.
+enum class LevelLayoutStyle : int32_t {
+    StackVertical = 0,
+    StackVerticalInverted = 7,
+    StackVerticalNoGap = 9,
+    StackVerticalConstantMotion = 13,
+    StackVerticalConstantMotionInverted = 15,
+    StackVerticalConstantMotionInvertedNoSwitch = 17,
+    StackVerticalConstantMotionMultipath = 18,
+};

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/AudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "framework/FollowTrackedObject.h"
 #include "framework/LayerModel.h"
 #include "framework/SmartCanvas.h"
@@ -14,7 +17,7 @@
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
-#include "levels/LevelLayoutDelegate.h"
+#include "levels/LevelLayoutDelegateStackVertVariants.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/IGameControllerDelegate.h"
@@ -167,7 +170,7 @@ void GameModeController::setupCatalogs() {
 }
 
 void GameModeController::setupLayoutDelegate() {
-    layoutDelegate = std::make_shared<LevelLayoutDelegateStackVert>();
+    layoutDelegate = makeStackLayoutDelegate(layoutStyle);
 }
 
 // ---- balls ----
@@ -464,18 +467,96 @@ bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fr
 }
 
 void GameModeController::continueGame(LevelItem* hitObstacle) {
+    continueAt(getSafeLocation(hitObstacle));
+}
+
+void GameModeController::continueAt(engine::Vec3 point) {
     LevelItem::resetAllOnContinue();
     if (!activeBall)
         return;
     if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
         activeBalls.push_back(activeBall);
-    const engine::Vec3 point = getSafeLocation(hitObstacle);
     activeBall->setColor(lastSafeColor);
     activeBall->teleport(point);
     if (gameCamera) {
         gameCamera->trackObject(activeBall->gameObject());
         gameCamera->snapToPosition(point);
     }
+}
+
+void GameModeController::continueFromLastSafeSwitcher() {
+    if (!LevelLayoutModel::Instance) {
+        continueAt(lastSafePos);
+        return;
+    }
+    continueAt(LevelLayoutModel::Instance->getSafeLocation(lastSafePos, lastCollectedItem.get()));
+}
+
+// ---- switcher rules ----
+
+void GameModeController::enableItemSwitchers() {
+    if (!activeBall)
+        return;
+    const float ballY = activeBall->getPosition().y;
+    // Spawning may enable collectibles, which changes the set while it is walked.
+    const std::vector<Collectible*> spawners = Collectible::ActiveSpawners;
+    for (Collectible* c : spawners)
+        if (c && c->type == Collectible::Type::Prismhop && c->getCollectPosition().y > ballY)
+            c->spawnItem(false);
+}
+
+void GameModeController::hideFirstSwitcher() {
+    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+    if (!items)
+        return;
+    // A star listed before the first obstacle shares its place; the switcher to hide is the obstacle's.
+    LevelItem* first = items->getNextItem(startItem.get());
+    while (first && !first->collectSwitch && first->size <= 0.0f)
+        first = items->getNextItem(first);
+    if (first)
+        first->hideSwitcher();
+}
+
+void GameModeController::clearNearestSwitcher(SwitcherClearing form) {
+    if (form == SwitcherClearing::HideLastCollected) {
+        if (lastCollectedItem)
+            lastCollectedItem->hideSwitcher();
+        return;
+    }
+    if (!activeBall)
+        return;
+    const engine::Vec3 pos = activeBall->getPosition();
+    const int hits = engine::Physics2D::overlapCircle({pos.x, pos.y}, activeBall->getSize(), hitCastResults,
+                                                      LayerModel::MaskIn(LayerModel::Obstacles));
+    for (int i = 0; i < hits && i < static_cast<int>(hitCastResults.size()); ++i) {
+        engine::Collider2D* hit = hitCastResults[static_cast<size_t>(i)].get();
+        if (!hit)
+            continue;
+        // A widened touch area answers for its collectible; a switcher's own collider for itself.
+        auto* trigger = hit->getComponent<CollectibleTrigger>();
+        Collectible* c = trigger ? trigger->parent.get() : hit->getComponent<Collectible>();
+        if (!c || c->type != Collectible::Type::Prismhop)
+            continue;
+        c->despawnItem();
+        c->autoSpawn = false;
+    }
+}
+
+void GameModeController::itemCollectedSafeSwitchers(Collectible* item, AudioModel* sounds,
+                                                    engine::AudioSource* starSound) {
+    if (!item)
+        return;
+    if (item->type == Collectible::Type::Star) {
+        if (sounds && starSound)
+            sounds->Play(starSound);
+        return;
+    }
+    if (item->type != Collectible::Type::Prismhop || !item->isSafe)
+        return;
+    lastCollectedItem = item;
+    if (activeBall)
+        lastSafeColor = activeBall->colorType;
+    lastSafePos = item->transform()->position();
 }
 
 engine::GameObject* GameModeController::gameContinued(bool backgroundContinue) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@
 
 namespace engine {
 class AudioSource;
-}
+class Collider2D;
+} // namespace engine
+class AudioModel;
 class Collectible;
 class ColorBall;
 class GameSessionPrismhop;
@@ -304,6 +307,28 @@ public:
     struct LocalDate {
         int year, month, day;
     };
+
+protected:
+    // ---- switcher rules shared by the modes that bring switchers back ----
+    // How the switcher under the ball is cleared after a continue.
+    enum class SwitcherClearing { Overlap, HideLastCollected };
+
+    // Switchers already taken above the ball are available again; those at or below it stay taken.
+    void enableItemSwitchers();
+    // The item after the start item loses its switcher, so the ball starts with its start colour.
+    void hideFirstSwitcher();
+    // After a continue, so the ball does not reappear inside a switcher and change colour at once.
+    void clearNearestSwitcher(SwitcherClearing form);
+    // A star plays starSound through sounds and is no continue point; a switcher is the continue point
+    // only when its item is safe, and the ball's colour after the switch is the one a continue gives.
+    void itemCollectedSafeSwitchers(Collectible* item, AudioModel* sounds, engine::AudioSource* starSound);
+    // The base continue, placed from the last safe switcher instead of the obstacle that was hit.
+    void continueFromLastSafeSwitcher();
+    // The base continue at a given point: the ball back in play with its safe colour, the camera on it.
+    void continueAt(engine::Vec3 point);
+
+    // The switcher overlap query writes here; at most this many hits are seen.
+    std::array<engine::Ref<engine::Collider2D>, 8> hitCastResults;
 
 private:
     void ensureInputComponent();

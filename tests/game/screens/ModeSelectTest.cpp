@@ -455,4 +455,20 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     EXPECT_TRUE(list()->gameObject()->activeSelf()) << "a locked tile opens nothing";
 }
 
+// The freedom family and Firefly are played from their tiles: each opens its level grid.
+TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
+    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(mode));
+        loadSelect();
+        GameModeSelectView* view = tile(mode);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isOpenable());
+        EXPECT_FALSE(view->lockedParent->activeSelf());
+        view->playMode();
+        frames(2);
+        ASSERT_TRUE(grid()->gameObject()->activeSelf()) << "the tile opened its grid";
+        EXPECT_EQ(headers(), (std::vector<std::string>{"ENDLESS", "EASY", "MEDIUM", "HARD"}));
+    }
+}
+
 } // namespace

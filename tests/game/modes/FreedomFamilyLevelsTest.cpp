@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Templates.h"
+#include "items/Projectile.h"
+#include "items/ProjectileSpawner.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItem.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/freedom/GameModeControllerFreedom.h"
+#include "modes/freedom/GameModeControllerHalloween.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+struct FamilyMode {
+    const char* name;
+    size_t levelsPerTier;
+};
+
+// The shipped content of each mode of the freedom family.
+class FreedomFamilyLevelsTest : public testsupport::EngineTest,
+                                public ::testing::WithParamInterface<FamilyMode> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string name = GetParam().name;
+        mode = engine::Templates::get("modes/" + name + "-mode");
+        ASSERT_NE(mode, nullptr);
+        controller = mode->getComponent<GameModeControllerFreedomFamily>();
+        ASSERT_NE(controller, nullptr);
+        levels = mode->getComponent<ModeLevelCatalog>();
+        ASSERT_NE(levels, nullptr);
+        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
+        ASSERT_NE(catalogTemplate, nullptr);
+        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
+        ASSERT_TRUE(catalogs.front());
+    }
+    std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
+        return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
+    }
+
+    engine::GameObject* mode = nullptr;
+    GameModeControllerFreedomFamily* controller = nullptr;
+    ModeLevelCatalog* levels = nullptr;
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
+};
+
+TEST_P(FreedomFamilyLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
+    for (const auto* tier : tiers()) {
+        EXPECT_EQ(tier->size(), GetParam().levelsPerTier);
+        std::set<std::vector<std::string>> sequences;
+        for (const auto& file : *tier) {
+            ASSERT_TRUE(file);
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries) << file->path();
+            std::vector<std::string> names;
+            for (const auto& e : *entries)
+                names.push_back(e.name.value_or(""));
+            sequences.insert(names);
+        }
+        EXPECT_GT(sequences.size(), tier->size() * 9 / 10) << "levels of one tier are not copies";
+    }
+}
+
+// Every entry resolves; every obstacle carries a switcher that comes back after a while, and the first
+// two (the first is hidden at the start) are safe, so that a continue point can be reached.
+TEST_P(FreedomFamilyLevelsTest, EveryShippedLevelResolvesAndEachObstacleCarriesARespawningSwitcher) {
+    for (const auto* tier : tiers()) {
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_GE(entries->size(), 5u);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            int obstacles = 0;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                auto* item = prefab->getComponent<LevelItem>();
+                ASSERT_NE(item, nullptr);
+                if (item->isStart() || item->isEnd() || dynamic_cast<Collectible*>(item))
+                    continue;
+                Collectible* own = nullptr;
+                for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
+                    if (c->type == Collectible::Type::Prismhop)
+                        own = c;
+                ASSERT_NE(own, nullptr) << *entry.name << " has no switcher";
+                EXPECT_TRUE(own->respawnAfterCollect) << *entry.name;
+                EXPECT_GT(own->timeToRespawn, 0.0f);
+                if (obstacles < 2) {
+                    EXPECT_TRUE(own->isSafe) << *entry.name << " (obstacle " << obstacles << ")";
+                }
+                ++obstacles;
+            }
+        }
+    }
+}
+
+TEST_P(FreedomFamilyLevelsTest, LevelsGrowLongerAndMoreOfTheirSwitchersAreUnsafeThroughTheTiers) {
+    std::vector<double> lengths, risky;
+    for (const auto* tier : tiers()) {
+        double items = 0, unsafe = 0;
+        for (const auto& file : *tier) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                items += name != "star" && name != "start" && name != "end";
+                unsafe += name.find("-risky") != std::string::npos;
+            }
+        }
+        lengths.push_back(items / static_cast<double>(tier->size()));
+        risky.push_back(unsafe / items);
+    }
+    EXPECT_LT(lengths[0], lengths[1]);
+    EXPECT_LT(lengths[1], lengths[2]);
+    EXPECT_EQ(risky[0], 0.0);
+    EXPECT_LT(risky[1], risky[2]);
+}
+
+TEST_P(FreedomFamilyLevelsTest, TheModeCarriesItsSoundsMusicAndItsOwnExtras) {
+    EXPECT_TRUE(controller->audioModel);
+    EXPECT_TRUE(controller->getModeMusic()) << "the mode's own track";
+    EXPECT_EQ(controller->layoutStyle, LevelLayoutStyle::StackVerticalNoGap);
+    const ObstacleCatalog& c = *catalogs.front();
+    for (engine::GameObject* p : {c.findPrefabStart(), c.findPrefabEnd(), c.findPrefabHighScore(),
+                                  c.findPrefabCollectStar(), c.findPrefabSwitch4(), c.findPrefabSwitch3()})
+        ASSERT_NE(p, nullptr);
+    if (auto* freedom = dynamic_cast<GameModeControllerFreedom*>(controller)) {
+        ASSERT_FALSE(freedom->endlessStarSchedule.empty());
+        for (const auto& row : freedom->endlessStarSchedule) {
+            EXPECT_GT(row.starModulus, 0);
+            ASSERT_TRUE(row.prefab);
+            EXPECT_FALSE(row.prefab->getComponentsInChildren<Collectible>(true).empty());
+        }
+    }
+    if (auto* halloween = dynamic_cast<GameModeControllerHalloween*>(controller)) {
+        EXPECT_TRUE(halloween->useBackgroundObjectSpawner);
+        ASSERT_TRUE(halloween->backgroundObjectSpawner);
+        ASSERT_FALSE(halloween->backgroundObjectSpawner->prefabs.empty());
+        for (const auto& p : halloween->backgroundObjectSpawner->prefabs)
+            EXPECT_NE(p->getComponentInChildren<BackgroundProjectile>(true), nullptr) << p->name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyLevelsTest,
+                         ::testing::Values(FamilyMode{"freedom", 34}, FamilyMode{"halloween", 54}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Writes the firefly mode's content: its fireflies (stars with a pulsing light), its switchers (safe,
+each with a light), its catalogue over the obstacle library, the darkness overlay, the forest tiles
+that are stacked behind and in front of the climb, its mode template with sounds and music, and one
+level file for every level of its three tiers.
+
+Deterministic: every level is drawn from a random generator seeded by tier and index. Run from the
+repository root:
+
+    python3 tools/levels/make_firefly.py
+"""
+import random
+
+from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write
+from make_freedom import write_levels, write_sounds
+
+TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
+BACKGROUND = "#121212"  # the mode table's colour
+GLOW = "#FFE98A40"
+TILE_HEIGHT = 20
+
+
+def light(name, scale=1.0):
+    """A soft light that pulses between the scales the mode sets."""
+    return {
+        "name": name,
+        "transform": {"scale": [scale, scale, 1]},
+        "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-glow.shape.json"}, "color": GLOW,
+             "sortingOrder": 6},
+            {"type": "SpriteLightSource"},
+            {"type": "ObstacleAnimScale", "animMin": [1, 1, 1], "animMax": [2, 2, 2], "animReflected": True,
+             "cycleTimeEasy": [1.6, 1.6], "cycleTimeMed": [1.4, 1.4], "cycleTimeHard": [1.2, 1.2]},
+        ],
+    }
+
+
+def specials():
+    write("sprites/firefly-glow.shape.json", {"kind": "circle", "radius": 0.45})
+    # The lights sit in the shown part, so that they go out with it when it is taken.
+    write("templates/firefly/star.json", {
+        "name": "star",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [{
+            "name": "item", "id": "item",
+            "transform": {"scale": [0.6, 0.6, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                            "color": "#FFF27A", "sortingOrder": 7}],
+            "children": [light("glow", 1.6)],
+        }],
+    })
+    for name in ["switch-4", "switch-3"]:
+        doc = switcher(name, SWITCHERS[name])
+        doc["components"][1]["isSafe"] = True
+        doc["children"][0]["children"].append(light("glow", 0.8))
+        write(f"templates/firefly/{name}.json", doc)
+    for name in ["start", "end", "high-score", "gap-small", "gap", "gap-big"]:
+        write(f"templates/firefly/{name}.json", {"template": f"classic/{name}", "name": name})
+
+
+def forest():
+    """The overlay and the two tile chains, as children of the mode template."""
+    # Drawn small and scaled up: the dark covers the view without a texture of its size.
+    write("sprites/firefly-dark.shape.json", {"kind": "rectangle", "width": 1, "height": 1})
+    write("sprites/firefly-tree.shape.json", {"kind": "triangle", "vertices": [[-1.2, -2], [1.2, -2], [0, 2.6]]})
+    write("sprites/firefly-trunk.shape.json", {"kind": "rounded-rectangle", "width": 0.35, "height": TILE_HEIGHT,
+                                                "cornerRadius": 0.3})
+    overlay = {
+        "name": "darkness", "id": "darkness", "active": False,
+        "transform": {"scale": [8, 13, 1]},
+        "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-dark.shape.json"}, "color": "#000000A8",
+             "sortingOrder": 5},
+            {"type": "ObstacleTargetFollow", "moveType": 3},
+        ],
+    }
+    backgrounds, tiles = [], []
+    for i in range(3):
+        rng = random.Random(f"firefly-background-{i}")
+        trees = []
+        for t in range(7):
+            x = rng.uniform(-3.2, 3.2)
+            # A tile's origin is its bottom edge.
+            y = rng.uniform(0, TILE_HEIGHT)
+            s = rng.uniform(0.8, 1.6)
+            trees.append({"name": f"tree {t}", "transform": {"position": [round(x, 2), round(y, 2), 1],
+                                                             "scale": [round(s, 2), round(s, 2), 1]},
+                          "components": [{"type": "SpriteRenderer",
+                                          "sprite": {"asset": "sprites/firefly-tree.shape.json"},
+                                          "color": "#16301F", "sortingOrder": -10}]})
+        tiles.append({"name": f"background {i}", "id": f"background{i}", "children": trees})
+        backgrounds.append({"gameObject": {"ref": f"background{i}"}, "manageXPos": False, "size": [10, TILE_HEIGHT]})
+    foregrounds = []
+    for i in range(2):
+        trunks = [{"name": f"trunk {side}", "transform": {"position": [x, TILE_HEIGHT / 2, -1]},
+                   "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/firefly-trunk.shape.json"},
+                                   "color": "#0B1A10", "sortingOrder": 8}]}
+                  for side, x in (("left", -1.4), ("right", 1.4))]
+        tiles.append({"name": f"foreground {i}", "id": f"foreground{i}", "children": trunks})
+        foregrounds.append({"gameObject": {"ref": f"foreground{i}"}, "manageXPos": True, "size": [10, TILE_HEIGHT]})
+    return [overlay] + tiles, backgrounds, foregrounds
+
+
+OBSTACLES = ["ring-4", "ring-4-mix", "color-bar", "square", "horizontal-bars", "starburst", "cross-side"]
+
+
+def catalogue():
+    def special(name):
+        return {"name": name, "prefab": {"template": f"firefly/{name}"}}
+    write("templates/catalogs/firefly.json", {
+        "name": "Firefly Catalog",
+        "components": [{
+            "type": "ObstacleCatalog",
+            "title": "Firefly",
+            "entryStart": special("start"),
+            "entryEnd": special("end"),
+            "entryHighScore": special("high-score"),
+            "entryCollectStar": special("star"),
+            "entrySwitch4": special("switch-4"),
+            "entrySwitch3": special("switch-3"),
+            "gaps": [special("gap-small"), special("gap"), special("gap-big")],
+            "collectibles": [special("star")],
+            "obstacles": [catalogue_entry(n) for n in OBSTACLES],
+        }],
+    })
+
+
+TIER_POOLS = {
+    "easy": ["ring-4", "ring-4", "color-bar", "square"],
+    "medium": ["ring-4", "ring-4-mix", "square", "color-bar", "horizontal-bars", "starburst"],
+    "hard": ["ring-4-mix", "square", "horizontal-bars", "starburst", "cross-side", "cross-side"],
+}
+# Fewer fireflies between switchers as the tiers go on.
+TIER_STARS = {"easy": 0.9, "medium": 0.6, "hard": 0.4}
+STAR_INSIDE = {"ring-4", "ring-4-mix", "square", "starburst", "cross-side"}
+
+
+def level(tier, index, count):
+    rng = random.Random(f"firefly-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 3, "medium": 6, "hard": 9}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    entries = [{"name": "start"}]
+    for i in range(obstacles):
+        # The first switcher is hidden at the start, so every level opens with two.
+        if i < 2 or rng.random() < 0.6:
+            entries.append({"name": "switch-4" if tier != "hard" or rng.random() < 0.5 else "switch-3"})
+        name = rng.choice(TIER_POOLS[tier])
+        if name in STAR_INSIDE and rng.random() < TIER_STARS[tier]:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+    entries.append({"name": "end"})
+    return entries
+
+
+def mode_template(catalog):
+    children, backgrounds, foregrounds = forest()
+    write("templates/modes/firefly-mode.json", {
+        "name": "Firefly Mode",
+        "components": [
+            {
+                "type": "GameModeControllerFirefly",
+                "supportedModes": [70, 69],
+                "inputStyle": 0,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/firefly"}],
+                "starSchedule": [
+                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+                "audioModel": {"ref": "sounds"},
+                "backgroundOverlay": {"ref": "darkness"},
+                "activeBackgrounds": backgrounds,
+                "foregroundItems": foregrounds,
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [69],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-firefly", "id": "sounds"}] + children,
+    })
+
+
+if __name__ == "__main__":
+    specials()
+    catalogue()
+    write_sounds("firefly")
+    mode_template(write_levels("firefly", TIERS, level))
