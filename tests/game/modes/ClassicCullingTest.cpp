@@ -11,6 +11,7 @@
 #include "items/ObstacleRegistry.h"
 #include "items/QuadTreeManager.h"
 #include "items/SpatialPartitionManager.h"
+#include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "playerdata/GameModeModel.h"
@@ -206,6 +207,11 @@ TEST_F(ClassicCullingTest, EndlessItemsUsedAgainBringBackTheGroupsTheCullingHid)
     AppModel::ActiveMode(Mode::ClassicEndless);
     loadGame();
     ASSERT_TRUE(SpatialPartitionManager::partitioningOn());
+    // A course laid far enough ahead to hold more groups than the culling keeps shown, whatever
+    // the random draws put in it.
+    if (auto* stack = dynamic_cast<LevelLayoutDelegateStackVert*>(
+            GameModeController::activeGameMode->layoutDelegate.get()))
+        stack->endlessObstacleBuffer = 25.0f;
     ball()->setInvincible(1000.0f);
     bool hidSome = false;
     for (int i = 0; i < 120 && !game->gameDone; ++i) {

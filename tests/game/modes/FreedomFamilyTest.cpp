@@ -173,7 +173,7 @@ TEST_P(FreedomFamilyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(game->gameSummaryView->didWinLabel->text, "COMPLETED");
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
 }
 
 TEST_P(FreedomFamilyScriptTest, TappingBlindlyDiesInTheObstacles) {
