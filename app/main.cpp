@@ -20,6 +20,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
+#include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
 #include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
@@ -44,6 +45,7 @@ struct Options {
     int level = 0;
     bool levelGiven = false;
     bool noDraw = false;
+    bool debugFeatures = false;
     bool exitCode = false;
     std::optional<int32_t> seed;
     std::string autotest;
@@ -63,6 +65,8 @@ const char* kUsage =
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
+    "  --debug-features  allow the debug features (the modes of the debug table among them), as a\n"
+    "                    sandbox build does\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
     "  --profile FILE    write the frame probes' figures of every frame as CSV\n"
@@ -167,6 +171,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.profile = v;
+        } else if (a == "--debug-features") {
+            o.debugFeatures = true;
         } else if (a == "--no-draw") {
             o.noDraw = true;
         } else if (a == "--exit-code") {
@@ -235,6 +241,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options.debugFeatures)
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
     if (!options.input.empty()) {
         std::string error;
         auto script = engine::InputScript::load(options.input, error);
