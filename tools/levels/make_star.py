@@ -238,7 +238,25 @@ STAR_INSIDE["star-ring"] = True
 THREE_COLOURS = {"square-3"}
 
 
+# The first level a player meets is laid out by hand: a ring, the ring of stars, and a bar, a
+# switcher after each, the level's own star in the middle.
+FIRST_LEVEL = [
+    {"name": "start"},
+    {"name": "star"},
+    {"name": "ring-4", "difficulty": 0},
+    {"name": "switch-4"},
+    {"name": "level-star"},
+    {"name": "star-ring", "difficulty": 0},
+    {"name": "switch-4"},
+    {"name": "star"},
+    {"name": "color-bar", "difficulty": 0},
+    {"name": "end"},
+]
+
+
 def level(tier, index, count):
+    if tier == "easy" and index == 0:
+        return FIRST_LEVEL
     rng = random.Random(f"star-{tier}-{index}")
     progress = index / max(1, count - 1)
     base = {"easy": 3, "medium": 5, "hard": 8, "secret": 8}[tier]
