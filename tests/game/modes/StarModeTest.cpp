@@ -1,9 +1,12 @@
 #include "game/play/GameRunFixture.h"
 
+#include <string>
 #include <vector>
 
+#include "engine/input/InputScript.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/star/GameModeControllerStar.h"
 #include "play/ModeTitleView.h"
@@ -124,6 +127,24 @@ TEST_F(StarModeTest, SecretStarsFoundBeforeShowAsFoundAndANewOneRaisesTheCookies
     AppModel::ActiveDifficulty = Tier::Easy;
     game->collectItem(star(2), ball(), nullptr);
     EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::Star), 3);
+}
+
+// The first level played headless from a script of steady taps: the ball meets a part of another
+// colour, and the run ends in a death.
+TEST_F(StarModeTest, AScriptOfBlindTapsDiesInTheFirstLevel) {
+    loadGame();
+    std::string taps;
+    for (int frame = 10; frame < 60 * 30; frame += 9)
+        taps += std::to_string(frame) + "f tap 0.5 0.5\n";
+    std::string error;
+    auto script = engine::InputScript::parse(taps, "blind", error);
+    ASSERT_TRUE(script) << error;
+    engine::Input::playScript(std::move(*script));
+    for (int i = 0; i < 60 * 30 && deaths == 0; ++i)
+        frames(1);
+    EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
+    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    EXPECT_EQ(analytics.count("LevelComplete"), 0);
 }
 
 TEST_F(StarModeTest, EndlessStarPlayClimbsWithoutLevelReplacements) {
