@@ -1,0 +1,196 @@
+#include "modes/star/GameModeControllerStar.h"
+
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/AppModel.h"
+#include "items/Collectible.h"
+#include "items/TriggerEndGoal.h"
+#include "levels/LevelCompositionDelegate.h"
+#include "levels/LevelItemStart.h"
+#include "obstacles/IGameControllerDelegate.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
+#include "playerdata/ProgressModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerStar);
+
+namespace {
+
+bool endlessPlay() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+// The secret level's stars are the ones worth two.
+bool isSecretStar(const Collectible* item) {
+    return AppModel::ActiveDifficulty == GameModeModelTypes::LevelDifficulty::Secret && item &&
+           item->type == Collectible::Type::Star && item->collectCount == 2;
+}
+
+void setCollidersEnabled(Collectible* item, bool enabled) {
+    for (engine::Collider2D* c : item->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
+        c->setEnabled(enabled);
+}
+
+void setSpritesEnabled(Collectible* item, bool enabled) {
+    for (auto& s : item->sprites)
+        if (s)
+            s->setEnabled(enabled);
+    if (item->sprite)
+        item->sprite->setEnabled(enabled);
+}
+
+} // namespace
+
+void GameModeControllerStar::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    setupBackground();
+    starsChecked = 0;
+    // The first run after the scene loads keeps its stars plain.
+    enableReplacement = false;
+}
+
+void GameModeControllerStar::setupBackground() {
+    if (!starBackground || background)
+        return;
+    background = engine::instantiate(starBackground.get(), nullptr);
+    if (!background) {
+        engine::Log::warning("No star background in star mode?");
+        return;
+    }
+    engine::GameObject* cam = engine::GameObject::findWithTag("MainCamera");
+    if (!cam) {
+        engine::Log::error("No main camera? D:");
+        return;
+    }
+    background->transform()->setParent(cam->transform(), true);
+}
+
+void GameModeControllerStar::setupCompositionDelegate() {
+    auto composer = std::make_shared<LevelCompositionDelegateStar>();
+    composer->setSchedule(&endlessStarSchedule);
+    compositionDelegate = composer;
+}
+
+void GameModeControllerStar::warmupPrefabs() {
+    GameModeController::warmupPrefabs();
+    for (const auto& prefab : prefabsToWarmup)
+        if (prefab)
+            prefabPool->warmup(prefab.get(), 4);
+}
+
+bool GameModeControllerStar::tapStart(engine::Vec2 screenPos) {
+    if (!GameModeController::tapStart(screenPos))
+        return false;
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
+    return true;
+}
+
+void GameModeControllerStar::reset() {
+    GameModeController::reset();
+    starsChecked = 0;
+}
+
+void GameModeControllerStar::beginGame() {
+    GameModeController::beginGame();
+    starsChecked = 0;
+    if (!enableReplacement)
+        startRoutine(armReplacement());
+}
+
+// The new level's collectibles first spawn in the frame after the run began, each as its item starts:
+// those spawns of the first run keep their plain form too.
+engine::Routine GameModeControllerStar::armReplacement() {
+    co_await engine::nextFrame();
+    co_await engine::endOfFrame();
+    enableReplacement = true;
+}
+
+void GameModeControllerStar::updateModeTitles() {
+    GameModeController::updateModeTitles();
+    // The star indicators of the titles say nothing in a mode about the stars themselves.
+    const std::pair<ModeTitleView*, const char*> titles[] = {{modeTitleStart.get(), "modeTitleStart"},
+                                                             {modeTitleEnd.get(), "modeTitleEnd"}};
+    for (const auto& [title, label] : titles) {
+        if (!title)
+            continue;
+        for (const char* path : {"Canvas/stars-active", "Canvas/stars-collected"}) {
+            engine::Transform* child = title->transform()->find(path);
+            if (!child) {
+                engine::Log::warning(std::string("Can't find ") + (path + 7) + " under " + label);
+                continue;
+            }
+            child->gameObject()->setActive(false);
+        }
+    }
+}
+
+bool GameModeControllerStar::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
+                                         engine::GameObject*) {
+    if (isSecretStar(item)) {
+        ProgressModel& progress = ProgressModel::Instance();
+        progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
+    }
+    return true;
+}
+
+engine::GameObject* GameModeControllerStar::replaceThis(Collectible* item) {
+    if (!item || item->levelFlag == 0)
+        return nullptr;
+    if (!ProgressModel::Instance().getLevelFlag(AppModel::ActiveMode(), AppModel::ActiveDifficulty,
+                                                AppModel::ActiveLevel, item->levelFlag))
+        return nullptr;
+    return item->replaceIfCollected.get();
+}
+
+bool GameModeControllerStar::suppressSecretLevelStar(Collectible* item) {
+    if (!isSecretStar(item))
+        return false;
+    ++starsChecked;
+    return ProgressModel::Instance().getCookieCount(AppModel::ActiveMode()) >= starsChecked;
+}
+
+void GameModeControllerStar::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    if (!item || item->type != Collectible::Type::Star)
+        return;
+    if (!endlessPlay()) {
+        engine::GameObject* look = nullptr;
+        if (enableReplacement) {
+            look = replaceThis(item);
+            if (!look && suppressSecretLevelStar(item))
+                look = replaceSecretLevelStars.get();
+        }
+        if (look && prefabPool) {
+            showReplaced(item, look);
+            return;
+        }
+        // A star left worth nothing by an earlier replacement is a secret star again.
+        const bool restored = item->collectCount == 0;
+        if (restored)
+            item->collectCount = 2;
+        setCollidersEnabled(item, true);
+        setSpritesEnabled(item, true);
+        if (restored)
+            return;
+    }
+    itemSpawningStandard(game, item);
+}
+
+void GameModeControllerStar::showReplaced(Collectible* item, engine::GameObject* look) {
+    Collectible::isOverriding = true;
+    // A star on the finish keeps the goal working and gives nothing; any other cannot be taken.
+    if (item->gameObject()->getComponentInChildren<TriggerEndGoal>(true))
+        item->collectCount = 0;
+    else
+        setCollidersEnabled(item, false);
+    setSpritesEnabled(item, false);
+    engine::GameObject* shown = prefabPool->getInstance(look);
+    item->setOverrideItem(shown, true, 0.25f);
+    if (auto* own = shown ? shown->getComponent<Collectible>() : nullptr)
+        setSpritesEnabled(own, true);
+    Collectible::isOverriding = false;
+}

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Writes the paper mode's content: its special items (start, end and star drawn in ink), its own
+obstacle (a fan of paper strips), the paper sheets that loop behind the play, its obstacle catalogue
+over the obstacle library, its mode template, and one level file for every level of its tiers (19
+easy and 7 hard, a mode of the debug table).
+
+Deterministic like the classic script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_paper.py
+"""
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, SWITCHERS,  # noqa: E402
+                          catalogue_entry, write)
+
+TIERS = [("easy", 19), ("hard", 7)]
+PAPER_MODE, PAPER_ENDLESS = 23, 24
+INK = "#F3EBD8"
+# The sheets: construction paper in three close tones, each as tall as given.
+SHEETS = [("sheet-a", "#2F3656", 10.0), ("sheet-b", "#343B5E", 12.0), ("sheet-c", "#2B3150", 8.0)]
+SHEET_WIDTH = 7.0
+SHEET_DROP = 6.0
+
+
+def specials():
+    write("sprites/paper-line.shape.json", {"kind": "rectangle", "width": SHEET_WIDTH - 0.6, "height": 0.025})
+    write("sprites/paper-margin.shape.json", {"kind": "rectangle", "width": 0.03, "height": 1.0})
+    write("sprites/paper-strip.shape.json", {"kind": "rounded-rectangle", "width": 1.7, "height": 0.34,
+                                             "cornerRadius": 0.04})
+    for name, color, height in SHEETS:
+        write(f"sprites/paper-{name}.shape.json", {"kind": "rectangle", "width": SHEET_WIDTH, "height": height})
+    write("templates/paper/star.json", {
+        "name": "star",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [{
+            "name": "item", "id": "item",
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                            "color": "#FFD66B", "sortingOrder": 3}],
+        }],
+    })
+    write("templates/paper/start.json", {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
+                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
+        "children": [{
+            "name": "ground",
+            "layer": 9,
+            "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": INK},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
+        }],
+    })
+    write("templates/paper/end.json", {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": INK},
+                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    })
+    paper_fan()
+
+
+def paper_fan():
+    """Eight paper strips fanned round a pin, two of each colour, turning: the strips overlap, so the
+    ball passes only through its own colour."""
+    colors = [BLUE, GOLD, PINK, PURPLE]
+    strips = []
+    for i in range(8):
+        angle = i * 45
+        strips.append({
+            "name": f"strip {i}",
+            "transform": {"rotation": [0, 0, angle]},
+            "children": [{
+                "name": "paper",
+                "layer": OBSTACLE_LAYER,
+                "transform": {"position": [1.0, 0, 0]},
+                "components": [
+                    {"type": "SpriteRenderer", "sprite": {"asset": "sprites/paper-strip.shape.json"}},
+                    {"type": "BoxCollider2D", "size": [1.7, 0.34], "isTrigger": True},
+                    {"type": "ColorObstacle", "colorType": colors[i // 2]},
+                ],
+            }],
+        })
+    write("templates/paper/paper-fan.json", {
+        "name": "paper-fan",
+        "components": [{"type": "LevelItem"}],
+        "children": [{
+            "name": "spinner",
+            "components": [{"type": "ObstacleAnimSpin", "cycleTimeEasy": [4.5, 4.5], "cycleTimeMed": [3.8, 3.8],
+                            "cycleTimeHard": [3.2, 3.2]}],
+            "children": strips,
+        }],
+    })
+
+
+def sheet(name, color, height, rng):
+    """A sheet whose origin is its bottom edge: ruled lines, a margin, and a few specks of the paper."""
+    children = [{
+        "name": "paper",
+        "transform": {"position": [0, height / 2, 0]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": f"sprites/paper-{name}.shape.json"},
+                        "color": color, "sortingOrder": -30}],
+    }]
+    y = 0.6
+    while y < height - 0.3:
+        children.append({
+            "name": f"line {len(children)}",
+            "transform": {"position": [0, round(y, 3), 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/paper-line.shape.json"},
+                            "color": "#FFFFFF1C", "sortingOrder": -29}],
+        })
+        y += 0.8
+    children.append({
+        "name": "margin",
+        "transform": {"position": [-2.2, height / 2, 0], "scale": [1, height, 1]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/paper-margin.shape.json"},
+                        "color": "#FF8A8A40", "sortingOrder": -29}],
+    })
+    # The edge where this sheet meets the next, a little lighter.
+    children.append({
+        "name": "edge",
+        "transform": {"position": [0, height - 0.02, 0], "scale": [1, 1.6, 1]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/paper-line.shape.json"},
+                        "color": "#FFFFFF30", "sortingOrder": -28}],
+    })
+    for i in range(6):
+        children.append({
+            "name": f"speck {i}",
+            "transform": {"position": [round(rng.uniform(-3.2, 3.2), 3), round(rng.uniform(0.2, height - 0.2), 3), 0],
+                          "scale": [0.3, 0.3, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-dot.shape.json"},
+                            "color": "#FFFFFF12", "sortingOrder": -29}],
+        })
+    # Drawn a little below the sheet's place, so that the chain laid from the start also covers the
+    # view under the start; a sheet still leaves the view before the chain re-lays it.
+    for child in children:
+        child["transform"]["position"][1] = round(child["transform"]["position"][1] - SHEET_DROP, 3)
+    return {"name": name, "id": name, "children": children}
+
+
+# ---- the catalogue ----
+
+PAPER_OBSTACLES = ["ring-4", "color-bar", "square", "horizontal-bars", "starburst", "cross-side"]
+PAPER_FAN = {"name": "paper-fan", "prefab": {"template": "paper/paper-fan", "overrides": {"": {
+    "name": "paper-fan",
+    "LevelItem": {"size": 4.6, "endlessAvailable": True, "endlessStartEnd": [1, -1], "endlessMediumHard": [10, 25],
+                  "endlessForceSwitch": RANDOM, "endlessForceStar": True, "endlessCanReverse": True}}}}}
+
+
+def catalogue():
+    def special(name, folder="paper"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+    names = {
+        "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
+        "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
+        "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
+        "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
+        "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
+    }
+    assert set(names.values()) == set(SWITCHERS)
+    component = {"type": "ObstacleCatalog", "title": "Paper", "entryStart": special("start"),
+                 "entryEnd": special("end"), "entryHighScore": special("high-score", "classic"),
+                 "entryCollectStar": special("star")}
+    component.update({k: special(v, "classic") for k, v in names.items()})
+    component.update({
+        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
+        "collectibles": [special("star")],
+        "obstacles": [catalogue_entry(n) for n in PAPER_OBSTACLES] + [PAPER_FAN],
+    })
+    write("templates/catalogs/paper.json", {"name": "Paper Catalog", "components": [component]})
+
+
+# ---- levels ----
+
+TIER_POOLS = {
+    "easy": ["ring-4", "paper-fan", "color-bar", "square", "paper-fan"],
+    "hard": ["paper-fan", "square", "horizontal-bars", "starburst", "cross-side"],
+}
+TIER_SWITCHERS = {
+    "easy": ["switch-4"],
+    "hard": ["switch-4", "switch-3", "switch-blue-gold", "switch-pink-purple"],
+}
+STAR_INSIDE = {name: OBSTACLES[name][4] for name in PAPER_OBSTACLES}
+STAR_INSIDE["paper-fan"] = True
+
+
+def level(tier, index, count):
+    rng = random.Random(f"paper-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 3, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = 0 if tier == "easy" else (1 if progress < 0.5 else 2)
+    entries = [{"name": "start"}]
+    since_switch = 0
+    for i in range(obstacles):
+        name = rng.choice(TIER_POOLS[tier])
+        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
+            entries.append({"name": rng.choice(TIER_SWITCHERS[tier])})
+            since_switch = 0
+        if STAR_INSIDE[name] and rng.random() < 0.65:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    entries.append({"name": "end"})
+    return entries
+
+
+def levels():
+    catalog = {}
+    for tier, count in TIERS:
+        files = []
+        for i in range(count):
+            rel = f"levels/paper/{tier}/level-{i:03d}.json"
+            write(rel, level(tier, i, count), compact=True)
+            files.append({"asset": rel})
+        catalog[tier] = files
+    return catalog
+
+
+def mode_template(catalog):
+    rng = random.Random("paper-sheets")
+    write("templates/modes/paper-mode.json", {
+        "name": "Paper Mode",
+        "components": [
+            {
+                "type": "GameModeControllerPaper",
+                "supportedModes": [PAPER_MODE, PAPER_ENDLESS],
+                "inputStyle": 0,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "setBackgroundColor": True,
+                "backgroundColor": "#262B45",
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/paper"}],
+                "audioModel": {"ref": "sounds"},
+                "activeBackgrounds": [{"ref": name} for name, _, _ in SHEETS],
+                "backgroundSizes": [height for _, _, height in SHEETS],
+                "backgroundBuffer": 5,
+                "pauseBtnSprite": {"asset": "sprites/ui/pause-paper.shape.json"},
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [PAPER_MODE],
+                "easyLevels": catalog["easy"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-paper", "id": "sounds"}]
+        + [sheet(name, color, height, rng) for name, color, height in SHEETS],
+    })
+
+
+if __name__ == "__main__":
+    specials()
+    catalogue()
+    mode_template(levels())
