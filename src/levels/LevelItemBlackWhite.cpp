@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "framework/Tools.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "obstacles/ColorObstacle.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemBlackWhite);

@@ -7,7 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModel.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "items/TriggerEndGoal.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemStart.h"

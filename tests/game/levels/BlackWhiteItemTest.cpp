@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "items/Collectible.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemBlackWhite.h"
 #include "levels/LevelLayoutLoader.h"
 #include "obstacles/ColorObstacle.h"

@@ -409,7 +409,7 @@ TEST_F(ModeSelectTest, TheNewModeBadgeSitsOnTheFourthTileUntilTheListHasBeenSeen
     highlight->_remoteData.highlightText = "HOT";
     highlight->_remoteData.highlightVersion = 1;
     frames(1);
-    EXPECT_FALSE(badge->activeSelf()) << "a mode without a tile clears at once";
+    EXPECT_FALSE(badge->activeSelf()) << "a mode without a tile in this build clears at once";
     EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Paper, "Highlight1", false));
 }
 
