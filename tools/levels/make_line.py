@@ -43,7 +43,9 @@ def arc(radius, degrees, left):
 
 
 def path(points):
-    return {"name": "path", "id": "path", "components": [{"type": "BezierSpline", "points": points}]}
+    # Sampled finely: the layout reads a piece's heading at its end from the last two samples.
+    return {"name": "path", "id": "path",
+            "components": [{"type": "BezierSpline", "points": points, "samplesPerCurve": 60}]}
 
 
 def library_body(template, position, extra):

@@ -33,12 +33,12 @@ Vec3 LevelItemLine::getLineDirAtPercent(float pct) {
 }
 
 Vec3 LevelItemLine::getPositionStart(Vec3) const {
-    const BezierSpline* s = spline.get();
+    const BezierSpline* s = LineTrack::splineOf(*this, spline);
     return s ? LineTrack::pointAtPercent(s, 0.0f) : getPosition();
 }
 
 Vec3 LevelItemLine::getPositionEnd(Vec3) const {
-    const BezierSpline* s = spline.get();
+    const BezierSpline* s = LineTrack::splineOf(*this, spline);
     return s ? LineTrack::pointAtPercent(s, 1.0f) : getPosition();
 }
 

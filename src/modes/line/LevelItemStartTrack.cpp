@@ -35,12 +35,12 @@ Vec3 LevelItemStartTrack::getLineDirAtPercent(float pct) {
 }
 
 Vec3 LevelItemStartTrack::getPositionStart(Vec3) const {
-    const BezierSpline* s = spline.get();
+    const BezierSpline* s = LineTrack::splineOf(*this, spline);
     return s ? LineTrack::pointAtPercent(s, 0.0f) : getPosition();
 }
 
 Vec3 LevelItemStartTrack::getPositionEnd(Vec3) const {
-    const BezierSpline* s = spline.get();
+    const BezierSpline* s = LineTrack::splineOf(*this, spline);
     return s ? LineTrack::pointAtPercent(s, 1.0f) : getPosition();
 }
 

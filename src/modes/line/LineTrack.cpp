@@ -66,6 +66,12 @@ BezierSpline* findSpline(LevelItem& item, engine::Ref<BezierSpline>& cache, bool
     return cache.get();
 }
 
+const BezierSpline* splineOf(const LevelItem& item, const engine::Ref<BezierSpline>& cache) {
+    if (cache)
+        return cache.get();
+    return item.gameObject()->getComponentInChildren<BezierSpline>(true);
+}
+
 } // namespace LineTrack
 
 void LineDots::build(LevelItem& owner, engine::GameObject* prefab, int n) {

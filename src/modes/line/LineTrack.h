@@ -25,6 +25,8 @@ engine::Vec3 pointAtPercent(const BezierSpline* spline, float pct);
 engine::Vec3 dirAtPercent(const BezierSpline* spline, float pct);
 // The first spline among the item's children, found once; logs when there is none.
 BezierSpline* findSpline(LevelItem& item, engine::Ref<BezierSpline>& cache, bool logMissing);
+// The same for a question that may not remember it.
+const BezierSpline* splineOf(const LevelItem& item, const engine::Ref<BezierSpline>& cache);
 } // namespace LineTrack
 
 // The row of dots that shows a piece of track, gliding along it one spacing per cycle.
