@@ -94,7 +94,7 @@ public:
     // The start item when it is a piece of track.
     LevelItemStartTrack* startTrack() const;
     // The one-time tutorial of the active mode.
-    void viewTutorial();
+    virtual void viewTutorial();
 
 protected:
     // Where a continue puts the ball: the track position at the last switcher taken or, before

@@ -11,6 +11,7 @@
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
+#include "modes/line/GameModeControllerGhost.h"
 #include "modes/line/GameModeControllerLine.h"
 #include "modes/line/LevelItemLine.h"
 #include "modes/line/LevelItemStartTrack.h"
@@ -34,18 +35,24 @@ Colors colorsOf(engine::GameObject* prefab) {
     return out;
 }
 
-// The shipped content of the line mode.
-class LineLevelsTest : public testsupport::EngineTest {
+struct LineFamilyMode {
+    const char* name;
+    size_t levelsPerTier[3];
+};
+
+// The shipped content of each line-walking mode.
+class LineLevelsTest : public testsupport::EngineTest, public ::testing::WithParamInterface<LineFamilyMode> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        mode = engine::Templates::get("modes/line-mode");
+        const std::string name = GetParam().name;
+        mode = engine::Templates::get("modes/" + name + "-mode");
         ASSERT_NE(mode, nullptr);
-        controller = mode->getComponent<GameModeControllerLine>();
+        controller = mode->getComponent<GameModeControllerLineWalk>();
         ASSERT_NE(controller, nullptr);
         levels = mode->getComponent<ModeLevelCatalog>();
         ASSERT_NE(levels, nullptr);
-        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/line");
+        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
         ASSERT_NE(catalogTemplate, nullptr);
         catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
         ASSERT_TRUE(catalogs.front());
@@ -55,16 +62,15 @@ protected:
     }
 
     engine::GameObject* mode = nullptr;
-    GameModeControllerLine* controller = nullptr;
+    GameModeControllerLineWalk* controller = nullptr;
     ModeLevelCatalog* levels = nullptr;
     std::vector<engine::Ref<ObstacleCatalog>> catalogs;
 };
 
-TEST_F(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
-    const size_t counts[] = {24, 32, 44};
+TEST_P(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
     size_t t = 0;
     for (const auto* tier : tiers()) {
-        EXPECT_EQ(tier->size(), counts[t++]);
+        EXPECT_EQ(tier->size(), GetParam().levelsPerTier[t++]);
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
@@ -82,7 +88,7 @@ TEST_F(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
 }
 
 // Every entry is a piece of track; every obstacle shows each colour the last switcher may have given.
-TEST_F(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
+TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
     for (const auto* tier : tiers()) {
         for (const auto& file : *tier) {
             SCOPED_TRACE(file->path());
@@ -117,7 +123,7 @@ TEST_F(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
     }
 }
 
-TEST_F(LineLevelsTest, LevelsGrowLongerFasterAndMoreWindingThroughTheTiers) {
+TEST_P(LineLevelsTest, LevelsGrowLongerFasterAndMoreWindingThroughTheTiers) {
     std::vector<double> obstacles, chase, bends;
     for (const auto* tier : tiers()) {
         double o = 0, c = 0, b = 0;
@@ -143,16 +149,35 @@ TEST_F(LineLevelsTest, LevelsGrowLongerFasterAndMoreWindingThroughTheTiers) {
     }
 }
 
-TEST_F(LineLevelsTest, TheModeCarriesItsSpecialEntriesChaserSoundsAndBall) {
+TEST_P(LineLevelsTest, TheModeCarriesItsSpecialEntriesChaserSoundsAndBall) {
     const ObstacleCatalog& c = *catalogs.front();
     ASSERT_NE(c.findPrefabStart(), nullptr);
-    EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartLine>(), nullptr);
+    EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartTrack>(), nullptr);
     ASSERT_NE(c.findPrefabEnd(), nullptr);
     EXPECT_NE(c.findPrefabEnd()->getComponent<LevelItemEndLine>(), nullptr);
     EXPECT_NE(c.findPrefabSwitch4(), nullptr);
     EXPECT_NE(c.findPrefabCollectStar(), nullptr);
-    ASSERT_TRUE(controller->chaserPrefab);
-    auto* kill = controller->chaserPrefab->getComponentInChildren<ColorObstacle>(true);
+    engine::GameObject* chaser = nullptr;
+    if (auto* line = dynamic_cast<GameModeControllerLine*>(controller)) {
+        EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartLine>(), nullptr);
+        chaser = line->chaserPrefab.get();
+    }
+    if (auto* ghost = dynamic_cast<GameModeControllerGhost*>(controller)) {
+        EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartGhost>(), nullptr);
+        chaser = ghost->chaserGhost.get();
+        ASSERT_TRUE(ghost->runnerGhost);
+        auto* runner = ghost->runnerGhost->getComponentInChildren<Collectible>(true);
+        ASSERT_NE(runner, nullptr);
+        EXPECT_EQ(runner->type, Collectible::Type::OneTimeCollect);
+        for (const auto& star :
+             {ghost->starEasy, ghost->starMedium, ghost->starHard, ghost->starReplacer, ghost->starUnicorn}) {
+            ASSERT_TRUE(star);
+            ASSERT_NE(star->getComponentInChildren<Collectible>(true), nullptr);
+            EXPECT_EQ(star->getComponentInChildren<Collectible>(true)->type, Collectible::Type::Star);
+        }
+    }
+    ASSERT_NE(chaser, nullptr);
+    auto* kill = chaser->getComponentInChildren<ColorObstacle>(true);
     ASSERT_NE(kill, nullptr);
     EXPECT_EQ(kill->colorType, Preset::Kill);
     EXPECT_TRUE(controller->audioModel);
@@ -160,5 +185,10 @@ TEST_F(LineLevelsTest, TheModeCarriesItsSpecialEntriesChaserSoundsAndBall) {
     EXPECT_EQ(controller->ballPrefab->getComponentInChildren<ColorBall>(true)->tapState,
               ColorBall::BallState::LineTracking);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineLevelsTest,
+                         ::testing::Values(LineFamilyMode{"line", {24, 32, 44}},
+                                           LineFamilyMode{"ghost", {20, 20, 20}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

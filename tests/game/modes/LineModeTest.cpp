@@ -16,6 +16,7 @@
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/line/GameModeControllerGhost.h"
 #include "modes/line/GameModeControllerLine.h"
 #include "modes/line/LevelItemLine.h"
 #include "modes/line/LevelItemStartTrack.h"
@@ -428,20 +429,26 @@ TEST_F(LineModeTest, OnceTheLevelIsWonKillTriggersNoLongerKill) {
 
 // ---- scripted runs ----
 
-// A run played from a kept list of tap frames. When the game's timing changes, PRISMHOP_MODES_RETIME=1
-// finds new taps (TapSearch) and writes them beside the build's test run, to be copied over the
-// fixture.
-class LineScriptTest : public LineModeTest {
+// A run of each line-walking mode played from a kept list of tap frames. When the game's timing
+// changes, PRISMHOP_MODES_RETIME=1 finds new taps (TapSearch) and writes them beside the build's test
+// run, to be copied over the fixture.
+class LineScriptTest : public GameRunTest, public ::testing::WithParamInterface<Mode> {
 protected:
     using Status = roadtest::TapSearch::Status;
-    static constexpr const char* fixture = "modes/TRACK-finish.taps";
 
+    static std::string fixture() { return "modes/" + AppModel::ModeName(GetParam()) + "-finish.taps"; }
     static std::vector<int> readTaps() {
-        std::ifstream in(testsupport::fixturePath(fixture));
+        std::ifstream in(testsupport::fixturePath(fixture()));
         std::vector<int> taps;
         for (int t; in >> t;)
             taps.push_back(t);
         return taps;
+    }
+    void loadFirstLevel(int level = 0) {
+        AppModel::ActiveMode(GetParam());
+        AppModel::ActiveLevel = level;
+        loadGame();
+        frames(30);
     }
     static void tapOnce() {
         std::string error;
@@ -466,9 +473,8 @@ protected:
     }
 };
 
-TEST_F(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
-    loadLine(0);
-    frames(30);
+TEST_P(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
+    loadFirstLevel();
     if (std::getenv("PRISMHOP_MODES_RETIME")) {
         roadtest::TapSearch search;
         search.status = [this] { return status(); };
@@ -477,12 +483,12 @@ TEST_F(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
         search.maxTaps = 200;
         const auto taps = search.find();
         ASSERT_TRUE(taps) << "no taps finish the level";
-        std::ofstream out(std::filesystem::path(fixture).filename());
+        std::ofstream out(std::filesystem::path(fixture()).filename());
         for (int t : *taps)
             out << t << "\n";
     }
     const auto taps = readTaps();
-    ASSERT_FALSE(taps.empty()) << fixture;
+    ASSERT_FALSE(taps.empty()) << fixture();
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
@@ -491,22 +497,32 @@ TEST_F(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
     EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
 }
 
-TEST_F(LineScriptTest, StandingStillIsCaughtByTheChaser) {
-    loadLine(0);
-    frames(30);
+TEST_P(LineScriptTest, StandingStillIsCaughtByWhatComesBehind) {
+    loadFirstLevel();
+    // The ghost mode's big ghost comes only once the runner is caught.
+    if (auto* ghost = dynamic_cast<GameModeControllerGhost*>(mode())) {
+        std::vector<int> taps;
+        for (int t = 1; t < 60 * 10; t += 10)
+            taps.push_back(t);
+        for (size_t i = 0; i < taps.size() && !ghost->playerCaughtGhost && status() == Status::Going; ++i)
+            playTaps({10}, 0);
+        ASSERT_TRUE(ghost->playerCaughtGhost);
+    }
     playTaps({1}, 60 * 20);
     EXPECT_EQ(deaths, 1) << "the chaser caught the ball";
 }
 
-TEST_F(LineScriptTest, TappingBlindlyDiesOnTheTrack) {
-    loadLine(0);
-    frames(30);
+TEST_P(LineScriptTest, TappingBlindlyDiesOnTheTrack) {
+    loadFirstLevel(5);
     std::vector<int> taps;
     for (int t = 1; t < 60 * 30; t += 9)
         taps.push_back(t);
     playTaps(taps, 0);
     EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineScriptTest, ::testing::Values(Mode::Line, Mode::Ghost),
+                         [](const auto& info) { return AppModel::ModeName(info.param); });
 
 } // namespace
 } // namespace runtest
