@@ -492,6 +492,11 @@ TEST_P(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    // The ghost's run catches the runner on the way and so earns the level's ghost star.
+    if (auto* ghost = dynamic_cast<GameModeControllerGhost*>(mode())) {
+        EXPECT_TRUE(ghost->playerCaughtGhost);
+        EXPECT_TRUE(ghost->isLevelGhostStarCollected(AppModel::ActiveDisplayLevel));
+    }
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
     EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
