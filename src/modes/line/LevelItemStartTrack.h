@@ -1,0 +1,131 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "framework/ManagedUpdateController.h"
+#include "levels/ILevelItemLineDelegate.h"
+#include "levels/LevelItemStart.h"
+#include "modes/line/LineTrack.h"
+
+class BezierSpline;
+namespace engine {
+class SpriteRenderer;
+}
+
+// The start item of the line modes: the first piece of track. Its dots begin where the ball starts,
+// and the first of them fades in out of the background on every cycle.
+class LevelItemStartTrack : public LevelItemStart, public ILevelItemLineDelegate, public IManagedUpdate {
+public:
+    engine::Ref<BezierSpline> spline;
+    engine::Ref<engine::GameObject> linePrefab;
+    float lineAngleOffset = 90.0f;
+    float distancePerDot = 0.8f;
+    float cycleTime = 0.5f;
+    LineDots lineDots;
+    float lineStartDistance = 2.0f;
+    engine::Ref<engine::SpriteRenderer> firstSprite;
+    engine::Color firstColor{0.0f, 0.0f, 0.0f, 0.0f};
+
+    template <class F> static void fields(F& f) {
+        LevelItemStart::fields(f);
+        f("spline", &LevelItemStartTrack::spline);
+        f("linePrefab", &LevelItemStartTrack::linePrefab);
+        f("lineAngleOffset", &LevelItemStartTrack::lineAngleOffset);
+        f("distancePerDot", &LevelItemStartTrack::distancePerDot);
+        f("cycleTime", &LevelItemStartTrack::cycleTime);
+        f("lineStartDistance", &LevelItemStartTrack::lineStartDistance);
+    }
+
+    float getLineLength() override;
+    engine::Vec3 getLineAtDistance(float dist) override;
+    engine::Vec3 getLineAtPercent(float pct) override;
+    engine::Vec3 getLineDirAtDistance(float dist) override;
+    engine::Vec3 getLineDirAtPercent(float pct) override;
+    LevelItem* getItem() override { return this; }
+    void ManagedUpdate() override;
+
+    void startInstance() override;
+    void enableInstance() override;
+    void disableInstance() override;
+    engine::Vec3 getPositionStart(engine::Vec3) const override;
+    engine::Vec3 getPositionEnd(engine::Vec3) const override;
+
+    void setupLine();
+    void updateLineDots(float sceneSeconds);
+
+protected:
+    BezierSpline* track() { return LineTrack::findSpline(*this, spline, false); }
+};
+
+// Line mode: the chaser's settings of the level.
+class LevelItemStartLine : public LevelItemStartTrack {
+public:
+    float chaserDelay = 1.0f;
+    float chaserSpeed = 1.0f;
+    float chaserStartOffset = 2.0f;
+    float chaserContinueDelay = 1.5f;
+    float chaserContinueOffset = 3.0f;
+
+    template <class F> static void fields(F& f) {
+        LevelItemStartTrack::fields(f);
+        f("chaserDelay", &LevelItemStartLine::chaserDelay);
+        f("chaserSpeed", &LevelItemStartLine::chaserSpeed);
+        f("chaserStartOffset", &LevelItemStartLine::chaserStartOffset);
+        f("chaserContinueDelay", &LevelItemStartLine::chaserContinueDelay);
+        f("chaserContinueOffset", &LevelItemStartLine::chaserContinueOffset);
+    }
+
+    void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
+};
+
+// How one ghost of the ghost mode moves along the track.
+struct RunnerChaser {
+    bool useDynamicMovementSpeed = false;
+    float delay = 0.0f;
+    float speed = 0.0f;
+    // Behind the ball's saved track position; negative is ahead.
+    float startOffset = 0.0f;
+    float continueDelay = 0.0f;
+    float continueOffset = 0.0f;
+    // (lowest, highest) speed when it follows the distance to the ball.
+    engine::Vec2 smoothSpeedRange;
+    // The distance span over which the dynamic speed falls; for the runner also the distances below
+    // which it turns back while moving forward (x) or backward (y).
+    engine::Vec2 boundingRangeStartMax;
+
+    template <class F> static void fields(F& f) {
+        f("useDynamicMovementSpeed", &RunnerChaser::useDynamicMovementSpeed);
+        f("delay", &RunnerChaser::delay);
+        f("speed", &RunnerChaser::speed);
+        f("startOffset", &RunnerChaser::startOffset);
+        f("continueDelay", &RunnerChaser::continueDelay);
+        f("continueOffset", &RunnerChaser::continueOffset);
+        f("smoothSpeedRange", &RunnerChaser::smoothSpeedRange);
+        f("boundingRangeStartMax", &RunnerChaser::boundingRangeStartMax);
+    }
+
+    // The speed at distance d from the ball. Equal distance bounds leave no span to fall over, so the
+    // lower speed holds there rather than a division by zero.
+    float speedAt(float d) const;
+    // The record with every key of the prefix ("chaser", "runner") that the map gives.
+    RunnerChaser readFrom(const std::map<std::string, std::string>& params, const std::string& prefix) const;
+};
+
+// Ghost mode: the running and the chasing ghost's settings of the level.
+class LevelItemStartGhost : public LevelItemStartTrack {
+public:
+    RunnerChaser littleGhostRunner;
+    RunnerChaser bigGhostChaser;
+    bool disableGhostChaser = false;
+
+    template <class F> static void fields(F& f) {
+        LevelItemStartTrack::fields(f);
+        f("littleGhostRunner", &LevelItemStartGhost::littleGhostRunner);
+        f("bigGhostChaser", &LevelItemStartGhost::bigGhostChaser);
+        f("disableGhostChaser", &LevelItemStartGhost::disableGhostChaser);
+    }
+
+    void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
+};

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Templates.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItem.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/line/GameModeControllerGhost.h"
+#include "modes/line/GameModeControllerLine.h"
+#include "modes/line/LevelItemLine.h"
+#include "modes/line/LevelItemStartTrack.h"
+#include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimColorCycle.h"
+#include "play/ColorBall.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Preset = ColorModel::Preset;
+using Colors = std::set<Preset>;
+
+Colors colorsOf(engine::GameObject* prefab) {
+    Colors out;
+    for (ColorObstacle* part : prefab->getComponentsInChildren<ColorObstacle>(true))
+        if (part->colorType != Preset::Kill)
+            out.insert(part->colorType);
+    for (ObstacleAnimColorCycle* cycle : prefab->getComponentsInChildren<ObstacleAnimColorCycle>(true))
+        out.insert(cycle->colors.begin(), cycle->colors.end());
+    return out;
+}
+
+struct LineFamilyMode {
+    const char* name;
+    size_t levelsPerTier[3];
+};
+
+// The shipped content of each line-walking mode.
+class LineLevelsTest : public testsupport::EngineTest, public ::testing::WithParamInterface<LineFamilyMode> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string name = GetParam().name;
+        mode = engine::Templates::get("modes/" + name + "-mode");
+        ASSERT_NE(mode, nullptr);
+        controller = mode->getComponent<GameModeControllerLineWalk>();
+        ASSERT_NE(controller, nullptr);
+        levels = mode->getComponent<ModeLevelCatalog>();
+        ASSERT_NE(levels, nullptr);
+        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
+        ASSERT_NE(catalogTemplate, nullptr);
+        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
+        ASSERT_TRUE(catalogs.front());
+    }
+    std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
+        return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
+    }
+
+    engine::GameObject* mode = nullptr;
+    GameModeControllerLineWalk* controller = nullptr;
+    ModeLevelCatalog* levels = nullptr;
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
+};
+
+TEST_P(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
+    size_t t = 0;
+    for (const auto* tier : tiers()) {
+        EXPECT_EQ(tier->size(), GetParam().levelsPerTier[t++]);
+        std::set<std::vector<std::string>> sequences;
+        for (const auto& file : *tier) {
+            ASSERT_TRUE(file);
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries) << file->path();
+            std::vector<std::string> names;
+            for (const auto& e : *entries)
+                names.push_back(e.name.value_or(""));
+            sequences.insert(names);
+        }
+        EXPECT_GT(sequences.size(), tier->size() * 9 / 10) << "levels of one tier are not copies";
+    }
+    EXPECT_TRUE(levels->secretLevels.empty());
+    EXPECT_TRUE(levels->bonusLevels.empty());
+}
+
+// Every entry is a piece of track; every obstacle shows each colour the last switcher may have given.
+TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
+    for (const auto* tier : tiers()) {
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_GE(entries->size(), 4u);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            Colors ball;
+            bool switched = false;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                auto* item = prefab->getComponent<LevelItem>();
+                ASSERT_NE(dynamic_cast<ILevelItemLineDelegate*>(item), nullptr)
+                    << *entry.name << " is no track";
+                for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
+                    if (c->type == Collectible::Type::Prismhop) {
+                        ball = Colors(c->colorTypes.begin(), c->colorTypes.end());
+                        switched = true;
+                    }
+                const Colors shown = colorsOf(prefab);
+                if (shown.empty())
+                    continue;
+                EXPECT_TRUE(switched) << "a switcher comes before the first obstacle";
+                for (Preset c : ball)
+                    EXPECT_TRUE(shown.count(c)) << *entry.name << " shows no part of colour " << int(c);
+            }
+        }
+    }
+}
+
+TEST_P(LineLevelsTest, LevelsGrowLongerFasterAndMoreWindingThroughTheTiers) {
+    std::vector<double> obstacles, chase, bends;
+    for (const auto* tier : tiers()) {
+        double o = 0, c = 0, b = 0;
+        for (const auto& file : *tier) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            c += std::stod(entries->front().customParams->at("chaserSpeed"));
+            for (const auto& e : *entries) {
+                engine::GameObject* prefab = ObstacleCatalog::findPrefab(catalogs, *e.name);
+                o += prefab && !colorsOf(prefab).empty();
+                b += e.name->find("-90") != std::string::npos ? 2 : e.name->find("-45") != std::string::npos;
+            }
+        }
+        const double n = static_cast<double>(tier->size());
+        obstacles.push_back(o / n);
+        chase.push_back(c / n);
+        bends.push_back(b / n);
+    }
+    for (size_t t = 1; t < 3; ++t) {
+        EXPECT_LT(obstacles[t - 1], obstacles[t]);
+        EXPECT_LT(chase[t - 1], chase[t]);
+        EXPECT_LT(bends[t - 1], bends[t]);
+    }
+}
+
+TEST_P(LineLevelsTest, TheModeCarriesItsSpecialEntriesChaserSoundsAndBall) {
+    const ObstacleCatalog& c = *catalogs.front();
+    ASSERT_NE(c.findPrefabStart(), nullptr);
+    EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartTrack>(), nullptr);
+    ASSERT_NE(c.findPrefabEnd(), nullptr);
+    EXPECT_NE(c.findPrefabEnd()->getComponent<LevelItemEndLine>(), nullptr);
+    EXPECT_NE(c.findPrefabSwitch4(), nullptr);
+    EXPECT_NE(c.findPrefabCollectStar(), nullptr);
+    engine::GameObject* chaser = nullptr;
+    if (auto* line = dynamic_cast<GameModeControllerLine*>(controller)) {
+        EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartLine>(), nullptr);
+        chaser = line->chaserPrefab.get();
+    }
+    if (auto* ghost = dynamic_cast<GameModeControllerGhost*>(controller)) {
+        EXPECT_NE(c.findPrefabStart()->getComponent<LevelItemStartGhost>(), nullptr);
+        chaser = ghost->chaserGhost.get();
+        ASSERT_TRUE(ghost->runnerGhost);
+        auto* runner = ghost->runnerGhost->getComponentInChildren<Collectible>(true);
+        ASSERT_NE(runner, nullptr);
+        EXPECT_EQ(runner->type, Collectible::Type::OneTimeCollect);
+        for (const auto& star :
+             {ghost->starEasy, ghost->starMedium, ghost->starHard, ghost->starReplacer, ghost->starUnicorn}) {
+            ASSERT_TRUE(star);
+            ASSERT_NE(star->getComponentInChildren<Collectible>(true), nullptr);
+            EXPECT_EQ(star->getComponentInChildren<Collectible>(true)->type, Collectible::Type::Star);
+        }
+    }
+    ASSERT_NE(chaser, nullptr);
+    auto* kill = chaser->getComponentInChildren<ColorObstacle>(true);
+    ASSERT_NE(kill, nullptr);
+    EXPECT_EQ(kill->colorType, Preset::Kill);
+    EXPECT_TRUE(controller->audioModel);
+    ASSERT_TRUE(controller->ballPrefab);
+    EXPECT_EQ(controller->ballPrefab->getComponentInChildren<ColorBall>(true)->tapState,
+              ColorBall::BallState::LineTracking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineLevelsTest,
+                         ::testing::Values(LineFamilyMode{"line", {24, 32, 44}},
+                                           LineFamilyMode{"ghost", {20, 20, 20}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Writes the ghost mode's content: its start piece (the line mode's pieces of track carry the rest),
+the two ghosts and the ghost stars, its catalogue, its tutorials, its mode template and one level
+file for every level of its three tiers.
+
+Deterministic: every level is drawn from a generator seeded by its tier and index. Run from the
+repository root after make_line.py:
+
+    python3 tools/levels/make_ghost.py
+"""
+import json
+import os
+import random
+
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write
+from make_line import BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TURN, path, straight
+
+TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
+GHOST_MODE, GHOST_ENDLESS = 71, 72
+ONE_TIME_COLLECT, STAR = 28, 1
+BACKGROUND = "#221B33"
+
+# The runner dashes while the ball is near and dawdles when it is far, and turns back to tease.
+RUNNER = {"useDynamicMovementSpeed": True, "delay": 1.0, "speed": 1.5, "startOffset": -3.0, "continueDelay": 1.0,
+          "continueOffset": -3.0, "smoothSpeedRange": [1.0, 3.2], "boundingRangeStartMax": [3.0, 1.0]}
+CHASER = {"useDynamicMovementSpeed": False, "delay": 1.0, "speed": 1.0, "startOffset": 3.0, "continueDelay": 1.5,
+          "continueOffset": 3.0, "smoothSpeedRange": [1.0, 1.0], "boundingRangeStartMax": [0.0, 0.0]}
+
+
+def eyes(radius):
+    out = []
+    for side in (-1, 1):
+        out.append({"name": "eye", "transform": {"position": [side * radius * 0.38, radius * 0.2, 0]},
+                    "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/ghost-eye.shape.json"},
+                                    "color": "#1A1426", "sortingOrder": 8}]})
+    return out
+
+
+def sprites():
+    write("sprites/ghost-runner.shape.json", {"kind": "circle", "radius": 0.24})
+    write("sprites/ghost-chaser.shape.json", {"kind": "circle", "radius": 0.5})
+    write("sprites/ghost-eye.shape.json", {"kind": "circle", "radius": 0.05})
+
+
+def runner():
+    return {"name": "runner", "id": "runner", "layer": OBSTACLE_LAYER, "active": False,
+            "components": [
+                {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+                {"type": "Collectible", "collectType": ONE_TIME_COLLECT, "size": 0, "item": {"ref": "runnerBody"},
+                 "autoSpawn": False},
+            ],
+            "children": [{"name": "body", "id": "runnerBody",
+                          "components": [{"type": "SpriteRenderer",
+                                          "sprite": {"asset": "sprites/ghost-runner.shape.json"},
+                                          "color": "#EDE6FF00", "sortingOrder": 7}],
+                          "children": eyes(0.24)}]}
+
+
+def chaser():
+    return {"name": "chaser", "id": "chaser", "layer": OBSTACLE_LAYER, "active": False,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/ghost-chaser.shape.json"},
+                 "color": "#C9C2DC00", "sortingOrder": 6},
+                {"type": "CircleCollider2D", "radius": 0.42, "isTrigger": True},
+                # Its touch kills whatever the ball's colour.
+                {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False},
+            ],
+            "children": eyes(0.5)}
+
+
+def star(name, color, count):
+    # No collider: the star is won by catching its runner, never by touching the star itself.
+    return {"name": name, "id": name, "layer": OBSTACLE_LAYER, "active": False,
+            "components": [
+                {"type": "Collectible", "collectType": STAR, "size": 0, "collectCount": count,
+                 "item": {"ref": name + "Item"}, "autoSpawn": False},
+                {"type": "ObstacleTargetFollow", "moveType": 1, "smoothTime": 0.12, "resetToTargetPos": True,
+                 "trackingOffset": [0, 0.75, 0]},
+            ],
+            # The pick-up part stays empty: the star goes on trailing the ball after it counted.
+            "children": [{"name": "item", "id": name + "Item"},
+                         {"name": "look", "transform": {"scale": [0.6, 0.6, 1]},
+                          "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                                          "color": color, "sortingOrder": 9}]}]}
+
+
+def start_piece():
+    item = {"type": "LevelItemStartGhost", "linePrefab": {"template": "line/dot"},
+            "distancePerDot": START_DOT_SPACING, "spline": {"ref": "path"}, "lineStartDistance": BALL_START,
+            "titleOffset": [0, 0.7, 0], "levelChannels": 2, "endlessForceSwitch": RANDOM,
+            "littleGhostRunner": RUNNER, "bigGhostChaser": CHASER}
+    write("templates/ghost/start.json", {"name": "start", "layer": OBSTACLE_LAYER, "components": [item],
+                                         "children": [path(straight(6.0))]})
+
+
+def catalogue():
+    def special(name, template=None):
+        return {"name": name, "prefab": {"template": template or f"line/{name}"}}
+    tracks = [special(f"track-{n}") for n in list(CURVES) + list(SWITCHES) + list(OBSTACLES)]
+    write("templates/catalogs/ghost.json", {
+        "name": "Ghost Catalog",
+        "components": [{
+            "type": "ObstacleCatalog", "title": "Ghost",
+            "entryStart": special("start", "ghost/start"), "entryEnd": special("end"),
+            "entryCollectStar": special("star", "classic/star"), "entrySwitch4": special("track-switch-4"),
+            "entrySwitch3": special("track-switch-3"), "collectibles": [special("star", "classic/star")],
+            "obstacles": tracks,
+        }],
+    })
+
+
+def tutorials():
+    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
+        base = f.read()
+    for name, title, body in [("tutorial", "CATCH THE GHOST", "Tap to run after it\\nand win its star"),
+                              ("chaser-tutorial", "RUN!", "Once caught, a big ghost\\ncomes after you")]:
+        doc = json.loads(base.replace("TAP TO JUMP", title).replace("Pass only through\\nyour own colour", body))
+        doc["name"] = "Ghost " + name
+        write(f"templates/ghost/{name}.json", doc)
+
+
+TIER_POOLS = {"easy": ["ring", "bar", "ring"], "medium": ["ring", "square", "bar", "bars"],
+              "hard": ["ring", "square", "bars", "starburst", "cross"]}
+TIER_CURVES = {"easy": ["straight", "left-45", "right-45"],
+               "medium": ["left-45", "right-45", "left-90", "right-90"],
+               "hard": ["left-45", "right-45", "left-90", "right-90"]}
+
+
+def level(tier, index, count):
+    rng = random.Random(f"ghost-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 2, "medium": 4, "hard": 6}[tier] + int(progress * 2) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
+    # The big ghost grows quicker through the tiers, and the runner harder to catch.
+    chaser = {"easy": 0.9, "medium": 1.1, "hard": 1.3}[tier] + round(0.2 * progress, 2)
+    dash = {"easy": 3.0, "medium": 3.4, "hard": 3.8}[tier]
+    params = {"chaserSpeed": f"{chaser:.2f}", "runnerSmoothSpeedRangeOverrideY": f"{dash:.2f}"}
+    entries = [{"name": "start", "customParams": params}, {"name": "track-straight"},
+               {"name": "track-" + rng.choice(list(CURVES)[1:3])}]
+    heading = TURN[entries[-1]["name"][6:]]
+    for i in range(obstacles):
+        entries.append({"name": "track-switch-4" if tier == "easy" or rng.random() < 0.6 else "track-switch-3"})
+        entries.append({"name": "track-" + rng.choice(TIER_POOLS[tier]), "difficulty": difficulty})
+        options = [c for c in TIER_CURVES[tier] if abs(heading + TURN[c]) <= 90]
+        bend = rng.choice(options)
+        heading += TURN[bend]
+        entries.append({"name": "track-" + bend})
+    entries.append({"name": "end"})
+    return entries
+
+
+def levels():
+    catalog = {}
+    for tier, count in TIERS:
+        files = []
+        for i in range(count):
+            rel = f"levels/ghost/{tier}/level-{i:03d}.json"
+            write(rel, level(tier, i, count), compact=True)
+            files.append({"asset": rel})
+        catalog[tier] = files
+    return catalog
+
+
+def mode_template(catalog):
+    write("templates/modes/ghost-mode.json", {
+        "name": "Ghost Mode",
+        "components": [
+            {
+                "type": "GameModeControllerGhost",
+                "supportedModes": [GHOST_MODE, GHOST_ENDLESS],
+                "inputStyle": 0,
+                "startColor": RANDOM,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 11}}}},
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/ghost"}],
+                "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "ghost/tutorial"},
+                "chaserTutorialPrefab": {"template": "ghost/chaser-tutorial"},
+                "runnerGhost": {"ref": "runner"},
+                "chaserGhost": {"ref": "chaser"},
+                "starEasy": {"ref": "starEasy"},
+                "starMedium": {"ref": "starMedium"},
+                "starHard": {"ref": "starHard"},
+                "starReplacer": {"ref": "starReplacer"},
+                "starUnicorn": {"ref": "starUnicorn"},
+                "ghostRunnerDefaultSettings": RUNNER,
+                "ghostChaserDefaultSettings": CHASER,
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [GHOST_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [
+            {"template": "sounds/mode-ghost", "id": "sounds"}, runner(), chaser(),
+            star("starEasy", "#FFFFFF", 3), star("starMedium", "#FFFFFF", 5), star("starHard", "#FFFFFF", 8),
+            star("starReplacer", "#8E86A6", 1), star("starUnicorn", "#FF7AD9", 10),
+        ],
+    })
+
+
+def sounds():
+    write("templates/sounds/mode-ghost.json", {
+        "name": "ModeAudioModelClassic",
+        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
+                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
+        "children": [
+            {"name": "tapBall", "id": "tapBall",
+             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/tap-ghost.wav"}, "volume": 1.0}]},
+            {"name": "collectStar", "id": "collectStar",
+             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/star-ghost.wav"}, "volume": 1.0}]},
+            {"name": "modeMusic", "id": "modeMusic",
+             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-ghost.wav"}, "volume": 0.8,
+                             "loop": True}]},
+        ],
+    })
+
+
+if __name__ == "__main__":
+    sprites()
+    start_piece()
+    catalogue()
+    tutorials()
+    sounds()
+    mode_template(levels())
