@@ -83,8 +83,9 @@ TEST_F(PaperModeTest, MissingSheetsOrSizesNeverReadPastTheirListsAndAreSaidOnce)
             c->recycleBackgrounds(1000.0f * static_cast<float>(i));
         }
         EXPECT_EQ(mismatches.size(), k.mismatch ? 1u : 0u);
-        if (k.sheets == 3 && k.sizes.size() == 2)
+        if (k.sheets == 3 && k.sizes.size() == 2) {
             EXPECT_EQ(y(c, 1), 10.0f) << "the sheets that have a height still chain";
+        }
     }
 }
 
