@@ -41,7 +41,7 @@ GameModeSelectView* HighlightNewMode::FindNewModeView(AppModel::Mode mode) const
     engine::Transform* parent = transform()->parent();
     if (!parent)
         return nullptr;
-    // A tile hidden from this build (a debug mode's) cannot carry the badge.
+    // A tile that is hidden (a debug mode's, outside the sandbox) is no tile to highlight.
     for (engine::Transform* sibling : parent->children())
         if (auto* view = sibling->gameObject()->getComponent<GameModeSelectView>();
             view && view->modeID == mode && sibling->gameObject()->activeSelf())

@@ -161,11 +161,12 @@ TEST_F(StarModeTest, EndlessStarPlayClimbsWithoutLevelReplacements) {
     EXPECT_GT(model->getSpawnedItems(), 8);
     EXPECT_EQ(deaths, 0);
     restart();
-    for (LevelItem* item : model->getAllItems())
+    for (LevelItem* item : model->getAllItems()) {
         if (auto* c = dynamic_cast<Collectible*>(item); c && c->itemOverride) {
             EXPECT_NE(c->itemOverride->name().rfind("level-star-taken", 0), 0u)
                 << "no level flags in endless";
         }
+    }
 }
 
 } // namespace
