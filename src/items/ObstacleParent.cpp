@@ -37,12 +37,18 @@ void ObstacleParent::onEnable() {
 }
 
 void ObstacleParent::onDisable() {
-    if (!mPermanent)
+    // Hidden by the culling, an endless group keeps its place: only a registered group can be found
+    // nearest again and shown, and the list keeps the course's order.
+    if (!mPermanent && !hiddenByCulling)
         UnSubscribe();
 }
 
 void ObstacleParent::onDestroy() {
-    if (mPermanent)
+    UnSubscribe();
+}
+
+void ObstacleParent::OnItemLeftPlay() {
+    if (!mPermanent && hiddenByCulling)
         UnSubscribe();
 }
 

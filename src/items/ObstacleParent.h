@@ -20,7 +20,8 @@ public:
     int32_t registryIndex = 0;
     std::string dependencyFilename = "ObstacleOptimizationDependencies";
     bool bRecycle = false;
-    // The culling hid the group; the item that holds it brings it back when it is used again.
+    // The culling hid the group. It stays in the list while hidden, so that it shows again as the ball
+    // nears it; the item that holds it brings it back when it is used again.
     bool hiddenByCulling = false;
 
     template <class F> static void fields(F& f) {
@@ -35,6 +36,9 @@ public:
     void UnSubscribe();
     void Recycle() { bRecycle = true; }
     void OnParentIndexChange(int32_t i);
+    // The item that holds the group left play (pooled or removed): a group hidden at the time, which
+    // had no disable of its own to leave by, leaves the list now.
+    void OnItemLeftPlay();
     bool isRegistered() const { return mRegistered; }
 
     void awake() override;

@@ -66,9 +66,8 @@ engine::Transform* ObstacleRegistry::GetParentTransform(int32_t i) const {
 void ObstacleRegistry::OnClosestParentChange(int32_t p) {
     if (!deactivateRoutine || deactivateRoutineOverride || ParentCount < 5)
         return;
-    // Hiding a group in endless play unregisters it and showing one registers it again at the end,
-    // so the list changes under the walk: the walk goes over the list as it stood, so that no group
-    // is skipped and none is judged by a place it has only taken since.
+    // The walk reads the list as it stood at the start, so that whatever showing or hiding a group
+    // wakes or stops cannot move a group the walk has yet to judge.
     const auto groups = parentTransforms;
     const auto parents = ParentRegistry;
     for (size_t i = 0; i < groups.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VisibilityGroup.h"
+#include "items/ObstacleParent.h"
 #include "items/SpatialPartitionManager.h"
 #include "levels/Collectible.h"
 #include "levels/LevelLayoutModel.h"
@@ -68,6 +69,9 @@ void LevelItem::onDisable() {
     ManagedUpdateController::UnregisterFixedUpdate(this);
     leaveActiveItems();
     disableInstance();
+    // A group the culling keeps hidden stays in the culling's list only while its item is in play.
+    for (ObstacleParent* group : gameObject()->getComponentsInChildren<ObstacleParent>(true))
+        group->OnItemLeftPlay();
 }
 
 void LevelItem::start() {

@@ -213,12 +213,32 @@ TEST_F(ClassicCullingTest, EndlessItemsUsedAgainBringBackTheGroupsTheCullingHid)
             GameModeController::activeGameMode->layoutDelegate.get()))
         stack->endlessObstacleBuffer = 25.0f;
     ball()->setInvincible(1000.0f);
+    ObstacleController* controller = ObstacleController::Singleton.get();
+    ASSERT_NE(controller, nullptr);
+    const ObstacleRegistry& registry = *controller->Registry;
     bool hidSome = false;
     for (int i = 0; i < 120 && !game->gameDone; ++i) {
         tap();
         frames(14);
+        // The list holds exactly the groups of the items in play, shown or hidden, in the course's
+        // order: it neither grows over a long climb nor loses a group the ball has still to meet.
+        float below = -1e9f;
+        for (const auto& t : registry.parentTransforms) {
+            ASSERT_TRUE(t);
+            LevelItem* holder = t->gameObject()->getComponentInParent<LevelItem>(true);
+            ASSERT_TRUE(holder && holder->gameObject()->activeInHierarchy())
+                << "a group left in the list after its item left play";
+            EXPECT_GE(t->position().y, below) << "the list went out of the course's order";
+            below = t->position().y;
+        }
+        int inPlay = 0;
         for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
             for (ObstacleParent* group : item->gameObject()->getComponentsInChildren<ObstacleParent>(true)) {
+                if (item->gameObject()->activeInHierarchy()) {
+                    ++inPlay;
+                    EXPECT_TRUE(group->isRegistered())
+                        << item->gameObject()->name() << " in play, not listed";
+                }
                 hidSome = hidSome || group->hiddenByCulling;
                 // Near the ball every group shows, whether its item is new or used again.
                 if (std::abs(item->getPosition().y - ballY()) < 4.0f) {
@@ -227,6 +247,8 @@ TEST_F(ClassicCullingTest, EndlessItemsUsedAgainBringBackTheGroupsTheCullingHid)
                         << ballY();
                 }
             }
+        ASSERT_EQ(registry.ParentCount, inPlay);
+        ASSERT_EQ(registry.parentTransforms.size(), static_cast<size_t>(inPlay));
     }
     EXPECT_TRUE(hidSome) << "the climb was long enough for the culling to hide groups";
     EXPECT_GT(ballY(), 150.0f) << "the climb went past items used again";
