@@ -158,7 +158,8 @@ void GameModeControllerDefender::ManagedUpdate() {
 
 void GameModeControllerDefender::bulletHitEnemy(ColorProjectile* projectile, LevelItemEnemy* enemy,
                                                 bool overrideKill) {
-    if (!enemy)
+    // A destroyed enemy no longer stops shots.
+    if (!enemy || enemy->hasBeenDestroyed())
         return;
     if (projectile && !projectile->isInvincible())
         projectile->Deactivate();

@@ -106,6 +106,9 @@ void LevelItemEnemy::resetContacts() {
 void LevelItemEnemy::setSpriteShown(bool shown) {
     if (sprite)
         sprite->setEnabled(shown);
+    // A destroyed enemy lets shots and the ball through.
+    for (auto* c : gameObject()->getComponents<engine::Collider2D>())
+        c->setEnabled(shown);
 }
 
 void LevelItemEnemy::updateColors() {

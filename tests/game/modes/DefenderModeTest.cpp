@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "game/modes/ScriptedRun.h"
+#include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
@@ -57,21 +59,26 @@ TEST_F(DefenderModeTest, TheFirstDragSendsTheBallCruisingUpAndHoldingTheFingerDo
     for (LevelItemEnemy* e : LevelItemEnemy::ActiveEnemies)
         EXPECT_TRUE(e->enemyPaused) << "enemies wait for the first drag";
 
+    LevelItemEnemy* lowest = nullptr;
+    for (LevelItemEnemy* e : LevelItemEnemy::ActiveEnemies)
+        if (!lowest || e->transform()->position().y < lowest->transform()->position().y)
+            lowest = e;
+    ASSERT_NE(lowest, nullptr);
     const float startY = ballY();
     engine::Input::pointerDown(1, {270.0f, 600.0f});
-    frames(1);
+    frames(3);
     EXPECT_EQ(activeShots(), 1) << "the drag start fires at once";
-    frames(59);
+    frames(57);
     EXPECT_EQ(ball()->state, ColorBall::BallState::DragSlide);
     EXPECT_NEAR(ballY() - startY, defender()->ballSpeed(), 0.6f) << "one second at the cruise speed";
-    EXPECT_GE(activeShots(), 4) << "a held finger fires at the interval";
     for (LevelItemEnemy* e : LevelItemEnemy::ActiveEnemies)
         EXPECT_FALSE(e->enemyPaused);
+    EXPECT_TRUE(lowest->hasBeenDestroyed()) << "the held fire wore the first enemy down";
+    EXPECT_FALSE(lowest->sprite->isEnabled()) << "and it is gone";
     engine::Input::pointerUp(1, {270.0f, 600.0f});
-    frames(2);
-    const int shots = activeShots();
-    frames(30);
-    EXPECT_LE(activeShots(), shots) << "no new shots once the finger is up";
+    // The last shots leave the view and go back to the pool; no new ones follow.
+    frames(150);
+    EXPECT_EQ(activeShots(), 0) << "no new shots once the finger is up";
     EXPECT_GT(ballY() - startY, defender()->ballSpeed()) << "the ball cruises on";
 }
 
@@ -199,6 +206,51 @@ TEST_F(DefenderModeTest, TheEndlessCruiseSpeedsUpWithHeightUpToItsCap) {
         EXPECT_FLOAT_EQ(d->itemSpeed(), c.speed / 4.0f);
         EXPECT_FLOAT_EQ(ball()->slideSpeed, c.speed);
     }
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+class DefenderScriptTest : public DefenderModeTest {
+protected:
+    using Status = scriptedrun::Status;
+    Status status() const {
+        if (deaths > 0)
+            return Status::Lost;
+        return mode()->gameDone ? Status::Won : Status::Going;
+    }
+    void playTaps(const std::vector<int>& taps, int after) {
+        scriptedrun::playTaps(
+            taps, after, [this] { return status(); }, [this] { frames(1); });
+    }
+};
+
+TEST_F(DefenderScriptTest, TheKeptTapsShootTheWayThroughTheFirstLevel) {
+    loadGame();
+    frames(30);
+    const std::string fixture = "modes/DEFENDER-finish.taps";
+    ASSERT_TRUE(scriptedrun::retimeIfAsked(
+        fixture, [this] { return status(); }, [this] { frames(1); }))
+        << "no taps finish the level";
+    const auto taps = scriptedrun::readTaps(fixture);
+    ASSERT_FALSE(taps.empty()) << fixture;
+    playTaps(taps, 900);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(DefenderScriptTest, OneTapAndNoMoreShotsFliesIntoTheFirstWave) {
+    loadGame();
+    frames(30);
+    playTaps({1}, 60 * 20);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }
 
 } // namespace
