@@ -201,6 +201,7 @@ def mode_template(catalog):
                 "startColor": RANDOM,
                 "setBackgroundColor": True,
                 "backgroundColor": "#0B1026",
+                "levelTitlePrefab": {"template": "hud/mode-title"},
                 "obstacleCatalogPrefabs": [{"template": "catalogs/defender"}],
                 "cameraFieldHeight": 12,
                 "cameraOffsets": [0, 3],
