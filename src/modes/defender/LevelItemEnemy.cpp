@@ -1,0 +1,221 @@
+#include "modes/defender/LevelItemEnemy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/Extensions.h"
+#include "framework/TimeModel.h"
+#include "modes/defender/ColorProjectile.h"
+#include "modes/defender/GameModeControllerDefender.h"
+#include "obstacles/ObstacleDamageModel.h"
+#include "play/ColorBall.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItemEnemy);
+
+ENGINE_RESET_EACH_RUN(LevelItemEnemy) {
+    LevelItemEnemy::AllEnemies.clear();
+    LevelItemEnemy::ActiveEnemies.clear();
+}
+
+namespace {
+template <class T> void addOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+template <class T> void removeFrom(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+// The signed angle, counter-clockwise positive, from straight down to dir.
+float angleFromDown(engine::Vec2 dir) {
+    return std::atan2(dir.x, -dir.y) * engine::Mathf::Rad2Deg;
+}
+} // namespace
+
+LevelItemEnemy::~LevelItemEnemy() {
+    removeFrom(AllEnemies, this);
+    removeFrom(ActiveEnemies, this);
+}
+
+void LevelItemEnemy::enableInstance() {
+    colorType = ColorModel::getRandomColorFromPreset(colorType);
+    if (!sprite)
+        sprite = gameObject()->getComponentInChildren<engine::SpriteRenderer>(true);
+    updateSpriteColor();
+    addOnce(AllEnemies, this);
+    addOnce(ActiveEnemies, this);
+}
+
+void LevelItemEnemy::disableInstance() {
+    removeFrom(ActiveEnemies, this);
+}
+
+void LevelItemEnemy::startInstance() {
+    setupDelegate(nullptr, nullptr);
+    resetContacts();
+}
+
+void LevelItemEnemy::setupDelegate(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel) {
+    bulletDelegate = newDel ? newDel : GameModeControllerDefender::instance.get();
+    if (gameDel)
+        gameDelegate = gameDel;
+}
+
+void LevelItemEnemy::setAllDelegates(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel) {
+    for (LevelItemEnemy* e : AllEnemies)
+        e->setupDelegate(newDel, gameDel);
+}
+
+void LevelItemEnemy::respawnAll() {
+    for (LevelItemEnemy* e : AllEnemies)
+        e->reset();
+}
+
+void LevelItemEnemy::reset() {
+    LevelItem::reset();
+    resetContacts();
+    updateColors();
+    canFire = true;
+    for (BulletSettings& b : bullets)
+        b.reset();
+}
+
+void LevelItemEnemy::resetContacts() {
+    hitsTaken = 0;
+    setSpriteShown(true);
+    for (auto& linked : linkedObjects) {
+        if (!linked)
+            continue;
+        Extensions::Activate(linked.get());
+        // Each linked enemy resets its own contacts only: two enemies linked to each other must not
+        // reset one another for ever.
+        if (auto* enemy = linked->getComponent<LevelItemEnemy>(); enemy && enemy != this) {
+            enemy->hitsTaken = 0;
+            enemy->canFire = true;
+            enemy->setSpriteShown(true);
+        }
+    }
+}
+
+void LevelItemEnemy::setSpriteShown(bool shown) {
+    if (sprite)
+        sprite->setEnabled(shown);
+    // A destroyed enemy lets shots and the ball through.
+    for (auto* c : gameObject()->getComponents<engine::Collider2D>())
+        c->setEnabled(shown);
+}
+
+void LevelItemEnemy::updateColors() {
+    LevelItem::updateColors();
+    updateSpriteColor();
+}
+
+void LevelItemEnemy::updateSpriteColor() {
+    if (sprite && colorType != ColorModel::Preset::None)
+        sprite->setColor(ColorModel::getColor(colorType));
+}
+
+float LevelItemEnemy::facingAngleTo(engine::Vec3 target) const {
+    const engine::Vec3 d = target - transform()->position();
+    const float a = std::clamp(angleFromDown({d.x, d.y}), -maxFacingAngle, maxFacingAngle);
+    return a - static_cast<float>(spriteFacingDirection);
+}
+
+void LevelItemEnemy::ManagedFixedUpdate() {
+    LevelItem::ManagedFixedUpdate();
+    ColorBall* ball = GameModeControllerDefender::instance
+                          ? GameModeControllerDefender::instance->getActiveBall()
+                          : nullptr;
+    if (shouldFacePlayer && ball)
+        transform()->setLocalEulerAngles({0.0f, 0.0f, facingAngleTo(ball->getPosition())});
+    if (!shouldFire)
+        return;
+    const float dt = TimeModel::Instance().fixedDeltaTime(TimeModel::Channel::Player);
+    // Only enemies in view shoot; their timers run anyway.
+    bool inView = true;
+    if (PrismhopCamera::instance) {
+        const engine::Vec2 band = PrismhopCamera::instance->getVisibleBounds();
+        const float y = transform()->position().y;
+        inView = y >= band.x && y <= band.y;
+    }
+    for (BulletSettings& b : bullets)
+        if (b.timeToFire(dt) && inView)
+            fire(b);
+}
+
+void LevelItemEnemy::fire(BulletSettings& settings) {
+    if (!isEnabled() || !canFire || enemyPaused || !settings.bulletPrefab || hasBeenDestroyed())
+        return;
+    auto* mode = GameModeControllerDefender::instance.get();
+    engine::GameObject* bullet = mode ? mode->spawnPooled(settings.bulletPrefab.get()) : nullptr;
+    if (!bullet)
+        return;
+    const engine::Vec3 at = transform()->position() + settings.bulletStartOffset;
+    bullet->transform()->setPosition(at);
+    engine::Vec3 dir = settings.bulletStartDirection;
+    if (settings.trackingFire && mode->getActiveBall()) {
+        const engine::Vec3 d = mode->getActiveBall()->getPosition() - at;
+        const float a = std::clamp(angleFromDown({d.x, d.y}), -settings.trackingFireMaxAngle,
+                                   settings.trackingFireMaxAngle) *
+                        engine::Mathf::Deg2Rad;
+        dir = engine::Vec3(std::sin(a), -std::cos(a), 0.0f);
+    }
+    bullet->transform()->setEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
+    if (bulletDelegate)
+        bulletDelegate->enemyFired(this, settings.bulletType);
+    settings.fired();
+    if (auto* shot = bullet->getComponent<ColorProjectile>()) {
+        shot->colorType = colorType;
+        shot->fireProjectile(bullet->transform()->rotation().inverse() * dir, settings.bulletSpeed);
+    }
+}
+
+void LevelItemEnemy::onTriggerEnter2D(engine::Collider2D* other) {
+    if (!isEnabled() || !other)
+        return;
+    engine::GameObject* go = other->gameObject();
+    if (auto* shot = go->getComponent<ColorProjectile>(); shot && !shot->isEnemyProjectile) {
+        if (bulletDelegate)
+            bulletDelegate->bulletHitEnemy(shot, this, false);
+        return;
+    }
+    if (auto* dmg = go->getComponentInParent<ObstacleDamageModel>(); dmg && bulletDelegate)
+        bulletDelegate->enemyDamaged(this, dmg);
+}
+
+bool LevelItemEnemy::addHit(bool kill, int damage) {
+    if (isInvincibleEnemyObject || hasBeenDestroyed())
+        return false;
+    hitsTaken += damage;
+    if (hitsTaken < hitsMax && !kill)
+        return false;
+    canFire = false;
+    hitsTaken = hitsMax;
+    if (bulletDelegate)
+        bulletDelegate->enemyDestroyed(this);
+    for (auto& linked : linkedObjects) {
+        if (!linked)
+            continue;
+        auto* enemy = linked->getComponent<LevelItemEnemy>();
+        if (!enemy) {
+            Extensions::Deactivate(linked.get());
+            continue;
+        }
+        // Already down (a link back to this enemy included): skipped, so a ring of links ends.
+        if (enemy != this && !enemy->hasBeenDestroyed() && bulletDelegate)
+            bulletDelegate->bulletHitEnemy(nullptr, enemy, true);
+    }
+    if (!bulletDelegate)
+        engine::Log::error("No bullet delegate set on object " + gameObject()->name());
+    return true;
+}
+
+void LevelItemEnemy::forceKill() {
+    setSpriteShown(false);
+}

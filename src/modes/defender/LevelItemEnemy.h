@@ -1,0 +1,84 @@
+#pragma once
+#include <vector>
+
+#include "framework/ColorModel.h"
+#include "levels/LevelItem.h"
+#include "modes/defender/BulletSettings.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+class IBulletCollideGameDelegate;
+class IGameControllerDelegate;
+
+// A coloured enemy of the shooter: takes hits until its maximum, fires its schedules while allowed,
+// may turn to face the ball, and takes its linked objects down with it.
+class LevelItemEnemy : public LevelItem {
+public:
+    enum class SpriteFacingDirection : int32_t { Up = 270, Down = 90, Left = 180, Right = 0 };
+
+    // Enemies that became active at least once and still exist, and those active now.
+    static inline std::vector<LevelItemEnemy*> AllEnemies;
+    static inline std::vector<LevelItemEnemy*> ActiveEnemies;
+
+    engine::Ref<engine::SpriteRenderer> sprite;
+    SpriteFacingDirection spriteFacingDirection = SpriteFacingDirection::Right;
+    int hitsMax = 4;
+    int hitsTaken = 0;
+    bool forcePowerup = false;
+    bool isInvincibleEnemyObject = false;
+    bool shouldFire = false;
+    bool canFire = true;
+    std::vector<BulletSettings> bullets;
+    bool shouldFacePlayer = false;
+    float maxFacingAngle = 75.0f;
+    std::vector<engine::Ref<engine::GameObject>> linkedObjects;
+    bool isBossEnemy = false;
+    ColorModel::Preset colorType = ColorModel::Preset::Blue;
+    bool enemyPaused = false;
+    IBulletCollideGameDelegate* bulletDelegate = nullptr;
+    IGameControllerDelegate* gameDelegate = nullptr;
+
+    template <class F> static void fields(F& f) {
+        LevelItem::fields(f);
+        f("sprite", &LevelItemEnemy::sprite);
+        f("spriteFacingDirection", &LevelItemEnemy::spriteFacingDirection);
+        f("hitsMax", &LevelItemEnemy::hitsMax);
+        f("forcePowerup", &LevelItemEnemy::forcePowerup);
+        f("isInvincibleEnemyObject", &LevelItemEnemy::isInvincibleEnemyObject);
+        f("shouldFire", &LevelItemEnemy::shouldFire);
+        f("bullets", &LevelItemEnemy::bullets);
+        f("shouldFacePlayer", &LevelItemEnemy::shouldFacePlayer);
+        f("maxFacingAngle", &LevelItemEnemy::maxFacingAngle);
+        f("linkedObjects", &LevelItemEnemy::linkedObjects);
+        f("isBossEnemy", &LevelItemEnemy::isBossEnemy);
+        f("colorType", &LevelItemEnemy::colorType);
+    }
+
+    ~LevelItemEnemy() override;
+    void ManagedFixedUpdate() override;
+    void enableInstance() override;
+    void disableInstance() override;
+    void startInstance() override;
+    void reset() override;
+    void updateColors() override;
+    void onTriggerEnter2D(engine::Collider2D* other) override;
+
+    static void setAllDelegates(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel);
+    static void respawnAll();
+    void setupDelegate(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel);
+    void resetContacts();
+    void updateSpriteColor();
+    // Answers whether the hit destroyed the enemy.
+    bool addHit(bool forceKill, int damage);
+    bool hasBeenDestroyed() const { return hitsTaken >= hitsMax; }
+    // Hides the enemy once the mode has counted it destroyed.
+    void forceKill();
+    void pauseEnemy(bool paused) { enemyPaused = paused; }
+    // The turn toward a point, degrees about the view axis.
+    float facingAngleTo(engine::Vec3 target) const;
+
+private:
+    void fire(BulletSettings& settings);
+    void setSpriteShown(bool shown);
+};
