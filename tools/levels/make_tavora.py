@@ -128,7 +128,7 @@ def power_bar():
     flash = rect("Flash", (0, 0), (1, 1), (30, 30), components=[
         image("#FFFFFF00", "flash", None),
         {"type": "AnimAutoPulse", "autoplay": False, "looping": False, "animTime": 0.35,
-         "colorMin": "#FFFFFF00", "colorMax": "#FFFFFFAA", "scaleMinMax": [1, 1.08], "animReflected": True,
+         "colorMin": "#FFFFFF00", "colorMax": "#FFFFFFAA", "scaleMinMax": [1, 1.08],
          "graphics": [{"ref": "flash"}], "id": "pulse"}])
     marker = rect("Active", (0.5, 1), (0.5, 1), (120, 120), pos=(0, 70),
                   components=[image("#FFD54FCC", "active")], active=False)

@@ -9,7 +9,6 @@
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/PrefabPool.h"
-#include "framework/SmartCanvas.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/tavora/GameTimerViewTavora.h"
@@ -47,7 +46,8 @@ void GameModeControllerTavora::activate(IGameControllerDelegate* delegate, Prism
 void GameModeControllerTavora::setupCustomUI() {
     if (customUIParent || !customUIPrefab)
         return;
-    engine::GameObject* parent = SmartCanvas::Instance ? SmartCanvas::Instance->gameObject() : UIParent.get();
+    // Looked up when not yet known: under the bare scene root the bar would sit outside every canvas.
+    engine::GameObject* parent = getUIParent(true);
     customUIParent = engine::instantiate(customUIPrefab.get(), parent ? parent->transform() : nullptr);
     customUIParent->setActive(true);
     timerViewTavora = customUIParent->getComponentInChildren<GameTimerViewTavora>(true);

@@ -69,6 +69,8 @@ protected:
 TEST_F(TavoraTest, TheSpawnerThrowsThreeSecondsAfterTheStartAndFiveAfterAPickUp) {
     loadTavora();
     tap();
+    // Timed from the run's start, as the mode's reset restarts the spawner.
+    spawner()->reset();
     const int before = thrown();
     seconds(2.8f);
     EXPECT_EQ(thrown(), before) << "nothing before three seconds";
@@ -105,10 +107,12 @@ TEST_F(TavoraTest, OneFireballCarriesTheBallAndThrowsComeBackThirtyThenTenUnitsH
     EXPECT_FALSE(spawner()->isActive());
     EXPECT_EQ(ball()->state, ColorBall::BallState::MovingToPoint);
 
-    // A star taken while carried counts double; a switcher switches silently.
-    const float before = game->game->stars();
-    game->collectItem(star(1), ball(), nullptr);
-    EXPECT_FLOAT_EQ(game->game->stars(), before + 2.0f);
+    // A star taken while carried counts double, and one on the score.
+    Collectible* worthOne = star(1);
+    EXPECT_EQ(tavora->getCollectibleCount(worthOne), 2);
+    const float score = game->game->score;
+    game->collectItem(worthOne, ball(), nullptr);
+    EXPECT_FLOAT_EQ(game->game->score, score + 1.0f);
 
     for (int i = 0; i < 600 && tavora->tavoraActive; ++i)
         frames(1);
