@@ -25,7 +25,7 @@ BAR_FRAME = "#00000055"
 
 def specials():
     write("sprites/tavora-fireball.shape.json", {"kind": "circle", "radius": 0.32})
-    write("sprites/tavora-glow.shape.json", {"kind": "circle", "radius": 0.7})
+    write("sprites/tavora-glow.shape.json", {"kind": "circle", "radius": 0.5})
     write("templates/tavora/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,

@@ -99,8 +99,12 @@ void GameModeControllerTavora::reset() {
 }
 
 bool GameModeControllerTavora::tapStart(engine::Vec2 screenPos) {
-    if (tutorialParent && tutorialParent->activeInHierarchy() && mTutorial && mTutorial->isShown())
+    // A tap while the tutorial is up only puts it away: it never makes the ball jump, and the
+    // tutorial, which has no button of its own, never holds the run.
+    if (tutorialParent && tutorialParent->activeInHierarchy() && mTutorial && mTutorial->isShown()) {
+        mTutorial->hide(true);
         return false;
+    }
     if (!GameModeController::tapStart(screenPos))
         return false;
     if (audioModel && audioModel->tapBall)

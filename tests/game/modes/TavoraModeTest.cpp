@@ -203,6 +203,18 @@ TEST_F(TavoraTest, ThePowerBarFillsByTheFractionAndItsIconStopsAtTheTop) {
     EXPECT_FLOAT_EQ(bar->sliderPos, 0.0f);
 }
 
+TEST_F(TavoraTest, ATapWhileTheTutorialIsUpOnlyPutsItAway) {
+    loadTavora();
+    tavora->forceTutorial = true;
+    tavora->viewTutorial();
+    ASSERT_TRUE(tavora->tutorialParent);
+    const float y = ballY();
+    EXPECT_FALSE(tavora->tapStart(engine::Vec2{270.0f, 400.0f})) << "the tap is not a jump";
+    frames(2);
+    EXPECT_NEAR(ballY(), y, 0.01f);
+    EXPECT_TRUE(tavora->tapStart(engine::Vec2{270.0f, 400.0f})) << "the next tap jumps";
+}
+
 TEST_F(TavoraTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
     engine::GameObject* modeTemplate = engine::Templates::get("modes/tavora-mode");
     ASSERT_NE(modeTemplate, nullptr);
