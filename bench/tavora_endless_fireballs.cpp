@@ -13,7 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
 #include "framework/TimeModel.h"
-#include "items/BallisticSpawner.h"
+#include "levels/BallisticSpawner.h"
 #include "modes/tavora/GameModeControllerTavora.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"

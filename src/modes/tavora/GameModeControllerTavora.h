@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/ManagedUpdateController.h"
-#include "items/BallisticSpawner.h"
+#include "levels/BallisticSpawner.h"
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
 

@@ -9,7 +9,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/RectTransform.h"
-#include "items/BallisticSpawner.h"
+#include "levels/BallisticSpawner.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"

@@ -1,4 +1,4 @@
-#include "items/BallisticSpawner.h"
+#include "levels/BallisticSpawner.h"
 
 #include <algorithm>
 #include <cmath>
