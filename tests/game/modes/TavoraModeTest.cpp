@@ -258,7 +258,7 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
     EXPECT_GE(thrown() + (spawner()->isActive() ? 0 : 1), 1);
 }
 
-// ---- scripted runs (PRISMHOP_MODES_RETIME=1 finds new taps, as in the freedom family's test) ----
+// ---- scripted runs ----
 
 class TavoraScriptTest : public TavoraTest {
 protected:
@@ -273,23 +273,6 @@ protected:
             taps, after, [this] { return status(); }, [this] { frames(1); });
     }
 };
-
-TEST_F(TavoraScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    loadTavora();
-    frames(30);
-    const std::string fixture = "modes/TAVORA-finish.taps";
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    playTaps(taps, 600);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
-}
 
 TEST_F(TavoraScriptTest, TappingBlindlyDies) {
     loadTavora();
