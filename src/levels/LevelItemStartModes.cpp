@@ -237,8 +237,13 @@ void LevelItemStartVerticalConstantMotion::updateFromEntry(const LevelLayoutLoad
 
 void LevelItemStartTavora::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
     LevelItemStart::updateFromEntry(entry);
-    readParams(entry, *this,
-               [&](StartParamReader& p) { fireballsToTavora = p.getInt("fireballs", fireballsToTavora); });
+    levelFireballs = 0;
+    readParams(entry, *this, [&](StartParamReader& p) {
+        if (!p.has("fireballs"))
+            return;
+        fireballsToTavora = p.getInt("fireballs", fireballsToTavora);
+        levelFireballs = std::max(0, fireballsToTavora);
+    });
 }
 
 void LevelItemStartRebound::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {

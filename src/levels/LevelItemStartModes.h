@@ -209,6 +209,9 @@ class LevelItemStartTavora : public LevelItemStart {
 public:
     // Fireballs needed for the power-up.
     int fireballsToTavora = 3;
+    // The level's own "fireballs" value; 0 when the level gave none or one below 1, so that the mode's
+    // default applies.
+    int levelFireballs = 0;
 
     template <class F> static void fields(F& f) {
         LevelItemStart::fields(f);

@@ -437,27 +437,27 @@ TEST_F(ModeSelectTest, TheBackKeyFadesTheGridOutOnceAndLeavesTheListOpen) {
 
 TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     ProgressModel::Instance().setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
-    ProgressModel::Instance().setLevelDone(Mode::Tavora, Tier::Easy, 3);
+    ProgressModel::Instance().setLevelDone(Mode::Launch, Tier::Easy, 3);
     loadSelect();
     int total = 0;
     for (auto& view : list()->activeViews)
         if (view->gameObject()->activeSelf())
             total += view->countTotal();
     EXPECT_EQ(list()->totalCounter->getText(), "2 / " + Formatter::commaSep(total));
-    EXPECT_EQ(tile(Mode::Tavora)->levelDone->getText(), "1");
-    EXPECT_FALSE(tile(Mode::Tavora)->isOpenable()) << "not playable yet";
-    EXPECT_TRUE(tile(Mode::Tavora)->lockedParent->activeSelf());
+    EXPECT_EQ(tile(Mode::Launch)->levelDone->getText(), "1");
+    EXPECT_FALSE(tile(Mode::Launch)->isOpenable()) << "not playable yet";
+    EXPECT_TRUE(tile(Mode::Launch)->lockedParent->activeSelf());
     EXPECT_TRUE(tile(Mode::ClassicChallenge)->isOpenable());
     EXPECT_FALSE(tile(Mode::ClassicChallenge)->lockedParent->activeSelf());
 
-    tile(Mode::Tavora)->playMode();
+    tile(Mode::Launch)->playMode();
     frames(1);
     EXPECT_TRUE(list()->gameObject()->activeSelf()) << "a locked tile opens nothing";
 }
 
-// The freedom family and Firefly are played from their tiles: each opens its level grid.
+// The freedom family, Firefly and Tavora are played from their tiles: each opens its level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
-    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly}) {
+    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);
