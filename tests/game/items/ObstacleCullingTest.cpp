@@ -118,15 +118,16 @@ TEST_F(ObstacleCullingTest, FarGroupsAreHiddenOnlyWithFiveOrMore) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true, true, true, true})) << "override";
 }
 
-TEST_F(ObstacleCullingTest, GroupsThatUnregisterDuringTheHidingWalkAreNeitherSkippedNorShownWrongly) {
+TEST_F(ObstacleCullingTest, EndlessGroupsHiddenByTheWalkKeepTheirPlacesToBeShownAgain) {
     AppModel::ActiveMode(AppModel::Mode::TavoraEndless); // groups register only while enabled
     for (int i = 0; i < 8; ++i)
         group(static_cast<float>(i) * 10);
     controller()->UpdateClosestParentReference(5);
-    // Hiding groups 0 to 2 unregisters each at once; walking the live list would skip groups and
-    // judge the later ones by their new places.
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true, true, true, true}));
-    EXPECT_EQ(controller()->Registry->ParentCount, 5);
+    // A hidden group stays listed, in its place, so that nearing it shows it again.
+    EXPECT_EQ(controller()->Registry->ParentCount, 8);
+    controller()->UpdateClosestParentReference(2);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, false, false, false}));
 }
 
 TEST_F(ObstacleCullingTest, TheNearestGroupFollowsTheBallOnePlaceAFrameAndTiesKeepTheCurrent) {
