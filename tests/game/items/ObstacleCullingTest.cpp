@@ -118,16 +118,16 @@ TEST_F(ObstacleCullingTest, FarGroupsAreHiddenOnlyWithFiveOrMore) {
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true, true, true, true})) << "override";
 }
 
-TEST_F(ObstacleCullingTest, EndlessGroupsTheCullingHidKeepTheirPlacesAndShowAgain) {
+TEST_F(ObstacleCullingTest, EndlessGroupsHiddenByTheWalkKeepTheirPlacesToBeShownAgain) {
     AppModel::ActiveMode(AppModel::Mode::TavoraEndless); // groups register only while enabled
     for (int i = 0; i < 8; ++i)
         group(static_cast<float>(i) * 10);
     controller()->UpdateClosestParentReference(5);
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true, true, true, true}));
-    EXPECT_EQ(controller()->Registry->ParentCount, 8) << "hidden groups stay in the list, in course order";
-    controller()->UpdateClosestParentReference(0);
-    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false, false, false, false, false}))
-        << "the ball back near them shows them again";
+    // A hidden group stays listed, in its place, so that nearing it shows it again.
+    EXPECT_EQ(controller()->Registry->ParentCount, 8);
+    controller()->UpdateClosestParentReference(2);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, false, false, false}));
 }
 
 TEST_F(ObstacleCullingTest, TheNearestGroupFollowsTheBallOnePlaceAFrameAndTiesKeepTheCurrent) {
