@@ -104,7 +104,7 @@ TEST_F(BrickGridTest, PowerupVectorsDecodeEveryUsedSlotAndSkipEmptyOnes) {
         std::vector<Type> kinds;
     };
     const Case cases[] = {
-        {{12, 0, 0, 0}, {Type::BrickPowerupSwitch}},
+        {{12, 0, 0, 0}, {Type::BrickPowerupSpike}},
         {{0, 15, 0, 0}, {Type::BrickPowerupRocket}},
         {{0, 0, 0, 0}, {}},
         {{2.5f, 0, 0, 0}, {Type::Star}},

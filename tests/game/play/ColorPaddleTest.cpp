@@ -126,6 +126,9 @@ TEST_F(ColorPaddleTest, DragsStayInsideTheTravelAndFastOnesPassSpeedToTheBall) {
     paddle->moveTo({10.0f, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(paddle->dragTarget.x, 3.0f);
     EXPECT_FLOAT_EQ(paddle->dragTarget.y, -2.0f) << "the paddle only moves sideways";
+    // The physics step moves a body at most 2 units, so the drag goes on for a second step.
+    step();
+    paddle->moveTo({10.0f, 0.0f, 0.0f});
     step();
     EXPECT_NEAR(paddle->body()->position().x, 3.0f, 1e-4f);
 
