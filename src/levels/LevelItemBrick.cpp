@@ -1,6 +1,9 @@
 #include "levels/LevelItemBrick.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "obstacles/IColorBall.h"
 #include "obstacles/ObstacleDamageModel.h"
 
@@ -19,4 +22,109 @@ void LevelItemBrick::ballHitTrigger(IColorBall* ball) {
     if (auto* dmg = ball ? ball->getComponent<ObstacleDamageModel>() : nullptr)
         del->brickDamaged(this, dmg);
     del->ballHitBrick(ball, this);
+}
+
+bool LevelItemBrick::addHit(bool kill, int32_t damage) {
+    if (isShielded())
+        return false;
+    hitsTaken += damage;
+    if (isBoundary)
+        return false;
+    if (hitsTaken >= hitsMax || kill) {
+        hitsTaken = hitsMax;
+        return true;
+    }
+    if (hitsTaken >= 0 && hitsTaken < static_cast<int32_t>(breakSprites.size()))
+        setAllSpriteImages(breakSprites[static_cast<size_t>(hitsTaken)]);
+    return false;
+}
+
+void LevelItemBrick::breakShield() {
+    shieldBroken = true;
+    if (shield)
+        shield->gameObject()->setActive(false);
+}
+
+void LevelItemBrick::resetShield() {
+    shieldBroken = false;
+    if (shield)
+        shield->gameObject()->setActive(true);
+}
+
+void LevelItemBrick::forceKill() {
+    hitsTaken = hitsMax;
+    disableAllSprites();
+}
+
+void LevelItemBrick::resetContacts() {
+    hitsTaken = 0;
+    if (!isBoundary && !breakSprites.empty())
+        setAllSpriteImages(breakSprites[0]);
+    enableAllSprites();
+}
+
+void LevelItemBrick::reset() {
+    LevelItem::reset();
+    resetContacts();
+    resetShield();
+}
+
+void LevelItemBrick::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
+    LevelItem::updateFromEntry(entry);
+    if (!entry)
+        return;
+    if (entry->forceColor && *entry->forceColor >= ColorModel::Preset::Blue &&
+        *entry->forceColor <= ColorModel::Preset::Purple)
+        colorType = *entry->forceColor;
+    if (entry->forcePowerup)
+        forcePowerup = *entry->forcePowerup;
+    if (entry->powerupArray)
+        limitPowerupTypes = decodePowerupVector(*entry->powerupArray);
+}
+
+engine::Vec3 LevelItemBrick::getBrickPosition() const {
+    if (sprite)
+        return sprite->transform()->position();
+    return transform()->position();
+}
+
+template <class Fn> void LevelItemBrick::forEachSprite(Fn fn) {
+    if (sprite)
+        fn(*sprite);
+    for (auto& s : sprites)
+        if (s)
+            fn(*s);
+}
+
+void LevelItemBrick::setAllSpriteImages(const std::shared_ptr<engine::Sprite>& image) {
+    forEachSprite([&](engine::SpriteRenderer& r) { r.sprite = image; });
+}
+
+void LevelItemBrick::enableAllSprites() {
+    forEachSprite([](engine::SpriteRenderer& r) { r.setEnabled(true); });
+    if (unhideWhenBroken)
+        unhideWhenBroken->setActive(false);
+}
+
+void LevelItemBrick::disableAllSprites() {
+    forEachSprite([](engine::SpriteRenderer& r) { r.setEnabled(false); });
+    if (unhideWhenBroken)
+        unhideWhenBroken->setActive(true);
+}
+
+std::vector<Collectible::Type> LevelItemBrick::decodePowerupVector(engine::Vec4 v) {
+    std::vector<Collectible::Type> kinds;
+    for (float slot : {v.x, v.y, v.z, v.w}) {
+        const auto stored = static_cast<int32_t>(std::nearbyint(slot));
+        if (stored > 0)
+            kinds.push_back(static_cast<Collectible::Type>(stored - 1));
+    }
+    return kinds;
+}
+
+engine::Vec4 LevelItemBrick::encodePowerupVector(const std::vector<Collectible::Type>& kinds) {
+    float slots[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (size_t i = 0; i < kinds.size() && i < 4; ++i)
+        slots[i] = static_cast<float>(static_cast<int32_t>(kinds[i]) + 1);
+    return {slots[0], slots[1], slots[2], slots[3]};
 }

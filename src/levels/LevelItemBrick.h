@@ -1,28 +1,85 @@
 #pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/ColorModel.h"
+#include "levels/Collectible.h"
 #include "levels/ICollideGameDelegate.h"
 #include "levels/LevelItem.h"
 
 // A brick of the brick-breaking modes: breakable, a wall, or shielded until its shield breaks. It
-// reports every ball contact to the mode behind its collision delegate.
+// counts the hits the mode gives it, shows a crack image per hit and reports every ball contact to
+// the mode behind its collision delegate; the mode decides what a hit does.
 class LevelItemBrick : public LevelItem {
 public:
     engine::Ref<ICollideGameDelegate> gameDelegate;
-    // A wall: never damaged.
+    engine::Ref<engine::SpriteRenderer> sprite;
+    std::vector<engine::Ref<engine::SpriteRenderer>> sprites;
+    // Image shown after n hits: breakSprites[n].
+    std::vector<std::shared_ptr<engine::Sprite>> breakSprites;
+    engine::Ref<engine::GameObject> unhideWhenBroken;
+    int32_t hitsMax = 4;
+    int32_t hitsTaken = 0;
+    bool forcePowerup = false;
+    // Kinds a drop is chosen from; empty means any.
+    std::vector<Collectible::Type> limitPowerupTypes;
+    ColorModel::Preset colorType = ColorModel::Preset::Blue;
+    // A wall: never damaged, never cracked, never tinted.
     bool isBoundary = false;
     // A breakable brick that also counts as a wall for ball contacts.
     bool isInternalBoundary = false;
     bool isShieldedBrick = false;
     bool shieldBroken = false;
+    engine::Ref<engine::SpriteRenderer> shield;
+    // Explodes a moment after a plain ball breaks it; the mode times it.
+    bool isBombBrick = false;
 
     template <class F> static void fields(F& f) {
         LevelItem::fields(f);
+        f("sprite", &LevelItemBrick::sprite);
+        f("sprites", &LevelItemBrick::sprites);
+        f("breakSprites", &LevelItemBrick::breakSprites);
+        f("unhideWhenBroken", &LevelItemBrick::unhideWhenBroken);
+        f("hitsMax", &LevelItemBrick::hitsMax);
+        f("forcePowerup", &LevelItemBrick::forcePowerup);
+        f("colorType", &LevelItemBrick::colorType);
         f("isBoundary", &LevelItemBrick::isBoundary);
         f("isInternalBoundary", &LevelItemBrick::isInternalBoundary);
         f("isShieldedBrick", &LevelItemBrick::isShieldedBrick);
+        f("shield", &LevelItemBrick::shield);
+        f("isBombBrick", &LevelItemBrick::isBombBrick);
     }
 
     bool isShielded() const { return isShieldedBrick && !shieldBroken; }
+    bool hasBeenDestroyed() const { return hitsTaken >= hitsMax; }
+    ColorModel::Preset getColorType() const { return colorType; }
+
     // A new ball contact: walls report a boundary hit only; other bricks report a boundary hit when
     // internal walls, the damage when the ball carries a damage model, then the brick hit.
     void ballHitTrigger(IColorBall* ball);
+    // Counts a hit; answers whether the brick is now broken. An unbroken shield ignores hits and a
+    // wall never breaks.
+    bool addHit(bool forceKill, int32_t damage);
+    void breakShield();
+    void resetShield();
+    // Hits to the maximum and the sprites off; the mode calls it when it breaks the brick.
+    void forceKill();
+    void resetContacts();
+    void reset() override;
+    void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
+    engine::Vec3 getBrickPosition() const;
+
+    void setAllSpriteImages(const std::shared_ptr<engine::Sprite>& image);
+    void enableAllSprites();
+    void disableAllSprites();
+
+    // The level file stores each kind as its number + 1 in up to four slots. A 0 slot is empty and
+    // is skipped, so no slot ever decodes to a kind that does not exist; no positive slot means any.
+    static std::vector<Collectible::Type> decodePowerupVector(engine::Vec4 v);
+    static engine::Vec4 encodePowerupVector(const std::vector<Collectible::Type>& kinds);
+
+private:
+    template <class Fn> void forEachSprite(Fn fn);
 };

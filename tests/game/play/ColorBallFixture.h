@@ -91,6 +91,12 @@ public:
     void brickDamaged(LevelItemBrick* b, ObstacleDamageModel*) override {
         log.push_back("damaged:" + b->gameObject()->name());
     }
+    void ballHitPaddle(IColorBall*, ColorPaddle*, bool, ColorModel::Preset, ColorModel::Preset,
+                       float) override {}
+    bool canRecolorBall(ColorPaddle*, IColorBall*) override { return true; }
+    engine::Vec3 getMoveLimits() override { return {}; }
+    float getPaddleWidth(int) override { return 1.0f; }
+    int getPaddleSizeStep(int) override { return 0; }
 };
 
 // A headless scene with a real physics world and the classic ball made from its template.
