@@ -644,16 +644,22 @@ def level(tier, index, count):
     return entries
 
 
-def levels():
+def write_levels(mode, tiers, level_of):
+    """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
+    the mode template, by tier."""
     catalog = {}
-    for tier, count in TIERS:
+    for tier, count in tiers:
         files = []
         for i in range(count):
-            rel = f"levels/classic/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
+            rel = f"levels/{mode}/{tier}/level-{i:03d}.json"
+            write(rel, level_of(tier, i, count), compact=True)
             files.append({"asset": rel})
         catalog[tier] = files
     return catalog
+
+
+def levels():
+    return write_levels("classic", TIERS, level)
 
 
 def mode_template(catalog):

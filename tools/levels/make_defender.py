@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 DEFENDER_MODE, DEFENDER_ENDLESS = 77, 78
@@ -176,15 +176,7 @@ def level(tier, index, count):
 
 
 def levels():
-    catalog = {}
-    for tier, count in TIERS:
-        files = []
-        for i in range(count):
-            rel = f"levels/defender/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
+    return write_levels("defender", TIERS, level)
 
 
 def mode_template(catalog):

@@ -11,8 +11,8 @@ repository root:
 """
 import random
 
-from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write
-from make_freedom import write_levels, write_sounds
+from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write, write_levels
+from make_freedom import write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 BACKGROUND = "#121212"  # the mode table's colour

@@ -11,7 +11,7 @@ the repository root:
 """
 import random
 
-from make_classic import OBSTACLES, RANDOM, write
+from make_classic import OBSTACLES, RANDOM, write, write_levels
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -153,20 +153,6 @@ def level(mode, tier, index, count):
         entries.append(entry)
     entries.append({"name": "end"})
     return entries
-
-
-def write_levels(mode, tiers, level_of):
-    """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
-    the mode template, by tier."""
-    catalog = {}
-    for tier, count in tiers:
-        files = []
-        for i in range(count):
-            rel = f"levels/{mode}/{tier}/level-{i:03d}.json"
-            write(rel, level_of(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
 
 
 def levels(mode, cfg):

@@ -12,7 +12,7 @@ import json
 import os
 import random
 
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels
 from make_line import BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TURN, path, straight
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
@@ -150,15 +150,7 @@ def level(tier, index, count):
 
 
 def levels():
-    catalog = {}
-    for tier, count in TIERS:
-        files = []
-        for i in range(count):
-            rel = f"levels/ghost/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
+    return write_levels("ghost", TIERS, level)
 
 
 def mode_template(catalog):

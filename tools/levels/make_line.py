@@ -15,7 +15,7 @@ import math
 import os
 import random
 
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44)]
 LINE_MODE, LINE_ENDLESS = 35, 36
@@ -48,12 +48,25 @@ def path(points):
             "components": [{"type": "BezierSpline", "points": points, "samplesPerCurve": 60}]}
 
 
+def strip_culling(node):
+    # The proximity culling is the classic modes' own; a track piece keeps every part live.
+    node["components"] = [c for c in node.get("components", [])
+                          if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    if not node["components"]:
+        del node["components"]
+    if node.get("id", "").startswith("cull"):
+        del node["id"]
+    for kid in node.get("children", []):
+        strip_culling(kid)
+
+
 def library_body(template, position, extra):
     """The parts of a library obstacle without its own item component: the piece is the item."""
     with open(os.path.join(ASSETS, "templates", template + ".json")) as f:
         doc = json.load(f)
     parts = copy.deepcopy(doc.get("children", []))
     for part in parts:
+        strip_culling(part)
         if part.get("name") in extra:
             part.setdefault("transform", {}).update(extra[part["name"]])
     return {"name": "obstacle", "transform": {"position": position}, "children": parts}
@@ -259,15 +272,7 @@ def level(tier, index, count):
 
 
 def levels():
-    catalog = {}
-    for tier, count in TIERS:
-        files = []
-        for i in range(count):
-            rel = f"levels/line/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
+    return write_levels("line", TIERS, level)
 
 
 def mode_template(catalog):

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          SWITCHERS, catalogue_entry, write)
+                          SWITCHERS, catalogue_entry, write, write_levels)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -293,15 +293,7 @@ def level(tier, index, count):
 
 
 def levels():
-    catalog = {}
-    for tier, count in TIERS:
-        files = []
-        for i in range(count):
-            rel = f"levels/star/{tier}/level-{i:03d}.json"
-            write(rel, level(tier, i, count), compact=True)
-            files.append({"asset": rel})
-        catalog[tier] = files
-    return catalog
+    return write_levels("star", TIERS, level)
 
 
 def mode_template(catalog):
