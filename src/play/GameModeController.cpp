@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "framework/AlertDialog.h"
 #include "framework/FollowTrackedObject.h"
 #include "framework/LayerModel.h"
 #include "framework/SmartCanvas.h"
@@ -33,6 +34,7 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
@@ -69,6 +71,25 @@ void GameModeController::init() {
 
 bool GameModeController::supportsMode(AppModel::Mode mode) const {
     return std::find(supportedModes.begin(), supportedModes.end(), mode) != supportedModes.end();
+}
+
+void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force,
+                                          engine::Ref<engine::GameObject>& parent,
+                                          engine::Ref<AlertDialog>& dialog) {
+    if (!prefab)
+        return;
+    const AppModel::Mode mode = AppModel::ActiveMode();
+    if (!force && SettingsModel::checkCheckpoint(mode, false))
+        return;
+    if (!parent) {
+        engine::GameObject* ui = getUIParent(false);
+        parent = engine::instantiate(prefab, ui ? ui->transform() : nullptr);
+        dialog = parent->getComponentInChildren<AlertDialog>(true);
+    }
+    parent->setActive(true);
+    if (dialog)
+        dialog->show(true);
+    SettingsModel::markCheckpoint(mode);
 }
 
 engine::GameObject* GameModeController::getUIParent(bool smartCanvas) {

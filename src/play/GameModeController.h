@@ -21,6 +21,7 @@ namespace engine {
 class AudioSource;
 class Collider2D;
 } // namespace engine
+class AlertDialog;
 class AudioModel;
 class Collectible;
 class ColorBall;
@@ -297,6 +298,10 @@ public:
     // (looked up once).
     engine::GameObject* getUIParent(bool smartCanvas);
     engine::Ref<engine::GameObject> UIParent;
+    // The mode's tutorial, once per mode (every run when forced): the instance, made under the UI
+    // parent the first time, is kept and shown again; it counts as seen only once it is on screen.
+    void showModeTutorial(engine::GameObject* prefab, bool force, engine::Ref<engine::GameObject>& parent,
+                          engine::Ref<AlertDialog>& dialog);
     void changeInputStyle(InputControlStyle style);
     // Replaces a plain star by a scheduled or seasonal object; modes call it from itemSpawning.
     void itemSpawningStandard(GameSessionPrismhop* game, Collectible* item);

@@ -33,21 +33,5 @@ bool GameModeControllerClassic::tapStart(engine::Vec2 screenPos) {
 }
 
 void GameModeControllerClassic::ViewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    const AppModel::Mode mode = AppModel::ActiveMode();
-    // Looked up without marking: the tutorial counts as seen only once it is on screen.
-    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, false))
-        return;
-    // A forced tutorial shows the one instance again rather than stacking a new one each run.
-    if (!tutorialParent) {
-        engine::GameObject* parent = getUIParent(false);
-        tutorialParent =
-            engine::instantiate(modeTutorialPrefab.get(), parent ? parent->transform() : nullptr);
-        modeTutorial = tutorialParent->getComponentInChildren<AlertDialog>(true);
-    }
-    tutorialParent->setActive(true);
-    if (modeTutorial)
-        modeTutorial->show(true);
-    SettingsModel::markCheckpoint(mode);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
 }

@@ -270,20 +270,5 @@ Vec3 GameModeControllerLineWalk::walkTheLine(float delta, float& fromLinePos,
 }
 
 void GameModeControllerLineWalk::viewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    const AppModel::Mode mode = AppModel::ActiveMode();
-    // Looked up without marking: the tutorial counts as seen only once it is on screen.
-    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, false))
-        return;
-    if (!tutorialParent) {
-        engine::GameObject* parent = getUIParent(false);
-        tutorialParent =
-            engine::instantiate(modeTutorialPrefab.get(), parent ? parent->transform() : nullptr);
-        modeTutorial = tutorialParent->getComponentInChildren<AlertDialog>(true);
-    }
-    tutorialParent->setActive(true);
-    if (modeTutorial)
-        modeTutorial->show(true);
-    SettingsModel::markCheckpoint(mode);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
 }

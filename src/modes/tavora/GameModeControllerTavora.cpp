@@ -56,21 +56,7 @@ void GameModeControllerTavora::setupCustomUI() {
 }
 
 void GameModeControllerTavora::viewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    const AppModel::Mode mode = AppModel::ActiveMode();
-    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, false))
-        return;
-    if (!tutorialParent) {
-        engine::GameObject* parent = getUIParent(false);
-        tutorialParent =
-            engine::instantiate(modeTutorialPrefab.get(), parent ? parent->transform() : nullptr);
-        mTutorial = tutorialParent->getComponentInChildren<AlertDialog>(true);
-    }
-    tutorialParent->setActive(true);
-    if (mTutorial)
-        mTutorial->show(true);
-    SettingsModel::markCheckpoint(mode);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorial);
 }
 
 void GameModeControllerTavora::setupStartItem(engine::GameObject* obstacleParent) {
