@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AppModel.h"
@@ -76,8 +77,15 @@ float GameTimerView::setScore(float newScore, bool animated) {
 }
 
 void GameTimerView::accomodateTopBanner(bool topBanner) {
-    if (shifter)
-        shifter->setLocalPosition(topBanner ? topBannerPosition : standardPosition);
+    if (!shifter)
+        return;
+    const engine::Vec3 place = topBanner ? topBannerPosition : standardPosition;
+    // An interface element's offset is from its anchors (the top of the screen); its local position
+    // is from the parent's centre and would put the score in the middle of the screen.
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(shifter.get()))
+        rect->setAnchoredPosition({place.x, place.y});
+    else
+        shifter->setLocalPosition(place);
 }
 
 void GameTimerView::setScoreColor(engine::Color colour) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
@@ -10,6 +11,7 @@
 #include "modes/defender/GameModeControllerDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
 #include "play/ColorBall.h"
+#include "play/GameTimerView.h"
 
 namespace runtest {
 namespace {
@@ -80,6 +82,16 @@ TEST_F(DefenderModeTest, TheFirstDragSendsTheBallCruisingUpAndHoldingTheFingerDo
     frames(150);
     EXPECT_EQ(activeShots(), 0) << "no new shots once the finger is up";
     EXPECT_GT(ballY() - startY, defender()->ballSpeed()) << "the ball cruises on";
+}
+
+// The defender mode keeps its banner at the top; the score and pause button move down under it.
+TEST_F(DefenderModeTest, TheTopBannerMovesTheScoreJustBelowTheTopOfTheScreen) {
+    loadGame();
+    auto* shifter = dynamic_cast<engine::RectTransform*>(game->timerView->shifter.get());
+    ASSERT_NE(shifter, nullptr);
+    // Offset from its anchors at the top of the screen; placed by its local position it would sit
+    // that far below the middle instead.
+    EXPECT_EQ(shifter->anchoredPosition(), engine::Vec2(0.0f, -80.0f));
 }
 
 TEST_F(DefenderModeTest, EnemiesTakeHitsByColourAndInvincibleOnesIgnoreThem) {
