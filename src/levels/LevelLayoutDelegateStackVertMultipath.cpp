@@ -64,31 +64,38 @@ void LevelLayoutDelegateStackVertMultipath::placeNextItem(LevelItem* item, const
     if (!item)
         return;
     ++obstaclesSpawned;
-    alignToStartAngles(item);
     const bool endless = endlessCourse();
+    if (endless && sizeKind(item->size) == SizeKind::Positive && !dynamic_cast<Collectible*>(item))
+        applyEndlessOverlap(item);
+    chainItem(item);
+    if (endless)
+        if (auto* group = dynamic_cast<IEndlessOverlapItem*>(item))
+            maxPreviousObstacleOverlap = group->endlessOverlapAllowance();
+}
+
+void LevelLayoutDelegateStackVertMultipath::chainItem(LevelItem* item) {
+    alignToStartAngles(item);
     bool alignToNext = false;
     switch (sizeKind(item->size)) {
     case SizeKind::Zero:
         captureEditPlacement(item);
         break;
     case SizeKind::Positive:
-        if (dynamic_cast<Collectible*>(item)) {
+        if (dynamic_cast<Collectible*>(item))
             alignToNext = true;
-            break;
-        }
-        if (endless)
-            applyEndlessOverlap(item);
-        item->transform()->setLocalPosition(maxPos + item->startPos);
-        maxPos = maxPos + item->transform()->up() * item->size + item->startPos;
+        else
+            placeSized(item);
         break;
     case SizeKind::Negative:
-        item->setPosition(maxPos + item->startPos, engine::Vec3{0.0f, 1.0f, 0.0f});
+        item->setPosition(maxPos + chainSign() * item->startPos, engine::Vec3{0.0f, chainSign(), 0.0f});
         break;
     }
-    if (endless)
-        if (auto* group = dynamic_cast<IEndlessOverlapItem*>(item))
-            maxPreviousObstacleOverlap = group->endlessOverlapAllowance();
     alignPendingItems(alignObstacles, item, alignToNext);
+}
+
+void LevelLayoutDelegateStackVertMultipath::placeSized(LevelItem* item) {
+    item->transform()->setLocalPosition(maxPos + item->startPos);
+    maxPos = maxPos + item->transform()->up() * item->size + item->startPos;
 }
 
 bool LevelLayoutDelegateStackVertMultipath::readyForNewEndlessItem(PrismhopCamera* cam) {
@@ -99,29 +106,9 @@ bool LevelLayoutDelegateStackVertMultipath::readyWithin(engine::Vec2 visible) co
     return maxPos.y <= visible.y + endlessObstacleBuffer + maxPreviousObstacleOverlap;
 }
 
-void LevelLayoutDelegateStackVertMultipathInverted::placeNextItem(LevelItem* item,
-                                                                  const std::vector<LevelItem*>&, int, int) {
-    if (!item)
-        return;
-    alignToStartAngles(item);
-    bool alignToNext = false;
-    switch (sizeKind(item->size)) {
-    case SizeKind::Zero:
-        captureEditPlacement(item);
-        break;
-    case SizeKind::Positive:
-        if (dynamic_cast<Collectible*>(item)) {
-            alignToNext = true;
-            break;
-        }
-        maxPos = maxPos + item->startPos - item->transform()->up() * item->size;
-        item->transform()->setLocalPosition(maxPos - item->startPos);
-        break;
-    case SizeKind::Negative:
-        item->setPosition(maxPos - item->startPos, engine::Vec3{0.0f, -1.0f, 0.0f});
-        break;
-    }
-    alignPendingItems(alignObstacles, item, alignToNext);
+void LevelLayoutDelegateStackVertMultipathInverted::placeSized(LevelItem* item) {
+    maxPos = maxPos + item->startPos - item->transform()->up() * item->size;
+    item->transform()->setLocalPosition(maxPos - item->startPos);
 }
 
 bool LevelLayoutDelegateStackVertMultipathInverted::readyWithin(engine::Vec2 visible) const {

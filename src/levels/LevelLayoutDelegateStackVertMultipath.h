@@ -55,6 +55,12 @@ protected:
     static SizeKind sizeKind(float size);
     // Edit mode takes the item's placement as its start values.
     void captureEditPlacement(LevelItem* item) const;
+    // Places the item by its size (a collectible waits for the next item) and moves the cursor.
+    void chainItem(LevelItem* item);
+    // A sized item that is not a collectible: placed at the cursor, which moves past it.
+    virtual void placeSized(LevelItem* item);
+    // +1 for the upward chain, -1 for the downward one.
+    virtual float chainSign() const { return 1.0f; }
 
 private:
     // The random lift or overlap of an endless enemy group that holds no collectible.
@@ -71,7 +77,13 @@ public:
     }
 
     void resetToStart() override { maxPos = startPos; }
-    void placeNextItem(LevelItem* item, const std::vector<LevelItem*>& activeItems, int index,
-                       int total) override;
+    void placeNextItem(LevelItem* item, const std::vector<LevelItem*>&, int, int) override {
+        if (item)
+            chainItem(item);
+    }
     bool readyWithin(engine::Vec2 visible) const override;
+
+protected:
+    void placeSized(LevelItem* item) override;
+    float chainSign() const override { return -1.0f; }
 };
