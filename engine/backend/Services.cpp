@@ -19,6 +19,8 @@ struct Installed {
     IAdMediation* ads = nullptr;
     LocalBackendDependencies localDependencies;
     IBackendDependencies* dependencies = nullptr;
+    LocalRemoteConfig localRemote;
+    IRemoteConfig* remote = nullptr;
 };
 
 Installed& installed() {
@@ -96,6 +98,19 @@ LocalBackendDependencies& Services::localBackendDependencies() {
 
 void Services::setBackendDependencies(IBackendDependencies* service) {
     installed().dependencies = service;
+}
+
+IRemoteConfig& Services::remoteConfig() {
+    auto& s = installed();
+    return s.remote ? *s.remote : s.localRemote;
+}
+
+LocalRemoteConfig& Services::localRemoteConfig() {
+    return installed().localRemote;
+}
+
+void Services::setRemoteConfig(IRemoteConfig* service) {
+    installed().remote = service;
 }
 
 } // namespace engine::backend

@@ -3,6 +3,7 @@
 #include "engine/backend/AnalyticsServices.h"
 #include "engine/backend/BackendDependencies.h"
 #include "engine/backend/GameServices.h"
+#include "engine/backend/RemoteConfig.h"
 
 namespace engine::backend {
 
@@ -28,6 +29,9 @@ public:
     static IAdMediation& adMediation();
     // The stand-in of the advert mediation service, for scripting its answers.
     static LocalAdMediation& localAdMediation();
+    static IRemoteConfig& remoteConfig();
+    // The stand-in of the remote configuration, for serving a document and scripting its answers.
+    static LocalRemoteConfig& localRemoteConfig();
 
     // nullptr goes back to the stand-in. The service must outlive the run.
     static void setBackendAnalytics(IBackendAnalytics* service);
@@ -36,6 +40,7 @@ public:
     static void setGameServices(IGameServices* service);
     static void setAdMediation(IAdMediation* service);
     static void setBackendDependencies(IBackendDependencies* service);
+    static void setRemoteConfig(IRemoteConfig* service);
 };
 
 } // namespace engine::backend
