@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/AudioController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "framework/AlertDialog.h"
 #include "framework/GameplayEvents.h"
+#include "services/RemoteConfigController.h"
 
 ENGINE_REGISTER_COMPONENT(MasterAudioModel);
 
@@ -49,7 +51,8 @@ void MasterAudioModel::UpdateTrack() {
         return;
     }
     const int last = static_cast<int>(_musicClips.size()) - 1;
-    music->clip = _musicClips[static_cast<size_t>(std::clamp(_config.musicTrack, 0, last))];
+    music->clip =
+        _musicClips[static_cast<size_t>(std::clamp(RemoteConfigData::Instance().musicTrack, 0, last))];
 }
 
 void MasterAudioModel::playButtonTap() {
@@ -65,4 +68,14 @@ void MasterAudioModel::playCollection() {
 namespace {
 // Dialogs sit below the audio, so they reach the tap through their hook.
 const bool dialogTapSet = (AlertDialog::tapSound = &MasterAudioModel::playButtonTap, true);
+// The home screen starts its music again with the track the remote configuration chose.
+const bool homeMusicSet = (
+    RemoteConfigController::onHomeSceneLoaded =
+        [] {
+            if (MasterAudioModel* master = MasterAudioModel::instance)
+                master->UpdateTrack();
+            if (AudioController* controller = AudioController::instance.get())
+                controller->PlayMusic();
+        },
+    true);
 } // namespace

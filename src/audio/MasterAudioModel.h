@@ -18,7 +18,6 @@ public:
     engine::Ref<engine::AudioSource> buttonTap;
     engine::Ref<engine::AudioSource> music;
     engine::Ref<engine::AudioSource> collection;
-    RemoteConfigData _config;
     std::vector<std::shared_ptr<engine::AudioClip>> _musicClips;
     // The music switch as it was when an advert began.
     bool _localAudioState = true;
@@ -28,7 +27,6 @@ public:
         f("buttonTap", &MasterAudioModel::buttonTap);
         f("music", &MasterAudioModel::music);
         f("collection", &MasterAudioModel::collection);
-        f("_config", &MasterAudioModel::_config);
         f("_musicClips", &MasterAudioModel::_musicClips);
     }
 

@@ -208,9 +208,10 @@ void GameModeSelectController::exit() {
 }
 
 void GameModeSelectController::markModeSelectSeen() {
-    if (_remoteData.highlightsMode())
-        SettingsModel::markCheckpoint(_remoteData.highlightMode,
-                                      "Highlight" + std::to_string(_remoteData.highlightVersion));
+    const RemoteConfigData& remote = RemoteConfigData::Instance();
+    if (remote.highlightsMode())
+        SettingsModel::markCheckpoint(remote.highlightMode,
+                                      "Highlight" + std::to_string(remote.highlightVersion));
     else
         SettingsModel::markCheckpoint(GameModeModel::Settings().newestMode, "Select");
 }

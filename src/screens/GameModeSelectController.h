@@ -35,7 +35,6 @@ public:
     std::vector<engine::Ref<GameModeSelectView>> activeViews;
     engine::Ref<engine::GameObject> challengeBadge;
     bool recordedUserParams = false;
-    RemoteConfigData _remoteData;
 
     template <class F> static void fields(F& f) {
         f("levelSelect", &GameModeSelectController::levelSelect);
@@ -46,7 +45,6 @@ public:
         f("modeRowHeight", &GameModeSelectController::modeRowHeight);
         f("debugFeatureParents", &GameModeSelectController::debugFeatureParents);
         f("challengeBadge", &GameModeSelectController::challengeBadge);
-        f("_remoteData", &GameModeSelectController::_remoteData);
     }
 
     static void requestJumpTo(AppModel::Mode modeID, int level);

@@ -24,12 +24,12 @@ void HighlightNewMode::onDestroy() {
 }
 
 void HighlightNewMode::CheckHighlight() {
-    if (_remoteData.highlightsMode()) {
-        newModeSelectView = FindNewModeView(_remoteData.highlightMode);
+    const RemoteConfigData& remote = RemoteConfigData::Instance();
+    if (remote.highlightsMode()) {
+        newModeSelectView = FindNewModeView(remote.highlightMode);
         const std::string label =
-            _remoteData.highlightText.empty() ? HIGHLIGHT_TEXT_DEFAULT : _remoteData.highlightText;
-        ProceedHighlight(_remoteData.highlightMode,
-                         "Highlight" + std::to_string(_remoteData.highlightVersion), label);
+            remote.highlightText.empty() ? HIGHLIGHT_TEXT_DEFAULT : remote.highlightText;
+        ProceedHighlight(remote.highlightMode, "Highlight" + std::to_string(remote.highlightVersion), label);
         return;
     }
     const AppModel::Mode newest = GameModeModel::Settings().newestMode;
@@ -74,9 +74,10 @@ void HighlightNewMode::ShowHighlight(const std::string& label) {
 }
 
 void HighlightNewMode::ClearHighlight() {
-    if (_remoteData.highlightsMode())
-        SettingsModel::markCheckpoint(_remoteData.highlightMode,
-                                      "Highlight" + std::to_string(_remoteData.highlightVersion));
+    const RemoteConfigData& remote = RemoteConfigData::Instance();
+    if (remote.highlightsMode())
+        SettingsModel::markCheckpoint(remote.highlightMode,
+                                      "Highlight" + std::to_string(remote.highlightVersion));
     if (modeStats) {
         modeStats->setActive(true);
         modeStats = nullptr;

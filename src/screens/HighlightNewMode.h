@@ -18,12 +18,10 @@ public:
     engine::Ref<engine::GameObject> modeStats;
     engine::Ref<GameModeSelectView> newModeSelectView;
     engine::Ref<engine::Text> _highlightText;
-    RemoteConfigData _remoteData;
 
     template <class F> static void fields(F& f) {
         f("modeStats", &HighlightNewMode::modeStats);
         f("_highlightText", &HighlightNewMode::_highlightText);
-        f("_remoteData", &HighlightNewMode::_remoteData);
     }
 
     void start() override;

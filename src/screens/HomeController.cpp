@@ -174,10 +174,11 @@ void HomeController::disableDebugFeatures() {
 }
 
 void HomeController::registerPopups() {
+    const RemoteConfigData& config = RemoteConfigData::Instance();
     PopupManager& queue = PopupManager::Instance();
     const GameModeSettings& modes = GameModeModel::Settings();
 
-    if (_config.usePushData && _config.pushLevelData.pushView == RemoteConfigData::PushView::Credits)
+    if (config.usePushData && config.pushLevelData.pushView == RemoteConfigData::PushView::Credits)
         queue.registerEntry(
             "Credits-popup", PopupManager::PriorityPromotion, [this] { showCredits(); },
             [this] { hideCredits(); });
@@ -240,10 +241,10 @@ void HomeController::registerPopups() {
         engine::Ref<engine::Text>& label;
     };
     const Remote remotes[] = {
-        {"remote-popupDialog", "RemotePopup", _config.showPopup, _config.popupText, _config.popupVersion,
+        {"remote-popupDialog", "RemotePopup", config.showPopup, config.popupText, config.popupVersion,
          _remotePopupView, _remoteDialogText},
-        {"second-remote-popupDialog", "SecondRemotePopup", _config.showPopup2, _config.popupText2,
-         _config.popupVersion2, _remotePopupView2, _remoteDialogText2},
+        {"second-remote-popupDialog", "SecondRemotePopup", config.showPopup2, config.popupText2,
+         config.popupVersion2, _remotePopupView2, _remoteDialogText2},
     };
     for (const Remote& r : remotes) {
         deactivate(r.view.get());

@@ -63,7 +63,6 @@ public:
     engine::Ref<AlertDialog> _remotePopupView, _remotePopupView2;
     engine::Ref<engine::Text> _remoteDialogText, _remoteDialogText2;
     engine::Ref<AlertDialog> _privacyDialog;
-    RemoteConfigData _config;
     bool inhibitQuit = false;
     float inputBlockedUntil = 0.0f;
     engine::RoutineHandle socialPageRoutine;
@@ -110,7 +109,6 @@ public:
         f("_remoteDialogText", &HomeController::_remoteDialogText);
         f("_remoteDialogText2", &HomeController::_remoteDialogText2);
         f("_privacyDialog", &HomeController::_privacyDialog);
-        f("_config", &HomeController::_config);
     }
 
     void awake() override;

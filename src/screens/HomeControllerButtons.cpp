@@ -112,7 +112,7 @@ void HomeController::playGame() {
     if (!pressed(*this))
         return;
     trackEvent("HomePlay", Analytics::Level::Normal);
-    const StartChoice choice = chooseStartLevel(_config);
+    const StartChoice choice = chooseStartLevel(RemoteConfigData::Instance());
     AppModel::ActiveMode(choice.mode);
     AppModel::ActiveDifficulty = choice.tier;
     AppModel::ActiveLevel = choice.level;
@@ -363,6 +363,7 @@ void HomeController::noQuit() {
 
 void HomeController::CheckInvincibilityLevel() {
     SettingsModel& settings = SettingsModel::Instance();
-    if (!_config.allowInvincibility && settings.invincLevel == SettingsModel::InvincibleLevel::On)
+    if (!RemoteConfigData::Instance().allowInvincibility &&
+        settings.invincLevel == SettingsModel::InvincibleLevel::On)
         settings.setInvincibleLevel(SettingsModel::InvincibleLevel::Off);
 }

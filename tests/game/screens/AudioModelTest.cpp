@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/GameplayEvents.h"
+#include "services/RemoteConfigData.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -293,7 +294,7 @@ TEST_F(AudioModelTest, TheTrackIsTheRemotelyChosenClip) {
     master->_musicClips = {engine::Assets::load<engine::AudioClip>("sounds/music-main.wav"),
                            engine::Assets::load<engine::AudioClip>("sounds/music-paper.wav")};
     for (int track : {-4, 0, 1, 9}) {
-        master->_config.musicTrack = track;
+        RemoteConfigData::Instance().musicTrack = track;
         master->UpdateTrack();
         EXPECT_EQ(master->music->clip, master->_musicClips[track >= 1 ? 1 : 0]) << track;
     }

@@ -28,6 +28,7 @@
 #include "screens/HighlightNewMode.h"
 #include "screens/LevelSelectLevelRow.h"
 #include "screens/LevelSelectLevelView.h"
+#include "services/RemoteConfigData.h"
 #include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
@@ -382,10 +383,10 @@ TEST_F(ModeSelectTest, TheNewModeBadgeSitsOnTheFourthTileUntilTheListHasBeenSeen
 
     // A remote highlight of its own version comes back once, with "NEW" for an empty text.
     highlight = badge->getComponent<HighlightNewMode>();
-    highlight->_remoteData.isHighlightActive = true;
-    highlight->_remoteData.highlightMode = Mode::Star;
-    highlight->_remoteData.highlightText = "";
-    highlight->_remoteData.highlightVersion = 2;
+    RemoteConfigData::Instance().isHighlightActive = true;
+    RemoteConfigData::Instance().highlightMode = Mode::Star;
+    RemoteConfigData::Instance().highlightText = "";
+    RemoteConfigData::Instance().highlightVersion = 2;
     badge->setActive(true);
     highlight->CheckHighlight();
     EXPECT_TRUE(badge->activeSelf());
@@ -395,19 +396,19 @@ TEST_F(ModeSelectTest, TheNewModeBadgeSitsOnTheFourthTileUntilTheListHasBeenSeen
     frames(1);
     EXPECT_FALSE(badge->activeSelf());
 
-    highlight->_remoteData.isHighlightActive = true;
-    highlight->_remoteData.highlightMode = Mode::Star;
-    highlight->_remoteData.highlightText = "HOT";
-    highlight->_remoteData.highlightVersion = 3;
+    RemoteConfigData::Instance().isHighlightActive = true;
+    RemoteConfigData::Instance().highlightMode = Mode::Star;
+    RemoteConfigData::Instance().highlightText = "HOT";
+    RemoteConfigData::Instance().highlightVersion = 3;
     badge->setActive(true);
     frames(1);
     EXPECT_TRUE(badge->activeSelf()) << "a new version shows it again";
     EXPECT_EQ(highlight->_highlightText->getText(), "HOT");
 
-    highlight->_remoteData.isHighlightActive = true;
-    highlight->_remoteData.highlightMode = Mode::Paper;
-    highlight->_remoteData.highlightText = "HOT";
-    highlight->_remoteData.highlightVersion = 1;
+    RemoteConfigData::Instance().isHighlightActive = true;
+    RemoteConfigData::Instance().highlightMode = Mode::Paper;
+    RemoteConfigData::Instance().highlightText = "HOT";
+    RemoteConfigData::Instance().highlightVersion = 1;
     frames(1);
     EXPECT_FALSE(badge->activeSelf()) << "a mode without a tile in this build clears at once";
     EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Paper, "Highlight1", false));
