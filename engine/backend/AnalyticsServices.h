@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -94,10 +95,36 @@ struct AdRevenueRecord {
     std::string adUnit;
 };
 
-// The attribution service: events identified by a text, and advert revenue.
+// What the attribution service reports of a tracked event or session; fields it leaves out are empty.
+struct AttributionReport {
+    std::string message;
+    std::string timestamp;
+    std::string adid;
+    std::string eventToken;
+    std::string callbackId;
+    std::string jsonResponse;
+    bool willRetry = false;
+};
+
+// How the attribution service is started: the app's token, the environment, how much it logs, and
+// where its log lines and reports go (each called on the main thread).
+struct AttributionConfig {
+    enum class Environment { Sandbox, Production };
+    std::string appToken;
+    Environment environment = Environment::Production;
+    std::string logLevel = "verbose";
+    std::function<void(const std::string&)> logHandler;
+    std::function<void(const AttributionReport&)> onEventTracked;
+    std::function<void(const AttributionReport&)> onEventFailed;
+    std::function<void(const AttributionReport&)> onSessionTracked;
+    std::function<void(const AttributionReport&)> onSessionFailed;
+};
+
+// The attribution service: started once, then events identified by a text, and advert revenue.
 class IAttribution {
 public:
     virtual ~IAttribution() = default;
+    virtual void start(AttributionConfig config) = 0;
     virtual void trackEvent(const std::string& name) = 0;
     virtual void trackAdRevenue(const AdRevenueRecord& record) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/Application.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine::backend {
@@ -86,6 +87,20 @@ void LocalAnalytics::customEvent(const std::string& name, const AnalyticsParamet
     for (const auto& [key, value] : parameters)
         r.parameters.push_back(asParameter(key, value));
     add(std::move(r));
+}
+
+void LocalAnalytics::start(AttributionConfig config) {
+    add({Receiver::Attribution,
+         "start",
+         config.environment == AttributionConfig::Environment::Sandbox ? "sandbox" : "production",
+         {}});
+    mAttribution = std::move(config);
+    if (mAttribution->logHandler)
+        mAttribution->logHandler("LocalAttribution: started, log level " + mAttribution->logLevel);
+    Application::runOnMainThread([this] {
+        if (mAttribution && mAttribution->onSessionTracked)
+            mAttribution->onSessionTracked({"first session (local)", "", "", "", "", "{}", false});
+    });
 }
 
 void LocalAnalytics::trackEvent(const std::string& name) {

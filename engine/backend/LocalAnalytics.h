@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ public:
     void logLogin() override;
     void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
     void customEvent(const std::string& name, const AnalyticsParameters& parameters) override;
+    // Keeps the configuration and reports the session as tracked on the next frame, as the
+    // service does once its first session is through.
+    void start(AttributionConfig config) override;
     void trackEvent(const std::string& name) override;
     // Kept as kind "adRevenue" named after the source, with the revenue and the advert's facts.
     void trackAdRevenue(const AdRevenueRecord& record) override;
 
     const std::vector<Record>& records() const { return mRecords; }
+    // The attribution start, when one came.
+    const std::optional<AttributionConfig>& attributionConfig() const { return mAttribution; }
     // The names of the events one receiver got, in order.
     std::vector<std::string> eventNames(Receiver receiver) const;
     void clear() { mRecords.clear(); }
@@ -42,6 +48,7 @@ private:
 
     bool mWriteFile;
     std::vector<Record> mRecords;
+    std::optional<AttributionConfig> mAttribution;
 };
 
 } // namespace engine::backend
