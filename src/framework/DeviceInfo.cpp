@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 
@@ -84,4 +85,22 @@ const std::string& DeviceInfo::uniqueIdentifier() {
 
 void DeviceInfo::setUniqueIdentifier(std::optional<std::string> id) {
     overrideId() = std::move(id);
+}
+
+namespace {
+std::optional<DeviceInfo::Orientation>& heldOverride() {
+    static std::optional<DeviceInfo::Orientation> held;
+    return held;
+}
+} // namespace
+
+DeviceInfo::Orientation DeviceInfo::orientation() {
+    if (heldOverride())
+        return *heldOverride();
+    return engine::Graphics::width() > engine::Graphics::height() ? Orientation::LandscapeLeft
+                                                                  : Orientation::Portrait;
+}
+
+void DeviceInfo::setOrientation(std::optional<Orientation> held) {
+    heldOverride() = held;
 }

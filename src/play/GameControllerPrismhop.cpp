@@ -41,6 +41,7 @@
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "services/AdModel.h"
+#include "services/FrameRateWatchdogManager.h"
 #include "services/SharingController.h"
 #include "stage/PrismhopCamera.h"
 #include "stage/TransitionView.h"
@@ -57,6 +58,15 @@ namespace {
 bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
+
+// A low-frame-rate record starts from the run being played, when there is one.
+const bool frameRateRunSet = (
+    FrameRateWatchdogManager::runParameters =
+        [] {
+            GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
+            return game ? game->generateAnalyticsParams() : Analytics::Parameters{};
+        },
+    true);
 
 } // namespace
 

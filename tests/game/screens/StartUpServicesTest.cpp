@@ -14,16 +14,14 @@
 #include "engine/ui/Button.h"
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
-#include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
-#include "framework/StableStringHash.h"
 #include "framework/debug/CustomDebug.h"
+#include "game/services/UnthinnedInstall.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/GameServicesModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/HomeController.h"
 #include "services/Analytics.h"
-#include "services/Cohort.h"
 #include "services/RemoteConfigController.h"
 #include "support/EngineTest.h"
 #include "tools/debug/PersistantDebugConsoleView.h"
@@ -114,12 +112,7 @@ TEST_F(StartUpServicesTest, TheLaunchStartsAnalyticsThenTheBackendCheckAndTheBac
                                              GameModeModel::Settings().newestBuildNumber);
         engine::backend::Services::localBackendDependencies().script(c.status);
         // An install that is not thinned keeps sending after the backend is ready.
-        for (int i = 0;; ++i)
-            if (!Cohort::thinnedFor(
-                    static_cast<uint32_t>(StableStringHash("Prismhopdev" + std::to_string(i))))) {
-                DeviceInfo::setUniqueIdentifier("dev" + std::to_string(i));
-                break;
-            }
+        useUnthinnedInstall();
         engine::LogCapture log;
         startTheGame();
         frames(30);

@@ -38,13 +38,13 @@ TEST_F(AdvertAndDeviceTest, AVideoAnswersExactlyOnce) {
 TEST_F(AdvertAndDeviceTest, HighFrameRateHintLastsADelayPastTheTouch) {
     frames(30);
     DeviceMonitor::highFPS();
-    EXPECT_FLOAT_EQ(DeviceMonitor::highFPSDeadline, engine::Time::timeSinceLevelLoad() + 1.0f);
-    DeviceMonitor::alwaysOn = true;
+    EXPECT_FLOAT_EQ(DeviceMonitor::highFPSTime, engine::Time::timeSinceLevelLoad() + 1.0f);
+    DeviceMonitor::sAlwaysOn = true;
     frames(30);
-    const float kept = DeviceMonitor::highFPSDeadline;
+    const float kept = DeviceMonitor::highFPSTime;
     DeviceMonitor::highFPS();
-    EXPECT_EQ(DeviceMonitor::highFPSDeadline, kept);
-    DeviceMonitor::alwaysOn = false;
+    EXPECT_EQ(DeviceMonitor::highFPSTime, kept);
+    DeviceMonitor::sAlwaysOn = false;
 }
 
 TEST_F(AdvertAndDeviceTest, APendingFrameRateRecordIsSentOnce) {

@@ -9,12 +9,10 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Preferences.h"
 #include "framework/AppModel.h"
-#include "framework/DeviceInfo.h"
 #include "framework/GameplayEvents.h"
-#include "framework/StableStringHash.h"
+#include "game/services/UnthinnedInstall.h"
 #include "services/Analytics.h"
 #include "services/AttributionController.h"
-#include "services/Cohort.h"
 #include "services/TestCurrencyTracker.h"
 #include "support/EngineTest.h"
 #include "support/LocalHttpServer.h"
@@ -46,13 +44,7 @@ class OfflineStarsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        // An install that is not thinned, so that the report reaches the backend.
-        for (int i = 0;; ++i)
-            if (!Cohort::thinnedFor(
-                    static_cast<uint32_t>(StableStringHash("Prismhopdev" + std::to_string(i))))) {
-                DeviceInfo::setUniqueIdentifier("dev" + std::to_string(i));
-                break;
-            }
+        useUnthinnedInstall();
         Analytics::Init();
         Analytics::InitBackendPart(true, "Available");
     }
