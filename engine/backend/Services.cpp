@@ -21,6 +21,8 @@ struct Installed {
     IBackendDependencies* dependencies = nullptr;
     LocalRemoteConfig localRemote;
     IRemoteConfig* remote = nullptr;
+    LocalShareSheet localShare;
+    IShareSheet* share = nullptr;
 };
 
 Installed& installed() {
@@ -111,6 +113,19 @@ LocalRemoteConfig& Services::localRemoteConfig() {
 
 void Services::setRemoteConfig(IRemoteConfig* service) {
     installed().remote = service;
+}
+
+IShareSheet& Services::shareSheet() {
+    auto& s = installed();
+    return s.share ? *s.share : s.localShare;
+}
+
+LocalShareSheet& Services::localShareSheet() {
+    return installed().localShare;
+}
+
+void Services::setShareSheet(IShareSheet* service) {
+    installed().share = service;
 }
 
 } // namespace engine::backend

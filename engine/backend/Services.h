@@ -4,6 +4,7 @@
 #include "engine/backend/BackendDependencies.h"
 #include "engine/backend/GameServices.h"
 #include "engine/backend/RemoteConfig.h"
+#include "engine/backend/ShareSheet.h"
 
 namespace engine::backend {
 
@@ -32,6 +33,8 @@ public:
     static IRemoteConfig& remoteConfig();
     // The stand-in of the remote configuration, for serving a document and scripting its answers.
     static LocalRemoteConfig& localRemoteConfig();
+    static IShareSheet& shareSheet();
+    static LocalShareSheet& localShareSheet();
 
     // nullptr goes back to the stand-in. The service must outlive the run.
     static void setBackendAnalytics(IBackendAnalytics* service);
@@ -41,6 +44,7 @@ public:
     static void setAdMediation(IAdMediation* service);
     static void setBackendDependencies(IBackendDependencies* service);
     static void setRemoteConfig(IRemoteConfig* service);
+    static void setShareSheet(IShareSheet* service);
 };
 
 } // namespace engine::backend

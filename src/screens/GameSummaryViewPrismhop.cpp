@@ -33,11 +33,21 @@
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/Cohort.h"
+#include "services/SharingController.h"
 #include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameSummaryViewPrismhop);
 
 namespace {
+
+// Sharing sits below the screens: it asks the summary through this hook whether it takes input.
+const bool shareGateSet = (
+    SharingController::summaryAcceptsInput =
+        [](engine::GameObject* go) {
+            const auto* view = go ? go->getComponent<GameSummaryViewPrismhop>() : nullptr;
+            return !view || view->interactable();
+        },
+    true);
 
 void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object)
