@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
 #include "support/TempDataFolder.h"
 
 namespace testsupport {
@@ -30,6 +31,16 @@ protected:
 private:
     std::unique_ptr<TempDataFolder> mData;
 };
+
+// Opens a headless screen of a phone's shape (540 x 960 unless asked otherwise); the engine's
+// shutdown leaves it open, so a test closes it with engine::Graphics::close().
+inline bool openPhoneScreen(int width = 540, int height = 960) {
+    engine::GraphicsOptions g;
+    g.headless = true;
+    g.width = width;
+    g.height = height;
+    return engine::Graphics::open(g);
+}
 
 inline std::string fixturePath(const std::string& rel) {
     return std::string(PRISMHOP_TEST_FIXTURES) + "/" + rel;

@@ -321,11 +321,7 @@ TEST_F(LevelItemTest, TiersAreAppliedOnlyWhenTheyChange) {
 }
 
 TEST_F(LevelItemTest, AVisibilitySphereDecidesTheRangeOnceSet) {
-    engine::GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(engine::Graphics::open(g));
+    ASSERT_TRUE(testsupport::openPhoneScreen());
     GameObject* camObject = GameObject::create("Main Camera");
     camObject->transform()->setPosition({0, 0, -10});
     auto* camera = camObject->addComponent<engine::Camera>();

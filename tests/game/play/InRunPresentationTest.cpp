@@ -26,11 +26,8 @@ class InRunPresentationTest : public GameRunTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         GameRunTest::SetUp();
-        engine::GraphicsOptions g;
-        g.headless = true;
-        g.width = static_cast<int>(GetParam().x);
-        g.height = static_cast<int>(GetParam().y);
-        ASSERT_TRUE(engine::Graphics::open(g));
+        ASSERT_TRUE(
+            testsupport::openPhoneScreen(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y)));
     }
 
     Frac fracOf(engine::Component* part) const {

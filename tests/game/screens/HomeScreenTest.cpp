@@ -275,11 +275,7 @@ class HomeSceneRunTest : public HomeScreenTest {
 protected:
     void SetUp() override {
         HomeScreenTest::SetUp();
-        engine::GraphicsOptions g;
-        g.headless = true;
-        g.width = 540;
-        g.height = 960;
-        ASSERT_TRUE(engine::Graphics::open(g));
+        ASSERT_TRUE(testsupport::openPhoneScreen());
     }
     void TearDown() override {
         engine::Graphics::close();

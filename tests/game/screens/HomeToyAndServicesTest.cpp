@@ -138,11 +138,7 @@ TEST_F(HomeToyAndServicesTest, ABrickShowsItsDamageStagesBreaksAndComesBackWhole
 }
 
 TEST_F(HomeToyAndServicesTest, TheHomeToyLaunchesItsBallUpwardsAndHidesItWhileADialogIsUp) {
-    engine::GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(engine::Graphics::open(g));
+    ASSERT_TRUE(testsupport::openPhoneScreen());
     SettingsModel::markCheckpointVersion("Update Dialog-seen", 1 << 30);
     engine::SceneManager::loadScene(AppModel::HomeScene());
     frames(2);
@@ -321,11 +317,7 @@ TEST_F(HomeToyAndServicesTest, TheAchievementsWheelCountsCompletedAndVisibleAchi
 }
 
 TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandInViews) {
-    engine::GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(engine::Graphics::open(g));
+    ASSERT_TRUE(testsupport::openPhoneScreen());
     services().script(LocalGameServices::Request::Authenticate, LocalGameServices::Answer::Never);
     // The home screen used the services first, and their silent sign-in did not answer.
     GameServicesModel::Instance().touch();

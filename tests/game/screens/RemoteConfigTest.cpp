@@ -237,11 +237,7 @@ TEST_F(RemoteConfigTest, TheStandInServesTheFileTheEnvironmentNames) {
 
 // The home screen: its game-modes label, and its music track each time it loads.
 TEST_F(RemoteConfigTest, TheHomeScreenTakesItsLabelAndMusicTrackFromTheValues) {
-    engine::GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(engine::Graphics::open(g));
+    ASSERT_TRUE(testsupport::openPhoneScreen());
     SettingsModel::markCheckpointVersion("Update Dialog-seen", GameModeModel::Settings().newestBuildNumber);
     remote().serve({{"game_modes_btn", "<b>ALL MODES</b>"}, {"music_track", 0}});
     launch();

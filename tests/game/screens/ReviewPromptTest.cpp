@@ -26,11 +26,7 @@ class ReviewPromptTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::GraphicsOptions g;
-        g.headless = true;
-        g.width = 540;
-        g.height = 960;
-        ASSERT_TRUE(engine::Graphics::open(g));
+        ASSERT_TRUE(testsupport::openPhoneScreen());
         useUnthinnedInstall();
         Analytics::Init();
         Analytics::InitBackendPart(true, "Available");

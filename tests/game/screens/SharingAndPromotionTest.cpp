@@ -53,11 +53,7 @@ class SharingSceneTest : public SharingTest {
 protected:
     void SetUp() override {
         SharingTest::SetUp();
-        engine::GraphicsOptions g;
-        g.headless = true;
-        g.width = 540;
-        g.height = 960;
-        ASSERT_TRUE(engine::Graphics::open(g));
+        ASSERT_TRUE(testsupport::openPhoneScreen());
         engine::SceneManager::loadScene("hopStatsScene");
         frames(10);
         sharing = engine::findObjectOfType<SharingController>();

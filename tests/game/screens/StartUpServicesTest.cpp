@@ -42,11 +42,7 @@ class StartUpServicesTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::GraphicsOptions g;
-        g.headless = true;
-        g.width = 540;
-        g.height = 960;
-        ASSERT_TRUE(engine::Graphics::open(g));
+        ASSERT_TRUE(testsupport::openPhoneScreen());
         backendChecksRaised = 0;
         GameplayEvents::OnBackendCheckComplete.add<&countBackendCheck>();
         // The new-feature popup would take the popup queue's one show of a first run.
