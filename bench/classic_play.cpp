@@ -7,6 +7,7 @@
 
 #include "bench/Climber.h"
 #include "bench/FigureReporter.h"
+#include "bench/ModeRun.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,51 +16,29 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
-#include "framework/TimeModel.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
-#include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 
 using namespace engine;
 
 namespace {
 
-// Starts a run of the mode with an invincible ball, so that it keeps climbing through everything; at
-// `level`, counted from 0 across the mode's tiers.
 ColorBall* startRun(AppModel::Mode mode, int level = 0) {
-    RenderSystem::drawingEnabled = false;
-    TimeModel::Instance().unpause(TimeModel::Channel::All);
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
-    AppModel::ActiveMode(mode);
-    int tierLevel = level;
-    AppModel::ActiveDifficulty = GameModeModel::getTierLevel(mode, level, tierLevel);
-    AppModel::ActiveLevel = tierLevel;
-    AppModel::ActiveDisplayLevel = level;
-    if (GameModeModel::isEndless(mode)) {
-        AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Endless;
-        AppModel::ActiveLevel = 0;
-        AppModel::ActiveDisplayLevel = 0;
-    }
-    SceneManager::loadScene("game");
-    Application::runFrames(30);
-    GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-    return game && game->activeMode ? game->activeMode->getActiveBall() : nullptr;
+    GameModeController* run = startModeRun(mode, level);
+    return run ? run->getActiveBall() : nullptr;
 }
 
 void stopRun() {
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-    RenderSystem::drawingEnabled = true;
-    Application::shutdown();
+    stopModeRun();
 }
 
 uint64_t shapesBuilt() {

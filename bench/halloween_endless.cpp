@@ -6,6 +6,7 @@
 
 #include "bench/Climber.h"
 #include "bench/FigureReporter.h"
+#include "bench/ModeRun.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,17 +15,13 @@
 #include <unistd.h>
 
 #include "engine/core/Application.h"
-#include "engine/core/SceneManager.h"
-#include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
-#include "framework/TimeModel.h"
 #include "items/Projectile.h"
 #include "levels/Collectible.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
-#include "playerdata/SettingsModel.h"
 
 using namespace engine;
 
@@ -43,16 +40,8 @@ double residentMegabytes() {
 void BM_HalloweenEndlessTwentyMinutes(benchmark::State& state) {
     for (auto _ : state) {
         Application::init({});
-        RenderSystem::drawingEnabled = false;
-        TimeModel::Instance().unpause(TimeModel::Channel::All);
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
-        AppModel::ActiveMode(AppModel::Mode::HalloweenEndless);
-        AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Endless;
-        AppModel::ActiveLevel = 0;
-        SceneManager::loadScene("game");
-        Application::runFrames(30);
-        GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-        ColorBall* ball = game && game->activeMode ? game->activeMode->getActiveBall() : nullptr;
+        GameModeController* run = startModeRun(AppModel::Mode::HalloweenEndless);
+        ColorBall* ball = run ? run->getActiveBall() : nullptr;
         if (!ball) {
             state.SkipWithError("the game scene did not start a Halloween endless run");
             Application::shutdown();
@@ -82,9 +71,7 @@ void BM_HalloweenEndlessTwentyMinutes(benchmark::State& state) {
             state.counters["sky" + at] = static_cast<double>(Projectile::ActiveItems().size());
         }
         state.counters["height"] = ball->getPosition().y;
-        SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-        RenderSystem::drawingEnabled = true;
-        Application::shutdown();
+        stopModeRun();
     }
 }
 BENCHMARK(BM_HalloweenEndlessTwentyMinutes)->Unit(benchmark::kSecond)->Iterations(1);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/FigureReporter.h"
+#include "bench/ModeRun.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,19 +14,14 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
-#include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
-#include "framework/TimeModel.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "modes/line/GameModeControllerLine.h"
 #include "modes/line/LevelItemStartTrack.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
-#include "playerdata/GameModeModel.h"
-#include "playerdata/SettingsModel.h"
 
 using namespace engine;
 
@@ -64,24 +60,12 @@ struct LongTrack {
 };
 
 GameModeControllerLine* startRun() {
-    RenderSystem::drawingEnabled = false;
-    TimeModel::Instance().unpause(TimeModel::Channel::All);
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
-    AppModel::ActiveMode(AppModel::Mode::Line);
-    AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
-    AppModel::ActiveLevel = 0;
-    AppModel::ActiveDisplayLevel = 0;
-    SceneManager::loadScene("game");
-    Application::runFrames(30);
-    GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-    return game ? dynamic_cast<GameModeControllerLine*>(game->activeMode.get()) : nullptr;
+    return dynamic_cast<GameModeControllerLine*>(startModeRun(AppModel::Mode::Line));
 }
 
 void stopRun(LongTrack& track) {
     track.restore();
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-    RenderSystem::drawingEnabled = true;
-    Application::shutdown();
+    stopModeRun();
 }
 
 void tapWhenSlow(GameModeControllerLine* mode) {

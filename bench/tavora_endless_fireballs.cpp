@@ -5,19 +5,16 @@
 
 #include "bench/Climber.h"
 #include "bench/FigureReporter.h"
+#include "bench/ModeRun.h"
 
 #include <cstdio>
 
 #include "engine/core/Application.h"
-#include "engine/core/SceneManager.h"
-#include "engine/render/RenderSystem.h"
 #include "framework/AppModel.h"
-#include "framework/TimeModel.h"
 #include "levels/BallisticSpawner.h"
 #include "modes/tavora/GameModeControllerTavora.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
-#include "playerdata/SettingsModel.h"
 
 using namespace engine;
 
@@ -28,16 +25,7 @@ constexpr int kFireballs = 10;
 
 void BM_TavoraEndlessFrameTenFireballs(benchmark::State& state) {
     Application::init({});
-    RenderSystem::drawingEnabled = false;
-    TimeModel::Instance().unpause(TimeModel::Channel::All);
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
-    AppModel::ActiveMode(AppModel::Mode::TavoraEndless);
-    AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Endless;
-    AppModel::ActiveLevel = 0;
-    SceneManager::loadScene("game");
-    Application::runFrames(30);
-    GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-    auto* tavora = game ? dynamic_cast<GameModeControllerTavora*>(game->activeMode.get()) : nullptr;
+    auto* tavora = dynamic_cast<GameModeControllerTavora*>(startModeRun(AppModel::Mode::TavoraEndless));
     ColorBall* ball = tavora ? tavora->getActiveBall() : nullptr;
     if (!ball || !tavora->fireballSpawner) {
         state.SkipWithError("the game scene did not start a Tavora endless run");
@@ -64,9 +52,7 @@ void BM_TavoraEndlessFrameTenFireballs(benchmark::State& state) {
         }
     }
     state.counters["fireballs"] = spawner->prefabPool->getActiveCount(spawner->prefab.get());
-    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
-    RenderSystem::drawingEnabled = true;
-    Application::shutdown();
+    stopModeRun();
 }
 BENCHMARK(BM_TavoraEndlessFrameTenFireballs)->Unit(benchmark::kMicrosecond);
 

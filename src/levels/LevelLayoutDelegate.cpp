@@ -15,22 +15,23 @@ void LevelLayoutDelegateStackVert::init(bool isEditMode) {
     maxPos = initPos;
 }
 
-void LevelLayoutDelegateStackVert::alignItem(LevelItem* item) {
+void LevelLayoutDelegate::alignToStartAngles(LevelItem* item) {
     item->transform()->setRotation(engine::Quat::euler(item->startAngles));
 }
 
-void LevelLayoutDelegateStackVert::updatePendingObstacles(LevelItem* item, bool alignToNext) {
+void LevelLayoutDelegate::alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
+                                            bool alignToNext) {
     if (!item || !dynamic_cast<Collectible*>(item)) {
         if (item) {
             const engine::Vec3 pos = item->transform()->localPosition();
-            for (const auto& waiting : alignObstacles)
+            for (const auto& waiting : pending)
                 if (waiting)
                     waiting->transform()->setLocalPosition(pos);
         }
-        alignObstacles.clear();
+        pending.clear();
     }
     if (alignToNext && item)
-        alignObstacles.emplace_back(item);
+        pending.emplace_back(item);
 }
 
 void LevelLayoutDelegateStackVert::placeNextItem(LevelItem* item, const std::vector<LevelItem*>& activeItems,
@@ -44,14 +45,14 @@ void LevelLayoutDelegateStackVert::stackItem(LevelItem* item, bool captureScale,
         return;
     if (captureScale)
         item->startScale = item->transform()->localScale();
-    alignItem(item);
+    alignToStartAngles(item);
     bool alignToNext = true;
     if (std::fabs(item->size) > std::numeric_limits<float>::denorm_min()) {
         item->transform()->setLocalPosition(layoutDir * (maxPos + direction * item->size * 0.5f) + offset);
         maxPos += direction * item->size + offset.y;
         alignToNext = false;
     }
-    updatePendingObstacles(item, alignToNext);
+    alignPendingItems(alignObstacles, item, alignToNext);
 }
 
 bool LevelLayoutDelegateStackVert::readyForNewEndlessItem(PrismhopCamera* cam) {

@@ -43,6 +43,14 @@ public:
     virtual bool usesBottomPivot(LevelItem* forItem) = 0;
     virtual bool usesLeftPivot(LevelItem* forItem) = 0;
     virtual bool updateInRangeEndless() = 0;
+
+protected:
+    // The item's world rotation becomes its start angles.
+    static void alignToStartAngles(LevelItem* item);
+    // Items waiting in pending take the place of the next item that is not a collectible; the item
+    // joins them when it waits itself.
+    static void alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
+                                  bool alignToNext);
 };
 
 // The classic layout: items stacked upward along the vertical axis, each centred on it. An item of
@@ -92,10 +100,6 @@ public:
     bool usesBottomPivot(LevelItem* forItem) override { return false; }
     bool usesLeftPivot(LevelItem* forItem) override { return false; }
     bool updateInRangeEndless() override { return false; }
-
-    // The item's world rotation becomes its start angles.
-    void alignItem(LevelItem* item);
-    void updatePendingObstacles(LevelItem* item, bool alignToNext);
 
 protected:
     // The shared placement: the start scale captured when asked, a sized item centred on the axis at

@@ -5,9 +5,11 @@
 // not built yet have no name here.
 enum class LevelLayoutStyle : int32_t {
     StackVertical = 0,
+    StackVerticalMultipath = 5,
     StackVerticalInverted = 7,
     StackVerticalNoGap = 9,
     StackVerticalConstantMotion = 13,
+    StackVerticalMultipathInverted = 14,
     StackVerticalConstantMotionInverted = 15,
     StackVerticalConstantMotionInvertedNoSwitch = 17,
     StackVerticalConstantMotionMultipath = 18,

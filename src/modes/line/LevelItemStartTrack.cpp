@@ -3,73 +3,14 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/Tools.h"
-#include "obstacles/BezierSpline.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemStartLine);
 ENGINE_REGISTER_COMPONENT(LevelItemStartGhost);
 
-using engine::Vec3;
-
-float LevelItemStartTrack::getLineLength() {
-    return LineTrack::length(track());
-}
-
-Vec3 LevelItemStartTrack::getLineAtDistance(float dist) {
-    return getLineAtPercent(LineTrack::percentOfDistance(dist, getLineLength()));
-}
-
-Vec3 LevelItemStartTrack::getLineAtPercent(float pct) {
-    return LineTrack::pointAtPercent(track(), pct);
-}
-
-Vec3 LevelItemStartTrack::getLineDirAtDistance(float dist) {
-    return getLineDirAtPercent(LineTrack::percentOfDistance(dist, getLineLength()));
-}
-
-Vec3 LevelItemStartTrack::getLineDirAtPercent(float pct) {
-    return LineTrack::dirAtPercent(track(), pct);
-}
-
-Vec3 LevelItemStartTrack::getPositionStart(Vec3) const {
-    const BezierSpline* s = LineTrack::splineOf(*this, spline);
-    return s ? LineTrack::pointAtPercent(s, 0.0f) : getPosition();
-}
-
-Vec3 LevelItemStartTrack::getPositionEnd(Vec3) const {
-    const BezierSpline* s = LineTrack::splineOf(*this, spline);
-    return s ? LineTrack::pointAtPercent(s, 1.0f) : getPosition();
-}
-
-void LevelItemStartTrack::startInstance() {
-    LevelItemStart::startInstance();
-    setupLine();
-}
-
-void LevelItemStartTrack::enableInstance() {
-    LevelItemStart::enableInstance();
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void LevelItemStartTrack::disableInstance() {
-    LevelItemStart::disableInstance();
-    ManagedUpdateController::UnregisterUpdate(this);
-}
-
-void LevelItemStartTrack::ManagedUpdate() {
-    if (enabled() && inRange)
-        updateLineDots(engine::Time::timeSinceLevelLoad());
-}
-
-void LevelItemStartTrack::setupLine() {
-    BezierSpline* s = LineTrack::findSpline(*this, spline, true);
-    if (!s)
-        return;
-    lineDots.build(*this, linePrefab.get(),
-                   LineTrack::dotCount(s->getLength() - lineStartDistance, distancePerDot));
+void LevelItemStartTrack::dotsBuilt() {
     if (lineDots.empty())
         return;
     firstSprite = lineDots.dots.front()->gameObject()->getComponentInChildren<engine::SpriteRenderer>(true);
@@ -77,16 +18,10 @@ void LevelItemStartTrack::setupLine() {
         firstColor = firstSprite->color;
 }
 
-void LevelItemStartTrack::updateLineDots(float sceneSeconds) {
-    if (lineDots.empty() || !(cycleTime > 0.0f))
-        return;
-    const float t = std::fmod(sceneSeconds, cycleTime) / cycleTime;
+// The first dot fades in out of the background on every cycle.
+void LevelItemStartTrack::cycleAt(float t) {
     if (firstSprite)
         firstSprite->setColor(engine::Color::lerp(PrismhopCamera::getBackgroundColor(), firstColor, t));
-    const float length = getLineLength();
-    const float s = length > 0.0f ? lineStartDistance / length : 0.0f;
-    const float step = (1.0f - s) / static_cast<float>(lineDots.count());
-    lineDots.place(track(), s, step, t, lineAngleOffset);
 }
 
 void LevelItemStartLine::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {

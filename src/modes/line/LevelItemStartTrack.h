@@ -4,59 +4,32 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
-#include "framework/ManagedUpdateController.h"
-#include "levels/ILevelItemLineDelegate.h"
 #include "levels/LevelItemStart.h"
-#include "modes/line/LineTrack.h"
+#include "modes/line/TrackPiece.h"
 
-class BezierSpline;
 namespace engine {
 class SpriteRenderer;
 }
 
 // The start item of the line modes: the first piece of track. Its dots begin where the ball starts,
 // and the first of them fades in out of the background on every cycle.
-class LevelItemStartTrack : public LevelItemStart, public ILevelItemLineDelegate, public IManagedUpdate {
+class LevelItemStartTrack : public TrackPiece<LevelItemStart> {
 public:
-    engine::Ref<BezierSpline> spline;
-    engine::Ref<engine::GameObject> linePrefab;
-    float lineAngleOffset = 90.0f;
-    float distancePerDot = 0.8f;
-    float cycleTime = 0.5f;
-    LineDots lineDots;
     float lineStartDistance = 2.0f;
     engine::Ref<engine::SpriteRenderer> firstSprite;
     engine::Color firstColor{0.0f, 0.0f, 0.0f, 0.0f};
 
+    LevelItemStartTrack() { distancePerDot = 0.8f; }
+
     template <class F> static void fields(F& f) {
-        LevelItemStart::fields(f);
-        f("spline", &LevelItemStartTrack::spline);
-        f("linePrefab", &LevelItemStartTrack::linePrefab);
-        f("lineAngleOffset", &LevelItemStartTrack::lineAngleOffset);
-        f("distancePerDot", &LevelItemStartTrack::distancePerDot);
-        f("cycleTime", &LevelItemStartTrack::cycleTime);
+        TrackPiece::fields(f);
         f("lineStartDistance", &LevelItemStartTrack::lineStartDistance);
     }
 
-    float getLineLength() override;
-    engine::Vec3 getLineAtDistance(float dist) override;
-    engine::Vec3 getLineAtPercent(float pct) override;
-    engine::Vec3 getLineDirAtDistance(float dist) override;
-    engine::Vec3 getLineDirAtPercent(float pct) override;
-    LevelItem* getItem() override { return this; }
-    void ManagedUpdate() override;
-
-    void startInstance() override;
-    void enableInstance() override;
-    void disableInstance() override;
-    engine::Vec3 getPositionStart(engine::Vec3) const override;
-    engine::Vec3 getPositionEnd(engine::Vec3) const override;
-
-    void setupLine();
-    void updateLineDots(float sceneSeconds);
-
 protected:
-    BezierSpline* track() { return LineTrack::findSpline(*this, spline, false); }
+    float dotsStartDistance() const override { return lineStartDistance; }
+    void dotsBuilt() override;
+    void cycleAt(float t) override;
 };
 
 // Line mode: the chaser's settings of the level.

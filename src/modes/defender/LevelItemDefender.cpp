@@ -1,0 +1,5 @@
+#include "modes/defender/LevelItemDefender.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItemDefender);
