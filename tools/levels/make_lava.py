@@ -56,6 +56,106 @@ def pad_sprite(width):
     sprite(f"pad-{width}", {"kind": "rounded-rectangle", "width": width, "height": 0.18, "cornerRadius": 0.09})
 
 
+def item(name, children, extra=None):
+    return {"name": name, "components": [dict({"type": "LevelItem", "size": 0}, **(extra or {}))],
+            "children": children}
+
+
+def glider(sfx):
+    """A platform gliding from side to side."""
+    return item("platform-glide", [{"name": "track", "components": [
+        {"type": "ObstacleAnimMove", "animMin": [-0.9, 0, 0], "animMax": [0.9, 0, 0], "animReflected": True,
+         "cycleTimeEasy": [5, 5], "cycleTimeMed": [4, 4], "cycleTimeHard": [3.2, 3.2]}],
+        "children": [pad("pad", PAD_WIDTH, "#F2C38B")]}])
+
+
+def brick(sfx):
+    """A brick crumbles after its third landing, whatever the ball's colour."""
+    return {
+        "name": "brick", "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "LevelItemBrick", "size": 0, "hitsMax": 3, "sprite": {"ref": f"face{sfx}"},
+             "sprites": [{"ref": f"crack{sfx}"}], "colorType": BLUE},
+            {"type": "BoxCollider2D", "size": [PAD_WIDTH, 0.3], "isTrigger": True},
+            {"type": "LevelItemCollider"},
+        ],
+        "children": [
+            {"name": "face", "id": f"face{sfx}", "transform": {"scale": [0.9, 0.35, 1]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/brick.shape.json"}, "color": "#B5653A",
+                 "sortingOrder": 2}]},
+            {"name": "crack", "id": f"crack{sfx}", "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-crack.shape.json"}, "color": "#5A2A14",
+                 "sortingOrder": 3}]},
+        ],
+    }
+
+
+def ember(sfx):
+    """An ember that drifts across the path: it burns whatever the ball's colour."""
+    return item("ember", [{"name": "track", "components": [
+        {"type": "ObstacleAnimMove", "animMin": [-2.0, 0, 0], "animMax": [2.0, 0, 0], "animReflected": True,
+         "cycleTimeEasy": [6, 6], "cycleTimeMed": [5, 5], "cycleTimeHard": [4, 4]}],
+        "children": [{"name": "ember", "layer": OBSTACLE_LAYER, "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-ember.shape.json"}, "color": LAVA,
+             "sortingOrder": 4},
+            {"type": "CircleCollider2D", "radius": 0.16, "isTrigger": True},
+            {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}]}])
+
+
+def spinner(sfx):
+    """A spinning arm of four colours: the ball passes the part of its own colour."""
+    arms = [{"name": f"arm {i}", "layer": OBSTACLE_LAYER, "transform": {"rotation": [0, 0, 90 * i]},
+             "children": [{"name": "bar", "layer": OBSTACLE_LAYER, "transform": {"position": [0.55, 0, 0]},
+                           "components": [
+                               {"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-bar.shape.json"},
+                                "sortingOrder": 2},
+                               {"type": "PolygonCollider2D", "isTrigger": True},
+                               {"type": "ColorObstacle", "colorType": c}]}]} for i, c in enumerate(COLORS)]
+    return item("spinner", [{"name": "hub", "transform": {"scale": [0.7, 0.7, 1]}, "components": [
+        {"type": "ObstacleAnimSpin", "cycleTimeEasy": [5, 5], "cycleTimeMed": [4, 4], "cycleTimeHard": [3, 3]}],
+        "children": arms}])
+
+
+PART_BUILDERS = {
+    "platform": lambda sfx: item("platform", [pad("pad", PAD_WIDTH)]),
+    "platform-small": lambda sfx: item("platform-small", [pad("pad", 1.0)]),
+    "platform-glide": glider,
+    "brick": brick,
+    "ember": ember,
+    "spinner": spinner,
+}
+
+
+ERUPTIONS = {"eruption": ("eruption", 1, [0, 0, 0]), "eruption-rocks": ("eruptionScreen", 0, [3.5, 0.6, 0]),
+             "eruption-side": ("eruptionScreen", 1, [1, 0, 2])}
+
+
+def eruption_zone(name):
+    event, value, vector = ERUPTIONS[name]
+    return {
+        "name": name, "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "LevelItem", "size": 0},
+            {"type": "BoxCollider2D", "size": [6, 0.4], "isTrigger": True},
+            {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": vector,
+             "disableOnUse": True}],
+        "children": [{"name": "band", "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-glow.shape.json"}, "color": "#FF7A2A30",
+             "sortingOrder": -1}]}],
+    }
+
+
+# A star on the path is the continue point once taken.
+LAVA_STAR = {
+    "name": "star", "layer": OBSTACLE_LAYER,
+    "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+                   {"type": "Collectible", "collectType": 1, "size": 0, "isSafe": True, "item": {"ref": "item"}}],
+    "children": [{"name": "item", "id": "item", "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
+         "sortingOrder": 3}]}],
+}
+
+
 def specials():
     for w in (PAD_WIDTH, 1.0, 2.6, 4.6):
         pad_sprite(w)
@@ -66,7 +166,7 @@ def specials():
     sprite("crack", {"kind": "rounded-rectangle", "width": 1.1, "height": 0.08, "cornerRadius": 0.04})
     write("templates/lava/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartLava", "size": 2, "ballOffset": [0, 0.3, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStartLava", "size": 0.55, "ballOffset": [0, 0.3, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE, "lavaCreepSpeed": 0.3}],
         "children": [pad("ground", 2.6)],
     })
@@ -83,87 +183,11 @@ def specials():
                  {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]},
         ],
     })
-    # A star on the path is the continue point once taken.
-    write("templates/lava/star.json", {
-        "name": "star", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-                       {"type": "Collectible", "collectType": 1, "size": 0, "isSafe": True, "item": {"ref": "item"}}],
-        "children": [{"name": "item", "id": "item", "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
-             "sortingOrder": 3}]}],
-    })
-    write("templates/lava/platform.json", {
-        "name": "platform", "components": [{"type": "LevelItem", "size": 0}], "children": [pad("pad", PAD_WIDTH)]})
-    write("templates/lava/platform-small.json", {
-        "name": "platform-small", "components": [{"type": "LevelItem", "size": 0}], "children": [pad("pad", 1.0)]})
-    # A platform gliding from side to side.
-    write("templates/lava/platform-glide.json", {
-        "name": "platform-glide", "components": [{"type": "LevelItem", "size": 0}],
-        "children": [{"name": "track", "components": [
-            {"type": "ObstacleAnimMove", "animMin": [-0.9, 0, 0], "animMax": [0.9, 0, 0], "animReflected": True,
-             "cycleTimeEasy": [5, 5], "cycleTimeMed": [4, 4], "cycleTimeHard": [3.2, 3.2]}],
-            "children": [pad("pad", PAD_WIDTH, "#F2C38B")]}],
-    })
-    # A brick crumbles after its third landing, whatever the ball's colour.
-    write("templates/lava/brick.json", {
-        "name": "brick", "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "LevelItemBrick", "size": 0, "hitsMax": 3, "sprite": {"ref": "face"},
-             "sprites": [{"ref": "crack"}], "colorType": BLUE},
-            {"type": "BoxCollider2D", "size": [PAD_WIDTH, 0.3], "isTrigger": True},
-            {"type": "LevelItemCollider"},
-        ],
-        "children": [
-            {"name": "face", "id": "face", "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/brick.shape.json"}, "color": "#B5653A",
-                 "sortingOrder": 2}],
-             "transform": {"scale": [0.9, 0.35, 1]}},
-            {"name": "crack", "id": "crack", "transform": {"position": [0, 0, 0]}, "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-crack.shape.json"}, "color": "#5A2A14",
-                 "sortingOrder": 3}]},
-        ],
-    })
-    # An ember that drifts across the path: it burns whatever the ball's colour.
-    write("templates/lava/ember.json", {
-        "name": "ember", "components": [{"type": "LevelItem", "size": 0}],
-        "children": [{"name": "track", "components": [
-            {"type": "ObstacleAnimMove", "animMin": [-2.0, 0, 0], "animMax": [2.0, 0, 0], "animReflected": True,
-             "cycleTimeEasy": [6, 6], "cycleTimeMed": [5, 5], "cycleTimeHard": [4, 4]}],
-            "children": [{"name": "ember", "layer": OBSTACLE_LAYER, "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-ember.shape.json"}, "color": LAVA,
-                 "sortingOrder": 4},
-                {"type": "CircleCollider2D", "radius": 0.16, "isTrigger": True},
-                {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}]}],
-    })
-    # A spinning arm of four colours: the ball passes the part of its own colour.
-    arms = []
-    for i, c in enumerate(COLORS):
-        arms.append({"name": f"arm {i}", "layer": OBSTACLE_LAYER,
-                     "transform": {"rotation": [0, 0, 90 * i]},
-                     "children": [{"name": "bar", "layer": OBSTACLE_LAYER, "transform": {"position": [0.55, 0, 0]},
-                                   "components": [
-                                       {"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-bar.shape.json"},
-                                        "sortingOrder": 2},
-                                       {"type": "PolygonCollider2D", "isTrigger": True},
-                                       {"type": "ColorObstacle", "colorType": c}]}]})
-    write("templates/lava/spinner.json", {
-        "name": "spinner", "components": [{"type": "LevelItem", "size": 0}],
-        "children": [{"name": "hub", "transform": {"scale": [0.7, 0.7, 1]}, "components": [
-            {"type": "ObstacleAnimSpin", "cycleTimeEasy": [5, 5], "cycleTimeMed": [4, 4], "cycleTimeHard": [3, 3]}], "children": arms}],
-    })
-    for name, value, vector in (("eruption", 1, [0, 0, 0]), ("eruption-rocks", 0, [3.5, 0.6, 0]),
-                                ("eruption-side", 1, [1, 0, 2])):
-        write(f"templates/lava/{name}.json", {
-            "name": name, "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "LevelItem", "size": 0},
-                {"type": "BoxCollider2D", "size": [6, 0.4], "isTrigger": True},
-                {"type": "TriggerModeEvent", "eventName": "eruption" if name == "eruption" else "eruptionScreen",
-                 "eventValue": value, "eventVector": vector, "disableOnUse": True}],
-            "children": [{"name": "band", "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/lava-glow.shape.json"}, "color": "#FF7A2A30",
-                 "sortingOrder": -1}]}],
-        })
+    write("templates/lava/star.json", LAVA_STAR)
+    for name, build in PART_BUILDERS.items():
+        write(f"templates/lava/{name}.json", build(""))
+    for name in ERUPTIONS:
+        write(f"templates/lava/{name}.json", eruption_zone(name))
     write("templates/lava/rock.json", {
         "name": "rock", "layer": OBSTACLE_LAYER,
         "components": [
@@ -175,6 +199,62 @@ def specials():
             {"type": "Projectile", "useAutoRotation": True, "disableOnReset": True},
         ],
     })
+
+
+# The endless climb is stacked from chunks of three rows each; every chunk starts and ends near the
+# middle, so that any chunk follows any other.
+CHUNK_ROWS = 3
+CHUNK_SIZE = CHUNK_ROWS * STEP
+# (chunk count, from which endless item on, what the chunk may hold)
+CHUNK_KINDS = [(4, 0, ()), (3, 8, ("brick", "platform-glide")), (3, 20, ("brick", "platform-small", "ember")),
+               (3, 35, ("platform-glide", "ember", "spinner", "eruption-rocks"))]
+
+
+def placed(doc, x, y):
+    doc = dict(doc)
+    doc["transform"] = {"position": [r2(x), r2(y), 0]}
+    return doc
+
+
+def chunk(index, start, extras):
+    rng = random.Random(f"lava-chunk-{index}")
+    children = []
+    x = 0.0
+    for row in range(CHUNK_ROWS):
+        y = STEP * (row + 0.5)
+        last = row == CHUNK_ROWS - 1
+        x = rng.uniform(-0.5, 0.5) if last or row == 0 else max(-1.4, min(1.4, x + rng.uniform(-1.2, 1.2)))
+        kind = "platform"
+        pads = [e for e in extras if e.startswith("platform") or e == "brick"]
+        if pads and row == 1:
+            kind = rng.choice(pads)
+        sfx = f"{index}-{row}"
+        children.append(placed(PART_BUILDERS[kind](sfx), x, y))
+        if row == 1 and "ember" in extras and rng.random() < 0.6:
+            children.append(placed(ember(sfx), 0, y + STEP * 0.55))
+        elif row == 1 and "spinner" in extras:
+            children.append(placed(spinner(sfx), -1.9 if x > 0 else 1.9, y + 0.5))
+    if "eruption-rocks" in extras:
+        children.append(placed(eruption_zone("eruption-rocks"), 0, STEP * 1.8))
+    children.append(placed(LAVA_STAR, x, STEP * (CHUNK_ROWS - 0.5) + 0.7))
+    return {"name": f"chunk-{index}", "components": [
+        {"type": "LevelItem", "size": r2(CHUNK_SIZE), "endlessAvailable": True, "endlessStartEnd": [start, -1],
+         "endlessMediumHard": [start + 10, start + 25], "endlessForceSwitch": 0, "endlessForceStar": False,
+         "endlessCanReverse": False}], "children": children}
+
+
+def chunk_names():
+    names, index = [], 0
+    for count, start, extras in CHUNK_KINDS:
+        for _ in range(count):
+            names.append((f"chunk-{index}", index, start, extras))
+            index += 1
+    return names
+
+
+def write_chunks():
+    for name, index, start, extras in chunk_names():
+        write(f"templates/lava/{name}.json", chunk(index, start, extras))
 
 
 PARTS = ["platform", "platform-small", "platform-glide", "brick", "ember", "spinner", "eruption",
@@ -195,7 +275,7 @@ def catalogue():
         "entrySwitch3": special("switch-3", "classic"),
         "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
         "collectibles": [special("star")],
-        "obstacles": [special(n) for n in PARTS],
+        "obstacles": [special(n) for n in PARTS] + [special(n[0]) for n in chunk_names()],
     }
     write("templates/catalogs/lava.json", {"name": "Lava Catalog", "components": [component]})
 
@@ -264,7 +344,7 @@ def mode_template(catalog):
         "components": [
             {
                 "type": "GameModeControllerLava",
-                "supportedModes": [LAVA_MODE],
+                "supportedModes": [LAVA_MODE, LAVA_ENDLESS],
                 "inputStyle": 1,
                 "layoutStyle": 0,
                 "useCullingGroupRangeChecks": False,
@@ -329,6 +409,7 @@ def tutorial():
 
 if __name__ == "__main__":
     specials()
+    write_chunks()
     tutorial()
     catalogue()
     mode_template(levels())

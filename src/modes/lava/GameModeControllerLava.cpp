@@ -23,6 +23,7 @@
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateGrid.h"
+#include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleDamageModel.h"
@@ -157,11 +158,17 @@ void GameModeControllerLava::assignCamera(PrismhopCamera* camera) {
 }
 
 LevelLayoutStyle GameModeControllerLava::getLayoutStyle() {
-    return layoutStyle;
+    return endlessPlay() ? LevelLayoutStyle::StackVerticalMultipath : layoutStyle;
 }
 
 void GameModeControllerLava::setupLayoutDelegate() {
-    layoutDelegate = std::make_shared<LevelLayoutDelegateGrid>();
+    if (endlessPlay()) {
+        auto stack = std::make_shared<LevelLayoutDelegateStackVertMultipath>();
+        stack->setStartPosition(0.0f);
+        layoutDelegate = stack;
+    } else {
+        layoutDelegate = std::make_shared<LevelLayoutDelegateGrid>();
+    }
 }
 
 void GameModeControllerLava::setupStartItem(engine::GameObject* obstacleParent) {
