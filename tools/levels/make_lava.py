@@ -150,7 +150,7 @@ LAVA_STAR = {
     "name": "star", "layer": OBSTACLE_LAYER,
     "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
                    {"type": "Collectible", "collectType": 1, "size": 0, "isSafe": True, "item": {"ref": "item"}}],
-    "children": [{"name": "item", "id": "item", "components": [
+    "children": [{"name": "item", "id": "item", "transform": {"scale": [0.55, 0.55, 1]}, "components": [
         {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
          "sortingOrder": 3}]}],
 }
@@ -317,15 +317,12 @@ def level(tier, index, count):
         elif row >= 2 and roll < brick + hardpad:
             kind = rng.choice(["platform-small", "platform-glide"])
         entries.append({"name": kind, "pos": at(x, y)})
-        if kind == "platform-glide":
-            # The glide starts at its middle: the next step is judged from there.
-            pass
         if row >= 3 and rng.random() < ember:
             entries.append({"name": "ember", "pos": at(0, y + STEP * 0.55)})
         elif row >= 3 and rng.random() < spinner:
             side = -1.9 if x > 0 else 1.9
             entries.append({"name": "spinner", "pos": at(side, y + 0.5)})
-        if rng.random() < 0.18:
+        if rng.random() < 0.3:
             entries.append({"name": "star", "pos": at(x, y + 0.7)})
         if row >= 4 and rng.random() < eruption:
             entries.append({"name": rng.choice(["eruption", "eruption-rocks", "eruption-side"]),
@@ -357,7 +354,7 @@ def mode_template(catalog):
                 "obstacleCatalogPrefabs": [{"template": "catalogs/lava"}],
                 "audioModel": {"ref": "sounds"},
                 "lavaParent": {"ref": "lava"},
-                "lavaStartOffset": [0, -1.6, 0],
+                "lavaStartOffset": [0, -3.0, 0],
                 "lavaRockSpawner": {"ref": "rocks"},
                 "brickBreakPrefab": {"template": "fx/burst-sparks"},
                 "modeTutorialPrefab": {"template": "lava/tutorial"},
@@ -373,7 +370,7 @@ def mode_template(catalog):
         "children": [
             {"template": "sounds/mode-lava", "id": "sounds"},
             # The lava's surface is the object's origin; the body hangs below it.
-            {"name": "lava", "id": "lava", "layer": OBSTACLE_LAYER, "transform": {"position": [0, -1.6, 0]},
+            {"name": "lava", "id": "lava", "layer": OBSTACLE_LAYER, "transform": {"position": [0, -3.0, 0]},
              "components": [
                  {"type": "BoxCollider2D", "size": [12, 30], "offset": [0, -15.1], "isTrigger": True},
                  {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}],

@@ -16,6 +16,7 @@
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "items/TriggerBoostPower.h"
+#include "items/TriggerForcedBounce.h"
 #include "items/TriggerModeEvent.h"
 #include "items/TriggerSpeedBoost.h"
 #include "items/TriggerTeleport.h"
@@ -113,8 +114,6 @@ void GameModeControllerLava::reset() {
         activeBall->clearBoost();
     setLavaHeight(lavaStartPosition().y);
     Projectile::resetAll();
-    if (lavaRockSpawner)
-        lavaRockSpawner->reset();
     if (startItemLava)
         lavaCreepSpeed = startItemLava->lavaCreepSpeed;
     killBricks.clear();
@@ -175,6 +174,7 @@ void GameModeControllerLava::setupStartItem(engine::GameObject* obstacleParent) 
     TriggerModeEvent::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
     TriggerSpeedBoost::setAllDelegates(this);
+    TriggerForcedBounce::setAllDelegates(this);
     TriggerTeleport::setAllDelegates(this);
     GameModeController::setupStartItem(obstacleParent);
     startItemLava = dynamic_cast<LevelItemStartLava*>(startItem.get());

@@ -1,6 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "items/TriggerModeEvent.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
 #include "modes/lava/GameModeControllerLava.h"
 #include "obstacles/LevelItemCollider.h"
 #include "play/ColorBall.h"
@@ -274,15 +277,41 @@ TEST_F(LavaModeTest, TheRockKeyFiresOnlyWhileDebugFeaturesAreAllowed) {
     }
 }
 
-TEST_F(LavaModeTest, EveryLevelOfEveryTierLoadsWithItsPathWithinReach) {
-    for (Tier tier : {Tier::Easy, Tier::Medium, Tier::Hard}) {
-        AppModel::ActiveDifficulty = tier;
-        AppModel::ActiveLevel = tier == Tier::Hard ? 31 : 23;
-        loadGame();
-        SCOPED_TRACE(static_cast<int>(tier));
-        ASSERT_NE(lava(), nullptr);
-        EXPECT_TRUE(LevelLayoutModel::Instance->getAllItems().back()->isEnd());
-        EXPECT_GT(mode()->endItem->getPosition().y, 15.0f);
+// The ball bounces about 1.4 high; every shipped level's landings must follow each other within
+// that and within a sideways step the steering makes in one bounce.
+TEST_F(LavaModeTest, EveryShippedLevelIsAPathOfLandingsWithinReach) {
+    loadGame();
+    auto* levels = mode()->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    struct TierCount {
+        Tier tier;
+        int count;
+    };
+    for (const TierCount t :
+         {TierCount{Tier::Easy, 24}, TierCount{Tier::Medium, 24}, TierCount{Tier::Hard, 32}}) {
+        for (int level = 0; level < t.count; ++level) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
+            const auto entries =
+                LevelLayoutLoader::Instance().loadObstacles(levels->getLayout(Mode::Lava, t.tier, level));
+            ASSERT_TRUE(entries);
+            std::vector<engine::Vec3> landings;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                ASSERT_TRUE(e.pos) << name;
+                if (name == "start" || name == "end" || name == "brick" || name.rfind("platform", 0) == 0)
+                    landings.push_back(*e.pos);
+            }
+            ASSERT_GT(landings.size(), 10u);
+            EXPECT_EQ((*entries).front().name, "start");
+            EXPECT_EQ((*entries).back().name, "end");
+            for (size_t i = 1; i < landings.size(); ++i) {
+                EXPECT_GT(landings[i].y, landings[i - 1].y);
+                EXPECT_LE(landings[i].y - landings[i - 1].y, 1.2f) << i;
+                // The end's ground spans the view.
+                if (i + 1 < landings.size())
+                    EXPECT_LE(std::fabs(landings[i].x - landings[i - 1].x), 1.6f) << i;
+            }
+        }
     }
 }
 
