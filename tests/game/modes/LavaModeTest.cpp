@@ -308,8 +308,9 @@ TEST_F(LavaModeTest, EveryShippedLevelIsAPathOfLandingsWithinReach) {
                 EXPECT_GT(landings[i].y, landings[i - 1].y);
                 EXPECT_LE(landings[i].y - landings[i - 1].y, 1.2f) << i;
                 // The end's ground spans the view.
-                if (i + 1 < landings.size())
+                if (i + 1 < landings.size()) {
                     EXPECT_LE(std::fabs(landings[i].x - landings[i - 1].x), 1.6f) << i;
+                }
             }
         }
     }
