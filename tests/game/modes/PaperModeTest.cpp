@@ -1,5 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
+#include "game/modes/ScriptedRun.h"
+
 #include <string>
 #include <vector>
 
@@ -134,6 +136,30 @@ TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhil
     EXPECT_GT(c->activeBGPos, firstTop);
     const float bottom = c->gameCamera->getVisibleBounds().x;
     EXPECT_GT(c->activeBGPos, bottom + c->backgroundBuffer) << "re-laid ahead of the camera";
+}
+
+// ---- scripted runs, while debug features are allowed ----
+
+class PaperScriptTest : public scriptedrun::ScriptedRunTest<PaperModeTest> {
+protected:
+    void loadPaper() {
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        AppModel::ActiveMode(Mode::Paper);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+        loadGame();
+        ASSERT_NE(dynamic_cast<GameModeControllerPaper*>(mode()), nullptr);
+    }
+};
+
+TEST_F(PaperScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadPaper();
+    finishWithKeptTaps("modes/PAPER-finish.taps");
+}
+
+TEST_F(PaperScriptTest, TappingBlindlyDiesOnTheSheets) {
+    loadPaper();
+    dieTappingBlindly();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/play/GameRunFixture.h"
 #include "game/road/TapSearch.h"
+#include "levels/LevelItemStart.h"
 #include "support/EngineTest.h"
 
 // A mode's run played from a kept list of tap frames (tests/fixtures/modes/). When the game's timing
