@@ -1,11 +1,15 @@
 #include "TapSearch.h"
 
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -24,6 +28,15 @@ struct TapSearch::Seen {
 };
 
 namespace {
+
+// A child of the search goes with its parent, and a stop sent to the whole group stops it: the game's
+// own handler only asks the run to quit, and the search would play on.
+void followParent() {
+    std::signal(SIGTERM, SIG_DFL);
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
 
 bool succeeded(pid_t child) {
     int state = 0;
@@ -99,6 +112,7 @@ void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
         if (child < 0)
             _exit(2);
         if (child == 0) {
+            followParent();
             Status s = advance(gap - 1);
             if (s == Status::Won)
                 report(out, taps);
@@ -155,6 +169,7 @@ std::optional<std::vector<int>> TapSearch::find() {
         return std::nullopt;
     }
     if (child == 0) {
+        followParent();
         close(pipeEnds[0]);
         std::vector<int> taps;
         explore(0, taps, pipeEnds[1]);
