@@ -100,8 +100,11 @@ def paper_fan():
     write("templates/paper/paper-fan.json", {
         "name": "paper-fan",
         "components": [{"type": "LevelItem"}],
+        # The hub sits to the side, so that the climb crosses the strips' outer ends one at a time; through
+        # the hub every colour meets the ball at once.
         "children": [{
             "name": "spinner",
+            "transform": {"position": [-1.2, 0, 0]},
             "components": [{"type": "ObstacleAnimSpin", "cycleTimeEasy": [4.5, 4.5], "cycleTimeMed": [3.8, 3.8],
                             "cycleTimeHard": [3.2, 3.2]}],
             "children": strips,

@@ -256,48 +256,18 @@ TEST_F(FireflyTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
     }
 }
 
-// ---- scripted runs (PRISMHOP_MODES_RETIME=1 finds new taps, as in the freedom family's test) ----
+// ---- scripted runs ----
 
-class FireflyScriptTest : public FireflyTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-    void playTaps(const std::vector<int>& taps, int after) {
-        scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
-    }
-};
+using FireflyScriptTest = scriptedrun::ScriptedRunTest<FireflyTest>;
 
 TEST_F(FireflyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadFirefly();
-    frames(30);
-    const std::string fixture = "modes/FIREFLY-finish.taps";
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    playTaps(taps, 600);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    finishWithKeptTaps("modes/FIREFLY-finish.taps");
 }
 
 TEST_F(FireflyScriptTest, TappingBlindlyDiesInTheDark) {
     loadFirefly();
-    frames(30);
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 30; t += 9)
-        taps.push_back(t);
-    playTaps(taps, 0);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    dieTappingBlindly();
 }
 
 } // namespace

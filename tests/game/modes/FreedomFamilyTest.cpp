@@ -145,46 +145,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyTest, ::testing::Values(Mode::Freed
 
 // ---- scripted runs ----
 
-class FreedomFamilyScriptTest : public FreedomFamilyTest {
-protected:
-    using Status = scriptedrun::Status;
-    static std::string fixture(Mode mode) { return "modes/" + AppModel::ModeName(mode) + "-finish.taps"; }
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return game->gameDone || mode()->gameDone ? Status::Won : Status::Going;
-    }
-    void playTaps(const std::vector<int>& taps, int after) {
-        scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
-    }
-};
+class FreedomFamilyScriptTest : public scriptedrun::ScriptedRunTest<FreedomFamilyTest> {};
 
 TEST_P(FreedomFamilyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadMode(GetParam());
-    frames(30);
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture(GetParam()), [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture(GetParam()));
-    ASSERT_FALSE(taps.empty()) << fixture(GetParam());
-    playTaps(taps, 600);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    finishWithKeptTaps("modes/" + AppModel::ModeName(GetParam()) + "-finish.taps");
 }
 
 TEST_P(FreedomFamilyScriptTest, TappingBlindlyDiesInTheObstacles) {
     loadMode(GetParam());
-    frames(30);
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 30; t += 9)
-        taps.push_back(t);
-    playTaps(taps, 0);
-    EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    dieTappingBlindly();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FreedomFamilyScriptTest, ::testing::Values(Mode::Freedom, Mode::Halloween),

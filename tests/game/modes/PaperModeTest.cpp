@@ -1,13 +1,21 @@
 #include "game/play/GameRunFixture.h"
 
+#include "game/modes/ScriptedRun.h"
+
+#include <array>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "audio/ModeAudioModel.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "framework/AppModelData.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/paper/GameModeControllerPaper.h"
+#include "obstacles/ColorObstacle.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -89,6 +97,32 @@ TEST_F(PaperModeTest, MissingSheetsOrSizesNeverReadPastTheirListsAndAreSaidOnce)
     }
 }
 
+// The climb goes straight up the middle of the screen; wherever the fan has spun to, the ball meets
+// strips of one colour at a time, so that waiting for the right one lets it through.
+TEST_F(PaperModeTest, TheFansStripsCrossTheClimbOneColourAtATime) {
+    engine::GameObject* fan = engine::Templates::instantiate("paper/paper-fan");
+    ASSERT_NE(fan, nullptr);
+    engine::Transform* spinner = fan->transform()->find("spinner");
+    ASSERT_NE(spinner, nullptr);
+    const float ballRadius = 0.18f;
+    int crossings = 0;
+    for (int angle = 0; angle < 360; angle += 5) {
+        spinner->setLocalEulerAngles({0.0f, 0.0f, static_cast<float>(angle)});
+        engine::Physics2D::syncTransforms();
+        for (float y = -2.5f; y <= 2.5f; y += 0.05f) {
+            std::array<engine::Ref<engine::Collider2D>, 8> hits;
+            const int n = engine::Physics2D::overlapCircle({0.0f, y}, ballRadius, hits);
+            std::set<ColorModel::Preset> colours;
+            for (int i = 0; i < n; ++i)
+                if (auto* part = hits[static_cast<size_t>(i)]->getComponent<ColorObstacle>())
+                    colours.insert(part->colorType);
+            crossings += colours.empty() ? 0 : 1;
+            EXPECT_LE(colours.size(), 1u) << "at " << angle << " degrees, height " << y;
+        }
+    }
+    EXPECT_GT(crossings, 0) << "the strips do cross the climb";
+}
+
 TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhileDebugFeaturesAreAllowed) {
     AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
     AppModel::ActiveMode(Mode::Paper);
@@ -134,6 +168,30 @@ TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhil
     EXPECT_GT(c->activeBGPos, firstTop);
     const float bottom = c->gameCamera->getVisibleBounds().x;
     EXPECT_GT(c->activeBGPos, bottom + c->backgroundBuffer) << "re-laid ahead of the camera";
+}
+
+// ---- scripted runs, while debug features are allowed ----
+
+class PaperScriptTest : public scriptedrun::ScriptedRunTest<PaperModeTest> {
+protected:
+    void loadPaper() {
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        AppModel::ActiveMode(Mode::Paper);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+        loadGame();
+        ASSERT_NE(dynamic_cast<GameModeControllerPaper*>(mode()), nullptr);
+    }
+};
+
+TEST_F(PaperScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadPaper();
+    finishWithKeptTaps("modes/PAPER-finish.taps");
+}
+
+TEST_F(PaperScriptTest, TappingBlindlyDiesOnTheSheets) {
+    loadPaper();
+    dieTappingBlindly();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
+#include "game/modes/ScriptedRun.h"
+
 #include <string>
 #include <vector>
 
@@ -145,6 +147,13 @@ TEST_F(StarModeTest, AScriptOfBlindTapsDiesInTheFirstLevel) {
     EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
     EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
     EXPECT_EQ(analytics.count("LevelComplete"), 0);
+}
+
+using StarScriptTest = scriptedrun::ScriptedRunTest<StarModeTest>;
+
+TEST_F(StarScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadGame();
+    finishWithKeptTaps("modes/STAR-finish.taps");
 }
 
 TEST_F(StarModeTest, EndlessStarPlayClimbsWithoutLevelReplacements) {

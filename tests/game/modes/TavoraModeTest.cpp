@@ -260,29 +260,16 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
 
 // ---- scripted runs ----
 
-class TavoraScriptTest : public TavoraTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-    void playTaps(const std::vector<int>& taps, int after) {
-        scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
-    }
-};
+using TavoraScriptTest = scriptedrun::ScriptedRunTest<TavoraTest>;
+
+TEST_F(TavoraScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadTavora();
+    finishWithKeptTaps("modes/TAVORA-finish.taps");
+}
 
 TEST_F(TavoraScriptTest, TappingBlindlyDies) {
     loadTavora();
-    frames(30);
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 30; t += 9)
-        taps.push_back(t);
-    playTaps(taps, 0);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    dieTappingBlindly();
 }
 
 } // namespace

@@ -1,15 +1,42 @@
 #include "TapSearch.h"
 
+#include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace roadtest {
 
+// The moments tapped from, as an open-addressed table in memory shared by every process of one
+// search. Only one process of the search runs at a time (each waits for its child), so it needs no
+// lock.
+struct TapSearch::Seen {
+    static constexpr size_t Slots = size_t{1} << 21;
+    int tries = 0;
+    bool exhausted = false;
+    uint64_t keys[Slots];
+};
+
 namespace {
+
+// A child of the search goes with its parent, and a stop sent to the whole group stops it: the game's
+// own handler only asks the run to quit, and the search would play on.
+void followParent() {
+    std::signal(SIGTERM, SIG_DFL);
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
 
 bool succeeded(pid_t child) {
     int state = 0;
@@ -31,6 +58,15 @@ bool succeeded(pid_t child) {
     _exit(0);
 }
 
+uint64_t mix(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
 } // namespace
 
 TapSearch::Status TapSearch::advance(int frames) {
@@ -38,19 +74,45 @@ TapSearch::Status TapSearch::advance(int frames) {
         frame();
         if (const Status s = status(); s != Status::Going)
             return s;
+        if (progress) {
+            const float now = progress();
+            if (now > mBest + 0.5f) {
+                mBest = now;
+                mSinceBest = 0;
+            } else {
+                ++mSinceBest;
+            }
+        }
     }
     return Status::Going;
+}
+
+bool TapSearch::firstVisit(int elapsed) {
+    const auto when = static_cast<int64_t>(elapsed / frameStep);
+    const auto where = static_cast<int64_t>(std::lround(progress() / progressStep));
+    const uint64_t key = mix((static_cast<uint64_t>(when) << 32) ^ static_cast<uint32_t>(where)) | 1;
+    for (size_t slot = key & (Seen::Slots - 1);; slot = (slot + 1) & (Seen::Slots - 1)) {
+        if (mSeen->keys[slot] == key)
+            return false;
+        if (mSeen->keys[slot] == 0) {
+            mSeen->keys[slot] = key;
+            return true;
+        }
+    }
 }
 
 void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
     if (taps.size() >= static_cast<size_t>(maxTaps))
         _exit(1);
     for (int gap : gaps) {
+        if (mSeen && mSeen->exhausted)
+            _exit(1);
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child < 0)
             _exit(2);
         if (child == 0) {
+            followParent();
             Status s = advance(gap - 1);
             if (s == Status::Won)
                 report(out, taps);
@@ -63,6 +125,14 @@ void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
                 report(out, taps);
             if (s == Status::Lost)
                 _exit(1);
+            if (mSeen) {
+                if (mSinceBest > stallFrames || !firstVisit(elapsed + gap))
+                    _exit(1);
+                if (++mSeen->tries > maxTries) {
+                    mSeen->exhausted = true;
+                    _exit(1);
+                }
+            }
             explore(elapsed + gap, taps, out);
         }
         if (succeeded(child))
@@ -72,6 +142,22 @@ void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
 }
 
 std::optional<std::vector<int>> TapSearch::find() {
+    if (progress) {
+        void* shared = mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return std::nullopt;
+        mSeen = new (shared) Seen;
+        mBest = progress();
+        mSinceBest = 0;
+    }
+    struct Unmap {
+        Seen*& seen;
+        ~Unmap() {
+            if (seen)
+                munmap(seen, sizeof(Seen));
+            seen = nullptr;
+        }
+    } unmap{mSeen};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::nullopt;
@@ -83,6 +169,7 @@ std::optional<std::vector<int>> TapSearch::find() {
         return std::nullopt;
     }
     if (child == 0) {
+        followParent();
         close(pipeEnds[0]);
         std::vector<int> taps;
         explore(0, taps, pipeEnds[1]);

@@ -9,6 +9,12 @@ namespace roadtest {
 // road when the game's timing or random draws have changed. The run is snapshot by fork(): every
 // candidate is played forward in a child process, depth first, a child per next tap, until one reaches
 // the goal; the calling process is left exactly where it was.
+//
+// Given the run's progress (such as the ball's height), the search also remembers, in memory its
+// processes share, the moments it has tapped from: a tap at about the same frame and height as one
+// tried before leads where that one led, so it is not played again. Lines of taps that hover without
+// climbing for long are given up. That keeps the search to the moments that differ, so that it can
+// wait below an obstacle for the gap to come round instead of trying every rhythm of hovering.
 class TapSearch {
 public:
     enum class Status { Going, Lost, Won };
@@ -19,17 +25,32 @@ public:
     std::function<void()> frame;
     // Plays one tap on the next frame.
     std::function<void()> tap;
+    // How far the run has come; optional.
+    std::function<float()> progress;
     // Frames from one tap to the next, in the order they are tried.
     std::vector<int> gaps = {18, 14, 22, 10, 26, 30, 36, 7};
     int maxTaps = 80;
+    // With progress: moments within these many frames and this much progress count as one.
+    int frameStep = 2;
+    float progressStep = 0.1f;
+    // With progress: a line of taps that has not come further for this many frames is given up.
+    int stallFrames = 600;
+    // With progress: the most taps tried before the search gives up.
+    int maxTries = 400000;
 
     // Tap frames counted from now (the first frame from now being 1), or nothing when no schedule
     // within maxTaps reaches the goal.
     std::optional<std::vector<int>> find();
 
 private:
+    struct Seen;
     Status advance(int frames);
+    bool firstVisit(int elapsed);
     [[noreturn]] void explore(int elapsed, std::vector<int>& taps, int out);
+
+    Seen* mSeen = nullptr;
+    float mBest = 0.0f;
+    int mSinceBest = 0;
 };
 
 } // namespace roadtest
