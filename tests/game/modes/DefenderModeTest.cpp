@@ -4,11 +4,13 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
+#include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
@@ -26,6 +28,9 @@ protected:
         AppModel::ActiveMode(Mode::Defender);
         AppModel::ActiveDifficulty = Tier::Easy;
         AppModel::ActiveLevel = 0;
+        // The tutorial was seen on an earlier visit: the first drag plays.
+        SettingsModel::markCheckpoint(Mode::Defender);
+        SettingsModel::markCheckpoint(Mode::DefenderEndless);
     }
 
     GameModeControllerDefender* defender() const { return dynamic_cast<GameModeControllerDefender*>(mode()); }
