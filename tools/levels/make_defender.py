@@ -75,10 +75,11 @@ WAVE_SIZE = 3.0
 
 
 def container(name, size, children, colors=False):
-    """A group of enemies that the mode freezes until the first drag and shows while in range."""
+    """A group of enemies that the mode freezes until the first drag and shows while in range. In endless
+    play the next group stands right above it: the groups are short, no overlap is left to them."""
     targets = [{"ref": c["id"]} for c in children if "LevelItemEnemy" in [k["type"] for k in c.get("components", [])]]
     return {"name": name, "components": [{"type": "LevelItemDefender", "size": size, "allTargets": targets,
-                                          "overrideEnemyColors": colors}], "children": children}
+                                          "overrideEnemyColors": colors, "maximumEndlessOverlap": 0}], "children": children}
 
 
 def wave_template(name):
@@ -133,7 +134,8 @@ def powerup_template(kind):
 def powerup_item(kind):
     """An endless stretch holding one power-up, placed by the mode's power-up countdown."""
     name, _ = POWERUPS[kind]
-    return {"name": f"powerup-item-{name}", "components": [{"type": "LevelItemDefender", "size": 2.0}],
+    return {"name": f"powerup-item-{name}", "components": [{"type": "LevelItemDefender", "size": 2.0,
+                                                                      "maximumEndlessOverlap": 0}],
             "children": [{"template": f"defender/powerup-{name}", "overrides": {"": {
                 "transform": {"position": [0, 1.0, 0]}}}}]}
 
@@ -182,7 +184,7 @@ def specials():
     write("templates/defender/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStart", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
     write("templates/defender/end.json", {
