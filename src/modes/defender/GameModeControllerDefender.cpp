@@ -380,6 +380,17 @@ void GameModeControllerDefender::ManagedLateUpdate() {
     bricksHitAudioDelay = 0.0f;
 }
 
+engine::Routine GameModeControllerDefender::autoTapRepeat(engine::Ref<ColorBall> ball) {
+    for (const float speed : {2.0f, 1.0f, 3.0f}) {
+        if (!ball)
+            co_return;
+        ball->setSlideSpeed(speed);
+        co_await engine::wait(0.3);
+    }
+    if (ball)
+        ball->setSlideSpeed(20.0f);
+}
+
 // ---- enemy reports ----
 
 void GameModeControllerDefender::playHitSound(bool destroyed) {

@@ -157,6 +157,8 @@ public:
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ManagedUpdate() override;
     void ManagedLateUpdate() override;
+    // The level is won: the ball slows, then speeds off the top of the screen.
+    engine::Routine autoTapRepeat(engine::Ref<ColorBall> ball) override;
 
     void bulletHitEnemy(ColorProjectile* projectile, LevelItemEnemy* enemy, bool overrideKill) override;
     void enemyDamaged(LevelItemEnemy* enemy, ObstacleDamageModel* dmg) override;
