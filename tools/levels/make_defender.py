@@ -35,13 +35,14 @@ def shot(name, radius, enemy):
     return {"name": name, "layer": OBSTACLE_LAYER if enemy else BALL_LAYER, "components": components}
 
 
-def enemy(name, x, color, hits, fire=None, face=False, boss=False, scale=1.0):
+def enemy(name, x, color, hits, fire=None, face=False, boss=False, scale=1.0, y=0.0):
     """One enemy of a wave: a hexagon in its colour that the ball's shots wear down; touching it ends the
     ball whatever its colour."""
     node = {
         "name": name,
+        "id": name.replace(" ", "-"),
         "layer": OBSTACLE_LAYER,
-        "transform": {"position": [x, 0, 0], "scale": [scale, scale, 1]},
+        "transform": {"position": [x, y, 0], "scale": [scale, scale, 1]},
         "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/hexagon.shape.json"}, "sortingOrder": 2},
             {"type": "CircleCollider2D", "radius": 0.45, "isTrigger": True},
@@ -73,13 +74,96 @@ WAVES = {
 WAVE_SIZE = 3.0
 
 
+def container(name, size, children, colors=False):
+    """A group of enemies that the mode freezes until the first drag and shows while in range. In endless
+    play the next group stands right above it: the groups are short, no overlap is left to them."""
+    targets = [{"ref": c["id"]} for c in children if "LevelItemEnemy" in [k["type"] for k in c.get("components", [])]]
+    return {"name": name, "components": [{"type": "LevelItemDefender", "size": size, "allTargets": targets,
+                                          "overrideEnemyColors": colors, "maximumEndlessOverlap": 0}], "children": children}
+
+
 def wave_template(name):
     xs, hits, rate, aim = WAVES[name]
     children = []
     for i, x in enumerate(xs):
         fire = schedule(rate, 4.0, aim) if rate else None
         children.append(enemy(f"enemy {i}", x, RANDOM, hits, fire, face=aim))
-    return {"name": name, "components": [{"type": "LevelItem", "size": WAVE_SIZE}], "children": children}
+    return container(name, WAVE_SIZE, children)
+
+
+BOSS_SIZE = 8.0
+
+
+def boss_template():
+    """A big enemy that stops the cruise in front of it until it is destroyed, with two escorts linked to
+    it that go down with it."""
+    stop = {"template": "items/mode-event", "overrides": {"": {
+        "name": "boss stop", "transform": {"position": [0, 0.5, 0], "scale": [3, 1, 1]},
+        "TriggerModeEvent": {"eventName": "defender-speed-stop", "eventValue": 0, "disableOnUse": True}}}}
+    boss = enemy("boss", 0.0, RANDOM, 14, schedule((0.9, 1.4), 4.5, True), face=True, boss=True, scale=2.2,
+                 y=6.0)
+    boss["components"][1]["radius"] = 0.5
+    escorts = [enemy(f"escort {i}", x, RANDOM, 3, schedule((1.6, 2.4), 4.0), y=5.0) for i, x in
+               enumerate([-2.4, 2.4])]
+    boss["components"][3]["linkedObjects"] = [{"ref": e["id"]} for e in escorts]
+    return container("boss", BOSS_SIZE, [stop, boss] + escorts)
+
+
+POWERUPS = {
+    # kind: (name, sprite colour)
+    5: ("shield", "#7FE0FF"),
+    7: ("fire-speed", "#FFB347"),
+    9: ("multishot", "#B8FF6A"),
+}
+
+
+def powerup_template(kind):
+    name, color = POWERUPS[kind]
+    return {
+        "name": f"powerup-{name}",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+                       {"type": "CollectiblePowerup", "collectType": kind, "size": 0, "collectCount": 0,
+                        "item": {"ref": "item"}}],
+        "children": [{"name": "item", "id": "item", "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/defender-powerup-{name}.shape.json"},
+             "color": color, "sortingOrder": 3}]}],
+    }
+
+
+def powerup_item(kind):
+    """An endless stretch holding one power-up, placed by the mode's power-up countdown."""
+    name, _ = POWERUPS[kind]
+    return {"name": f"powerup-item-{name}", "components": [{"type": "LevelItemDefender", "size": 2.0,
+                                                                      "maximumEndlessOverlap": 0}],
+            "children": [{"template": f"defender/powerup-{name}", "overrides": {"": {
+                "transform": {"position": [0, 1.0, 0]}}}}]}
+
+
+def shield_template():
+    """Three pieces around the ball; each takes one hit."""
+    pieces = []
+    for i, (x, y) in enumerate([(-0.55, 0.35), (0.0, 0.65), (0.55, 0.35)]):
+        pieces.append({"name": f"piece {i}", "layer": BALL_LAYER, "transform": {"position": [x, y, 0]},
+                       "components": [
+                           {"type": "SpriteRenderer", "sprite": {"asset": "sprites/defender-shield.shape.json"},
+                            "color": "#7FE0FFC0", "sortingOrder": 5},
+                           {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+                           {"type": "BallObstacleShield"}]})
+    return {"name": "shield", "components": [{"type": "ObstacleTargetFollow", "moveType": 0}],
+            "children": pieces}
+
+
+def tutorial_template():
+    import json
+    here = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "templates", "classic", "tutorial.json")
+    with open(here) as f:
+        text = f.read()
+    text = text.replace("TAP TO JUMP", "DRAG TO STEER").replace(
+        "Pass only through\\nyour own colour", "Hold to fire; your colour\\nhits hardest")
+    doc = json.loads(text)
+    doc["name"] = "Defender Tutorial"
+    return doc
 
 
 def specials():
@@ -100,7 +184,7 @@ def specials():
     write("templates/defender/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStart", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
     write("templates/defender/end.json", {
@@ -120,6 +204,14 @@ def specials():
     })
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
+    write("templates/defender/boss.json", boss_template())
+    write("sprites/defender-shield.shape.json", {"kind": "circle", "radius": 0.3})
+    write("templates/defender/shield.json", shield_template())
+    for kind, (name, _) in POWERUPS.items():
+        write(f"sprites/defender-powerup-{name}.shape.json", {"kind": "circle", "radius": 0.3})
+        write(f"templates/defender/powerup-{name}.json", powerup_template(kind))
+        write(f"templates/defender/powerup-item-{name}.json", powerup_item(kind))
+    write("templates/defender/tutorial.json", tutorial_template())
 
 
 ENDLESS = {"wave-1": (0, 10), "wave-2": (0, 10), "wave-3": (5, 20), "shooter-1": (3, 15), "shooter-2": (10, 25),
@@ -134,7 +226,7 @@ def catalogue():
         start, medium = ENDLESS[name]
         return {"name": name, "prefab": {"template": f"defender/{name}", "overrides": {"": {
             "name": name,
-            "LevelItem": {"size": WAVE_SIZE, "endlessAvailable": True, "endlessStartEnd": [start, -1],
+            "LevelItemDefender": {"size": WAVE_SIZE, "endlessAvailable": True, "endlessStartEnd": [start, -1],
                           "endlessMediumHard": [medium, medium + 15], "endlessForceSwitch": 0,
                           "endlessForceStar": False, "endlessCanReverse": False}}}}}
     component = {
@@ -148,7 +240,9 @@ def catalogue():
         "entrySwitch3": special("switch-3", "classic"),
         "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
         "collectibles": [special("star")],
-        "obstacles": [wave_entry(n) for n in WAVES],
+        # The boss and the power-up stretches come only by level files and the endless countdowns.
+        "obstacles": [wave_entry(n) for n in WAVES] + [special("boss")] +
+                     [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()],
     }
     write("templates/catalogs/defender.json", {"name": "Defender Catalog", "components": [component]})
 
@@ -171,12 +265,29 @@ def level(tier, index, count):
         if rng.random() < 0.5:
             entries.append({"name": "star"})
         entries.append({"name": rng.choice(TIER_POOLS[tier])})
+    # From the medium tier on, a boss holds the cruise before the finish.
+    if tier != "easy" and (index % 2 == 1 or tier == "hard"):
+        entries.append({"name": "boss"})
     entries.append({"name": "end"})
     return entries
 
 
 def levels():
     return write_levels("defender", TIERS, level)
+
+
+def side_shot(x, angle):
+    """A multishot extra: leaves the ball beside the main shot, turned outward."""
+    import math
+    a = math.radians(angle)
+    return {"bulletPrefab": {"template": "defender/ball-bullet"}, "bulletType": 1, "bulletSpeed": 12,
+            "bulletFireRateRange": [0.22, 0.22], "bulletStartOffset": [x, 0.3, 0],
+            "bulletStartDirection": [round(-math.sin(a), 4), round(math.cos(a), 4), 0]}
+
+
+def endless_row(template):
+    return {"obstacleStarModulus": 0, "obstacleItemModulus": 0, "prefabs": [{"template": template}],
+            "repeats": 1000}
 
 
 def mode_template(catalog):
@@ -204,6 +315,30 @@ def mode_template(catalog):
                                        "bulletSpeed": 12, "bulletFireRateRange": [0.22, 0.22],
                                        "bulletStartOffset": [0, 0.4, 0], "bulletStartDirection": [0, 1, 0]},
                 "fallingStarPrefab": {"template": "defender/star"},
+                "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "defender/tutorial"},
+                "overrideFiringTimerOnTap": True,
+                "multiShotSettings": [
+                    {"multiShotPowerupsNeededToActivate": 1, "bulletSettings": [
+                        side_shot(-0.3, 12), side_shot(0.3, -12)]},
+                    {"multiShotPowerupsNeededToActivate": 2, "bulletSettings": [
+                        side_shot(-0.5, 24), side_shot(0.5, -24)]},
+                ],
+                "shieldPrefab": {"template": "defender/shield"},
+                "shieldPowerupPrefab": {"template": "defender/powerup-shield"},
+                "multishotPowerupPrefab": {"template": "defender/powerup-multishot"},
+                "fireSpeedPowerupPrefab": {"template": "defender/powerup-fire-speed"},
+                "fireSpeedIncreaseSteps": [1.5, 2.0],
+                "randomPowerups": [5, 7, 9],
+                "randomWeights": [2, 2, 3],
+                "powerupChance": [4, 18],
+                "switcherEndlessSchedule": [endless_row("classic/switch-4")],
+                "switcherItemModulusRange": [4, 7],
+                "bossesEndlessSchedule": [endless_row("defender/boss")],
+                "bossItemModulusRange": [14, 20],
+                "powerupsEndlessSchedule": [endless_row(f"defender/powerup-item-{name}")
+                                            for name, _ in POWERUPS.values()],
+                "powerupItemModulusRange": [6, 10],
             },
             {
                 "type": "ModeLevelCatalog",

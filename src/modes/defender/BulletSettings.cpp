@@ -4,11 +4,11 @@
 
 #include "framework/RandomModel.h"
 
-bool BulletSettings::timeToFire(float dt) {
+bool BulletSettings::timeToFire(float dt, bool useSecondaryFireRate) {
     if (singleShot)
         return !singleShotFired;
     timer += dt;
-    return timer >= fireRate;
+    return timer >= fireRate || (useSecondaryFireRate && timer >= secondaryFireRate);
 }
 
 void BulletSettings::fired() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -20,6 +22,8 @@ struct BulletSettings {
     // Aims the shot at the ball, turned at most this far from straight down.
     bool trackingFire = false;
     float trackingFireMaxAngle = 45.0f;
+    // A shorter interval a tap may fire at (the rate-limited style).
+    float secondaryFireRate = 0.0f;
 
     float fireRate = 0.25f;
     float timer = 0.0f;
@@ -36,11 +40,26 @@ struct BulletSettings {
         f("singleShot", &BulletSettings::singleShot);
         f("trackingFire", &BulletSettings::trackingFire);
         f("trackingFireMaxAngle", &BulletSettings::trackingFireMaxAngle);
+        f("secondaryFireRate", &BulletSettings::secondaryFireRate);
     }
 
     // Adds dt to the timer; true once the interval is reached (a single shot: until it has fired).
-    bool timeToFire(float dt);
+    bool timeToFire(float dt, bool useSecondaryFireRate = false);
+    // Without moving the timer: a single shot not yet fired, or the interval reached.
+    bool ready() const { return singleShot ? !singleShotFired : timer >= fireRate; }
     // The shot went: timer cleared and the next interval drawn.
     void fired();
     void reset();
+};
+
+// Extra shots that join every volley once the ball holds enough multishot power-ups.
+struct MultiShotSettings {
+    int multiShotPowerupsNeededToActivate = 1;
+    std::vector<BulletSettings> bulletSettings;
+
+    template <class F> static void fields(F& f) {
+        f("multiShotPowerupsNeededToActivate", &MultiShotSettings::multiShotPowerupsNeededToActivate);
+        f("bulletSettings", &MultiShotSettings::bulletSettings);
+    }
+    bool shouldFire(int count) const { return count >= multiShotPowerupsNeededToActivate; }
 };

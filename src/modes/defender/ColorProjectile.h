@@ -3,6 +3,7 @@
 #include "engine/math/Vec3.h"
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
+#include "modes/defender/BulletSettings.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -19,6 +20,8 @@ public:
     float invincibleTimer = 0.0f;
     engine::Vec3 firingDirection{0.0f, 1.0f, 0.0f};
     float firingSpeed = 1.0f;
+    // Given by the enemy schedule that fired it; a shield does not stop a laser.
+    BulletSettings::BulletType bulletType = BulletSettings::BulletType::Bullet;
 
     template <class F> static void fields(F& f) {
         f("isEnemyProjectile", &ColorProjectile::isEnemyProjectile);

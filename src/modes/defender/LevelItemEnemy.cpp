@@ -57,6 +57,7 @@ void LevelItemEnemy::disableInstance() {
 }
 
 void LevelItemEnemy::startInstance() {
+    checkSettings();
     setupDelegate(nullptr, nullptr);
     resetContacts();
 }
@@ -172,6 +173,7 @@ void LevelItemEnemy::fire(BulletSettings& settings) {
     settings.fired();
     if (auto* shot = bullet->getComponent<ColorProjectile>()) {
         shot->colorType = colorType;
+        shot->bulletType = settings.bulletType;
         shot->fireProjectile(bullet->transform()->rotation().inverse() * dir, settings.bulletSpeed);
     }
 }
@@ -214,6 +216,71 @@ bool LevelItemEnemy::addHit(bool kill, int damage) {
     if (!bulletDelegate)
         engine::Log::error("No bullet delegate set on object " + gameObject()->name());
     return true;
+}
+
+void LevelItemEnemy::setColorType(ColorModel::Preset color, bool overrideEndlessForceSwitch) {
+    colorType = color;
+    if (overrideEndlessForceSwitch)
+        endlessForceSwitch = color;
+    updateSpriteColor();
+}
+
+void LevelItemEnemy::disableForContinues() {
+    if (sprite)
+        sprite->setEnabled(false);
+}
+
+void LevelItemEnemy::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
+    LevelItem::updateFromEntry(entry);
+    if (!entry)
+        return;
+    if (colorType == ColorModel::Preset::None)
+        colorType = ColorModel::getRandomColorFromPreset(endlessForceSwitch);
+    updateSpriteColor();
+    if (entry->forcePowerup)
+        forcePowerup = *entry->forcePowerup;
+    if (entry->powerupArray)
+        limitPowerupTypes = decodePowerupKinds(*entry->powerupArray, gameObject()->name());
+}
+
+std::vector<Collectible::Type> LevelItemEnemy::decodePowerupKinds(engine::Vec4 slots,
+                                                                  const std::string& owner) {
+    constexpr int kinds = static_cast<int>(Collectible::Type::MultiRocket) + 1;
+    std::vector<Collectible::Type> out;
+    std::string bad;
+    for (float slot : {slots.x, slots.y, slots.z, slots.w}) {
+        // A slot holds kind + 1; 0 is an empty slot.
+        const auto stored = static_cast<int32_t>(std::nearbyint(slot));
+        if (stored == 0)
+            continue;
+        if (stored < 0 || stored > kinds) {
+            bad += (bad.empty() ? "" : ", ") + std::to_string(stored);
+            continue;
+        }
+        out.push_back(static_cast<Collectible::Type>(stored - 1));
+    }
+    if (!bad.empty())
+        engine::Log::warning(owner + ": power-up slots name no kind (" + bad + "); left out");
+    return out;
+}
+
+void LevelItemEnemy::checkSettings() {
+    std::string problems;
+    if (hitsMax < 1) {
+        problems += " hitsMax " + std::to_string(hitsMax) + " is now 1;";
+        hitsMax = 1;
+    }
+    for (size_t i = 0; i < bullets.size(); ++i) {
+        engine::Vec2& range = bullets[i].bulletFireRateRange;
+        // A zero or negative interval would fire every step.
+        if (range.x <= 0.0f || range.y < range.x) {
+            problems += " bullets[" + std::to_string(i) + "] fire rate range is now (1, 1);";
+            range = {1.0f, 1.0f};
+            bullets[i].fireRate = 1.0f;
+        }
+    }
+    if (!problems.empty())
+        engine::Log::warning(gameObject()->name() + ":" + problems);
 }
 
 void LevelItemEnemy::forceKill() {

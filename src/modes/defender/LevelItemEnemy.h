@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "framework/ColorModel.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "modes/defender/BulletSettings.h"
 
@@ -26,6 +27,8 @@ public:
     int hitsMax = 4;
     int hitsTaken = 0;
     bool forcePowerup = false;
+    // Kinds a drop is chosen from; empty: the mode's random table.
+    std::vector<Collectible::Type> limitPowerupTypes;
     bool isInvincibleEnemyObject = false;
     bool shouldFire = false;
     bool canFire = true;
@@ -45,6 +48,7 @@ public:
         f("spriteFacingDirection", &LevelItemEnemy::spriteFacingDirection);
         f("hitsMax", &LevelItemEnemy::hitsMax);
         f("forcePowerup", &LevelItemEnemy::forcePowerup);
+        f("limitPowerupTypes", &LevelItemEnemy::limitPowerupTypes);
         f("isInvincibleEnemyObject", &LevelItemEnemy::isInvincibleEnemyObject);
         f("shouldFire", &LevelItemEnemy::shouldFire);
         f("bullets", &LevelItemEnemy::bullets);
@@ -62,6 +66,7 @@ public:
     void startInstance() override;
     void reset() override;
     void updateColors() override;
+    void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
     void onTriggerEnter2D(engine::Collider2D* other) override;
 
     static void setAllDelegates(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel);
@@ -75,6 +80,14 @@ public:
     // Hides the enemy once the mode has counted it destroyed.
     void forceKill();
     void pauseEnemy(bool paused) { enemyPaused = paused; }
+    // The colour, and the forced colour too when asked; the sprite follows.
+    void setColorType(ColorModel::Preset color, bool overrideEndlessForceSwitch);
+    // Hidden before a continue: the ball has passed it already.
+    void disableForContinues();
+    // The drop kinds an entry's power-up slots name; slots naming no kind are dropped and said.
+    static std::vector<Collectible::Type> decodePowerupKinds(engine::Vec4 slots, const std::string& owner);
+    // Template values the enemy cannot work with are corrected and said once.
+    void checkSettings();
     // The turn toward a point, degrees about the view axis.
     float facingAngleTo(engine::Vec3 target) const;
 

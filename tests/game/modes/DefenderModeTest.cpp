@@ -1,14 +1,22 @@
 #include "game/play/GameRunFixture.h"
 
+#include <set>
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
+#include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/defender/BallObstacleShield.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
+#include "modes/defender/LevelCompositionDelegateDefender.h"
+#include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
@@ -26,6 +34,9 @@ protected:
         AppModel::ActiveMode(Mode::Defender);
         AppModel::ActiveDifficulty = Tier::Easy;
         AppModel::ActiveLevel = 0;
+        // The tutorial was seen on an earlier visit: the first drag plays.
+        SettingsModel::markCheckpoint(Mode::Defender);
+        SettingsModel::markCheckpoint(Mode::DefenderEndless);
     }
 
     GameModeControllerDefender* defender() const { return dynamic_cast<GameModeControllerDefender*>(mode()); }
@@ -196,6 +207,395 @@ TEST_F(DefenderModeTest, TheStarChanceRisesAfterEveryMissAndThePowerupChanceIsIn
     EXPECT_FLOAT_EQ(d->currentPowerupChance(), 10.0f);
     d->lastPowerupTime = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level) - 30.0f;
     EXPECT_NEAR(d->currentPowerupChance(), 5.0f, 0.01f);
+}
+
+// ---- countdown composer ----
+
+// A level item template for a schedule row: a plain object outside the play area.
+engine::GameObject* rowTemplate(const char* name, bool withSwitcher) {
+    auto* go = engine::GameObject::create(name);
+    go->addComponent<LevelItem>();
+    if (withSwitcher) {
+        auto* child = engine::GameObject::create("switch");
+        child->transform()->setParent(go->transform());
+        child->addComponent<Collectible>();
+    }
+    go->setActive(false);
+    return go;
+}
+
+EndlessObstacleScheduleEntry row(engine::GameObject* prefab) {
+    EndlessObstacleScheduleEntry r;
+    r.prefabs.emplace_back(prefab);
+    r.repeats = 100;
+    return r;
+}
+
+TEST_F(DefenderModeTest, TheCountdownsDrawTheirFirstGapWithoutTheUpperEndAndLaterOnesWithIt) {
+    loadGame();
+    std::vector<EndlessObstacleScheduleEntry> none, powerups{row(rowTemplate("powerup", false))};
+    std::set<int> first, later;
+    for (int run = 0; run < 200; ++run) {
+        LevelCompositionDelegateDefender c;
+        c.setSwitchers(&none);
+        c.setBosses(&none);
+        c.setPowerups(&powerups);
+        c.setPowerupModulusRange({3.0f, 5.0f});
+        c.resetToStart();
+        first.insert(c.powerups.obstaclesUntil);
+        // Items until the power-up comes.
+        int item = 0;
+        while (!c.getEndlessCompositionItem(0, ++item, 0))
+            ASSERT_LT(item, 10);
+        later.insert(c.powerups.obstaclesUntil);
+    }
+    EXPECT_EQ(first, (std::set<int>{3, 4}));
+    EXPECT_EQ(later, (std::set<int>{3, 4, 5}));
+
+    // A switcher range of 0 means a switcher at every item.
+    std::vector<EndlessObstacleScheduleEntry> switchers{row(rowTemplate("switcher", true))};
+    LevelCompositionDelegateDefender c;
+    c.setSwitchers(&switchers);
+    c.setBosses(&none);
+    c.setPowerups(&none);
+    c.setSwitcherModulusRange({0.0f, 0.0f});
+    c.resetToStart();
+    EXPECT_EQ(c.switchers.itemModulusRange, engine::Vec2(1.0f, 1.0f));
+    for (int item = 1; item <= 4; ++item)
+        EXPECT_NE(c.getEndlessCompositionItem(0, item, 0), nullptr) << item;
+}
+
+TEST_F(DefenderModeTest, APowerupDueWithASwitcherGoesFirstAndTheSwitcherFollowsAtTheNextItem) {
+    loadGame();
+    engine::GameObject* power = rowTemplate("powerup", false);
+    engine::GameObject* sw = rowTemplate("switcher", true);
+    engine::GameObject* plain = rowTemplate("no collectible", false);
+    std::vector<EndlessObstacleScheduleEntry> none, powerups{row(power)}, switchers{row(plain), row(sw)};
+    LevelCompositionDelegateDefender c;
+    c.setSwitchers(&switchers);
+    c.setBosses(&none);
+    c.setPowerups(&powerups);
+    c.setPowerupModulusRange({2.0f, 3.0f});
+    c.setSwitcherModulusRange({2.0f, 3.0f});
+    c.resetToStart();
+    EXPECT_EQ(c.getEndlessCompositionItem(0, 1, 0), nullptr);
+    EXPECT_EQ(c.getEndlessCompositionItem(0, 2, 0), power) << "both due: the power-up is placed";
+    EXPECT_EQ(c.getEndlessCompositionItem(0, 3, 0), sw) << "the switcher stays due and comes next";
+    EXPECT_EQ(switchers[1].remaining, 98) << "being due twice used two repeats";
+    EXPECT_EQ(c.switchers.sorted.size(), 1u) << "a template without a switcher is no candidate";
+}
+
+// ---- the enemy group ----
+
+struct Group {
+    LevelItemDefender* item;
+    std::vector<LevelItemEnemy*> enemies;
+};
+
+Group makeGroup(GameModeControllerDefender* mode, int count, float y, float size) {
+    auto* go = engine::GameObject::create("test group");
+    go->transform()->setPosition({0.0f, y, 0.0f});
+    Group g{go->addComponent<LevelItemDefender>(), {}};
+    g.item->size = size;
+    for (int i = 0; i < count; ++i) {
+        auto* child = engine::GameObject::create("enemy");
+        child->transform()->setParent(go->transform());
+        auto* e = child->addComponent<LevelItemEnemy>();
+        e->sprite = child->addComponent<engine::SpriteRenderer>();
+        e->setupDelegate(mode, nullptr);
+        g.enemies.push_back(e);
+        g.item->allTargets.emplace_back(e);
+    }
+    // Empty entries are skipped.
+    g.item->allTargets.emplace_back(nullptr);
+    return g;
+}
+
+TEST_F(DefenderModeTest, AnEnemyGroupFollowsTheCameraBandFreezesAndColoursItsEnemiesInTurn) {
+    loadGame();
+    Group g = makeGroup(defender(), 5, 0.0f, 10.0f);
+    frames(1);
+    struct Band {
+        engine::Vec2 cam;
+        bool visible;
+    };
+    for (const Band b : {Band{{11.0f, 20.0f}, true}, Band{{12.5f, 20.0f}, false}, Band{{-5.0f, -2.0f}, true},
+                         Band{{-30.0f, -2.5f}, false}, Band{{-1.0f, 30.0f}, true}}) {
+        SCOPED_TRACE(b.cam.x);
+        EXPECT_EQ(g.item->bandVisible(b.cam, 2.0f), b.visible);
+    }
+
+    g.item->checkVisibleBounds(nullptr, {30.0f, 40.0f}, 2.0f);
+    EXPECT_FALSE(g.enemies[0]->gameObject()->activeSelf()) << "out of range: the enemies are hidden";
+    g.item->setObstacleAnimationsOverride(true);
+    EXPECT_TRUE(g.enemies[1]->enemyPaused) << "firing stops at once";
+    frames(1);
+    g.item->checkVisibleBounds(nullptr, {0.0f, 10.0f}, 2.0f);
+    EXPECT_FALSE(g.enemies[0]->gameObject()->activeSelf()) << "frozen: the camera does not bring it in";
+    g.item->setObstacleAnimationsOverride(false);
+    EXPECT_FALSE(g.enemies[1]->enemyPaused);
+    frames(1);
+    EXPECT_TRUE(g.enemies[0]->gameObject()->activeSelf()) << "released: in range at once";
+
+    g.item->endlessForceSwitch = P::Random3;
+    g.item->overrideEnemyColors = true;
+    g.item->configureTargets();
+    std::vector<P> colors;
+    for (LevelItemEnemy* e : g.enemies)
+        colors.push_back(e->colorType);
+    EXPECT_EQ(colors, (std::vector<P>{P::Gold, P::Pink, P::Purple, P::Gold, P::Pink}));
+
+    g.item->disableEnemiesBelowPoint({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(g.enemies[0]->sprite->isEnabled()) << "a point at the group's height leaves it";
+    g.item->disableEnemiesBelowPoint({0.0f, 0.5f, 0.0f});
+    EXPECT_FALSE(g.enemies[0]->sprite->isEnabled()) << "the ball has passed it: hidden for the continue";
+    g.item->reset();
+    EXPECT_TRUE(g.enemies[0]->sprite->isEnabled()) << "a reset brings them back";
+}
+
+// ---- the shield ----
+
+TEST_F(DefenderModeTest, AShieldPieceTakesOneHitFromAnEnemyOrAShotAndLetsLasersThrough) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    auto piece = [] {
+        auto* go = engine::GameObject::create("shield piece");
+        return go->addComponent<BallObstacleShield>();
+    };
+    LevelItemEnemy* e = makeEnemy(P::Blue, 4);
+    BallObstacleShield* s = piece();
+    EXPECT_TRUE(s->absorb(e->gameObject()));
+    EXPECT_EQ(e->hitsTaken, 2) << "an enemy takes two hits";
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_FALSE(s->absorb(e->gameObject())) << "a second contact finds it gone";
+    EXPECT_EQ(e->hitsTaken, 2);
+    s->respawn();
+    EXPECT_TRUE(s->canCollide && s->gameObject()->activeSelf());
+
+    struct Case {
+        const char* what;
+        BulletSettings::BulletType type;
+        bool shotStays;
+    };
+    for (const Case c : {Case{"a shot is put away", BulletSettings::BulletType::Bullet, false},
+                         Case{"a laser burns through", BulletSettings::BulletType::Laser, true}}) {
+        SCOPED_TRACE(c.what);
+        BallObstacleShield* p = piece();
+        ColorProjectile* shot = makeShot(P::Gold);
+        shot->isEnemyProjectile = true;
+        shot->bulletType = c.type;
+        EXPECT_TRUE(p->absorb(shot->gameObject()));
+        EXPECT_EQ(shot->gameObject()->activeSelf(), c.shotStays);
+        EXPECT_FALSE(p->canCollide) << "either way the piece is spent";
+    }
+    BallObstacleShield* p = piece();
+    EXPECT_FALSE(p->absorb(makeShot(P::Gold)->gameObject())) << "the ball's own shots pass";
+    EXPECT_FALSE(p->absorb(engine::GameObject::create("wall"))) << "anything else leaves it ready";
+    EXPECT_TRUE(p->canCollide);
+    (void)d;
+}
+
+// ---- firing ----
+
+class DefenderFiringTest : public DefenderModeTest {
+protected:
+    void SetUp() override {
+        DefenderModeTest::SetUp();
+        loadGame();
+        engine::Input::pointerDown(1, {270.0f, 600.0f});
+        frames(2);
+        engine::Input::pointerUp(1, {270.0f, 600.0f});
+        frames(1);
+        d = defender();
+        // A steady state: no shots in flight, the timer just restarted.
+        d->prefabPool->deactivateAll(d->mainFiringSettings.bulletPrefab.get());
+    }
+    void tap() { d->updateFireModeOnTap(); }
+    GameModeControllerDefender* d = nullptr;
+};
+
+TEST_F(DefenderFiringTest, TheBulletMeterHoldsThreeShotsAndRefillsOneIntervalAtATime) {
+    d->firingStyle = GameModeControllerDefender::FiringStyle::BulletMeter;
+    d->maxBulletsInPool = 3;
+    d->resetBulletMeterSettings();
+    const float interval = d->mainFiringSettings.fireRate;
+    EXPECT_FLOAT_EQ(d->bulletMeterMaxValue, interval * 3.0f);
+    for (int i = 1; i <= 4; ++i)
+        tap();
+    EXPECT_EQ(activeShots(), 3) << "three quick taps empty the meter; the fourth fires nothing";
+    seconds(interval + 0.05f);
+    tap();
+    EXPECT_EQ(activeShots(), 4) << "one interval refills one shot";
+}
+
+TEST_F(DefenderFiringTest, TheOnScreenLimitWaitsForAVolleyToLeave) {
+    d->firingStyle = GameModeControllerDefender::FiringStyle::BulletOnscreenLimiter;
+    d->maxBulletsOnScreen = 4;
+    for (int i = 0; i < 6; ++i)
+        tap();
+    EXPECT_EQ(activeShots(), 4);
+    for (auto* p : engine::findObjectsOfType<ColorProjectile>())
+        if (p->gameObject()->activeInHierarchy()) {
+            p->Deactivate();
+            break;
+        }
+    EXPECT_EQ(activeShots(), 3);
+    tap();
+    EXPECT_EQ(activeShots(), 4) << "one left the screen: one more volley";
+}
+
+TEST_F(DefenderFiringTest, TapAndHoldRulesDifferByStyle) {
+    using S = GameModeControllerDefender::FiringStyle;
+    struct Case {
+        S style;
+        bool tapOverride;
+        int shotsFromTap;
+    };
+    for (const Case c : {Case{S::SetRate, false, 0}, Case{S::SetRatePlusUnlimitedTap, false, 0},
+                         Case{S::SetRatePlusUnlimitedTap, true, 1}, Case{S::FireRateLimiter, false, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        d->prefabPool->deactivateAll(d->mainFiringSettings.bulletPrefab.get());
+        d->firingStyle = c.style;
+        d->overrideFiringTimerOnTap = c.tapOverride;
+        d->mainFiringSettings.secondaryFireRate = 10.0f;
+        d->mainFiringSettings.fired();
+        tap();
+        EXPECT_EQ(activeShots(), c.shotsFromTap) << "a tap right after a shot";
+    }
+    // The rate limiter accepts the shorter interval on a tap.
+    d->prefabPool->deactivateAll(d->mainFiringSettings.bulletPrefab.get());
+    d->mainFiringSettings.fired();
+    d->mainFiringSettings.secondaryFireRate = 0.05f;
+    d->mainFiringSettings.timer = 0.06f;
+    tap();
+    EXPECT_EQ(activeShots(), 1);
+}
+
+TEST_F(DefenderFiringTest, MultishotAddsItsEntriesAndCanReplaceTheMainShot) {
+    BulletSettings extra = d->mainFiringSettings;
+    d->multiShotSettings = {MultiShotSettings{1, {extra, extra}}, MultiShotSettings{2, {extra, extra}}};
+    struct Case {
+        int level;
+        bool disablePrimary;
+        int shots;
+    };
+    for (const Case c : {Case{0, false, 1}, Case{1, false, 3}, Case{2, false, 5}, Case{2, true, 4}}) {
+        SCOPED_TRACE(c.level);
+        d->prefabPool->deactivateAll(d->mainFiringSettings.bulletPrefab.get());
+        d->multishotActiveCount = c.level;
+        d->multishotShouldDisablePrimaryFire = c.disablePrimary;
+        d->fireBullets();
+        EXPECT_EQ(activeShots(), c.shots);
+    }
+    BulletSettings nothing;
+    nothing.bulletPrefab = nullptr;
+    nothing.timer = 0.3f;
+    d->fireBullet(nothing);
+    EXPECT_FLOAT_EQ(nothing.timer, 0.3f) << "no template: no shot and no timer restart";
+}
+
+// ---- power-ups, bosses and speed zones ----
+
+TEST_F(DefenderModeTest, PowerupsDropByWeightAndTimeOut) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    using T = Collectible::Type;
+    d->randomPowerupsCurrent = {T::BrickPowerupGrow, T::BrickPowerupSpike};
+    d->randomWeightsCurrent = {1.0f, 3.0f};
+    int lasers = 0;
+    for (int i = 0; i < 400; ++i)
+        lasers += d->pickRandomPowerup() == T::BrickPowerupSpike;
+    EXPECT_NEAR(lasers / 400.0f, 0.75f, 0.07f) << "about three in four";
+    d->randomWeightsCurrent = {0.0f, 0.0f};
+    int shields = 0;
+    for (int i = 0; i < 400; ++i)
+        shields += d->pickRandomPowerup() == T::BrickPowerupGrow;
+    EXPECT_NEAR(shields / 400.0f, 0.5f, 0.08f) << "weights summing to 0: uniform";
+    d->randomPowerupsCurrent.clear();
+    EXPECT_EQ(d->pickRandomPowerup(), T::BrickPowerupRocket);
+
+    // Multishot: at most level 2, every pickup restarts its 10 s.
+    auto* item = engine::GameObject::create("multishot")->addComponent<Collectible>();
+    item->type = T::BrickPowerupMultiball;
+    for (int i = 0; i < 3; ++i)
+        d->itemCollected(item, ball(), nullptr);
+    EXPECT_EQ(d->multishotActiveCount, 2);
+    d->powerupCountdown(9.5f);
+    d->itemCollected(item, ball(), nullptr);
+    d->powerupCountdown(9.5f);
+    EXPECT_EQ(d->multishotActiveCount, 2);
+    d->powerupCountdown(0.6f);
+    EXPECT_EQ(d->multishotActiveCount, 1);
+
+    // Fire speed: two pickups give step 2 for 5 s, then step 1 for 5 s.
+    d->fireSpeedIncreaseSteps = {1.5f, 2.0f};
+    item->type = T::BrickPowerupFast;
+    d->itemCollected(item, ball(), nullptr);
+    d->itemCollected(item, ball(), nullptr);
+    EXPECT_FLOAT_EQ(d->currFireSpeedMultiplyer, 2.0f);
+    d->powerupCountdown(5.0f);
+    EXPECT_FLOAT_EQ(d->currFireSpeedMultiplyer, 1.5f);
+    d->powerupCountdown(5.0f);
+    EXPECT_FLOAT_EQ(d->currFireSpeedMultiplyer, 1.0f);
+
+    // A template without a collectible spawns nothing.
+    d->shieldPowerupPrefab = engine::GameObject::create("not a power-up");
+    d->shieldPowerupPrefab->setActive(false);
+    EXPECT_FALSE(d->spawnPowerup(T::BrickPowerupGrow, {0.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(d->spawnPowerup(T::OneTimeCollect, {0.0f, 0.0f, 0.0f})) << "a kind without a template";
+}
+
+TEST_F(DefenderModeTest, SpeedZonesStopAndResumeTheCruiseAndABossReleasesIt) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    auto* zoneObject = engine::GameObject::create("zone");
+    auto* zone = zoneObject->addComponent<TriggerModeEvent>();
+    auto enter = [&](const char* name, int value) {
+        zone->eventName = name;
+        zone->eventValue = value;
+        d->ballEnteredModeTrigger(ball(), zone);
+    };
+    enter("Defender-Speed-Stop", 0);
+    EXPECT_FALSE(d->ballShouldMove);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, 0.0f);
+    engine::Input::pointerUp(1, {270.0f, 600.0f});
+    frames(1);
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, 0.0f) << "a new drag does not move a stopped ball";
+
+    LevelItemEnemy* boss = makeEnemy(P::Blue, 4);
+    boss->isBossEnemy = true;
+    boss->addHit(true, 0);
+    EXPECT_TRUE(d->ballShouldMove) << "the boss is down: the cruise goes on";
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, d->ballSpeed());
+
+    enter("defender-speed-change", 2);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, 2.0f);
+    enter("defender-speed-stop", 0);
+    enter("defender-speed-resume", 0);
+    EXPECT_TRUE(d->ballShouldMove);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, 0.0f) << "resuming waits for the next drag start";
+    d->gameDone = true;
+    enter("defender-speed-stop", 0);
+    EXPECT_TRUE(d->ballShouldMove) << "zones are ignored once the game is done";
+}
+
+TEST_F(DefenderModeTest, EnemyDataTheEnemyCannotUseIsCorrectedAtLoad) {
+    loadGame();
+    LevelItemEnemy* e = makeEnemy(P::Blue, 0);
+    BulletSettings s;
+    s.bulletFireRateRange = {0.0f, -1.0f};
+    e->bullets = {s};
+    e->checkSettings();
+    EXPECT_EQ(e->hitsMax, 1);
+    EXPECT_EQ(e->bullets[0].bulletFireRateRange, engine::Vec2(1.0f, 1.0f));
+    using T = Collectible::Type;
+    EXPECT_EQ(LevelItemEnemy::decodePowerupKinds({6.0f, 0.0f, 99.0f, -3.0f}, "test"),
+              (std::vector<T>{T::BrickPowerupGrow}))
+        << "slots naming no kind are left out";
 }
 
 TEST_F(DefenderModeTest, TheEndlessCruiseSpeedsUpWithHeightUpToItsCap) {
