@@ -6,6 +6,7 @@
 enum class LevelLayoutStyle : int32_t {
     StackVertical = 0,
     StackVerticalInverted = 7,
+    Escape = 8,
     StackVerticalNoGap = 9,
     StackVerticalConstantMotion = 13,
     StackVerticalConstantMotionInverted = 15,
