@@ -50,8 +50,8 @@ public:
     LevelItem* findFirstItem();
     // Keeps the target in frame with the ball until the ball is level with it or below.
     engine::Routine trackItemTilPassed(engine::Ref<LevelItem> targetItem);
-    // Whether the framing of the run's first obstacle is still going.
-    bool framingFirstItem() const { return mFraming.isRunning(); }
+    // The framing of the run's first obstacle, while it goes on.
+    const engine::RoutineHandle& framingRoutine() const { return mFraming; }
 
 private:
     void playTap();
