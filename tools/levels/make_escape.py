@@ -153,7 +153,8 @@ def level(tier, index, count):
     entries = [{"name": "start"}]
     since_switch = 0
     for i in range(rings):
-        name = rng.choice(TIER_POOLS[tier])
+        # The first levels keep to the gentlest ring.
+        name = rng.choice(TIER_POOLS[tier]) if tier != "easy" or index >= 3 else "ring-a"
         if i > 0:
             entries.append({"name": TIER_GAPS[tier]})
             # Fewer switchers further in: the ball keeps its colour through more rings.

@@ -206,15 +206,28 @@ TEST_F(EscapeTest, EndlessPlaysOnAndTurnsItsRings) {
 class EscapeScriptTest : public EscapeTest {
 protected:
     using Status = scriptedrun::Status;
+    // A ball that has not got lower for a few turns of the rings counts as lost, so that the tap
+    // search leaves a course that only hops in place.
     Status status() const {
-        if (deaths > 0)
+        if (deaths > 0 || stalled > 300)
             return Status::Lost;
         return mode()->gameDone ? Status::Won : Status::Going;
     }
+    void frame() {
+        frames(1);
+        if (ballY() < lowest - 0.5f) {
+            lowest = ballY();
+            stalled = 0;
+        } else {
+            ++stalled;
+        }
+    }
     void playTaps(const std::vector<int>& taps, int after) {
         scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
+            taps, after, [this] { return status(); }, [this] { frame(); });
     }
+    float lowest = 1e9f;
+    int stalled = 0;
 };
 
 TEST_F(EscapeScriptTest, FallingWithoutAHopDiesOnAColouredPart) {
@@ -230,7 +243,7 @@ TEST_F(EscapeScriptTest, HoppingOverTheColouredPartsFinishesTheFirstLevel) {
     frames(30);
     const std::string fixture = "modes/ESCAPE-finish.taps";
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }))
+        fixture, [this] { return status(); }, [this] { frame(); }, {50, 70, 100}))
         << "no taps finish the level";
     const auto taps = scriptedrun::readTaps(fixture);
     ASSERT_FALSE(taps.empty()) << fixture;
