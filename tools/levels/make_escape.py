@@ -137,9 +137,9 @@ def write_sounds():
 
 TIER_RINGS = {"easy": (3, 5), "medium": (5, 8), "hard": (8, 12)}
 TIER_POOLS = {
-    "easy": ["ring-a", "ring-a", "ring-c"],
-    "medium": ["ring-a", "ring-b", "ring-c", "ring-d"],
-    "hard": ["ring-b", "ring-c", "ring-d", "ring-d"],
+    "easy": ["ring-a", "ring-a", "ring-b"],
+    "medium": ["ring-a", "ring-b"],
+    "hard": ["ring-a", "ring-b", "ring-b"],
 }
 TIER_STARS = {"easy": 0.8, "medium": 0.6, "hard": 0.4}
 TIER_GAPS = {"easy": "gap-big", "medium": "gap", "hard": "gap-small"}

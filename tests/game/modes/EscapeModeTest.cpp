@@ -11,6 +11,7 @@
 #include "levels/LevelLayoutDelegateEscape.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/escape/GameModeControllerEscape.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
@@ -109,6 +110,18 @@ TEST_F(EscapeTest, ANewRunStopsTheLastRunsFramingOfTheFirstObstacle) {
         frames(1);
     frames(2);
     EXPECT_EQ(escape->framingRoutine().isRunning(), ballY() > firstItem->getPosition().y);
+}
+
+TEST_F(EscapeTest, AContinueLeavesTheBallWaitingForATapThatStartsTheFallAgain) {
+    loadEscape();
+    fallToWall();
+    escape->continueGame(nullptr);
+    EXPECT_EQ(ball()->getState(), State::Resting);
+    const float y = ballY();
+    frames(10);
+    EXPECT_NEAR(ballY(), y, 1e-3f) << "no fall before the tap";
+    EXPECT_TRUE(escape->tapStart(engine::Vec2{}));
+    EXPECT_EQ(ball()->getState(), State::EscapeBallistic);
 }
 
 TEST_F(EscapeTest, AFixedLevelLeavesItsRingsUnturned) {
@@ -250,6 +263,9 @@ TEST_F(EscapeScriptTest, HoppingOverTheColouredPartsFinishesTheFirstLevel) {
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    // The ball is not hopped on after the finish, and the camera lets it go.
+    EXPECT_FALSE(escape->gameCamera->focusObj);
+    EXPECT_FALSE(escape->gameCamera->boundaryEnabled);
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
 }
