@@ -127,9 +127,11 @@ TEST_F(EscapeTest, AContinueLeavesTheBallWaitingForATapThatStartsTheFallAgain) {
 TEST_F(EscapeTest, AFixedLevelLeavesItsRingsUnturned) {
     loadEscape();
     for (LevelItem* item = LevelLayoutModel::Instance->getNextItem(nullptr); item;
-         item = LevelLayoutModel::Instance->getNextItem(item))
-        if (dynamic_cast<LevelItemEscape*>(item))
+         item = LevelLayoutModel::Instance->getNextItem(item)) {
+        if (dynamic_cast<LevelItemEscape*>(item)) {
             EXPECT_FLOAT_EQ(item->startAngles.z, 0.0f) << item->gameObject()->name();
+        }
+    }
 }
 
 class EscapeLayoutTest : public EscapeTest {
@@ -188,6 +190,19 @@ TEST_F(EscapeLayoutTest, RingsTurnByTheirKindsStepLessThePhaseAndTakeTheUnreduce
     place(plain);
     EXPECT_TRUE(plain->flipped);
     EXPECT_FLOAT_EQ(layout.angleAccumulator, before);
+}
+
+TEST_F(EscapeLayoutTest, ACycleOfNoLengthTurnsRingsWithoutAPhase) {
+    loadEscape(0, Mode::EscapeEndless);
+    layout.updateStartPos();
+    for (float cycle : {0.0f, -2.0f}) {
+        escape->cycleTime = cycle;
+        LevelItemEscape* item = ring(EscapeModeObstacleKind::Outside);
+        const float before = layout.angleAccumulator;
+        place(item);
+        EXPECT_NEAR(item->startAngles.z, before + 107.5f, 0.05f) << cycle;
+        EXPECT_TRUE(std::isfinite(item->startAngles.z));
+    }
 }
 
 TEST_F(EscapeLayoutTest, WithoutAnEscapeModeTheCourseIsAPlainDownwardStack) {
