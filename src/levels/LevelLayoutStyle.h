@@ -7,6 +7,7 @@ enum class LevelLayoutStyle : int32_t {
     StackVertical = 0,
     StackVerticalMultipath = 5,
     StackVerticalInverted = 7,
+    Escape = 8,
     StackVerticalNoGap = 9,
     StackVerticalConstantMotion = 13,
     StackVerticalMultipathInverted = 14,
