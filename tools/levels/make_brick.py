@@ -93,7 +93,8 @@ def wall(name, x, y, w, h):
         "layer": OBSTACLE_LAYER,
         "transform": {"position": [x, y, 0]},
         "components": [
-            {"type": "BoxCollider2D", "size": [w, h]},
+            # The sliding ball's sweep does the reflecting; a solid body would wedge it in corners.
+            {"type": "BoxCollider2D", "size": [w, h], "isTrigger": True},
             {"type": "LevelItemCollider", "parent": {"ref": f"{name}-item"}},
             {"type": "LevelItemBrick", "id": f"{name}-item", "size": 0, "isBoundary": True, "hitsMax": 1,
              "colorType": GREY, "sprite": {"ref": f"{name}-art"}},
@@ -141,7 +142,7 @@ def brick_template(name, hits, shielded=False, bomb=False, internal=False):
     return {
         "name": name,
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H]},
+        "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H], "isTrigger": True},
                        {"type": "LevelItemCollider", "parent": {"ref": "item"}}, comp],
         "children": children,
     }

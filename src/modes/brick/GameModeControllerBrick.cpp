@@ -190,7 +190,8 @@ void GameModeControllerBrick::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    camera->enableBoundary(false);
+    // The field's walls are bricks of the level; the camera's edges would stop a ball dead.
+    camera->disableBoundary();
     const float height = cameraFitYMinMax.y - cameraFitYMinMax.x;
     camera->fixedFrameWidth = cameraFitWidth;
     camera->fixedFrameHeight = height;
