@@ -136,7 +136,17 @@ ColorModel::Preset GameModeControllerBrick::getStartColorWithLookAhead() {
 
 void GameModeControllerBrick::reset() {
     GameModeController::reset();
-    updateModeTitles();
+    // A new run shows the level's title again until the launch.
+    for (auto [title, shown] :
+         {std::pair{modeTitleStart.get(), showTitleStart}, {modeTitleEnd.get(), showTitleEnd}})
+        if (title) {
+            if (shown) {
+                title->gameObject()->setActive(true);
+                title->unhide();
+            } else {
+                title->hide(false);
+            }
+        }
     releaseAllGlows();
     if (prefabPool) {
         for (engine::GameObject* prefab :
