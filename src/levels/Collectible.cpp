@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "framework/Anim.h"
 #include "framework/AppModel.h"
+#include "framework/LayerModel.h"
 #include "framework/TimeModel.h"
 #include "framework/Tools.h"
 #include "items/ICollectibleDelegate.h"
@@ -117,6 +118,18 @@ bool Collectible::isActive() const {
 
 // ---- touches ----
 
+namespace {
+
+// The paddle object a collider belongs to: the one on the paddles' layer, itself or above it.
+engine::GameObject* paddleOf(engine::Collider2D* other) {
+    for (engine::Transform* t = other->transform(); t; t = t->parent())
+        if (t->gameObject()->layer() == LayerModel::GamePaddles)
+            return t->gameObject();
+    return nullptr;
+}
+
+} // namespace
+
 void Collectible::onTriggerEnter2D(engine::Collider2D* other) {
     triggerEntered(other, mCol.get());
 }
@@ -129,7 +142,11 @@ void Collectible::triggerEntered(engine::Collider2D* other, engine::Collider2D* 
             gameDelegate->collectItem(this, ball, nullptr);
             return;
         }
-    // No paddle kind exists in this build's modes yet; a paddle's touch collects nothing.
+    if (collectMode == CollectMode::Paddle || collectMode == CollectMode::BothBallAndPaddle)
+        if (engine::GameObject* pad = paddleOf(other); pad && gameDelegate) {
+            gameDelegate->collectItem(this, nullptr, pad);
+            return;
+        }
     if (allowPhysicalObstacleCollects && gameDelegate && other->getComponent<PhysicalObstacle>())
         gameDelegate->collectItem(this, nullptr, nullptr);
 }

@@ -63,6 +63,14 @@ void LevelItemBrick::resetContacts() {
     enableAllSprites();
 }
 
+void LevelItemBrick::updateColors() {
+    LevelItem::updateColors();
+    if (isBoundary)
+        return;
+    const engine::Color c = ColorModel::getColor(colorType, false);
+    forEachSprite([&](engine::SpriteRenderer& r) { r.color = c; });
+}
+
 void LevelItemBrick::reset() {
     LevelItem::reset();
     resetContacts();

@@ -68,6 +68,8 @@ public:
     void forceKill();
     void resetContacts();
     void reset() override;
+    // Its images in its own colour of the present palette; walls keep their own look.
+    void updateColors() override;
     void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
     engine::Vec3 getBrickPosition() const;
 

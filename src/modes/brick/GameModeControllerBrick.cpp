@@ -1,0 +1,612 @@
+#include "modes/brick/GameModeControllerBrick.h"
+
+#include <algorithm>
+
+#include "audio/AudioModel.h"
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/AlertDialog.h"
+#include "framework/Extensions.h"
+#include "framework/PrefabPool.h"
+#include "framework/RandomModel.h"
+#include "framework/TimeModel.h"
+#include "levels/LevelItemBrick.h"
+#include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutDelegateGrid.h"
+#include "obstacles/IGameControllerDelegate.h"
+#include "obstacles/IGameEffects.h"
+#include "obstacles/ObstacleDamageModel.h"
+#include "play/ColorBall.h"
+#include "play/ColorPaddle.h"
+#include "play/GameTimerView.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/SettingsModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerBrick);
+ENGINE_REGISTER_COMPONENT(GameModeControllerBrick2);
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// A grey burst for a shield that breaks while its brick stays.
+const engine::Color kShieldGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+std::vector<LevelItemBrick*> activeBricks() {
+    std::vector<LevelItemBrick*> out;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* brick = dynamic_cast<LevelItemBrick*>(item))
+            out.push_back(brick);
+    return out;
+}
+
+// A broken brick stays in the level, invisible, with its colliders off until the next run.
+void enableBrickColliders(LevelItemBrick* brick, bool on) {
+    for (auto* c : brick->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
+        c->setEnabled(on);
+}
+
+} // namespace
+
+void GameModeControllerBrick::onEnable() {
+    ManagedUpdateController::RegisterLateUpdate(this);
+}
+
+void GameModeControllerBrick::onDisable() {
+    ManagedUpdateController::UnregisterLateUpdate(this);
+}
+
+// ---- set-up ----
+
+void GameModeControllerBrick::init() {
+    instance = this;
+    GameModeController::init();
+    if (!prefabPool)
+        prefabPool = std::make_unique<PrefabPool>(gameObject());
+    killBricks.clear();
+    killBricks.reserve(4);
+    delayKillBricks.clear();
+    delayKillBricks.reserve(4);
+    mBombs.clear();
+    brickGlows.clear();
+    activePowerups.clear();
+    for (LevelItemBrick* brick : activeBricks())
+        brick->gameDelegate = this;
+}
+
+void GameModeControllerBrick::spawnPaddle() {
+    if (!activePaddle) {
+        if (!paddlePrefab)
+            return;
+        activePaddle = engine::instantiate(paddlePrefab.get());
+    }
+    activePaddle->setActive(true);
+    if (ColorPaddle* pad = paddle()) {
+        pad->setDelegate(this);
+        pad->teleport(getPaddleStartPosition());
+        // Whether the ball takes the paddle's colour is asked per bounce.
+        pad->swapAnyBallColor = false;
+    }
+}
+
+ColorPaddle* GameModeControllerBrick::paddle() const {
+    return activePaddle ? activePaddle->getComponentInChildren<ColorPaddle>(true) : nullptr;
+}
+
+void GameModeControllerBrick::trackBall(bool firstBall) {
+    if (!activeBall)
+        activeBall = spawnNewBall();
+    else
+        activeBall->Activate();
+    stopAutoTap();
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+    activeBall->ballSpeedDelegate = this;
+    if (!firstBall)
+        return;
+    lastCollectedItem = nullptr;
+    lastSafeColor = getStartColorWithLookAhead();
+    activeBall->setColor(lastSafeColor);
+    activeBall->teleport(getBallStartPosition());
+    activeBall->setSlideSpeedStep(0, 0.0f, false);
+    lastSafePos = activeBall->getPosition();
+}
+
+void GameModeControllerBrick::autoTapBall() {
+    // Nothing hops once the level is won.
+    if (activeBall) {
+        activeBall->pause(true);
+        activeBall->Deactivate();
+    }
+}
+
+ColorModel::Preset GameModeControllerBrick::getStartColorWithLookAhead() {
+    startColor = startItem ? startItem->endlessForceSwitch : ColorModel::Preset::Blue;
+    if (startColor == ColorModel::Preset::None || startColor == ColorModel::Preset::Grey)
+        startColor = ColorModel::Preset::Blue;
+    return getStartColorNoLookAhead();
+}
+
+void GameModeControllerBrick::reset() {
+    GameModeController::reset();
+    // A new run shows the level's title again until the launch.
+    for (auto [title, shown] :
+         {std::pair{modeTitleStart.get(), showTitleStart}, {modeTitleEnd.get(), showTitleEnd}})
+        if (title) {
+            if (shown) {
+                title->gameObject()->setActive(true);
+                title->unhide();
+            } else {
+                title->hide(false);
+            }
+        }
+    releaseAllGlows();
+    if (prefabPool) {
+        for (engine::GameObject* prefab :
+             {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
+              powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
+              powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
+              powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+            if (prefab)
+                prefabPool->deactivateAll(prefab);
+        for (const auto& row : starSchedule)
+            if (row.prefab)
+                prefabPool->deactivateAll(row.prefab.get());
+    }
+    activePowerups.clear();
+    killBricks.clear();
+    mBombs.clear();
+    mBroken.clear();
+    delayKillBricks.clear();
+    bricksMax = 0;
+    for (LevelItemBrick* brick : activeBricks()) {
+        brick->gameDelegate = this;
+        if (brick->isBoundary)
+            continue;
+        brick->reset();
+        enableBrickColliders(brick, true);
+        if (!brick->isInternalBoundary)
+            ++bricksMax;
+        if (brick->forcePowerup)
+            addGlow(brick);
+    }
+    bricksRemain = bricksMax;
+    bricksHitAudioDelay = 0.0f;
+    startDropClock();
+    chooseRandomTable();
+}
+
+void GameModeControllerBrick::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    warmupPrefabs();
+    if (!modeTutorialPrefab)
+        return;
+    // Both brick series share one tutorial; a forced one is neither read nor marked.
+    if (!forceTutorial && SettingsModel::checkCheckpoint(tutorialMode(), false))
+        return;
+    showModeTutorial(modeTutorialPrefab.get(), true, tutorialParent, modeTutorial);
+    if (!forceTutorial)
+        SettingsModel::markCheckpoint(tutorialMode());
+}
+
+void GameModeControllerBrick::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (!camera)
+        return;
+    // The field's walls are bricks of the level; the camera's edges would stop a ball dead.
+    camera->disableBoundary();
+    const float height = cameraFitYMinMax.y - cameraFitYMinMax.x;
+    camera->fixedFrameWidth = cameraFitWidth;
+    camera->fixedFrameHeight = height;
+    camera->fixedOffset = {0.0f, cameraFitYMinMax.x + height * 0.5f, 0.0f};
+    camera->trackObject(nullptr);
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Fixed);
+    camera->fixedPositionNeedsUpdate = true;
+    camera->requestBoundaryUpdate();
+}
+
+void GameModeControllerBrick::beginGame() {
+    spawnPaddle();
+    trackBall(true);
+    gameActive = true;
+    gameStarted = true;
+    if (activeBall)
+        activeBall->startSimulation();
+}
+
+void GameModeControllerBrick::setupLayoutDelegate() {
+    layoutDelegate = std::make_shared<LevelLayoutDelegateGrid>();
+}
+
+void GameModeControllerBrick::setupStartItem(engine::GameObject* obstacleParent) {
+    GameModeController::setupStartItem(obstacleParent);
+    startItemBrick = dynamic_cast<LevelItemStartBrick*>(startItem.get());
+    const float difficulty = startItem ? std::clamp(startItem->customDifficulty / 100.0f, 0.0f, 1.0f) : 0.0f;
+    ballSpeedBase = ballSpeedMinMax.x + (ballSpeedMinMax.y - ballSpeedMinMax.x) * difficulty;
+}
+
+Vec3 GameModeControllerBrick::getPaddleStartPosition() {
+    if (startItemBrick)
+        return startItemBrick->transform()->transformPoint(startItemBrick->paddleOffset);
+    if (startItem)
+        return startItem->transform()->transformPoint(startItem->ballOffset);
+    return {};
+}
+
+void GameModeControllerBrick::prepareTimer(GameTimerView* view) {
+    timerView = view;
+    if (view)
+        view->setScore(0.0f, false);
+}
+
+void GameModeControllerBrick::warmupPrefabs() {
+    GameModeController::warmupPrefabs();
+    if (!prefabPool)
+        prefabPool = std::make_unique<PrefabPool>(gameObject());
+    prefabPool->warmup(brickBreakPrefab.get(), 4);
+    prefabPool->warmup(powerupLostPrefab.get(), 4);
+    for (engine::GameObject* prefab :
+         {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
+          powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
+          powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
+          powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+        prefabPool->warmup(prefab, 1);
+}
+
+// ---- input ----
+
+bool GameModeControllerBrick::dragStart(engine::GameObject*, Vec3, Vec2 screenPos) {
+    ColorPaddle* pad = paddle();
+    const float x0 = pad && pad->body() ? pad->body()->position().x : 0.0f;
+    if (pad)
+        pad->dragStart(screenPos);
+    bool flip = false;
+    const std::vector<engine::Ref<ColorBall>> balls = activeBalls;
+    for (const auto& ball : balls) {
+        if (!ball || ball->getState() != ColorBall::BallState::Resting)
+            continue;
+        if (modeTutorial && modeTutorial->isShown())
+            modeTutorial->hide(true);
+        if (modeTitleStart && showTitleStart)
+            modeTitleStart->hide(true);
+        const bool left = pad && pad->dragTarget.x < x0;
+        float x = left ? -ballStartDir.x : ballStartDir.x;
+        if (flip)
+            x = -x;
+        flip = !flip;
+        ball->slideTo(Vec2{x, ballStartDir.y}.normalized());
+        startDropClock();
+    }
+    return true;
+}
+
+bool GameModeControllerBrick::dragUpdate(engine::GameObject*, Vec3, Vec2 screenPos) {
+    if (ColorPaddle* pad = paddle())
+        pad->dragUpdate(screenPos);
+    return true;
+}
+
+bool GameModeControllerBrick::dragEnd(engine::GameObject*, Vec3, Vec2 screenPos) {
+    if (ColorPaddle* pad = paddle())
+        pad->dragEnd(screenPos);
+    return true;
+}
+
+// ---- continues and failure ----
+
+bool GameModeControllerBrick::shouldContinue(GameSessionPrismhop* game, LevelItem*) {
+    clearField(true);
+    if (!game)
+        return false;
+    const float broken =
+        bricksMax > 0 ? static_cast<float>(bricksMax - bricksRemain) / static_cast<float>(bricksMax) : 0.0f;
+    return broken >= levelContinueScoreTarget / 100.0f;
+}
+
+void GameModeControllerBrick::continueGame(LevelItem*) {
+    LevelItem::resetAllOnContinue();
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+    if (ColorPaddle* pad = paddle()) {
+        pad->teleport(getPaddleStartPosition());
+        pad->resetPowerups();
+    }
+    lastSafeColor = getStartColorWithLookAhead();
+    activeBall->setColor(lastSafeColor);
+    activeBall->teleport(getBallStartPosition());
+    activeBall->setSlideSpeedStep(0, 0.0f, false);
+    activeBall->setResting();
+}
+
+engine::GameObject* GameModeControllerBrick::gameContinued(bool backgroundContinue) {
+    engine::GameObject* fx = GameModeController::gameContinued(backgroundContinue);
+    if (!backgroundContinue && activeBall)
+        activeBall->unpause();
+    return fx;
+}
+
+void GameModeControllerBrick::levelFailed() {
+    clearField(true);
+}
+
+void GameModeControllerBrick::clearField(bool stars) {
+    for (const auto& obj : activePowerups) {
+        if (!obj || !obj->activeInHierarchy())
+            continue;
+        engine::GameObject* fx = spawnEffect(powerupLostPrefab.get(), obj->transform()->position());
+        if (auto* s = obj->getComponentInChildren<engine::SpriteRenderer>(false))
+            tintEffect(fx, s->color);
+        obj->setActive(false);
+    }
+    activePowerups.clear();
+    if (stars)
+        for (Collectible* c : Collectible::ActiveSpawners)
+            if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
+                c->collectMode != Collectible::CollectMode::Ball) {
+                tintEffect(spawnEffect(powerupLostPrefab.get(), c->transform()->position()),
+                           engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+                c->gameObject()->setActive(false);
+            }
+    for (const auto& bomb : mBombs)
+        if (bomb.brick)
+            bomb.brick->reset();
+    mBombs.clear();
+    delayKillBricks.clear();
+}
+
+// ---- bricks ----
+
+float GameModeControllerBrick::takeAudioDelay() {
+    const float d = bricksHitAudioDelay;
+    bricksHitAudioDelay += RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
+    return d;
+}
+
+bool GameModeControllerBrick::isActiveBrick(const LevelItemBrick* brick) const {
+    return brick && brick->gameObject()->activeInHierarchy() &&
+           std::find(mBroken.begin(), mBroken.end(), brick) == mBroken.end() &&
+           std::find(LevelItem::ActiveItems.begin(), LevelItem::ActiveItems.end(), brick) !=
+               LevelItem::ActiveItems.end();
+}
+
+bool GameModeControllerBrick::inBreakQueue(const LevelItemBrick* brick) const {
+    return std::any_of(killBricks.begin(), killBricks.end(),
+                       [brick](const engine::Ref<LevelItemBrick>& b) { return b.get() == brick; });
+}
+
+void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* brick) {
+    ColorBall* ball = ColorBall::of(hit);
+    if (!ball || !brick)
+        return;
+    const bool invincible = ball->isInvincible();
+    const bool forceKill = invincible || ball->getColorType() == brick->colorType;
+    const bool broken = brick->addHit(forceKill, 1);
+    if (!broken) {
+        const float d = takeAudioDelay();
+        if (audioModel)
+            audioModel->Play(audioModel->ballBounceBrick.get());
+        if (brick->isShielded() && invincible) {
+            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
+            brick->breakShield();
+            if (audioModel)
+                audioModel->Play(audioModel->brickBreak.get(), d);
+        } else if (audioModel) {
+            audioModel->Play(audioModel->brickCrack.get(), d);
+        }
+        return;
+    }
+    if (inBreakQueue(brick) || !isActiveBrick(brick))
+        return;
+    if (audioModel)
+        audioModel->Play(audioModel->ballBounceBrick.get());
+    if (!brick->isBombBrick || invincible) {
+        killBricks.emplace_back(brick);
+        return;
+    }
+    const bool waiting = std::any_of(mBombs.begin(), mBombs.end(),
+                                     [brick](const DelayedBomb& b) { return b.brick.get() == brick; });
+    if (waiting)
+        return;
+    mBombs.push_back({brick, bombBrickExplodeDelay});
+    delayKillBricks.emplace_back(brick);
+}
+
+void GameModeControllerBrick::ballHitBoundary(IColorBall*, LevelItemBrick*) {
+    if (audioModel)
+        audioModel->Play(audioModel->ballBounceBoundary.get());
+}
+
+void GameModeControllerBrick::ballHitPaddle(IColorBall*, ColorPaddle*, bool, ColorModel::Preset,
+                                            ColorModel::Preset, float) {
+    AudioModel::TriggerImpact(AudioModel::Impact::Light);
+    if (audioModel)
+        audioModel->Play(audioModel->ballBouncePaddle.get());
+}
+
+void GameModeControllerBrick::brickDamaged(LevelItemBrick* brick, ObstacleDamageModel* dmg) {
+    if (dmg)
+        damageBrick(brick, dmg->forceKill, dmg->damage);
+}
+
+void GameModeControllerBrick::damageBrick(LevelItemBrick* brick, bool forceKill, int damage) {
+    if (!brick || !isActiveBrick(brick))
+        return;
+    const bool broken = brick->addHit(forceKill, damage);
+    const float d = takeAudioDelay();
+    if (!broken) {
+        if (brick->isShielded()) {
+            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
+            brick->breakShield();
+            if (audioModel)
+                audioModel->Play(audioModel->brickBreak.get(), d);
+        } else if (audioModel) {
+            audioModel->Play(audioModel->brickCrack.get(), d);
+        }
+        return;
+    }
+    if (audioModel)
+        audioModel->Play(audioModel->brickHitByDamageable.get(), d);
+    if (!inBreakQueue(brick))
+        killBricks.emplace_back(brick);
+}
+
+bool GameModeControllerBrick::canRecolorBall(ColorPaddle* pad, IColorBall* hit) {
+    if (activeBalls.size() <= 1)
+        return true;
+    if (!pad || !hit)
+        return false;
+    const ColorModel::Preset c = hit->getColorType();
+    return c == pad->colorL || c == pad->colorR;
+}
+
+float GameModeControllerBrick::getPaddleWidth(int step) {
+    if (step > 0 && !paddleWidthGrow.empty())
+        return paddleWidthGrow[static_cast<size_t>(
+            std::min<int>(step, static_cast<int>(paddleWidthGrow.size())) - 1)];
+    if (step < 0 && !paddleWidthShrink.empty())
+        return paddleWidthShrink[static_cast<size_t>(
+            std::min<int>(-step, static_cast<int>(paddleWidthShrink.size())) - 1)];
+    return paddleWidth;
+}
+
+int GameModeControllerBrick::getPaddleSizeStep(int step) {
+    if (step > 0)
+        return std::min(step, static_cast<int>(paddleWidthGrow.size()));
+    if (step < 0)
+        return -std::min(-step, static_cast<int>(paddleWidthShrink.size()));
+    return 0;
+}
+
+float GameModeControllerBrick::getSpeedForStep(int step) {
+    if (step <= 0 || ballSpeedupSteps.empty())
+        return ballSpeedBase;
+    const size_t k = static_cast<size_t>(std::min(step, static_cast<int>(ballSpeedupSteps.size())));
+    return ballSpeedBase + ballSpeedupSteps[k - 1];
+}
+
+int GameModeControllerBrick::limitSpeedSteps(int targetStep) {
+    return std::clamp(targetStep, 0, static_cast<int>(ballSpeedupSteps.size()));
+}
+
+// ---- the break queue ----
+
+void GameModeControllerBrick::ManagedLateUpdate() {
+    runBombs();
+    processBreakQueue();
+    bricksHitAudioDelay = 0.0f;
+}
+
+void GameModeControllerBrick::runBombs() {
+    if (mBombs.empty())
+        return;
+    const float dt = TimeModel::Instance().deltaTime(TimeModel::Channel::Level);
+    std::vector<engine::Ref<LevelItemBrick>> due;
+    for (auto it = mBombs.begin(); it != mBombs.end();) {
+        it->timeLeft -= dt;
+        if (it->timeLeft > 0.0f) {
+            ++it;
+            continue;
+        }
+        due.push_back(it->brick);
+        it = mBombs.erase(it);
+    }
+    for (const auto& brick : due) {
+        delayKillBricks.erase(std::remove(delayKillBricks.begin(), delayKillBricks.end(), brick),
+                              delayKillBricks.end());
+        if (!isActiveBrick(brick.get()))
+            continue;
+        damageBrick(brick.get(), true, 99);
+    }
+}
+
+void GameModeControllerBrick::processBreakQueue() {
+    if (killBricks.empty())
+        return;
+    const size_t n = killBricks.size();
+    const int remainBefore = bricksRemain;
+    float a = 0.0f;
+    // A break can queue nothing new, but keep the list steady while it is walked.
+    const std::vector<engine::Ref<LevelItemBrick>> queue = killBricks;
+    for (const auto& brick : queue) {
+        if (!isActiveBrick(brick.get()))
+            continue;
+        const bool shieldOnly = brick->isShielded();
+        a = breakBrick(brick.get(), a);
+        if (!shieldOnly)
+            dropFromBrick(brick.get(), static_cast<int>(n) < remainBefore);
+    }
+    killBricks.clear();
+    if (bricksRemain <= 0 && !gameDone && gameActive)
+        completeLevel();
+}
+
+float GameModeControllerBrick::breakBrick(LevelItemBrick* brick, float delay) {
+    releaseGlow(brick);
+    if (audioModel)
+        audioModel->Play(audioModel->brickBreak.get(), delay);
+    const float g = RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
+    if (brick->isShielded()) {
+        brick->breakShield();
+        return delay + g;
+    }
+    brick->forceKill();
+    engine::GameObject* fx = spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition());
+    if (recolorBrickBreak)
+        tintEffect(fx, ColorModel::getColor(brick->colorType, false));
+    if (!brick->isInternalBoundary)
+        --bricksRemain;
+    enableBrickColliders(brick, false);
+    mBroken.push_back(brick);
+    return delay + g;
+}
+
+void GameModeControllerBrick::completeLevel() {
+    ColorBall* first = activeBalls.empty() ? nullptr : activeBalls.front().get();
+    if (first && IGameEffects::active)
+        IGameEffects::active->spawnLevelDone(first->transform());
+    endAllSpikes();
+    clearField(false);
+    for (const auto& ball : activeBalls)
+        if (ball) {
+            ball->pause(true);
+            ball->Deactivate();
+        }
+    activeBalls.clear();
+    if (gameDelegate)
+        gameDelegate->levelComplete(nullptr, 1.3f, nullptr);
+    // Stars still falling count as caught.
+    const std::vector<Collectible*> spawners = Collectible::ActiveSpawners;
+    for (Collectible* c : spawners)
+        if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
+            c->collectMode != Collectible::CollectMode::Ball && c->gameObject()->activeInHierarchy())
+            c->autoCollect();
+}
+
+// ---- effects ----
+
+engine::GameObject* GameModeControllerBrick::spawnEffect(engine::GameObject* prefab, Vec3 pos) {
+    if (!prefab || !prefabPool)
+        return nullptr;
+    engine::GameObject* fx = prefabPool->getInstance(prefab);
+    if (fx)
+        fx->transform()->setPosition(pos);
+    return fx;
+}
+
+void GameModeControllerBrick::tintEffect(engine::GameObject* fx, engine::Color colour) {
+    if (!fx)
+        return;
+    for (auto* s : fx->getComponentsInChildren<engine::SpriteRenderer>(true))
+        s->color = colour;
+    for (auto* p : fx->getComponentsInChildren<engine::ParticleSystem>(true))
+        p->main.startColor = colour;
+}

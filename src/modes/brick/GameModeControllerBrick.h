@@ -1,0 +1,250 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/anim/AnimationCurve.h"
+#include "framework/ManagedUpdateController.h"
+#include "levels/Collectible.h"
+#include "levels/ICollideGameDelegate.h"
+#include "play/ColorBallDelegates.h"
+#include "play/GameModeController.h"
+
+class AlertDialog;
+class ColorPaddle;
+class GameTimerView;
+class LevelItemBrick;
+class LevelItemStartBrick;
+class ModeAudioModelBrick;
+
+// The brick-breaker on one fixed screen. The player drags the two-coloured paddle along the bottom;
+// the first drag launches the ball, which slides at a constant speed and reflects off the walls,
+// the bricks and the paddle. The half of the paddle it meets gives it its colour, so the player picks
+// the colour of the next strike: a brick breaks at once under a ball of its own colour, after its
+// hits otherwise. Broken bricks may drop power-ups that the paddle catches. The level is won when the
+// last counted brick breaks; a ball is lost only through the kill zone below the paddle.
+//
+// Spread over files by concern: GameModeControllerBrick.cpp (set-up, input, bricks, the break
+// queue, completion, continues), GameModeControllerBrickPowerups.cpp (drops and power-ups).
+class GameModeControllerBrick : public GameModeController,
+                                public ICollideGameDelegate,
+                                public IBallSpeedDelegate,
+                                public IPowerupGameDelegate,
+                                public IManagedLateUpdate {
+public:
+    static inline engine::Ref<GameModeControllerBrick> instance;
+
+    engine::Ref<ModeAudioModelBrick> audioModel;
+    engine::Vec2 multiBrickAudioDelays{0.05f, 0.2f};
+    engine::Ref<GameTimerView> timerView;
+    bool forceTutorial = false;
+    engine::Ref<engine::GameObject> modeTutorialPrefab;
+    engine::Ref<engine::GameObject> tutorialParent;
+    engine::Ref<AlertDialog> modeTutorial;
+    float cameraFitWidth = 8.0f;
+    engine::Vec2 cameraFitYMinMax{-3.0f, 10.0f};
+    engine::Vec3 ballStartDir{0.707f, 0.707f, 0.0f};
+    engine::Vec2 ballSpeedMinMax{8.0f, 10.0f};
+    float ballSpeedBase = 8.0f;
+    float ballSlowdownTime = 4.0f;
+    float ballSlowdownSpeed = 2.0f;
+    float ballSpeedupTime = 6.0f;
+    std::vector<float> ballSpeedupSteps;
+    engine::Vec3 paddleLimits{8.0f, 0.0f, 0.0f};
+    float paddleWidth = 2.0f;
+    std::vector<float> paddleWidthGrow;
+    std::vector<float> paddleWidthShrink;
+    float bombBrickExplodeDelay = 0.5f;
+
+    // ---- power-ups ----
+    std::vector<Collectible::Type> randomPowerups;
+    std::vector<float> randomWeights;
+    std::vector<Collectible::Type> randomPowerupsCurrent;
+    std::vector<float> randomWeightsCurrent;
+    engine::Ref<engine::GameObject> powerupPrefabGrow;
+    engine::Ref<engine::GameObject> powerupPrefabShrink;
+    engine::Ref<engine::GameObject> powerupPrefabFast;
+    engine::Ref<engine::GameObject> powerupPrefabSlow;
+    engine::Ref<engine::GameObject> powerupPrefabMultiball;
+    engine::Ref<engine::GameObject> powerupPrefabShooter;
+    engine::Ref<engine::GameObject> powerupPrefabSpike;
+    engine::Ref<engine::GameObject> powerupPrefabSwitch;
+    engine::Ref<engine::GameObject> powerupPrefabMagnet;
+    engine::Ref<engine::GameObject> powerupPrefabReset;
+    float spikePowerupTime = 10.0f;
+    engine::Ref<engine::GameObject> spikeBallPrefab;
+    engine::Ref<engine::GameObject> brickContainsPowerupPrefab;
+    // Percent when the drop clock starts and once the ramp is over.
+    engine::Vec2 powerupChance{0.0f, 10.0f};
+    float powerupChanceRampTime = 60.0f;
+    engine::AnimationCurve powerupChanceRamp;
+    bool powerupChanceReset = false;
+    float lastPowerupTime = 0.0f;
+    // Falling speed of the power-ups and stars a broken brick drops.
+    float dropFallSpeed = 3.0f;
+    std::vector<engine::Ref<engine::GameObject>> activePowerups;
+    std::map<const engine::GameObject*, engine::Ref<engine::GameObject>> brickGlows;
+
+    engine::Ref<engine::GameObject> brickBreakPrefab;
+    engine::Ref<engine::GameObject> powerupLostPrefab;
+    bool recolorBrickBreak = true;
+    std::vector<engine::Ref<LevelItemBrick>> killBricks;
+    std::vector<engine::Ref<LevelItemBrick>> delayKillBricks;
+    engine::Ref<LevelItemStartBrick> startItemBrick;
+    int bricksRemain = 0;
+    int bricksMax = 0;
+    float bricksHitAudioDelay = 0.0f;
+
+    template <class F> static void fields(F& f) {
+        GameModeController::fields(f);
+        f("audioModel", &GameModeControllerBrick::audioModel);
+        f("multiBrickAudioDelays", &GameModeControllerBrick::multiBrickAudioDelays);
+        f("forceTutorial", &GameModeControllerBrick::forceTutorial);
+        f("modeTutorialPrefab", &GameModeControllerBrick::modeTutorialPrefab);
+        f("cameraFitWidth", &GameModeControllerBrick::cameraFitWidth);
+        f("cameraFitYMinMax", &GameModeControllerBrick::cameraFitYMinMax);
+        f("ballStartDir", &GameModeControllerBrick::ballStartDir);
+        f("ballSpeedMinMax", &GameModeControllerBrick::ballSpeedMinMax);
+        f("ballSlowdownTime", &GameModeControllerBrick::ballSlowdownTime);
+        f("ballSlowdownSpeed", &GameModeControllerBrick::ballSlowdownSpeed);
+        f("ballSpeedupTime", &GameModeControllerBrick::ballSpeedupTime);
+        f("ballSpeedupSteps", &GameModeControllerBrick::ballSpeedupSteps);
+        f("paddleLimits", &GameModeControllerBrick::paddleLimits);
+        f("paddleWidth", &GameModeControllerBrick::paddleWidth);
+        f("paddleWidthGrow", &GameModeControllerBrick::paddleWidthGrow);
+        f("paddleWidthShrink", &GameModeControllerBrick::paddleWidthShrink);
+        f("bombBrickExplodeDelay", &GameModeControllerBrick::bombBrickExplodeDelay);
+        f("randomPowerups", &GameModeControllerBrick::randomPowerups);
+        f("randomWeights", &GameModeControllerBrick::randomWeights);
+        f("powerupPrefabGrow", &GameModeControllerBrick::powerupPrefabGrow);
+        f("powerupPrefabShrink", &GameModeControllerBrick::powerupPrefabShrink);
+        f("powerupPrefabFast", &GameModeControllerBrick::powerupPrefabFast);
+        f("powerupPrefabSlow", &GameModeControllerBrick::powerupPrefabSlow);
+        f("powerupPrefabMultiball", &GameModeControllerBrick::powerupPrefabMultiball);
+        f("powerupPrefabShooter", &GameModeControllerBrick::powerupPrefabShooter);
+        f("powerupPrefabSpike", &GameModeControllerBrick::powerupPrefabSpike);
+        f("powerupPrefabSwitch", &GameModeControllerBrick::powerupPrefabSwitch);
+        f("powerupPrefabMagnet", &GameModeControllerBrick::powerupPrefabMagnet);
+        f("powerupPrefabReset", &GameModeControllerBrick::powerupPrefabReset);
+        f("spikePowerupTime", &GameModeControllerBrick::spikePowerupTime);
+        f("spikeBallPrefab", &GameModeControllerBrick::spikeBallPrefab);
+        f("brickContainsPowerupPrefab", &GameModeControllerBrick::brickContainsPowerupPrefab);
+        f("powerupChance", &GameModeControllerBrick::powerupChance);
+        f("powerupChanceRampTime", &GameModeControllerBrick::powerupChanceRampTime);
+        f("powerupChanceRamp", &GameModeControllerBrick::powerupChanceRamp);
+        f("powerupChanceReset", &GameModeControllerBrick::powerupChanceReset);
+        f("dropFallSpeed", &GameModeControllerBrick::dropFallSpeed);
+        f("brickBreakPrefab", &GameModeControllerBrick::brickBreakPrefab);
+        f("powerupLostPrefab", &GameModeControllerBrick::powerupLostPrefab);
+        f("recolorBrickBreak", &GameModeControllerBrick::recolorBrickBreak);
+    }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // ---- mode controller operations ----
+    void init() override;
+    void spawnPaddle() override;
+    void trackBall(bool firstBall) override;
+    void autoTapBall() override;
+    ColorModel::Preset getStartColorWithLookAhead() override;
+    void reset() override;
+    void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    void assignCamera(PrismhopCamera* camera) override;
+    void beginGame() override;
+    void setupLayoutDelegate() override;
+    void setupStartItem(engine::GameObject* obstacleParent) override;
+    engine::Vec3 getPaddleStartPosition() override;
+    void prepareTimer(GameTimerView* view) override;
+    void warmupPrefabs() override;
+    bool canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
+                        engine::GameObject* paddle) override;
+    void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
+    bool tapStart(engine::Vec2) override { return false; }
+    using GameModeController::tapStart;
+    bool dragStart(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
+    bool dragUpdate(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
+    bool dragEnd(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
+    bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
+    void continueGame(LevelItem* hitObstacle) override;
+    engine::GameObject* gameContinued(bool backgroundContinue) override;
+    bool ballActiveFromContinue() override { return true; }
+    bool shouldObstacleKill(ColorBall*, LevelItem*) override { return false; }
+    void levelFailed() override;
+
+    // ---- bricks and the paddle ----
+    void ballHitBrick(IColorBall* ball, LevelItemBrick* brick) override;
+    void ballHitBoundary(IColorBall* ball, LevelItemBrick* brick) override;
+    void ballHitPaddle(IColorBall* ball, ColorPaddle* paddle, bool hitSideR, ColorModel::Preset hitColor,
+                       ColorModel::Preset ballColor, float passVel) override;
+    void brickDamaged(LevelItemBrick* brick, ObstacleDamageModel* dmg) override;
+    // A blast's or a damaging ball's hit.
+    void damageBrick(LevelItemBrick* brick, bool forceKill, int damage);
+    bool canRecolorBall(ColorPaddle* pad, IColorBall* ball) override;
+    engine::Vec3 getMoveLimits() override { return paddleLimits; }
+    float getPaddleWidth(int step) override;
+    int getPaddleSizeStep(int step) override;
+
+    // ---- ball speed ----
+    float getSpeedForStep(int step) override;
+    int limitSpeedSteps(int targetStep) override;
+    float getSpeedForSlowdown() override { return ballSlowdownSpeed; }
+
+    void powerupTimedOut(ColorBall* ball, Collectible::Type type, engine::GameObject* powerupObject) override;
+    void ManagedLateUpdate() override;
+
+    ColorPaddle* paddle() const;
+    // The random gap after the present sound; the next sound of this frame waits for it.
+    float takeAudioDelay();
+    // Breaks one queued brick; returns the sound delay for the next.
+    float breakBrick(LevelItemBrick* brick, float delay);
+    void processBreakQueue();
+    void completeLevel();
+    // Power-ups fade away, stars too unless the level was won, waiting bombs are cancelled.
+    void clearField(bool stars);
+
+    // ---- drops and power-ups ----
+    // The level file's table, or the mode's.
+    void chooseRandomTable();
+    void startDropClock();
+    // The spike chance in percent at the present time of the drop clock.
+    float currentDropChance();
+    void dropFromBrick(LevelItemBrick* brick, bool canDropRandom);
+    // A position of the table by weight: equal chance when the weights do not cover it; Spike
+    // without a table.
+    Collectible::Type pickWeightedPowerup();
+    static int pickWeightedIndex(const std::vector<float>& weights, size_t count, float unitRandom);
+    engine::GameObject* powerupPrefabFor(Collectible::Type type) const;
+    engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos);
+    void collectPowerup(Collectible* item);
+    ColorBall* launchNewBall(engine::Vec3 pos, ColorModel::Preset color, bool left);
+    void speedUpBalls();
+    void slowDownBalls();
+    void spawnSpikeBall(engine::Vec3 pos);
+    void endSpike(ColorBall* ball);
+    void endAllSpikes();
+    void addGlow(LevelItemBrick* brick);
+    void releaseGlow(LevelItemBrick* brick);
+    void releaseAllGlows();
+
+    bool inBreakQueue(const LevelItemBrick* brick) const;
+    // In play and not yet broken this run.
+    bool isActiveBrick(const LevelItemBrick* brick) const;
+
+protected:
+    // The brick modes share their tutorial's checkpoint.
+    virtual AppModel::Mode tutorialMode() const { return AppModel::Mode::Brick; }
+    engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
+    void tintEffect(engine::GameObject* fx, engine::Color colour);
+
+private:
+    struct DelayedBomb {
+        engine::Ref<LevelItemBrick> brick;
+        float timeLeft = 0.0f;
+    };
+    std::vector<DelayedBomb> mBombs;
+    std::vector<const LevelItemBrick*> mBroken;
+    void runBombs();
+};
+
+// The second brick series: the same rules with its own levels and look.
+class GameModeControllerBrick2 : public GameModeControllerBrick {};

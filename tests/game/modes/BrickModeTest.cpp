@@ -1,0 +1,519 @@
+#include "game/play/GameRunFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "game/modes/ScriptedRun.h"
+#include "levels/LevelItemBrick.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/brick/GameModeControllerBrick.h"
+#include "obstacles/ColorObstacle.h"
+#include "play/ColorBall.h"
+#include "play/ColorPaddle.h"
+#include "stage/PrismhopCamera.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+using P = ColorModel::Preset;
+using Type = Collectible::Type;
+
+class BrickModeTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        AppModel::ActiveMode(Mode::Brick);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+    }
+
+    GameModeControllerBrick* brick() const { return dynamic_cast<GameModeControllerBrick*>(mode()); }
+    ColorPaddle* paddle() const { return brick()->paddle(); }
+
+    std::vector<LevelItemBrick*> counted() const {
+        std::vector<LevelItemBrick*> out;
+        for (LevelItem* item : LevelItem::ActiveItems)
+            if (auto* b = dynamic_cast<LevelItemBrick*>(item); b && !b->isBoundary && !b->isInternalBoundary)
+                out.push_back(b);
+        return out;
+    }
+    LevelItemBrick* firstCounted() const {
+        auto all = counted();
+        return all.empty() ? nullptr : all.front();
+    }
+    P otherColor(P c) const { return c == P::Blue ? P::Gold : P::Blue; }
+
+    // The screen point over a world point on the play plane.
+    engine::Vec2 screenOf(engine::Vec3 world) const {
+        const engine::Vec3 s = PrismhopCamera::instance->WorldToScreen(world);
+        return {s.x, s.y};
+    }
+};
+
+TEST_F(BrickModeTest, TheFirstDragLaunchesTheBallAtTheBaseSpeedAndTheCameraFramesTheWholeField) {
+    loadGame();
+    ASSERT_NE(brick(), nullptr) << "the brick controller runs the Brick levels";
+    ASSERT_NE(paddle(), nullptr);
+    EXPECT_EQ(PrismhopCamera::instance->trackingStyle, PrismhopCamera::TrackingStyle::Fixed);
+    EXPECT_GT(brick()->bricksMax, 0);
+    EXPECT_EQ(brick()->bricksRemain, brick()->bricksMax);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    const engine::Vec3 start = ball()->getPosition();
+    frames(30);
+    EXPECT_NEAR(ball()->getPosition().y, start.y, 1e-4f) << "the ball waits for the first drag";
+
+    const engine::Vec2 at = screenOf(paddle()->transform()->position());
+    engine::Input::pointerDown(1, at);
+    frames(2);
+    engine::Input::pointerMove(1, at - engine::Vec2{60.0f, 0.0f});
+    frames(2);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Sliding);
+    EXPECT_LT(paddle()->body()->position().x, -0.3f) << "the paddle follows the finger";
+    EXPECT_NEAR(ball()->getVelocity().magnitude(), brick()->ballSpeedBase, 0.05f);
+    EXPECT_GT(ball()->getVelocity().y, 0.0f);
+    engine::Input::pointerUp(1, at);
+    frames(1);
+}
+
+// One brick met by the controller's rule: the ball's colour breaks at once, other colours count hits,
+// a shield holds off plain balls, an invincible ball breaks the shield and then the brick.
+TEST_F(BrickModeTest, BallHitsBreakBricksByColourOrByCountShieldsHoldAndBombsWait) {
+    loadGame();
+    LevelItemBrick* b = firstCounted();
+    ASSERT_NE(b, nullptr);
+    struct Case {
+        const char* what;
+        int hitsMax;
+        bool shielded, bomb, sameColour, invincible;
+        int hits;
+        bool brokenAtOnce;
+        bool bombWaits;
+    };
+    const Case cases[] = {
+        {"the ball's colour breaks a 4-hit brick at once", 4, false, false, true, false, 1, true, false},
+        {"another colour needs all four", 4, false, false, false, false, 3, false, false},
+        {"the fourth hit of another colour breaks", 4, false, false, false, false, 4, true, false},
+        {"a shield ignores plain balls", 1, true, false, true, false, 3, false, false},
+        {"an invincible ball breaks the shield, then the brick", 1, true, false, false, true, 2, true, false},
+        {"a plain ball only lights a bomb", 1, false, true, true, false, 1, false, true},
+        {"an invincible ball breaks a bomb at once", 1, false, true, false, true, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mode()->reset();
+        b->hitsMax = c.hitsMax;
+        b->isShieldedBrick = c.shielded;
+        b->isBombBrick = c.bomb;
+        b->reset();
+        const int before = brick()->bricksRemain;
+        ball()->setColor(c.sameColour ? b->colorType : otherColor(b->colorType));
+        ball()->setInvincible(c.invincible ? 100.0f : 0.0f);
+        for (int i = 0; i < c.hits; ++i)
+            brick()->ballHitBrick(ball(), b);
+        EXPECT_EQ(brick()->inBreakQueue(b), c.brokenAtOnce);
+        brick()->processBreakQueue();
+        EXPECT_EQ(brick()->bricksRemain, before - (c.brokenAtOnce ? 1 : 0));
+        EXPECT_EQ(b->sprite->isEnabled(), !c.brokenAtOnce);
+        EXPECT_EQ(brick()->delayKillBricks.size(), c.bombWaits ? 1u : 0u);
+        if (c.bombWaits) {
+            frames(20);
+            EXPECT_EQ(brick()->bricksRemain, before) << "not yet";
+            frames(20);
+            EXPECT_EQ(brick()->bricksRemain, before - 1) << "half a second after the hit";
+            EXPECT_TRUE(brick()->delayKillBricks.empty());
+        }
+        ball()->stopInvincible();
+    }
+}
+
+// Bricks broken in one frame sound one after another, each 0.05 to 0.2 s after the one before; the
+// frame that breaks the last counted bricks drops nothing at random and wins the level.
+TEST_F(BrickModeTest, OneFramesBreaksAreStaggeredAndTheLastBricksCompleteTheLevel) {
+    loadGame();
+    float a = 0.0f;
+    auto all = counted();
+    ASSERT_GE(all.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const float next = brick()->breakBrick(all[static_cast<size_t>(i)], a);
+        EXPECT_GE(next - a, 0.05f);
+        EXPECT_LE(next - a, 0.2f);
+        a = next;
+    }
+    mode()->reset();
+    brick()->powerupChance = {100.0f, 100.0f};
+    for (LevelItemBrick* b : counted()) {
+        b->forcePowerup = false;
+        ball()->setColor(b->colorType);
+        brick()->ballHitBrick(ball(), b);
+    }
+    gameEnds = 0;
+    brick()->processBreakQueue();
+    EXPECT_EQ(brick()->bricksRemain, 0);
+    EXPECT_TRUE(brick()->activePowerups.empty()) << "the winning frame drops nothing at random";
+    EXPECT_TRUE(mode()->gameDone);
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(BrickModeTest, SpeedStepsAndPaddleWidthStepsStayInsideTheirTables) {
+    loadGame();
+    auto* m = brick();
+    m->ballSpeedBase = 8.0f;
+    m->ballSpeedupSteps = {2.0f, 4.0f};
+    const std::pair<int, float> speeds[] = {{-2, 8.0f}, {0, 8.0f}, {1, 10.0f}, {2, 12.0f}, {5, 12.0f}};
+    for (auto [step, speed] : speeds)
+        EXPECT_FLOAT_EQ(m->getSpeedForStep(step), speed) << step;
+    EXPECT_EQ(m->limitSpeedSteps(5), 2);
+    EXPECT_EQ(m->limitSpeedSteps(-1), 0);
+    m->paddleWidth = 2.0f;
+    m->paddleWidthGrow = {2.6f, 3.2f};
+    m->paddleWidthShrink = {1.5f};
+    const std::pair<int, float> widths[] = {{0, 2.0f}, {1, 2.6f}, {3, 3.2f}, {-1, 1.5f}, {-4, 1.5f}};
+    for (auto [step, width] : widths)
+        EXPECT_FLOAT_EQ(m->getPaddleWidth(step), width) << step;
+    EXPECT_EQ(m->getPaddleSizeStep(7), 2);
+    EXPECT_EQ(m->getPaddleSizeStep(-7), -1);
+    m->ballSpeedupSteps.clear();
+    EXPECT_FLOAT_EQ(m->getSpeedForStep(3), 8.0f) << "no steps: always the base speed";
+}
+
+// A weighted pick over the table never leaves it: short, empty or all-zero weights fall back to an
+// equal pick, and no table at all gives nothing to index.
+TEST_F(BrickModeTest, TheWeightedPickStaysInsideTheTableWhateverItsWeights) {
+    struct Case {
+        const char* what;
+        std::vector<float> weights;
+        size_t count;
+        float random;
+        int index;
+    };
+    const Case cases[] = {
+        {"the first running sum past r", {1, 1, 2}, 3, 0.6f, 2},
+        {"the lowest value picks the first", {1, 1, 2}, 3, 0.0f, 0},
+        {"the highest picks the last", {1, 1, 2}, 3, 0.999f, 2},
+        {"all zero: equal chance", {0, 0, 0, 0}, 4, 0.6f, 2},
+        {"no weights: equal chance", {}, 3, 0.5f, 1},
+        {"more weights than entries never index past the table", {0, 0, 0, 5}, 3, 0.9f, 2},
+        {"fewer weights than entries pick among the weighted", {1}, 3, 0.9f, 0},
+        {"no table: nothing", {1, 2}, 0, 0.5f, -1},
+        {"negative weights count as none", {-5, 1}, 2, 0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int i = GameModeControllerBrick::pickWeightedIndex(c.weights, c.count, c.random);
+        EXPECT_EQ(i, c.index);
+        EXPECT_LT(i, static_cast<int>(c.count));
+    }
+}
+
+TEST_F(BrickModeTest, TheDropChanceRampsFromTheClockStart) {
+    loadGame();
+    auto* m = brick();
+    m->powerupChance = {0.0f, 10.0f};
+    m->powerupChanceRampTime = 60.0f;
+    m->powerupChanceRamp = {};
+    const float now = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level);
+    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {30.0f, 5.0f}, {60.0f, 10.0f}, {90.0f, 10.0f}};
+    for (auto [ago, chance] : cases) {
+        m->lastPowerupTime = now - ago;
+        EXPECT_NEAR(m->currentDropChance(), chance, 1e-3f) << ago;
+    }
+}
+
+// Each power-up caught by the paddle, and how it ends.
+TEST_F(BrickModeTest, CaughtPowerupsChangeThePaddleAndTheBallsAndWearOff) {
+    loadGame();
+    auto* m = brick();
+    m->ballSpeedupSteps = {2.0f, 4.0f};
+    m->paddleWidthGrow = {2.6f, 3.2f};
+    m->paddleWidthShrink = {1.5f};
+    const engine::Vec2 at = screenOf(paddle()->transform()->position());
+    engine::Input::pointerDown(1, at);
+    frames(2);
+    engine::Input::pointerUp(1, at);
+    frames(1);
+    ASSERT_EQ(ball()->getState(), ColorBall::BallState::Sliding);
+    // The balls stay in play however long the power-ups take: the floor no longer kills.
+    for (auto* kill : mode()->startItem->gameObject()->getComponentsInChildren<ColorObstacle>(true))
+        kill->gameObject()->setActive(false);
+
+    auto catchKind = [&](Type kind) {
+        engine::GameObject* obj =
+            m->spawnPowerup(kind, paddle()->transform()->position() + engine::Vec3{0, 1.2f, 0});
+        ASSERT_NE(obj, nullptr) << static_cast<int>(kind);
+        EXPECT_EQ(m->activePowerups.size(), 1u);
+        for (int i = 0; i < 60 && obj->activeInHierarchy(); ++i)
+            frames(1);
+        EXPECT_FALSE(obj->activeInHierarchy()) << "the paddle caught it";
+        EXPECT_TRUE(m->activePowerups.empty());
+    };
+
+    catchKind(Type::BrickPowerupGrow);
+    EXPECT_EQ(paddle()->currentSizeStep, 1);
+    frames(40);
+    EXPECT_NEAR(paddle()->currentWidth, 2.6f, 0.01f);
+    catchKind(Type::BrickPowerupReset);
+    EXPECT_EQ(paddle()->currentSizeStep, 0);
+    catchKind(Type::BrickPowerupShrink);
+    EXPECT_EQ(paddle()->currentSizeStep, -1);
+
+    catchKind(Type::BrickPowerupFast);
+    EXPECT_EQ(ball()->slideSpeedStep, 1);
+    seconds(4.0f);
+    catchKind(Type::BrickPowerupFast);
+    EXPECT_EQ(ball()->slideSpeedStep, 2);
+    seconds(5.0f);
+    EXPECT_EQ(ball()->slideSpeedStep, 2) << "six seconds after the latest";
+    seconds(1.5f);
+    EXPECT_EQ(ball()->slideSpeedStep, 0);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, m->ballSpeedBase);
+
+    catchKind(Type::BrickPowerupSlow);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, m->ballSlowdownSpeed);
+    seconds(4.5f);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, m->ballSpeedBase);
+
+    const size_t before = mode()->activeBalls.size();
+    catchKind(Type::BrickPowerupMultiball);
+    EXPECT_EQ(mode()->activeBalls.size(), before + 2);
+    EXPECT_EQ(mode()->activeBalls.back()->getColorType(), paddle()->colorR);
+    catchKind(Type::BrickPowerupSwitch);
+    EXPECT_EQ(mode()->activeBalls.size(), before + 6);
+
+    catchKind(Type::BrickPowerupSpike);
+    ColorBall* spike = mode()->activeBalls.back().get();
+    EXPECT_TRUE(spike->isInvincible());
+    EXPECT_EQ(spike->slideSpeedStep, 1);
+    m->powerupTimedOut(spike, Type::BrickPowerupSpike, nullptr);
+    EXPECT_FALSE(spike->isInvincible()) << "the spike wears off, the ball stays in play";
+    EXPECT_EQ(spike->slideSpeedStep, 0);
+}
+
+// A brick that holds a power-up glows and always drops one of its kinds, even in the winning frame.
+TEST_F(BrickModeTest, AForcedPowerupBrickGlowsAndDropsItsKind) {
+    loadGame();
+    auto* m = brick();
+    LevelItemBrick* b = firstCounted();
+    ASSERT_NE(b, nullptr);
+    b->forcePowerup = true;
+    b->limitPowerupTypes = {Type::BrickPowerupMultiball};
+    mode()->reset();
+    EXPECT_EQ(m->brickGlows.count(b->gameObject()), 1u);
+    ball()->setColor(b->colorType);
+    m->ballHitBrick(ball(), b);
+    m->processBreakQueue();
+    EXPECT_EQ(m->brickGlows.count(b->gameObject()), 0u) << "the glow goes with the brick";
+    ASSERT_EQ(m->activePowerups.size(), 1u);
+    auto* drop = m->activePowerups.front()->getComponent<Collectible>();
+    EXPECT_EQ(drop->type, Type::BrickPowerupMultiball);
+}
+
+// Failure clears the field: falling power-ups vanish and a waiting bomb is called off.
+TEST_F(BrickModeTest, AContinueCheckClearsTheFieldAndAllowsByTheBrokenShare) {
+    loadGame();
+    auto* m = brick();
+    m->spawnPowerup(Type::BrickPowerupGrow, {0.0f, 5.0f, 0.0f});
+    LevelItemBrick* b = firstCounted();
+    b->isBombBrick = true;
+    ball()->setColor(b->colorType);
+    m->ballHitBrick(ball(), b);
+    ASSERT_EQ(m->delayKillBricks.size(), 1u);
+    m->levelContinueScoreTarget = 50.0f;
+    EXPECT_FALSE(m->shouldContinue(game->game, nullptr)) << "too few bricks broken";
+    EXPECT_TRUE(m->activePowerups.empty());
+    EXPECT_TRUE(m->delayKillBricks.empty());
+    frames(60);
+    EXPECT_EQ(m->bricksRemain, m->bricksMax) << "the called-off bomb never breaks";
+    m->levelContinueScoreTarget = 0.0f;
+    EXPECT_TRUE(m->shouldContinue(game->game, nullptr));
+}
+
+// ---- scripted runs ----
+
+// The paddle's finger positions by frame: "frame screen-x" a line. PRISMHOP_MODES_RETIME=1 lets a
+// player who keeps the paddle under the ball find them again and writes them to the working folder.
+class BrickScriptTest : public BrickModeTest {
+protected:
+    using Status = scriptedrun::Status;
+    Status status() const {
+        if (deaths > 0)
+            return Status::Lost;
+        return mode()->gameDone ? Status::Won : Status::Going;
+    }
+    struct Move {
+        int frame;
+        float x;
+    };
+    static constexpr int kEvery = 6;
+
+    // Plays the moves; with `follow` the finger goes under the lowest ball falling toward the paddle
+    // every kEvery frames instead, and the moves made are returned.
+    std::vector<Move> play(std::vector<Move> moves, bool follow, int maxFrames) {
+        const float y = screenOf(paddle()->transform()->position()).y;
+        std::vector<Move> made;
+        size_t next = 0;
+        engine::Vec2 finger = screenOf(paddle()->transform()->position());
+        engine::Input::pointerDown(1, finger);
+        frames(1);
+        for (int f = 1; f <= maxFrames && status() == Status::Going; ++f) {
+            if (follow && f % kEvery == 0) {
+                ColorBall* low = nullptr;
+                for (const auto& b : mode()->activeBalls)
+                    if (b && b->getVelocity().y < 0.0f && (!low || b->getPosition().y < low->getPosition().y))
+                        low = b.get();
+                if (low) {
+                    // Off centre, so the bounce heads for the nearest brick still standing.
+                    const engine::Vec3 at = low->getPosition();
+                    float aim = 0.0f, best = 1e9f;
+                    for (LevelItemBrick* b : counted())
+                        if (brick()->isActiveBrick(b) && std::fabs(b->getBrickPosition().x - at.x) < best) {
+                            best = std::fabs(b->getBrickPosition().x - at.x);
+                            aim = b->getBrickPosition().x;
+                        }
+                    const float lean = std::clamp((aim - at.x) / 5.0f, -0.7f, 0.7f);
+                    const float x = std::round(screenOf(at - engine::Vec3{lean, 0, 0}).x);
+                    made.push_back({f, x});
+                    finger = {x, y};
+                    engine::Input::pointerMove(1, finger);
+                }
+            }
+            for (; !follow && next < moves.size() && moves[next].frame == f; ++next) {
+                finger = {moves[next].x, y};
+                engine::Input::pointerMove(1, finger);
+            }
+            frames(1);
+        }
+        engine::Input::pointerUp(1, finger);
+        frames(1);
+        return made;
+    }
+    static std::vector<Move> readMoves(const std::string& fixture) {
+        std::ifstream in(testsupport::fixturePath(fixture));
+        std::vector<Move> moves;
+        for (Move m; in >> m.frame >> m.x;)
+            moves.push_back(m);
+        return moves;
+    }
+};
+
+TEST_F(BrickScriptTest, TheKeptPaddleMovesClearTheFirstLevel) {
+    loadGame();
+    frames(30);
+    const std::string fixture = "modes/BRICK-finish.moves";
+    if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const auto made = play({}, true, 60 * 240);
+        ASSERT_EQ(status(), Status::Won)
+            << "following the ball did not clear the level: " << brick()->bricksRemain << " bricks left";
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const Move& m : made)
+            out << m.frame << " " << m.x << "\n";
+        return;
+    }
+    const auto moves = readMoves(fixture);
+    ASSERT_FALSE(moves.empty()) << fixture;
+    play(moves, false, moves.back().frame + 600);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(BrickScriptTest, ALaunchAndAStillPaddleLoseTheBall) {
+    loadGame();
+    frames(30);
+    // The finger goes down and stays: the paddle never moves from the middle.
+    play({}, false, 60 * 30);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), paddle()->transform()->position().y);
+}
+
+// ---- shipped content ----
+
+struct BrickMode {
+    const char* name;
+    size_t easy, medium, hard;
+};
+
+class BrickLevelsTest : public testsupport::EngineTest, public ::testing::WithParamInterface<BrickMode> {};
+
+// Every level loads with every entry resolved, keeps each item where the file puts it, counts bricks
+// to break, and no two levels of a tier are the same.
+TEST_P(BrickLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) {
+    const std::string name = GetParam().name;
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/" + name + "-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/" + name)->getComponent<ObstacleCatalog>()};
+    ASSERT_TRUE(catalogs.front());
+    const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
+        {&levels->easyLevels, GetParam().easy},
+        {&levels->medLevels, GetParam().medium},
+        {&levels->hardLevels, GetParam().hard}};
+    for (auto [tier, count] : tiers) {
+        EXPECT_EQ(tier->size(), count);
+        std::set<std::string> layouts;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            EXPECT_EQ(entries->front().name, "start");
+            int bricks = 0;
+            std::string layout;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                ASSERT_TRUE(entry.pos) << "a grid level places every item";
+                layout +=
+                    *entry.name + std::to_string(entry.pos->x) + "," + std::to_string(entry.pos->y) + ";";
+                if (auto* b = prefab->getComponent<LevelItemBrick>(); b && !b->isBoundary)
+                    ++bricks;
+            }
+            EXPECT_GE(bricks, 6);
+            layouts.insert(layout);
+        }
+        EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrickLevelsTest,
+                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
+    loadGame();
+    auto* levels = mode()->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    const auto entries = LevelLayoutLoader::Instance().loadObstacles(levels->easyLevels.front().get());
+    ASSERT_TRUE(entries);
+    std::set<std::pair<int, int>> fromFile, inPlay;
+    for (const auto& e : *entries)
+        if (e.name != "start")
+            fromFile.insert({static_cast<int>(std::lround(e.pos->x * 1000)),
+                             static_cast<int>(std::lround(e.pos->y * 1000))});
+    for (LevelItemBrick* b : counted()) {
+        const engine::Vec3 p = b->transform()->position();
+        inPlay.insert({static_cast<int>(std::lround(p.x * 1000)), static_cast<int>(std::lround(p.y * 1000))});
+    }
+    EXPECT_EQ(inPlay, fromFile);
+}
+
+} // namespace
+} // namespace runtest

@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""Writes the brick modes' content: the start item with the field's walls and the kill zone below the
+paddle, the bricks (plain, tough, shielded, bomb, wall), the paddle, the power-ups and the falling
+star, the glow of a brick that holds a power-up, the catalogues, the two mode templates (Brick and
+Brick2), and one level file for every level of their tiers (Brick 24/36/40, Brick2 20/20/20).
+
+Every item of a brick level stands where its level entry puts it. Deterministic like the classic
+script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_brick.py
+"""
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+
+BRICK_MODE, BRICK2_MODE = 7, 51
+KILL = 5
+PADDLE_LAYER = 17
+COLORS = [BLUE, GOLD, PINK, PURPLE]
+
+# The field: walls just inside the 8 units the camera frames, bricks on a grid below the top wall.
+FIELD_HALF = 4.0
+TOP_WALL_Y = 9.2
+COLUMNS = 8
+COLUMN_STEP = 0.95
+ROW_STEP = 0.45
+FIRST_ROW_Y = 4.3
+BRICK_W, BRICK_H = 0.88, 0.38
+
+# Power-up kinds as the collectible numbers them, with the look of their capsule.
+POWERUPS = {
+    "grow": (5, "#66BB6A", "arrow-wide"),
+    "shrink": (6, "#EF5350", "arrow-narrow"),
+    "fast": (7, "#FF7043", "chevron"),
+    "slow": (8, "#42A5F5", "bar"),
+    "multiball": (9, "#FFFFFF", "dots"),
+    "shooter": (10, "#90A4AE", "bar"),
+    "spike": (11, "#FFEB3B", "spike"),
+    "switch": (12, "#AB47BC", "dots"),
+    "magnet": (13, "#B0BEC5", "bar"),
+    "reset": (15, "#E0E0E0", "ring"),
+}
+
+
+def sprite_asset(name, shape):
+    write(f"sprites/{name}.shape.json", shape)
+    return {"asset": f"sprites/{name}.shape.json"}
+
+
+def shapes():
+    sprite_asset("brick-tile", {"kind": "rounded-rectangle", "width": BRICK_W, "height": BRICK_H,
+                                "cornerRadius": 0.08})
+    # The crack images darken the brick a step per hit; the renderer tints them with its colour.
+    for i, grey in enumerate(["#D8D8D8", "#B0B0B0", "#888888"], start=1):
+        sprite_asset(f"brick-tile-hit-{i}", {"kind": "rounded-rectangle", "width": BRICK_W - 0.04 * i,
+                                             "height": BRICK_H - 0.03 * i, "cornerRadius": 0.07, "color": grey})
+    sprite_asset("brick-shield", {"kind": "rounded-rectangle", "width": BRICK_W + 0.08, "height": BRICK_H + 0.08,
+                                  "cornerRadius": 0.12, "color": "#FFFFFF80"})
+    sprite_asset("brick-bomb-mark", {"kind": "circle", "radius": 0.1, "color": "#202020"})
+    sprite_asset("brick-glow", {"kind": "rounded-rectangle", "width": BRICK_W + 0.2, "height": BRICK_H + 0.2,
+                                "cornerRadius": 0.16, "color": "#FFFFFF60"})
+    sprite_asset("brick-wall", {"kind": "rectangle", "width": 1, "height": 1, "color": "#3A4A66"})
+    sprite_asset("paddle-half-left", {"kind": "polygon", "vertices": [[-1, -0.15], [0, -0.15], [0, 0.15], [-1, 0.15]]})
+    sprite_asset("paddle-half-right", {"kind": "polygon", "vertices": [[0, -0.15], [1, -0.15], [1, 0.15], [0, 0.15]]})
+    sprite_asset("powerup-capsule", {"kind": "rounded-rectangle", "width": 0.7, "height": 0.32, "cornerRadius": 0.16})
+    sprite_asset("powerup-arrow-wide", {"kind": "polygon", "vertices": [[-0.22, 0], [-0.1, 0.09], [-0.1, -0.09]],
+                                        "color": "#202020"})
+    sprite_asset("powerup-arrow-narrow", {"kind": "triangle", "width": 0.16, "height": 0.14, "rotation": 180,
+                                          "color": "#202020"})
+    sprite_asset("powerup-chevron", {"kind": "triangle", "width": 0.18, "height": 0.14, "color": "#202020"})
+    sprite_asset("powerup-bar", {"kind": "rectangle", "width": 0.3, "height": 0.06, "color": "#202020"})
+    sprite_asset("powerup-dots", {"kind": "circle", "radius": 0.06, "color": "#202020"})
+    sprite_asset("powerup-spike", {"kind": "star", "tips": 6, "radius": 0.12, "innerRadius": 0.06,
+                                   "color": "#202020"})
+    sprite_asset("powerup-ring", {"kind": "ring", "radius": 0.09, "innerRadius": 0.05, "color": "#202020"})
+    sprite_asset("spike-ball", {"kind": "star", "tips": 8, "radius": 0.3, "innerRadius": 0.17})
+
+
+def renderer(asset, order, color="#FFFFFF", **extra):
+    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
+            "sortingOrder": order}
+    comp.update(extra)
+    return comp
+
+
+def wall(name, x, y, w, h):
+    """A field wall: a brick that never breaks, so the sliding ball reflects off it."""
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": [x, y, 0]},
+        "components": [
+            # The sliding ball's sweep does the reflecting; a solid body would wedge it in corners.
+            {"type": "BoxCollider2D", "size": [w, h], "isTrigger": True},
+            {"type": "LevelItemCollider", "parent": {"ref": f"{name}-item"}},
+            {"type": "LevelItemBrick", "id": f"{name}-item", "size": 0, "isBoundary": True, "hitsMax": 1,
+             "colorType": GREY, "sprite": {"ref": f"{name}-art"}},
+        ],
+        "children": [{"name": "art", "id": f"{name}-art", "transform": {"scale": [w, h, 1]},
+                      "components": [renderer("brick-wall", 1, "#3A4A66")]}],
+    }
+
+
+def start_template():
+    field_h = TOP_WALL_Y + 3.4
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartBrick", "size": 0, "ballOffset": [0, -1.05, 0],
+                        "paddleOffset": [0, -1.4, 0], "levelChannels": 1, "titleOffset": [0, -2.4, 0],
+                        "endlessForceSwitch": BLUE}],
+        "children": [
+            wall("wall-left", -FIELD_HALF - 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
+            wall("wall-right", FIELD_HALF + 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
+            wall("wall-top", 0, TOP_WALL_Y + 0.1, FIELD_HALF * 2 + 0.4, 0.2),
+            {
+                "name": "kill-zone",
+                "layer": OBSTACLE_LAYER,
+                "transform": {"position": [0, -3.3, 0]},
+                "components": [{"type": "BoxCollider2D", "size": [12, 0.4], "isTrigger": True},
+                               {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}],
+            },
+        ],
+    }
+
+
+def brick_template(name, hits, shielded=False, bomb=False, internal=False):
+    children = [{"name": "art", "id": "art", "components": [renderer("brick-tile", 2)]}]
+    comp = {"type": "LevelItemBrick", "id": "item", "size": 0, "hitsMax": hits, "colorType": BLUE,
+            "sprite": {"ref": "art"},
+            "breakSprites": [{"asset": "sprites/brick-tile.shape.json"}] +
+                            [{"asset": f"sprites/brick-tile-hit-{i}.shape.json"} for i in range(1, min(hits, 4))],
+            "isShieldedBrick": shielded, "isBombBrick": bomb, "isInternalBoundary": internal}
+    if shielded:
+        children.append({"name": "shield", "id": "shield", "components": [renderer("brick-shield", 3)]})
+        comp["shield"] = {"ref": "shield"}
+    if bomb:
+        children.append({"name": "mark", "components": [renderer("brick-bomb-mark", 3, "#202020")]})
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H], "isTrigger": True},
+                       {"type": "LevelItemCollider", "parent": {"ref": "item"}}, comp],
+        "children": children,
+    }
+
+
+def inner_wall_template():
+    node = wall("inner-wall", 0, 0, BRICK_W, BRICK_H)
+    node["name"] = "inner-wall"
+    node.pop("transform")
+    return node
+
+
+def paddle_template(left, right):
+    return {
+        "name": "paddle",
+        "layer": PADDLE_LAYER,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+            {"type": "CapsuleCollider2D", "id": "cap", "size": [2, 0.3], "direction": 1, "isTrigger": True},
+            {"type": "ColorPaddle", "colorL": left, "colorR": right, "spriteL": {"ref": "left"},
+             "spriteR": {"ref": "right"}, "colCapFull": {"ref": "cap"}, "currentWidth": 2,
+             "widthAnimTimeMax": 0.4},
+        ],
+        "children": [
+            {"name": "left", "components": [dict(renderer("paddle-half-left", 4), id="left", drawMode=1,
+                                                 size=[1, 0.3])]},
+            {"name": "right", "components": [dict(renderer("paddle-half-right", 4), id="right", drawMode=1,
+                                                  size=[1, 0.3])]},
+        ],
+    }
+
+
+def falling(name, kind, component, children):
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "active": False,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 0, "gravityScale": 0},
+            {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+            {"type": component, "collectType": kind, "collectMode": 1, "size": 0, "autoSpawn": False,
+             "item": {"ref": "item"}},
+            # Missed: gone below the field by then.
+            {"type": "DisableFuse", "defaultFuse": 6},
+        ],
+        "children": [{"name": "item", "id": "item", "children": children}],
+    }
+
+
+def powerup_template(name, kind, colour, icon):
+    return falling(f"powerup-{name}", kind, "CollectiblePowerup", [
+        {"name": "capsule", "components": [renderer("powerup-capsule", 5, colour)]},
+        {"name": "icon", "components": [renderer(f"powerup-{icon}", 6, "#FFFFFF")]},
+    ])
+
+
+def specials(folder, left, right):
+    write(f"templates/{folder}/start.json", start_template())
+    write(f"templates/{folder}/brick-1.json", brick_template("brick-1", 1))
+    write(f"templates/{folder}/brick-2.json", brick_template("brick-2", 2))
+    write(f"templates/{folder}/brick-4.json", brick_template("brick-4", 4))
+    write(f"templates/{folder}/brick-shield.json", brick_template("brick-shield", 2, shielded=True))
+    write(f"templates/{folder}/brick-bomb.json", brick_template("brick-bomb", 1, bomb=True))
+    write(f"templates/{folder}/inner-wall.json", inner_wall_template())
+    write(f"templates/{folder}/paddle.json", paddle_template(left, right))
+
+
+def shared_templates():
+    for name, (kind, colour, icon) in POWERUPS.items():
+        write(f"templates/brick/powerup-{name}.json", powerup_template(name, kind, colour, icon))
+    write("templates/brick/star.json", falling("star", 1, "Collectible", [
+        {"name": "star", "components": [renderer("star", 5, "#FFFFFF")]}]))
+    write("templates/brick/glow.json", {"name": "glow", "active": False,
+                                        "components": [renderer("brick-glow", 1, "#FFFFFF")]})
+    write("templates/brick/spike.json", {"name": "spike", "active": False,
+                                         "components": [renderer("spike-ball", 7, "#FFFFFF")]})
+
+
+BRICKS = ["brick-1", "brick-2", "brick-4", "brick-shield", "brick-bomb", "inner-wall"]
+
+
+def catalogue(folder, title):
+    def special(name):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+    component = {
+        "type": "ObstacleCatalog",
+        "title": title,
+        "entryStart": special("start"),
+        "entryCollectStar": {"name": "star", "prefab": {"template": "brick/star"}},
+        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
+        "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
+        "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}],
+        "obstacles": [special(n) for n in BRICKS],
+    }
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
+# ---- levels ----
+
+def pattern_cells(rng, rows, shape):
+    """The grid cells (row, column) a pattern fills; row 0 is the lowest."""
+    cells = []
+    mid = (COLUMNS - 1) / 2
+    for r in range(rows):
+        for c in range(COLUMNS):
+            d = abs(c - mid)
+            keep = {
+                "wall": True,
+                "pyramid": d <= (rows - r) * 0.75 + 0.5,
+                "vee": d >= r * 0.6 - 0.5,
+                "checker": (r + c) % 2 == 0,
+                "columns": c % 3 != 2,
+                "diamond": d + abs(r - (rows - 1) / 2) <= max(rows, COLUMNS) / 2.2,
+                "stripes": r % 2 == 0,
+                "holes": rng.random() > 0.22,
+            }[shape]
+            if keep:
+                cells.append((r, c))
+    return cells
+
+
+SHAPES = {
+    "easy": ["wall", "pyramid", "stripes", "columns", "vee"],
+    "medium": ["wall", "pyramid", "checker", "columns", "diamond", "holes", "vee"],
+    "hard": ["wall", "checker", "diamond", "holes", "columns", "pyramid", "vee", "stripes"],
+}
+
+
+def brick_level(palette, tier, index, count, seed):
+    rng = random.Random(f"{seed}-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    base_rows = {"easy": 3, "medium": 5, "hard": 6}[tier]
+    rows = min(10, base_rows + int(progress * 3) + rng.randint(0, 1))
+    shape = rng.choice(SHAPES[tier])
+    cells = pattern_cells(rng, rows, shape)
+    if len(cells) < 6:
+        cells = pattern_cells(rng, rows, "wall")
+    difficulty = round(min(100, ({"easy": 0, "medium": 35, "hard": 65}[tier] + progress * 35)), 1)
+    colour_rule = rng.choice(["rows", "columns", "random", "halves"])
+    tough = {"easy": 0.1 + 0.2 * progress, "medium": 0.35 + 0.2 * progress, "hard": 0.5 + 0.3 * progress}[tier]
+    shields = {"easy": 0.0, "medium": 0.05 * progress, "hard": 0.06 + 0.08 * progress}[tier]
+    bombs = {"easy": 0.0, "medium": 0.04, "hard": 0.06}[tier]
+    walls = {"easy": 0.0, "medium": 0.0, "hard": 0.05 * progress}[tier]
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": difficulty}]
+    forced = rng.sample(range(len(cells)), k=min(len(cells), 1 + rng.randint(0, 2)))
+    kinds = [5, 7, 8, 9, 11, 12, 15] if tier != "easy" else [5, 9, 8]
+    for i, (r, c) in enumerate(cells):
+        x = round((c - (COLUMNS - 1) / 2) * COLUMN_STEP, 3)
+        y = round(FIRST_ROW_Y + r * ROW_STEP, 3)
+        colour = {
+            "rows": palette[r % len(palette)],
+            "columns": palette[(c // 2) % len(palette)],
+            "random": rng.choice(palette),
+            "halves": palette[0] if c < COLUMNS // 2 else palette[1 % len(palette)],
+        }[colour_rule]
+        roll = rng.random()
+        # Inner walls only above the lowest two rows, so the paddle's side always stays open.
+        if r >= 2 and roll < walls and i not in forced:
+            entries.append({"name": "inner-wall", "pos": {"x": x, "y": y, "z": 0}})
+            continue
+        roll = rng.random()
+        if roll < shields:
+            name = "brick-shield"
+        elif roll < shields + bombs:
+            name = "brick-bomb"
+        elif roll < shields + bombs + tough:
+            name = "brick-4" if tier == "hard" and rng.random() < 0.5 else "brick-2"
+        else:
+            name = "brick-1"
+        entry = {"name": name, "pos": {"x": x, "y": y, "z": 0}, "forceColor": colour}
+        if i in forced:
+            entry["forcePowerup"] = True
+            entry["powerupArray"] = {"x": rng.choice(kinds) + 1, "y": 0, "z": 0, "w": 0}
+        entries.append(entry)
+    return entries
+
+
+TIERS_BRICK = [("easy", 24), ("medium", 36), ("hard", 40)]
+TIERS_BRICK2 = [("easy", 20), ("medium", 20), ("hard", 20)]
+
+
+def mode_template(file, title, controller, mode, folder, catalog, background, music):
+    write(f"templates/modes/{file}.json", {
+        "name": f"{title} Mode",
+        "components": [
+            {
+                "type": controller,
+                "supportedModes": [mode],
+                "inputStyle": 1,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "ball"},
+                "paddlePrefab": {"template": f"{folder}/paddle"},
+                "startColor": BLUE,
+                "setBackgroundColor": True,
+                "backgroundColor": background,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "showTitleEnd": False,
+                "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+                "audioModel": {"ref": "sounds"},
+                "ballSpeedupSteps": [2, 4],
+                "paddleWidth": 2,
+                "paddleWidthGrow": [2.6, 3.2],
+                "paddleWidthShrink": [1.5, 1.1],
+                "randomPowerups": [5, 6, 7, 8, 9, 11, 12, 15],
+                "randomWeights": [3, 1, 1, 2, 3, 1, 1, 1],
+                **{f"powerupPrefab{name.capitalize()}": {"template": f"brick/powerup-{name}"} for name in POWERUPS},
+                "spikeBallPrefab": {"template": "brick/spike"},
+                "brickContainsPowerupPrefab": {"template": "brick/glow"},
+                "brickBreakPrefab": {"template": "fx/burst-sparks"},
+                "powerupLostPrefab": {"template": "fx/star-poof"},
+                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [mode],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": music, "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    shapes()
+    shared_templates()
+    specials("brick", BLUE, GOLD)
+    specials("brick2", PINK, PURPLE)
+    catalogue("brick", "Brick")
+    catalogue("brick2", "Brick2")
+    brick_levels = write_levels("brick", TIERS_BRICK,
+                                lambda t, i, n: brick_level([BLUE, GOLD, BLUE, GOLD, PINK, PURPLE][:2 + (t != "easy") * 2
+                                                                                                   + (t == "hard") * 2],
+                                                            t, i, n, "brick"))
+    brick2_levels = write_levels("brick2", TIERS_BRICK2,
+                                 lambda t, i, n: brick_level([PINK, PURPLE] + ([BLUE, GOLD] if t == "hard" else []),
+                                                             t, i, n, "brick2"))
+    mode_template("brick-mode", "Brick", "GameModeControllerBrick", BRICK_MODE, "brick", brick_levels, "#101828",
+                  "sounds/mode-brick")
+    mode_template("brick2-mode", "Brick2", "GameModeControllerBrick2", BRICK2_MODE, "brick2", brick2_levels,
+                  "#1E1030", "sounds/mode-brick")
