@@ -38,7 +38,10 @@ def library_part(name):
     """The moving part of a library obstacle, without its level item."""
     with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
         doc = json.load(f)
-    return copy.deepcopy(doc["children"][0])
+    part = copy.deepcopy(doc["children"][0])
+    # The mode tests no range: the culling parts, which switch colliders back on, stay out.
+    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    return part
 
 
 def star(position, name="star"):
@@ -162,12 +165,13 @@ def specials():
 # Each item: the library part guarding the stretch, where it stands along it, whether a star sits in
 # its middle, the earliest endless step, the forced colour.
 ITEMS = {
-    "ring": ("ring-4", 0.0, True, 0),
-    "square": ("square", 0.0, True, 2),
+    # A ring turning beside the path, which crosses only the outside of one arc at a time.
+    "ring": ("ring-4", 1.7, True, 0),
+    "ring-left": ("ring-4", -1.7, True, 1),
     "bar": ("color-bar", 0.0, False, 1),
     "bars": ("horizontal-bars", 0.0, False, 4),
     "cross": ("cross", -1.55, True, 6),
-    "starburst": ("starburst", 0.0, True, 8),
+    "cross-right": ("cross", 1.55, True, 8),
 }
 
 
@@ -261,21 +265,21 @@ def write_sounds():
 # ---- levels ----
 
 TIER_POOLS = {
-    "easy": ["ring", "ring", "bar", "square"],
-    "medium": ["ring", "square", "bar", "bars", "cross"],
-    "hard": ["square", "bars", "cross", "cross", "starburst", "ring"],
+    "easy": ["ring", "ring-left", "bar", "bar"],
+    "medium": ["ring", "ring-left", "bar", "bars", "cross"],
+    "hard": ["ring", "ring-left", "bars", "cross", "cross-right", "bar"],
 }
 TIER_SPEED = {"easy": (1.0, 1.0), "medium": (1.0, 1.15), "hard": (1.1, 1.35)}
 # How often a stretch brings a switcher, and how often a star.
 TIER_SWITCH = {"easy": 0.3, "medium": 0.4, "hard": 0.5}
 TIER_STAR = {"easy": 0.8, "medium": 0.65, "hard": 0.5}
 
-# The first level: three rings in a row, each with a star, the middle one with a switcher.
+# The first level: a bar, a ring and the sliding bars, each with a star, the ring with a switcher.
 FIRST_LEVEL = [
     {"name": "start"},
-    {"name": "ring-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 10}},
-    {"name": "ring-star-switch", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -12}},
-    {"name": "bar-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 8}},
+    {"name": "bar-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 10}},
+    {"name": "ring-left-star-switch", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -12}},
+    {"name": "bars-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 8}},
     {"name": "end"},
 ]
 

@@ -236,7 +236,14 @@ void GameModeControllerLaunch::getSafeParameters(LevelItem* item) {
 // ---- taps and flight ----
 
 bool GameModeControllerLaunch::tapStart(engine::Vec2) {
-    if ((tutorialParent && tutorialParent->activeInHierarchy()) || !activeBall || flying(activeBall.get()))
+    // The tutorial has no button of its own: a tap while it is up puts it away and shoots nothing,
+    // so that it never holds the run.
+    if (tutorialParent && tutorialParent->activeInHierarchy() && mTutorialDialog &&
+        mTutorialDialog->isShown()) {
+        mTutorialDialog->hide(true);
+        return false;
+    }
+    if (!activeBall || flying(activeBall.get()))
         return false;
     LevelItem* target = skipTargetAdvance ? lastTarget.get() : findNextItem();
     nextTarget = target;
