@@ -331,6 +331,8 @@ def mode_template(catalog):
                 "setBackgroundColor": True,
                 "backgroundColor": BACKGROUND,
                 "levelTitlePrefab": {"template": "hud/mode-title"},
+                # The course leaves no room under the resting ball: the level's title waits at the end.
+                "showTitleStart": False,
                 "obstacleCatalogPrefabs": [{"template": "catalogs/launch"}],
                 "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
                                   "prefab": {"template": "items/drops/bonus-star-5"}}],
