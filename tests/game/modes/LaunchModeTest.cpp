@@ -135,6 +135,31 @@ TEST_F(LaunchTest, TheBallRestsAtTheStartAimedAtTheFirstNodeAndATapFliesItThere)
     EXPECT_FALSE(items[0]->obstacleParent->activeSelf()) << "faded away";
 }
 
+TEST_F(LaunchTest, AContinueSeatsTheBallLiveOnTheLastNodeWithTheSwitchersColourAndReAimsAtTheSameTarget) {
+    loadLaunch();
+    const auto items = targets();
+    flySafely();
+    LevelItemLaunch* second = items[1];
+    ASSERT_TRUE(second->collectSwitch) << "the first level's second stretch brings a switcher";
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(launch->tapStart(Vec2{}));
+    frames(10);
+    ASSERT_EQ(launch->lastTarget.get(), second);
+    launch->continueGame(second);
+    launch->gameContinued(false);
+    const Vec3 node = items[0]->targetNode->position();
+    EXPECT_NEAR(ball()->getPosition().x, node.x, 0.05f);
+    EXPECT_NEAR(ball()->getPosition().y, node.y, 0.05f);
+    EXPECT_TRUE(ball()->isActive) << "live at once, not held until a tap";
+    const auto& offered = second->collectSwitch->colorTypes;
+    EXPECT_NE(std::find(offered.begin(), offered.end(), ball()->colorType), offered.end());
+    EXPECT_FALSE(second->collectSwitch->isAvailable()) << "the switcher's colour was given";
+    EXPECT_TRUE(launch->skipTargetAdvance);
+    ASSERT_TRUE(launch->tapStart(Vec2{}));
+    EXPECT_EQ(launch->lastTarget.get(), second) << "the same target again";
+    EXPECT_EQ(launch->nextTargetPos, second->targetNode->position());
+}
+
 TEST_F(LaunchTest, ATapDuringTheFlightOrWithTheTutorialUpIsIgnored) {
     loadLaunch();
     launch->forceTutorial = true;
