@@ -19,8 +19,9 @@ from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # 
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
-# Room above an obstacle for its switcher.
+# Room above an obstacle for its switcher, and below it for a tap or two before the ball reaches it.
 SWITCH_ROOM = 1.4
+LEAD_ROOM = 2.0
 BACKGROUND = "#3A1E08"
 
 # name: (library template, height of the parts, scale, seconds per turn of the clockwork, star inside,
@@ -54,19 +55,19 @@ def library_parts(template, turn):
 def obstacle(name, star):
     template, height, scale, turn, _, _ = OBSTACLES[name]
     parts_height = height * scale
-    size = round(parts_height + SWITCH_ROOM + 0.6, 3)
+    size = round(LEAD_ROOM + parts_height + SWITCH_ROOM + 0.3, 3)
     parts = library_parts(template, turn)
     if name == "cross-side":
         # The cross turns beside the path, so that one arm at a time sweeps across it.
         for child in parts:
             if child["name"] == "rotor":
                 child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
-    body = {"name": "body", "transform": {"position": [0, round(0.3 + parts_height / 2, 3), 0],
+    body = {"name": "body", "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0],
                                           "scale": [scale, scale, 1]}, "children": parts}
     children = [body]
     if star:
         children.append({"template": "classic/star", "name": "star",
-                         "transform": {"position": [0, round(0.3 + parts_height / 2, 3), 0]}})
+                         "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0]}})
     children.append({"template": "classic/switch-4", "name": "switch",
                      "transform": {"position": [0, round(size - SWITCH_ROOM / 2 - 0.1, 3), 0]},
                      "overrides": {"": {"Collectible": {"isSafe": True}}}})
@@ -78,8 +79,8 @@ def specials():
     write("templates/control/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
-                        "titleOffset": [0, 3.0, 0], "endlessForceSwitch": RANDOM}],
+        "components": [{"type": "LevelItemStart", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
+                        "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},
             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
@@ -90,7 +91,7 @@ def specials():
     write("templates/control/end.json", {
         "name": "end",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEndBottomPivot", "size": 4, "titleOffset": [0, 2.4, 0],
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 2.4, 0],
                         "finishLine": {"ref": "finish"}}],
         "children": [{
             "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.0, 0]},

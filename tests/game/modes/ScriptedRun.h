@@ -46,9 +46,10 @@ inline std::vector<int> readTaps(const std::string& fixture) {
     return taps;
 }
 
-// False when retiming was asked for and no taps reach the goal.
+// False when retiming was asked for and no taps reach the goal. A mode whose taps do more than jump
+// may search with gaps of its own.
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
-                          const std::function<void()>& frame) {
+                          const std::function<void()>& frame, const std::vector<int>& gaps = {}) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     roadtest::TapSearch search;
@@ -56,6 +57,8 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.frame = frame;
     search.tap = [] { tapOnce(); };
     search.maxTaps = 200;
+    if (!gaps.empty())
+        search.gaps = gaps;
     const auto taps = search.find();
     if (!taps)
         return false;
