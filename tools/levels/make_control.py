@@ -57,6 +57,11 @@ def obstacle(name, star):
     parts_height = height * scale
     size = round(LEAD_ROOM + parts_height + SWITCH_ROOM + 0.3, 3)
     parts = library_parts(template, turn)
+    if name == "ring":
+        # At rest a whole arc, not the seam between two, faces the ball.
+        for child in parts:
+            if child["name"] == "spinner":
+                child.setdefault("transform", {})["rotation"] = [0, 0, 45]
     if name == "cross-side":
         # The cross turns beside the path, so that one arm at a time sweeps across it.
         for child in parts:

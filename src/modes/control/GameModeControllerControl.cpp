@@ -9,6 +9,7 @@
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/SettingsModel.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerControl);
 
@@ -22,6 +23,16 @@ void GameModeControllerControl::activate(IGameControllerDelegate* delegate, Pris
     GameModeController::activate(delegate, camera);
     // Records the first play of the mode; the mode has no tutorial.
     SettingsModel::checkCheckpoint(AppModel::Mode::Control, true);
+}
+
+void GameModeControllerControl::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (!camera)
+        return;
+    camera->rayOffsets = engine::Vec3(0.0f, cameraLead, 0.0f);
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
+    const engine::Vec3 origin = activeBall ? activeBall->getPosition() : engine::Vec3{};
+    camera->setTrackingRay(origin, engine::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 void GameModeControllerControl::beginGame() {

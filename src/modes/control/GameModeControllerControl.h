@@ -16,16 +16,20 @@ public:
     float ballSpeed = 3.0f;
     // Physics steps of obstacle motion each tap grants.
     int32_t framesPerTap = 30;
+    // The camera follows the rising ball this far below it, so that the clockwork ahead is in view.
+    float cameraLead = 2.5f;
 
     template <class F> static void fields(F& f) {
         GameModeController::fields(f);
         f("audioModel", &GameModeControllerControl::audioModel);
         f("ballSpeed", &GameModeControllerControl::ballSpeed);
         f("framesPerTap", &GameModeControllerControl::framesPerTap);
+        f("cameraLead", &GameModeControllerControl::cameraLead);
     }
 
     void trackBall(bool firstBall) override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    void assignCamera(PrismhopCamera* camera) override;
     void beginGame() override;
     void setupLayoutDelegate() override;
     void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
