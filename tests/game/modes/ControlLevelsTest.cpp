@@ -72,8 +72,9 @@ TEST_F(ControlLevelsTest, EveryShippedLevelResolvesToClockworkThatCarriesASafeSw
                         EXPECT_TRUE(c->isSafe) << *entry.name;
                     }
                 EXPECT_EQ(switchers, 1) << *entry.name;
-                if (entry.customParams && entry.customParams->count("startFrame"))
+                if (entry.customParams && entry.customParams->count("startFrame")) {
                     EXPECT_GT(std::stoi(entry.customParams->at("startFrame")), 0);
+                }
             }
             sequences.insert(names);
         }
