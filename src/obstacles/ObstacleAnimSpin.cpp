@@ -45,6 +45,11 @@ void ObstacleAnimSpin::performManualUpdate() {
     applyUpdate();
 }
 
+void ObstacleAnimSpin::advanceByTime(float time) {
+    localAngle = std::fmod(localAngle + time * computeLocalTimeScale() * 360.0f, 360.0f);
+    applyUpdate();
+}
+
 void ObstacleAnimSpin::applyUpdate() {
     if (mRB2D)
         mRB2D->setRotation(getRotationFromLocalAngle());

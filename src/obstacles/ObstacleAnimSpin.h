@@ -15,6 +15,8 @@ public:
     void init() override;
     void reset() override;
     void performManualUpdate() override;
+    // The spin keeps its own angle, which the base's jump would leave where it was.
+    void advanceByTime(float time) override;
     void applyUpdate() override;
     float getHierarchyScoreBase() const override { return 0.75f; }
     void setInRange() override;

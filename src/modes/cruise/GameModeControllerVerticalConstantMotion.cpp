@@ -135,3 +135,8 @@ void GameModeControllerVerticalConstantMotion::updateBallAndObstacleSpeedEndless
     setItemSpeed(speed / ballSpeedBase());
     activeBall->setSlideSpeed(speed);
 }
+
+void GameModeControllerVerticalConstantMotion::updateLevelItemSpeeds() {
+    for (LevelItem* item : LevelItem::ActiveItems)
+        item->setSpeed(itemSpeed());
+}

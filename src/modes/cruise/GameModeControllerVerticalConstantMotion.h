@@ -67,6 +67,8 @@ public:
     virtual void updateBallAndObstacleSpeedEndless();
     // The height the endless ramp is measured by: the ball's y above 0.
     virtual float GetScaleFactor();
+    // Every placed item follows the item speed now.
+    void updateLevelItemSpeeds();
 
 protected:
     // Counts a drag update; true on the ones that show a tap effect.

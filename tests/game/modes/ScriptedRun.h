@@ -51,10 +51,11 @@ inline std::vector<int> readTaps(const std::string& fixture) {
 
 // False when retiming was asked for and no taps reach the goal. With `progress` (how far the run has
 // come, such as the ball's height) the search works its way up from one new height to the next. A
-// mode whose ball may wait between taps gives the longer spacings it needs to be tried as well.
+// mode whose ball may wait between taps gives the longer spacings it needs to be tried as well, or,
+// when its taps do more than jump, only the spacings of its own.
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
-                          const std::vector<int>& moreGaps = {}) {
+                          const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     roadtest::TapSearch search;
@@ -63,6 +64,8 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.tap = [] { tapOnce(); };
     search.progress = std::move(progress);
     search.maxTaps = 200;
+    if (onlyTheseGaps)
+        search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
     // The search plays many runs; none of them needs to be seen.
     const bool drawing = engine::RenderSystem::drawingEnabled;

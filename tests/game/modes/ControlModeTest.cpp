@@ -1,0 +1,222 @@
+#include "game/play/GameRunFixture.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/modes/ScriptedRun.h"
+#include "levels/Collectible.h"
+#include "levels/LevelLayoutModel.h"
+#include "modes/control/GameModeControllerControl.h"
+#include "modes/control/LevelItemControl.h"
+#include "play/ColorBall.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+
+// The first easy level of the clockwork climb: two colour bars, then a ring with a star.
+class ControlModeTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        AppModel::ActiveMode(Mode::Control);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+    }
+
+    GameModeControllerControl* control() const { return dynamic_cast<GameModeControllerControl*>(mode()); }
+    std::vector<LevelItemControl*> controlItems() const {
+        std::vector<LevelItemControl*> found;
+        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+            if (auto* c = dynamic_cast<LevelItemControl*>(item))
+                found.push_back(c);
+        return found;
+    }
+    LevelItemControl* ring() const { return controlItems().at(2); }
+    // The ring's turn, in degrees within one turn.
+    float ringAngle() const {
+        const float z = ring()->gameObject()->transform()->find("body/spinner")->localEulerAngles().z;
+        return std::fmod(z + 360.0f, 360.0f);
+    }
+    static float turned(float from, float to) { return std::fmod(to - from + 720.0f, 360.0f); }
+    void tapNow() { control()->tapStart(engine::Vec2{270.0f, 400.0f}); }
+};
+
+TEST_F(ControlModeTest, TheObstaclesStandStillUntilTheFirstTapSendsTheBallCruisingAndGrantsThemSteps) {
+    loadGame();
+    ASSERT_NE(control(), nullptr) << "the control controller runs its levels";
+    ASSERT_EQ(controlItems().size(), 3u);
+    const float angle = ringAngle();
+    const float startY = ballY();
+    seconds(1.0f);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+    EXPECT_FLOAT_EQ(ballY(), startY);
+    EXPECT_FLOAT_EQ(ringAngle(), angle) << "no tap, no motion";
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 0);
+
+    tap();
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Cruise);
+    seconds(1.0f);
+    EXPECT_NEAR(ballY() - startY, control()->ballSpeed, 0.3f) << "about a second at the cruise speed";
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 0) << "the 30 steps of the tap are spent";
+    EXPECT_NEAR(turned(angle, ringAngle()), 90.0f, 0.5f) << "one tap moves the ring on by one colour";
+    seconds(0.5f);
+    EXPECT_NEAR(turned(angle, ringAngle()), 90.0f, 0.5f) << "and then it stands still again";
+}
+
+TEST_F(ControlModeTest, RapidTapsBankStepsThatAreSpentOnePerPhysicsStep) {
+    loadGame();
+    const float angle = ringAngle();
+    for (int i = 0; i < 3; ++i)
+        tapNow();
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 90);
+    // Half a second is 25 physics steps, a quarter turn 30.
+    frames(30);
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 65);
+    EXPECT_NEAR(turned(angle, ringAngle()), 75.0f, 0.5f);
+    frames(90);
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 0);
+    EXPECT_NEAR(turned(angle, ringAngle()), 270.0f, 0.5f);
+}
+
+TEST_F(ControlModeTest, APausedItemKeepsItsStepsAndAnItemEnabledAfterATapHoldsNone) {
+    loadGame();
+    LevelItemControl* paused = controlItems().at(0);
+    LevelItemControl* late = controlItems().at(1);
+    paused->pauseItem();
+    late->gameObject()->setActive(false);
+    tapNow();
+    late->gameObject()->setActive(true);
+    EXPECT_EQ(late->updateTicks, 0) << "the tap came before the item was enabled";
+    frames(12);
+    EXPECT_EQ(paused->updateTicks, 30) << "paused, none are spent";
+    EXPECT_EQ(ring()->updateTicks, 20);
+    paused->unpauseItem();
+    frames(36);
+    EXPECT_EQ(paused->updateTicks, 0);
+    tapNow();
+    EXPECT_EQ(late->updateTicks, 30) << "the next tap reaches it";
+}
+
+TEST_F(ControlModeTest, AResetClearsTheStepsAndShowsTheStartFrameStandingStill) {
+    loadGame();
+    const float angle = ringAngle();
+    tapNow();
+    frames(10);
+    // A quarter of a turn of 2.4 s.
+    ring()->startFrame = 36;
+    ring()->reset();
+    EXPECT_EQ(ring()->updateTicks, 0);
+    const float shown = ringAngle();
+    EXPECT_NEAR(turned(angle, shown), 90.0f, 0.5f);
+    frames(20);
+    EXPECT_FLOAT_EQ(ringAngle(), shown);
+    ring()->startFrame = 0;
+    ring()->reset();
+    EXPECT_NEAR(turned(angle, ringAngle()), 0.0f, 0.5f);
+}
+
+TEST_F(ControlModeTest, TheFirstSwitcherIsHiddenAndOnlySafeSwitchersGiveTheContinuePoint) {
+    videoReady = true;
+    loadGame();
+    ASSERT_TRUE(controlItems().at(0)->collectSwitch);
+    EXPECT_FALSE(controlItems().at(0)->collectSwitch->isAvailable()) << "the first switcher is hidden";
+    Collectible* second = controlItems().at(1)->collectSwitch.get();
+    Collectible* third = ring()->collectSwitch.get();
+    ASSERT_TRUE(second && third);
+    EXPECT_TRUE(second->isAvailable());
+
+    game->collectItem(second, ball(), nullptr);
+    const ColorModel::Preset safeColor = ball()->colorType;
+    third->isSafe = false;
+    game->collectItem(third, ball(), nullptr);
+    EXPECT_EQ(mode()->lastCollectedItem.get(), second) << "a switcher that is not safe moves nothing";
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->continueGame();
+    seconds(2.2f);
+    EXPECT_NEAR(ballY(), second->transform()->position().y, 0.05f);
+    EXPECT_EQ(ball()->colorType, safeColor);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "the continue waits for a tap";
+    for (LevelItemControl* item : controlItems())
+        EXPECT_EQ(item->updateTicks, 0) << "a continue clears the granted steps";
+    tapNow();
+    frames(1);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Cruise);
+}
+
+TEST_F(ControlModeTest, ADeathBeforeASafeSwitcherOffersNoContinue) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    EXPECT_FALSE(game->gameContinueView->isShowing());
+    EXPECT_TRUE(game->gameDone);
+}
+
+TEST_F(ControlModeTest, TheEndlessClimbKeepsAddingClockworkAhead) {
+    AppModel::ActiveMode(Mode::ControlEndless);
+    loadGame();
+    ASSERT_NE(control(), nullptr);
+    tap();
+    // Keep the ball alive: the climb is about the course that is laid ahead of it.
+    ball()->setInvincible(1000.0f);
+    const size_t before = controlItems().size();
+    seconds(12.0f);
+    EXPECT_GT(ballY(), 20.0f);
+    EXPECT_GE(controlItems().size(), before);
+    float highest = -1e9f;
+    for (LevelItemControl* item : controlItems())
+        highest = std::max(highest, item->getPosition().y);
+    EXPECT_GT(highest, ballY()) << "control items wait above the ball";
+}
+
+// ---- scripted runs ----
+
+class ControlScriptTest : public ControlModeTest {
+protected:
+    using Status = scriptedrun::Status;
+    Status status() const {
+        if (deaths > 0)
+            return Status::Lost;
+        return mode()->gameDone ? Status::Won : Status::Going;
+    }
+};
+
+TEST_F(ControlScriptTest, TheKeptTapsTurnTheClockworkOpenThroughTheFirstLevel) {
+    loadGame();
+    const std::string fixture = "modes/CLOCK-finish.taps";
+    // A tap runs the clockwork for 36 frames: the search tries pauses between taps, and quick ones.
+    ASSERT_TRUE(scriptedrun::retimeIfAsked(
+        fixture, [this] { return status(); }, [this] { frames(1); }, {}, {280, 200, 120, 40, 80, 20, 60, 160}, true))
+        << "no taps finish the level";
+    const auto taps = scriptedrun::readTaps(fixture);
+    ASSERT_FALSE(taps.empty()) << fixture;
+    scriptedrun::playTaps(
+        taps, 900, [this] { return status(); }, [this] { frames(1); });
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(ControlScriptTest, OneTapAndNoMoreCruisesIntoTheStillClockwork) {
+    loadGame();
+    scriptedrun::playTaps(
+        {1}, 60 * 20, [this] { return status(); }, [this] { frames(1); });
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+}
+
+} // namespace
+} // namespace runtest

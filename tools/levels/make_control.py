@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Writes the control mode's content: its clockwork obstacles (the library's parts under a control item,
+which animates only for the steps the player's taps grant, each with its own switcher on top), its
+start and end, its catalogue, its sounds and mode template, and one level file for every level of its
+tiers (38 easy, 38 medium, 46 hard).
+
+Deterministic like the classic script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_control.py
+"""
+import copy
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+
+TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
+CONTROL_MODE, CONTROL_ENDLESS = 37, 38
+# Room above an obstacle for its switcher, and below it for a tap or two before the ball reaches it.
+SWITCH_ROOM = 1.4
+LEAD_ROOM = 2.0
+BACKGROUND = "#3A1E08"
+
+# name: (library template, height of the parts, scale, seconds per turn of the clockwork, star inside,
+# endless start). A turn of 2.4 s makes one tap (30 steps of 0.02 s) move a ring or a square on by one colour.
+OBSTACLES = {
+    "ring": ("obstacles/ring-4", 3.2, 1.5, 2.4, True, 0),
+    "square": ("obstacles/square", 2.6, 1.75, 2.4, True, 2),
+    "color-bar": ("obstacles/color-bar", 0.8, 1.0, 2.4, False, 0),
+    "horizontal-bars": ("obstacles/horizontal-bars", 1.0, 1.0, 4.0, False, 4),
+    "cross-side": ("obstacles/cross", 3.6, 1.0, 2.4, True, 6),
+}
+
+
+def library_parts(template, turn):
+    """The library obstacle's parts, its clockwork set to one turn in `turn` seconds at every tier."""
+    doc = json.load(open(os.path.join(ASSETS, "templates", template + ".json")))
+    children = copy.deepcopy(doc.get("children", []))
+
+    def retime(node):
+        for comp in node.get("components", []):
+            if "cycleTimeEasy" in comp:
+                for key in ("cycleTimeEasy", "cycleTimeMed", "cycleTimeHard"):
+                    comp[key] = [turn, turn]
+        for child in node.get("children", []):
+            retime(child)
+    for child in children:
+        retime(child)
+    return children
+
+
+def obstacle(name, star):
+    template, height, scale, turn, _, _ = OBSTACLES[name]
+    parts_height = height * scale
+    size = round(LEAD_ROOM + parts_height + SWITCH_ROOM + 0.3, 3)
+    parts = library_parts(template, turn)
+    if name == "ring":
+        # At rest a whole arc, not the seam between two, faces the ball.
+        for child in parts:
+            if child["name"] == "spinner":
+                child.setdefault("transform", {})["rotation"] = [0, 0, 45]
+    if name == "cross-side":
+        # The cross turns beside the path, so that one arm at a time sweeps across it.
+        for child in parts:
+            if child["name"] == "rotor":
+                child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
+    body = {"name": "body", "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0],
+                                          "scale": [scale, scale, 1]}, "children": parts}
+    children = [body]
+    if star:
+        children.append({"template": "classic/star", "name": "star",
+                         "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0]}})
+    children.append({"template": "classic/switch-4", "name": "switch",
+                     "transform": {"position": [0, round(size - SWITCH_ROOM / 2 - 0.1, 3), 0]},
+                     "overrides": {"": {"Collectible": {"isSafe": True}}}})
+    return size, {"name": name, "layer": OBSTACLE_LAYER,
+                  "components": [{"type": "LevelItemControl", "size": size}], "children": children}
+
+
+def specials():
+    write("templates/control/start.json", {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
+                        "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
+        "children": [{
+            "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": "#FFE0B2"},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
+        }],
+    })
+    write("templates/control/end.json", {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 2.4, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.0, 0]},
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
+                 "color": "#FFE0B2"},
+                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    })
+    sizes = {}
+    for name in OBSTACLES:
+        for star in (False, True):
+            if star and not OBSTACLES[name][4]:
+                continue
+            own = f"{name}-star" if star else name
+            size, doc = obstacle(name, star)
+            doc["name"] = own
+            write(f"templates/control/{own}.json", doc)
+            sizes[own] = size
+    return sizes
+
+
+def catalogue(sizes):
+    def special(name, folder="control"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+
+    def entry(own):
+        base = own.replace("-star", "")
+        start = OBSTACLES[base][5]
+        item = {"size": sizes[own], "endlessAvailable": True, "endlessStartEnd": [start, -1],
+                "endlessMediumHard": [10, 25], "endlessForceSwitch": 0, "endlessForceStar": False,
+                "endlessCanReverse": False}
+        return {"name": own, "prefab": {"template": f"control/{own}",
+                                        "overrides": {"": {"name": own, "LevelItemControl": item}}}}
+    write("templates/catalogs/control.json", {
+        "name": "Control Catalog",
+        "components": [{
+            "type": "ObstacleCatalog",
+            "title": "Control",
+            "entryStart": special("start"),
+            "entryEnd": special("end"),
+            "entryHighScore": special("high-score", "classic"),
+            "entryCollectStar": special("star", "classic"),
+            "entrySwitch4": special("switch-4", "classic"),
+            "entrySwitch3": special("switch-3", "classic"),
+            "collectibles": [special("star", "classic")],
+            "obstacles": [entry(n) for n in sizes],
+        }],
+    })
+
+
+TIER_POOLS = {
+    "easy": ["ring", "ring", "color-bar", "color-bar", "horizontal-bars"],
+    "medium": ["ring", "square", "color-bar", "horizontal-bars", "cross-side"],
+    "hard": ["ring", "square", "square", "horizontal-bars", "cross-side", "cross-side"],
+}
+# Fewer stars as the tiers go on.
+TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
+
+# The first level a player meets: two bars that one tap moves on by a colour, then a ring.
+FIRST_LEVEL = [
+    {"name": "start"},
+    {"name": "color-bar", "difficulty": 0},
+    {"name": "color-bar", "difficulty": 0},
+    {"name": "ring-star", "difficulty": 0},
+    {"name": "end"},
+]
+
+
+def level(tier, index, count):
+    if tier == "easy" and index == 0:
+        return FIRST_LEVEL
+    rng = random.Random(f"control-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    entries = [{"name": "start"}]
+    for _ in range(obstacles):
+        name = rng.choice(TIER_POOLS[tier])
+        if OBSTACLES[name][4] and rng.random() < TIER_STARS[tier]:
+            name += "-star"
+        entry = {"name": name, "difficulty": difficulty}
+        # Clockwork that does not start at rest on a whole colour: later tiers start between ticks.
+        if tier != "easy" and rng.random() < 0.3 + 0.4 * progress:
+            entry["customParams"] = {"startFrame": str(rng.choice([9, 18, 27, 45]))}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.2 * progress, 2)
+        entries.append(entry)
+    entries.append({"name": "end"})
+    return entries
+
+
+def write_sounds():
+    def source(name, clip, volume=1.0):
+        return {"name": name, "id": name,
+                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
+    music = source("modeMusic", "music-control", 0.8)
+    music["components"][0]["loop"] = True
+    write("templates/sounds/mode-control.json", {
+        "name": "ModeAudioModelClassic",
+        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
+                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
+        "children": [source("tapBall", "tap-control"), source("collectStar", "collect-star"), music],
+    })
+
+
+def mode_template(catalog):
+    write("templates/modes/control-mode.json", {
+        "name": "Control Mode",
+        "components": [
+            {
+                "type": "GameModeControllerControl",
+                "supportedModes": [CONTROL_MODE, CONTROL_ENDLESS],
+                "inputStyle": 0,
+                "layoutStyle": 5,
+                "useCullingGroupRangeChecks": False,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/control"}],
+                "audioModel": {"ref": "sounds"},
+                "ballSpeed": 2.5,
+                "framesPerTap": 30,
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [CONTROL_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-control", "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    sizes = specials()
+    catalogue(sizes)
+    write_sounds()
+    mode_template(write_levels("control", TIERS, level))

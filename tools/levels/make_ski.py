@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Writes the ski mode's content: its start at the top of the slope and its finish at the bottom, its
+snow tiles with pines at the sides, the endless switcher schedule, its catalogue over the library's
+obstacles, its sounds and mode template, and one level file for every level of its tiers (26 easy,
+26 medium, 30 hard), stacked downward.
+
+Deterministic like the classic script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_ski.py
+"""
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+
+TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
+SKI_MODE, SKI_ENDLESS = 75, 76
+BACKGROUND = "#DDEBF5"
+TILE_HEIGHT = 10.0
+SNOW_LAYER = 10
+
+# name: (library template, size, endless start, star inside)
+OBSTACLES = {
+    "color-bar": ("obstacles/color-bar", 2.5, 0, False),
+    "ring": ("obstacles/ring-4", 5.0, 0, True),
+    "horizontal-bars": ("obstacles/horizontal-bars", 2.5, 2, False),
+    "square": ("obstacles/square", 5.2, 4, True),
+    "cross-side": ("obstacles/cross", 4.5, 6, True),
+}
+
+
+def specials():
+    write("templates/ski/start.json", {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 0.2, 0], "levelChannels": 1,
+                        "titleOffset": [0, -2.2, 0], "endlessForceSwitch": RANDOM}],
+        "children": [{
+            "name": "ledge", "layer": 9, "transform": {"position": [0, -0.05, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": "#7A94A8"}],
+        }],
+    })
+    write("templates/ski/end.json", {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, -1.6, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
+                 "color": "#2E4A62"},
+                {"type": "BoxCollider2D", "size": [12, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    })
+
+
+def snow():
+    """The snow tiles: pines down both sides of the slope, recycled below the view."""
+    write("sprites/ski-pine.shape.json", {"kind": "triangle", "vertices": [[-0.7, -1.0], [0.7, -1.0], [0, 1.3]]})
+    write("sprites/ski-mound.shape.json", {"kind": "rounded-rectangle", "width": 2.4, "height": 0.5,
+                                           "cornerRadius": 0.25})
+    tiles, items = [], []
+    for i in range(3):
+        rng = random.Random(f"ski-snow-{i}")
+        children = []
+        for j in range(5):
+            y = -1.0 - j * 2.0 + rng.uniform(-0.4, 0.4)
+            for side in (-1, 1):
+                x = side * rng.uniform(3.1, 3.8)
+                s = rng.uniform(0.8, 1.2)
+                children.append({"name": f"pine {j} {side}", "transform": {"position": [x, y, 0], "scale": [s, s, 1]},
+                                 "components": [{"type": "SpriteRenderer",
+                                                 "sprite": {"asset": "sprites/ski-pine.shape.json"},
+                                                 "color": "#2F6B4F", "sortingOrder": 6}]})
+        for j in range(2):
+            children.append({"name": f"mound {j}",
+                             "transform": {"position": [rng.uniform(-1.5, 1.5), -2.5 - j * 5.0, 0]},
+                             "components": [{"type": "SpriteRenderer",
+                                             "sprite": {"asset": "sprites/ski-mound.shape.json"},
+                                             "color": "#FFFFFF90", "sortingOrder": -6}]})
+        tiles.append({"name": f"snow {i}", "id": f"snow{i}", "layer": SNOW_LAYER, "children": children})
+        items.append({"gameObject": {"ref": f"snow{i}"}, "manageXPos": False, "size": [0, TILE_HEIGHT]})
+    return tiles, items
+
+
+def catalogue():
+    def special(name, folder="ski"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+
+    def entry(name):
+        template, size, start, star = OBSTACLES[name]
+        item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1], "endlessMediumHard": [10, 25],
+                "endlessForceSwitch": 0, "endlessForceStar": star, "endlessCanReverse": True}
+        overrides = {"": {"name": name, "LevelItem": item}}
+        if name == "cross-side":
+            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
+        return {"name": name, "prefab": {"template": template, "overrides": overrides}}
+    write("templates/catalogs/ski.json", {
+        "name": "Ski Catalog",
+        "components": [{
+            "type": "ObstacleCatalog",
+            "title": "Ski",
+            "entryStart": special("start"),
+            "entryEnd": special("end"),
+            "entryHighScore": special("high-score", "classic"),
+            "entryCollectStar": special("star", "classic"),
+            "entrySwitch4": special("switch-4", "classic"),
+            "entrySwitch3": special("switch-3", "classic"),
+            "gaps": [special("gap-small", "classic"), special("gap", "classic")],
+            "collectibles": [special("star", "classic")],
+            "obstacles": [entry(n) for n in OBSTACLES],
+        }],
+    })
+
+
+TIER_POOLS = {
+    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
+    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
+    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
+}
+TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
+
+
+def level(tier, index, count):
+    rng = random.Random(f"ski-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    entries = [{"name": "start"}, {"name": "gap"}]
+    since_switch = 0
+    for i in range(obstacles):
+        name = rng.choice(TIER_POOLS[tier])
+        # No switcher comes by itself down the slope: the level places each one.
+        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
+            entries.append({"name": "switch-4"})
+            since_switch = 0
+        if OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    entries.append({"name": "gap-small"})
+    entries.append({"name": "end"})
+    return entries
+
+
+def write_sounds():
+    music = {"name": "modeMusic", "id": "modeMusic",
+             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-ski.wav"}, "volume": 0.8,
+                             "loop": True}]}
+    write("templates/sounds/mode-ski.json", {
+        "name": "ModeAudioModel",
+        "components": [{"type": "ModeAudioModel", "modeMusic": {"ref": "modeMusic"}}],
+        "children": [music],
+    })
+
+
+def mode_template(catalog):
+    tiles, snows = snow()
+    write("templates/modes/ski-mode.json", {
+        "name": "Ski Mode",
+        "components": [
+            {
+                "type": "GameModeControllerSki",
+                "supportedModes": [SKI_MODE, SKI_ENDLESS],
+                "inputStyle": 1,
+                "layoutStyle": 17,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/ski"}],
+                "audioModel": {"ref": "sounds"},
+                "cameraFieldHeight": 12,
+                "cameraOffsets": [0, -3],
+                "obstacleCameraBuffer": 4,
+                "ballSpeedBase": 4,
+                "endlessMaxSpeed": 6,
+                # Top speed twice and acceleration a quarter of the cruise speed: 8 and 1 at the start.
+                "ballSpeedMaxBase": 2,
+                "ballAccelerationRateBase": 0.25,
+                "activeSnows": snows,
+                "foregroundBuffer": 5,
+                "switcherItemModulusRange": [2, 4],
+                "endlessSwitcherSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 0, "repeats": 100000,
+                                             "prefabs": [{"template": "classic/switch-4"},
+                                                         {"template": "classic/switch-3"}]}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [SKI_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-ski", "id": "sounds"}] + tiles,
+    })
+
+
+if __name__ == "__main__":
+    specials()
+    catalogue()
+    write_sounds()
+    mode_template(write_levels("ski", TIERS, level))
