@@ -168,7 +168,7 @@ def level(tier, index, count):
             entry["customParams"] = {"advanceOdd": "0"}
         # The path leans a little from side to side in the later tiers.
         if tier != "easy" and rng.random() < 0.3:
-            entry["pos"] = [round(rng.uniform(-0.6, 0.6), 2), 0, 0]
+            entry["pos"] = {"x": round(rng.uniform(-0.6, 0.6), 2), "y": 0, "z": 0}
         if tier == "hard":
             entry["speed"] = round(1.0 + 0.2 * progress, 2)
         entries.append(entry)

@@ -77,6 +77,23 @@ TEST_F(BlackWhiteModeTest, ASecondChangeWithinTheFadeStartsFromTheColourOnScreen
 
 TEST_F(BlackWhiteModeTest, PlainStarsTakeTheContrastColourAndUseTheModesOwnBurst) {
     load();
+    auto levelStarsIn = [&](engine::Color expected) {
+        int levelStars = 0;
+        for (Collectible* c : Collectible::ActiveSpawners) {
+            if (c->type != Collectible::Type::Star)
+                continue;
+            ++levelStars;
+            ASSERT_TRUE(c->sprite);
+            EXPECT_TRUE(sameColour(c->sprite->color, expected)) << c->sprite->color.toHex();
+        }
+        EXPECT_GT(levelStars, 0);
+    };
+    levelStarsIn(bw->invertedColor);
+    const engine::Color contrastBefore = bw->invertedColor;
+    ball()->setColor(otherColor());
+    seconds(1.2f);
+    EXPECT_FALSE(sameColour(bw->invertedColor, contrastBefore));
+    levelStarsIn(bw->invertedColor);
     struct Case {
         int count;
         bool toggles;
