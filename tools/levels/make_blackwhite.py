@@ -20,7 +20,7 @@ from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, write, write_
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
 # Room above an obstacle for its switcher.
-SWITCH_ROOM = 1.4
+SWITCH_ROOM = 2.6
 
 MODE = "blackwhite"
 TIERS = [("easy", 38), ("medium", 46), ("hard", 58)]
@@ -60,6 +60,38 @@ def bottom_item(name, library, item, size, mapping, extra_children=()):
     return {"name": name, "components": [item], "children": [body] + list(extra_children)}
 
 
+def start_item(component, ground_colour, extra_children=()):
+    """A start that stands on its bottom: the ball on the ground near its top, the title under it."""
+    item = {"size": 7, "ballOffset": [0, 4.25, 0], "levelChannels": 1, "titleOffset": [0, 2.9, 0]}
+    item.update(component)
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [item],
+        "children": [
+            {"name": "ground", "layer": BOUNDARY_LAYER, "transform": {"position": [0, 4.0, 0]},
+             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                             "color": ground_colour},
+                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}]},
+        ] + list(extra_children),
+    }
+
+
+def write_sounds(mode, file_stem, audio_type):
+    """The mode's sound set: tap-<mode>, star-<mode> and its looping music-<mode>."""
+    def source(name, clip, volume=1.0):
+        return {"name": name, "id": name,
+                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
+    music = source("modeMusic", f"music-{mode}", 0.8)
+    music["components"][0]["loop"] = True
+    write(f"templates/sounds/mode-{file_stem}.json", {
+        "name": audio_type,
+        "components": [{"type": audio_type, "tapBall": {"ref": "tapBall"},
+                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
+        "children": [source("tapBall", f"tap-{mode}"), source("collectStar", f"star-{mode}"), music],
+    })
+
+
 def specials():
     write(f"templates/{MODE}/switch.json", {
         "template": "classic/switch-blue-gold", "name": "switch",
@@ -70,23 +102,13 @@ def specials():
     write(f"templates/{MODE}/high-score.json", {"template": "classic/high-score", "name": "high-score"})
     write("sprites/blackwhite-finger.shape.json", {"kind": "rounded-rectangle", "width": 0.34, "height": 0.7,
                                                    "cornerRadius": 0.17})
-    # The ball stands on the ground near the top; the finger under it says where to tap.
-    write(f"templates/{MODE}/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartBlackWhite", "size": 6, "ballOffset": [0, 4.25, 0],
-                        "levelChannels": 1, "titleOffset": [0, 7.2, 0], "endlessForceSwitch": BLUE_GOLD,
-                        "hideFirstSwitcher": True, "startFinger": {"ref": "finger"}}],
-        "children": [
-            {"name": "ground", "layer": BOUNDARY_LAYER, "transform": {"position": [0, 4.0, 0]},
-             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                             "color": "#808080"},
-                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}]},
-            {"name": "finger", "id": "finger", "transform": {"position": [0, 2.9, 0]},
-             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/blackwhite-finger.shape.json"},
-                             "color": "#FCC226", "sortingOrder": 4}]},
-        ],
-    })
+    write(f"templates/{MODE}/start.json", start_item(
+        {"type": "LevelItemStartBlackWhite", "endlessForceSwitch": BLUE_GOLD, "hideFirstSwitcher": True,
+         "startFinger": {"ref": "finger"}},
+        "#808080",
+        [{"name": "finger", "id": "finger", "transform": {"position": [0, 1.3, 0]},
+          "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/blackwhite-finger.shape.json"},
+                          "color": "#FCC226", "sortingOrder": 4}]}]))
     write(f"templates/{MODE}/ball.json", {
         "template": "ball", "name": "ball",
         "children": [{"name": "rim", "transform": {"scale": [1.3, 1.3, 1]},
@@ -102,7 +124,7 @@ def obstacle(name, with_star):
             "endlessAvailable": True, "endlessStartEnd": [start, -1], "endlessMediumHard": [10, 25],
             "endlessForceSwitch": 0, "endlessForceStar": False, "endlessCanReverse": reverse}
     children = [{"template": f"{MODE}/switch", "name": "switch",
-                 "transform": {"position": [0, round(size + SWITCH_ROOM / 2, 3), 0]}}]
+                 "transform": {"position": [0, round(size + 1.0, 3), 0]}}]
     if with_star:
         children.append({"template": f"{MODE}/star", "name": "star",
                          "transform": {"position": [0, round(size / 2, 3), 0]}})
@@ -178,20 +200,6 @@ def level(tier, index, count):
 
 # ---- sounds and the mode template ----
 
-def write_sounds():
-    def source(name, clip, volume=1.0):
-        return {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-    music = source("modeMusic", f"music-{MODE}", 0.8)
-    music["components"][0]["loop"] = True
-    write("templates/sounds/mode-black-white.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", f"tap-{MODE}"), source("collectStar", f"star-{MODE}"), music],
-    })
-
-
 def mode_template(catalog):
     write(f"templates/modes/{MODE}-mode.json", {
         "name": "BlackWhite Mode",
@@ -227,5 +235,5 @@ def mode_template(catalog):
 if __name__ == "__main__":
     specials()
     catalogue()
-    write_sounds()
+    write_sounds(MODE, "black-white", "ModeAudioModelClassic")
     mode_template(write_levels(MODE, TIERS, level))
