@@ -177,7 +177,7 @@ TIER_HOLD = {"easy": 0.0, "medium": 0.15, "hard": 0.25}
 def level(tier, index, count):
     rng = random.Random(f"{MODE}-{tier}-{index}")
     progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 5, "hard": 7}[tier]
+    base = {"easy": 2, "medium": 5, "hard": 7}[tier]
     obstacles = base + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
     entries = [{"name": "start"}]

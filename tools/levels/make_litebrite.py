@@ -185,7 +185,7 @@ TIER_STARS = {"easy": 0.85, "medium": 0.6, "hard": 0.45}
 def level(mode, cfg, tier, index, count):
     rng = random.Random(f"{mode}-{tier}-{index}")
     progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 5, "hard": 7}[tier]
+    base = {"easy": 2, "medium": 5, "hard": 7}[tier]
     obstacles = base + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
     entries = [{"name": "start"}]

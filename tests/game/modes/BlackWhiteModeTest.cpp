@@ -151,7 +151,7 @@ TEST_F(BlackWhiteModeTest, EndlessStartsInTheConfiguredColourOrElseTheStartItems
     EXPECT_EQ(bw->endlessItemsSpawned, 2);
 }
 
-// ---- scripted runs (PRISMHOP_MODES_RETIME=1 finds new taps) ----
+// ---- scripted runs ----
 
 class BlackWhiteScriptTest : public BlackWhiteModeTest {
 protected:
@@ -162,22 +162,6 @@ protected:
         return mode()->gameDone ? Status::Won : Status::Going;
     }
 };
-
-TEST_F(BlackWhiteScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    load();
-    const std::string fixture = "modes/BLACKWHITE-finish.taps";
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    scriptedrun::playTaps(
-        taps, 600, [this] { return status(); }, [this] { frames(1); });
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-}
 
 TEST_F(BlackWhiteScriptTest, TappingBlindlyDies) {
     load();

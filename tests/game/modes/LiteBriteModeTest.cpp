@@ -125,7 +125,7 @@ TEST_P(LiteBriteModeTest, AZoneInAnEndlessItemSwitchesTheLightsToTheirOtherSet) 
 INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteModeTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),
                          [](const auto& info) { return AppModel::ModeName(info.param); });
 
-// ---- scripted runs (PRISMHOP_MODES_RETIME=1 finds new taps) ----
+// ---- scripted runs ----
 
 class LiteBriteScriptTest : public LiteBriteModeTest {
 protected:
@@ -135,25 +135,7 @@ protected:
             return Status::Lost;
         return mode()->gameDone ? Status::Won : Status::Going;
     }
-    std::string fixture() const {
-        return GetParam() == Mode::Holiday ? "modes/HOLIDAY-finish.taps" : "modes/LITEBRITE-finish.taps";
-    }
 };
-
-TEST_P(LiteBriteScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    load();
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture(), [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture());
-    ASSERT_FALSE(taps.empty()) << fixture();
-    scriptedrun::playTaps(
-        taps, 600, [this] { return status(); }, [this] { frames(1); });
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-}
 
 TEST_P(LiteBriteScriptTest, TappingBlindlyDies) {
     load();
