@@ -103,18 +103,8 @@ public:
     }
 };
 
-// The lights modes (LiteBrite and Holiday).
-class ModeAudioModelLiteBrite : public ModeAudioModel {
-public:
-    engine::Ref<engine::AudioSource> tapBall;
-    engine::Ref<engine::AudioSource> collectStar;
-
-    template <class F> static void fields(F& f) {
-        ModeAudioModel::fields(f);
-        f("tapBall", &ModeAudioModelLiteBrite::tapBall);
-        f("collectStar", &ModeAudioModelLiteBrite::collectStar);
-    }
-};
+// The lights modes (LiteBrite and Holiday): the classic jump's two sounds, with their own clips.
+class ModeAudioModelLiteBrite : public ModeAudioModelClassic {};
 
 // The underwater modes (Summer and DeepOcean).
 class ModeAudioModelSummer : public ModeAudioModel {

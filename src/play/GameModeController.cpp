@@ -540,8 +540,16 @@ void GameModeController::hideFirstSwitcher() {
 
 void GameModeController::clearNearestSwitcher(SwitcherClearing form) {
     if (form == SwitcherClearing::HideLastCollected) {
-        if (lastCollectedItem)
-            lastCollectedItem->hideSwitcher();
+        if (!lastCollectedItem)
+            return;
+        // The continue point is a switcher, which holds no switcher of its own: the item it sits in
+        // hides it.
+        LevelItem* owner = lastCollectedItem.get();
+        if (dynamic_cast<Collectible*>(owner))
+            if (engine::Transform* up = owner->transform()->parent())
+                if (auto* item = up->gameObject()->getComponentInParent<LevelItem>(true))
+                    owner = item;
+        owner->hideSwitcher();
         return;
     }
     if (!activeBall)

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Templates.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemBlackWhite.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "play/GameModeController.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+struct ShippedMode {
+    const char* name;
+    size_t easy, medium, hard;
+    // Every obstacle is a two-colour item that takes part in the parity recolouring.
+    bool blackWhite;
+};
+
+// The shipped content of the modes on the multipath stack.
+class MultipathModesLevelsTest : public testsupport::EngineTest,
+                                 public ::testing::WithParamInterface<ShippedMode> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string name = GetParam().name;
+        mode = engine::Templates::get("modes/" + name + "-mode");
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->getComponent<GameModeController>(), nullptr);
+        levels = mode->getComponent<ModeLevelCatalog>();
+        ASSERT_NE(levels, nullptr);
+        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
+        ASSERT_NE(catalogTemplate, nullptr);
+        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
+        ASSERT_TRUE(catalogs.front());
+    }
+
+    engine::GameObject* mode = nullptr;
+    ModeLevelCatalog* levels = nullptr;
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
+};
+
+// Every tier holds the table's count of levels, each its own sequence, growing through the tiers;
+// every entry resolves, and every obstacle carries its own switcher on top, since the stack leaves
+// no room for one between items.
+TEST_P(MultipathModesLevelsTest, EveryShippedLevelResolvesAndEveryObstacleCarriesItsSwitcher) {
+    const std::vector<std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t>> tiers = {
+        {&levels->easyLevels, GetParam().easy},
+        {&levels->medLevels, GetParam().medium},
+        {&levels->hardLevels, GetParam().hard}};
+    double previous = 0.0;
+    for (const auto& [tier, count] : tiers) {
+        EXPECT_EQ(tier->size(), count);
+        std::set<std::vector<std::string>> sequences;
+        double items = 0.0;
+        for (const auto& file : *tier) {
+            ASSERT_TRUE(file);
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_GE(entries->size(), 4u);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::vector<std::string> names;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                names.push_back(entry.name.value_or(""));
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                auto* item = prefab->getComponent<LevelItem>();
+                ASSERT_NE(item, nullptr);
+                if (item->isStart() || item->isEnd())
+                    continue;
+                EXPECT_GT(item->size, 0.0f);
+                bool ownSwitch = false;
+                for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
+                    ownSwitch |= c->type == Collectible::Type::Prismhop;
+                EXPECT_TRUE(ownSwitch) << *entry.name;
+                if (GetParam().blackWhite) {
+                    auto* bw = dynamic_cast<LevelItemBlackWhite*>(item);
+                    ASSERT_NE(bw, nullptr) << *entry.name;
+                    EXPECT_TRUE(bw->flipColorsBySpawnLocation);
+                }
+                items += 1.0;
+            }
+            sequences.insert(names);
+        }
+        EXPECT_GT(sequences.size(), tier->size() * 8 / 10) << "levels of one tier are not copies";
+        EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
+        previous = items / static_cast<double>(tier->size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MultipathModesLevelsTest,
+                         ::testing::Values(ShippedMode{"blackwhite", 38, 46, 58, true},
+                                           ShippedMode{"litebrite", 28, 28, 36, false},
+                                           ShippedMode{"holiday", 24, 24, 34, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
