@@ -52,7 +52,7 @@ void LevelLayoutDelegateOceanInvert::placeNextItem(LevelItem* item, const std::v
         return;
     if (editorMode)
         item->startScale = item->transform()->localScale();
-    alignItem(item);
+    alignToStartAngles(item);
     bool placed = false;
     if (sized(item)) {
         const float h = isCollectible(item) ? item->size * 0.5f : item->size;
@@ -60,7 +60,7 @@ void LevelLayoutDelegateOceanInvert::placeNextItem(LevelItem* item, const std::v
         maxPos -= item->size;
         placed = true;
     }
-    updatePendingObstacles(item, !placed);
+    alignPendingItems(alignObstacles, item, !placed);
 }
 
 bool LevelLayoutDelegateOceanInvert::usesBottomPivot(LevelItem* forItem) {

@@ -9,9 +9,9 @@
 #include "framework/AppModel.h"
 #include "framework/ManagedUpdateController.h"
 #include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegateSki.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
 #include "levels/LevelLayoutModel.h"
-#include "modes/ski/LevelCompositionDelegateSki.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
@@ -82,7 +82,10 @@ void GameModeControllerSki::setupCompositionDelegate() {
     auto ski = std::make_shared<LevelCompositionDelegateSki>();
     ski->setSwitchers(&endlessSwitcherSchedule);
     ski->setSwitcherModulusRange(switcherItemModulusRange);
-    ski->setObstacles(obstacleCatalogPrefabs);
+    std::vector<engine::GameObject*> catalogs;
+    for (const auto& prefab : obstacleCatalogPrefabs)
+        catalogs.push_back(prefab.get());
+    ski->setObstacles(catalogs);
     compositionDelegate = ski;
 }
 

@@ -115,7 +115,7 @@ TEST_F(BlackWhiteModeTest, PlainStarsTakeTheContrastColourAndUseTheModesOwnBurst
 }
 
 TEST_F(BlackWhiteModeTest, TheParityWalkAlternatesAndAnItemThatDoesNotAdvanceSharesTheOneBefore) {
-    load();
+    load(Mode::BlackWhite, 3); // the first easy level with three items
     auto items = bwItems();
     ASSERT_GE(items.size(), 3u);
     for (auto* item : items)
@@ -143,12 +143,16 @@ TEST_F(BlackWhiteModeTest, EndlessStartsInTheConfiguredColourOrElseTheStartItems
     // Endless items alternate as they come, restarting with the course.
     bw->endlessLevelReset();
     auto items = bwItems();
-    ASSERT_GE(items.size(), 2u);
-    bw->endlessItemSpawned(items[0]);
-    bw->endlessItemSpawned(items[1]);
-    EXPECT_TRUE(items[0]->isOdd);
-    EXPECT_FALSE(items[1]->isOdd);
+    ASSERT_GE(items.size(), 1u);
+    LevelItemBlackWhite* item = items[0];
+    bw->endlessItemSpawned(item);
+    EXPECT_TRUE(item->isOdd);
+    bw->endlessItemSpawned(item);
+    EXPECT_FALSE(item->isOdd) << "the next item takes the other parity";
     EXPECT_EQ(bw->endlessItemsSpawned, 2);
+    bw->endlessLevelReset();
+    bw->endlessItemSpawned(item);
+    EXPECT_TRUE(item->isOdd) << "a new course starts odd again";
 }
 
 // ---- scripted runs ----

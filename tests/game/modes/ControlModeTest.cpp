@@ -197,7 +197,8 @@ TEST_F(ControlScriptTest, TheKeptTapsTurnTheClockworkOpenThroughTheFirstLevel) {
     const std::string fixture = "modes/CLOCK-finish.taps";
     // A tap runs the clockwork for 36 frames: the search tries pauses between taps, and quick ones.
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }, {}, {280, 200, 120, 40, 80, 20, 60, 160}, true))
+        fixture, [this] { return status(); }, [this] { frames(1); }, {}, {280, 200, 120, 40, 80, 20, 60, 160},
+        true))
         << "no taps finish the level";
     const auto taps = scriptedrun::readTaps(fixture);
     ASSERT_FALSE(taps.empty()) << fixture;

@@ -5,10 +5,10 @@
 #include "engine/input/Input.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegateSki.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/ski/GameModeControllerSki.h"
-#include "modes/ski/LevelCompositionDelegateSki.h"
 #include "play/ColorBall.h"
 
 namespace runtest {
@@ -170,6 +170,8 @@ TEST_F(SkiModeTest, EndlessPlacesASwitcherFirstAndThenObstaclesOfItsColour) {
         EXPECT_LE(composer->sortedObstacles[i - 1]->endlessStartEnd.x,
                   composer->sortedObstacles[i]->endlessStartEnd.x);
     composer->obstaclesUntilSwitcher = 2;
+    // Two obstacles between switchers every time, so that the countdown's end is known.
+    composer->switcherItemModulusRange = {2.0f, 2.0f};
     composer->resetToStart();
     composer->currColorPreset = ColorModel::Preset::None;
     engine::GameObject* first = composer->getEndlessCompositionItem(0, 0, 0);
