@@ -10,6 +10,7 @@
 #include "framework/AppModel.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/SettingsModel.h"
 #include "screens/HomeController.h"
 #include "services/Analytics.h"
 #include "services/AuthenticationController.h"
@@ -26,6 +27,8 @@ ENGINE_REGISTER_UI_ACTION(ReviewDialog, submitFeedback);
 ENGINE_REGISTER_UI_ACTION(ReviewDialog, noFeedback);
 
 namespace {
+
+constexpr const char* kStarsGranted = "review-stars-granted";
 
 void openLink(const std::string& url) {
     if (!engine::Application::openUrl(url))
@@ -137,6 +140,11 @@ void ReviewDialog::gratitudeMessage() {
     exitOK(false);
     gratitudeDialog->gameObject()->setActive(true);
     gratitudeDialog->show(true);
+    // The stars come with the first answer only: an answer through the feedback question leaves the
+    // prompt to come back, and must not pay again each time.
+    if (SettingsModel::checkCheckpoint(kStarsGranted, false))
+        return;
+    SettingsModel::markCheckpoint(kStarsGranted);
     const HomeController* home = HomeController::instance.get();
     const int granted = home ? home->reviewStarsGranted : 100;
     Inventory::Instance().earn(Inventory::Currency::Stars, Inventory::starMultiplier(granted));

@@ -116,6 +116,17 @@ TEST_F(ReviewPromptTest, AnUnhappyAnswerAsksForFeedbackAndThanksThePlayerEvenWit
     EXPECT_TRUE(prompt->gratitudeDialog->isShown());
     EXPECT_EQ(stars() - before, Inventory::starMultiplier(home->reviewStarsGranted));
     EXPECT_FALSE(checkpoint()) << "answered through the feedback dialog: asked again another time";
+
+    // Asked again, the player is thanked again but paid only the once.
+    seconds(3.5f);
+    const int paid = stars();
+    openPrompt();
+    prompt->Rate1Star();
+    frames(30);
+    prompt->feedbackDialog->noFeedback();
+    seconds(2.2f);
+    EXPECT_TRUE(prompt->gratitudeDialog->isShown());
+    EXPECT_EQ(stars(), paid);
 }
 
 TEST_F(ReviewPromptTest, WritingToUsOpensTheSupportMail) {
