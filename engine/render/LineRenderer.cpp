@@ -51,8 +51,9 @@ void LineRenderer::draw(const RenderView& view) {
     pts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         float t = along[i] / total;
-        pts.push_back({worldPoint(i), (startWidth + (endWidth - startWidth) * t) * widthMultiplier,
-                       Color::lerpUnclamped(startColor, endColor, t)});
+        pts.push_back(
+            {worldPoint(i), (startWidth + (endWidth - startWidth) * t) * widthMultiplier,
+             useColorGradient ? colorGradient.evaluate(t) : Color::lerpUnclamped(startColor, endColor, t)});
     }
     drawStrip(view, pts, loop, sprite ? &sprite->texture() : nullptr, blendMode);
 }

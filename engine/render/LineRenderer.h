@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/Gradient.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
@@ -19,6 +20,9 @@ public:
     float widthMultiplier = 1.0f;
     Color startColor = Color::white();
     Color endColor = Color::white();
+    // When set, the colour along the line comes from the gradient instead of start and end colour.
+    bool useColorGradient = false;
+    Gradient colorGradient;
     std::shared_ptr<Sprite> sprite;
 
     template <class F> static void fields(F& f) {
@@ -31,6 +35,8 @@ public:
         f("widthMultiplier", &LineRenderer::widthMultiplier);
         f("startColor", &LineRenderer::startColor);
         f("endColor", &LineRenderer::endColor);
+        f("useColorGradient", &LineRenderer::useColorGradient);
+        f("colorGradient", &LineRenderer::colorGradient);
         f("sprite", &LineRenderer::sprite);
     }
 

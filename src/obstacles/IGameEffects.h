@@ -32,6 +32,8 @@ public:
     virtual engine::Routine spawnImplosion(engine::Vec3 toPos, bool starEffect, bool invert) = 0;
     virtual engine::GameObject* spawnContinueEffect(engine::Transform* parent) = 0;
     virtual void releaseContinueEffect(engine::GameObject* obj) = 0;
+    // The small puff of a star taken away unclaimed.
+    virtual void spawnStarPoof(engine::Vec3 position) {}
 
 protected:
     // The scene's pool behind the custom templates.

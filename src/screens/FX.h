@@ -85,7 +85,7 @@ public:
     engine::GameObject* spawnBall(bool colored);
     void spawnStars(Collectible* item, StarCollectType collectType) override;
     void spawnCustomCollectFX(Collectible* item);
-    void spawnStarPoof(engine::Vec3 position);
+    void spawnStarPoof(engine::Vec3 position) override;
     void spawnConfettiParticles(engine::Vec3 position);
     void spawnBallExplosion(engine::Transform* parent, bool large) override;
     void spawnBallsOrConfetti(engine::Vec3 position, bool large, bool color);

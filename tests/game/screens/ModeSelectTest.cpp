@@ -438,20 +438,20 @@ TEST_F(ModeSelectTest, TheBackKeyFadesTheGridOutOnceAndLeavesTheListOpen) {
 
 TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     ProgressModel::Instance().setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
-    ProgressModel::Instance().setLevelDone(Mode::Launch, Tier::Easy, 3);
+    ProgressModel::Instance().setLevelDone(Mode::Rebound, Tier::Easy, 3);
     loadSelect();
     int total = 0;
     for (auto& view : list()->activeViews)
         if (view->gameObject()->activeSelf())
             total += view->countTotal();
     EXPECT_EQ(list()->totalCounter->getText(), "2 / " + Formatter::commaSep(total));
-    EXPECT_EQ(tile(Mode::Launch)->levelDone->getText(), "1");
-    EXPECT_FALSE(tile(Mode::Launch)->isOpenable()) << "not playable yet";
-    EXPECT_TRUE(tile(Mode::Launch)->lockedParent->activeSelf());
+    EXPECT_EQ(tile(Mode::Rebound)->levelDone->getText(), "1");
+    EXPECT_FALSE(tile(Mode::Rebound)->isOpenable()) << "not playable yet";
+    EXPECT_TRUE(tile(Mode::Rebound)->lockedParent->activeSelf());
     EXPECT_TRUE(tile(Mode::ClassicChallenge)->isOpenable());
     EXPECT_FALSE(tile(Mode::ClassicChallenge)->lockedParent->activeSelf());
 
-    tile(Mode::Launch)->playMode();
+    tile(Mode::Rebound)->playMode();
     frames(1);
     EXPECT_TRUE(list()->gameObject()->activeSelf()) << "a locked tile opens nothing";
 }

@@ -1,0 +1,573 @@
+#include "modes/launch/GameModeControllerLaunch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "audio/AudioModel.h"
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quat.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/AlertDialog.h"
+#include "framework/RandomModel.h"
+#include "framework/TimeModel.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateLaunch.h"
+#include "levels/LevelLayoutModel.h"
+#include "obstacles/IGameEffects.h"
+#include "play/ColorBall.h"
+#include "play/GameSessionPrismhop.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerLaunch);
+
+using engine::Vec3;
+
+namespace {
+
+bool endlessPlay() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+float playerTime() {
+    return TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Player);
+}
+
+float playerDelta() {
+    return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
+}
+
+bool flying(const ColorBall* ball) {
+    return ball && ball->state == ColorBall::BallState::MovingToPoint;
+}
+
+engine::Color ballSpriteColor(const ColorBall* ball) {
+    return ball->sprite ? ball->sprite->color : ball->getColor();
+}
+
+// Shows the pooled look on the collectible unless it already shows one.
+void showLook(Collectible* item, PrefabPool* pool, engine::GameObject* prefab) {
+    if (!item || !pool || !prefab)
+        return;
+    engine::GameObject* look = pool->getInstance(prefab);
+    if (look && !item->setOverrideItem(look, false, 1.0f))
+        look->setActive(false);
+}
+
+void clearUpgradeLooks() {
+    Collectible::clearAllOverrides([](Collectible* c) { return c->allowBonusUpgrade; });
+}
+
+} // namespace
+
+void GameModeControllerLaunch::onEnable() {
+    ManagedUpdateController::RegisterLateUpdate(this);
+}
+
+void GameModeControllerLaunch::onDisable() {
+    ManagedUpdateController::UnregisterLateUpdate(this);
+}
+
+// ---- set-up ----
+
+void GameModeControllerLaunch::init() {
+    GameModeController::init();
+    Instance = this;
+    LevelItemLaunch::starDelegate = this;
+}
+
+void GameModeControllerLaunch::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    warmupPrefabs();
+    setupAimLine();
+    silenceSwitcherSFX = true;
+    viewTutorial();
+}
+
+void GameModeControllerLaunch::viewTutorial() {
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
+}
+
+void GameModeControllerLaunch::warmupPrefabs() {
+    GameModeController::warmupPrefabs();
+    if (!prefabPool)
+        return;
+    const std::pair<engine::GameObject*, int> looks[] = {{bonusModeFXPrefab.get(), 1},
+                                                         {bonusModeStarCollectPrefab.get(), 3},
+                                                         {bonusModeTriggerStarPrefab.get(), 1}};
+    for (const auto& [prefab, count] : looks)
+        if (prefab)
+            prefabPool->warmup(prefab, count);
+}
+
+void GameModeControllerLaunch::setupAimLine() {
+    if (!aimFXParent && !aimFXPrefabs.empty()) {
+        const int pick = RandomModel::Range(static_cast<int>(aimFXPrefabs.size()));
+        if (engine::GameObject* prefab = aimFXPrefabs[static_cast<size_t>(pick)].get()) {
+            aimFXParent = engine::instantiate(prefab);
+            aimFXParent->transform()->setParent(transform(), true);
+            aimFXParent->setActive(false);
+            aimFXParticles = aimFXParent->getComponentInChildren<engine::ParticleSystem>(true);
+        }
+    }
+    if (!aimLine && aimLinePrefab) {
+        engine::GameObject* line = engine::instantiate(aimLinePrefab.get());
+        line->transform()->setParent(transform(), true);
+        aimLine = line->getComponentInChildren<engine::LineRenderer>(true);
+    }
+}
+
+void GameModeControllerLaunch::setupLayoutDelegate() {
+    auto layout = std::make_shared<LevelLayoutDelegateLaunch>();
+    layout->setSkipTilt(endlessPlay() ? 1 : 0);
+    layoutDelegate = layout;
+}
+
+void GameModeControllerLaunch::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (!camera)
+        return;
+    camera->disableBoundary();
+    camera->disableKill();
+    camera->moveThreshold = cameraMoveThreshold;
+    camera->smoothTime = cameraMoveSmoothTime;
+    camera->smoothTimeAng = cameraAngSmoothTime;
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Absolute);
+}
+
+void GameModeControllerLaunch::updateModeTitles() {
+    GameModeController::updateModeTitles();
+    if (startItem)
+        startItem->hideTitle();
+}
+
+// ---- run ----
+
+void GameModeControllerLaunch::reset() {
+    GameModeController::reset();
+    lastTarget = nullptr;
+    if (gameCamera) {
+        gameCamera->clearSecondaryTargets();
+        gameCamera->setTargetAngle(0.0f);
+    }
+    skipTargetAdvance = false;
+    silenceSwitcherSFX = true;
+    bonusModeStop();
+}
+
+void GameModeControllerLaunch::beginGame() {
+    GameModeController::beginGame();
+    // The ball waits at its node for the first shot.
+    if (activeBall)
+        activeBall->setResting();
+    skipTargetAdvance = false;
+    startRoutine(trackFirstItem());
+}
+
+void GameModeControllerLaunch::endGame() {
+    GameModeController::endGame();
+    bonusModeStop();
+}
+
+engine::Routine GameModeControllerLaunch::trackFirstItem() {
+    for (int tries = 0; tries < 120; ++tries) {
+        if (LevelItem* first = findNextItem()) {
+            trackNextItem(first, false);
+            co_return;
+        }
+        co_await engine::nextFrame();
+    }
+}
+
+// ---- targets ----
+
+LevelItem* GameModeControllerLaunch::findNextItem() {
+    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+    if (!items)
+        return nullptr;
+    LevelItem* item = lastTarget.get();
+    while ((item = items->getNextItem(item)))
+        if (dynamic_cast<LevelItemLaunch*>(item) || dynamic_cast<LevelItemEnd*>(item))
+            return item;
+    return nullptr;
+}
+
+Vec3 GameModeControllerLaunch::getTargetForItem(LevelItem* item) {
+    if (auto* launch = dynamic_cast<LevelItemLaunch*>(item); launch && launch->targetNode)
+        return launch->targetNode->position();
+    return item->getPosition() + item->transform()->up() * item->size;
+}
+
+void GameModeControllerLaunch::trackNextItem(LevelItem* forceItem, bool timeOutStar) {
+    if (gameCamera)
+        gameCamera->clearSecondaryTargets();
+    LevelItem* item = forceItem ? forceItem : findNextItem();
+    if (item) {
+        if (auto* launch = dynamic_cast<LevelItemLaunch*>(item)) {
+            if (gameCamera && launch->targetNode)
+                gameCamera->addSecondaryTarget(launch->targetNode.get());
+            if (timeOutStar)
+                launch->beginStarTimer();
+            nextAimTransform = launch->targetNode;
+        } else if (auto* end = dynamic_cast<LevelItemEnd*>(item)) {
+            nextAimTransform = end->finishLine;
+            if (gameCamera && end->finishLine)
+                gameCamera->addSecondaryTarget(end->finishLine.get());
+        }
+        nextSafeColor = item->endlessForceSwitch;
+    }
+    if (timeOutStar && gameCamera)
+        gameCamera->setTargetAngle(RandomModel::Range(cameraAngleRange.x, cameraAngleRange.y));
+}
+
+void GameModeControllerLaunch::getSafeParameters(LevelItem* item) {
+    lastCollectedItem = item;
+    lastSafePos = item->transform()->position();
+    lastSafeColor = nextSafeColor;
+}
+
+// ---- taps and flight ----
+
+bool GameModeControllerLaunch::tapStart(engine::Vec2) {
+    // The tutorial has no button of its own: a tap while it is up puts it away and shoots nothing,
+    // so that it never holds the run.
+    if (tutorialParent && tutorialParent->activeInHierarchy() && mTutorialDialog &&
+        mTutorialDialog->isShown()) {
+        mTutorialDialog->hide(true);
+        return false;
+    }
+    if (!activeBall || flying(activeBall.get()))
+        return false;
+    LevelItem* target = skipTargetAdvance ? lastTarget.get() : findNextItem();
+    nextTarget = target;
+    if (!target)
+        return false;
+    AudioModel::TriggerImpact(AudioModel::Impact::Light);
+    if (audioModel) {
+        engine::AudioSource* sound = bonusModeOn && audioModel->tapBallInBonus
+                                         ? audioModel->tapBallInBonus.get()
+                                         : audioModel->tapBall.get();
+        audioModel->Play(sound);
+    }
+    silenceSwitcherSFX = false;
+    skipTargetAdvance = false;
+    lastTarget = target;
+    nextTargetPos = getTargetForItem(target);
+    if (recolorTrail) {
+        activeBall->updateTrailColor();
+        if (aimFXParticles)
+            aimFXParticles->clear();
+    }
+    if (hideAimLineOnTap && aimLine) {
+        aimLine->setEnabled(false);
+        aimLineTime = 0.0f;
+    }
+    shootTo(nextTargetPos);
+    return true;
+}
+
+void GameModeControllerLaunch::shootTo(Vec3 point) {
+    nextTargetPos = point;
+    activeBall->moveTo(this, point, 0.0f, ColorBall::BallState::Resting, true);
+}
+
+bool GameModeControllerLaunch::updateSafeDistance(ColorBall*, Vec3& targetPos) {
+    targetPos = nextTargetPos;
+    return true;
+}
+
+void GameModeControllerLaunch::autoTapBall() {
+    if (gameCamera)
+        gameCamera->trackObject(nullptr);
+    if (activeBall)
+        startRoutine(autoTapRepeat(activeBall));
+}
+
+// The finish: a zig-zag left, right, left, then a rise out of the view.
+engine::Routine GameModeControllerLaunch::autoTapRepeat(engine::Ref<ColorBall> ball) {
+    if (!ball)
+        co_return;
+    const Vec3 p = ball->getPosition();
+    const Vec3 legs[] = {{p.x - 3.0f, p.y + 2.0f, p.z},
+                         {p.x + 3.0f, p.y + 4.0f, p.z},
+                         {p.x - 3.0f, p.y + 6.0f, p.z},
+                         {p.x, p.y + 15.0f, p.z}};
+    for (size_t i = 0; i < std::size(legs); ++i) {
+        if (i > 0)
+            co_await engine::wait(0.3);
+        if (!ball)
+            co_return;
+        nextTargetPos = legs[i];
+        ball->moveTo(this, legs[i], 0.0f, ColorBall::BallState::Resting, true);
+    }
+}
+
+// ---- collectibles ----
+
+bool GameModeControllerLaunch::isBonusStar(Collectible* item) const {
+    return item && item->overrideType && item->typeOverride == Collectible::Type::LaunchBonusTrigger;
+}
+
+void GameModeControllerLaunch::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    if (!item || item->type != Collectible::Type::Star)
+        return;
+    if (bonusModeOn) {
+        showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
+        return;
+    }
+    bool thresholdMet;
+    if (endlessPlay()) {
+        const GameSessionPrismhop* run = GameSessionPrismhop::ActiveGame();
+        thresholdMet = !run || run->score >= static_cast<float>(bonusModeEndlessStart);
+    } else {
+        thresholdMet = AppModel::ActiveLevel >= bonusModeLevelStart;
+    }
+    if (item->allowBonusUpgrade && thresholdMet && RandomModel::Range(0, 101) < bonusModeChance) {
+        item->setOverrideType(Collectible::Type::LaunchBonusTrigger);
+        showLook(item, prefabPool.get(), bonusModeTriggerStarPrefab.get());
+        return;
+    }
+    // A bonus-upgradable star that missed the roll stays plain.
+    if (item->allowBonusUpgrade || item->collectCount != 1 || !prefabPool)
+        return;
+    if (engine::GameObject* replacement = applyStarSchedule(true)) {
+        Collectible::isOverriding = true;
+        item->gameObject()->setName("overridden");
+        item->setOverrideItem(prefabPool->getInstance(replacement), true, 1.0f);
+        Collectible::isOverriding = false;
+    }
+}
+
+bool GameModeControllerLaunch::canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
+                                              engine::GameObject* paddle) {
+    if (item && (item->type == Collectible::Type::LaunchNode ||
+                 item->type == Collectible::Type::LaunchBonusTrigger || isBonusStar(item)))
+        return item->isAvailable();
+    return GameModeController::canCollectItem(game, item, ball, paddle);
+}
+
+bool GameModeControllerLaunch::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
+                                           engine::GameObject*) {
+    if (!item)
+        return true;
+    bool startedHere = false;
+    if (isBonusStar(item) && !bonusModeOn) {
+        bonusModeStart();
+        mBonusTrigger = item;
+        startedHere = true;
+    }
+    switch (item->type) {
+    case Collectible::Type::Prismhop:
+        return !silenceSwitcherSFX;
+    case Collectible::Type::Star:
+        if (bonusModeOn && !startedHere && mBonusTrigger.get() != item && audioModel)
+            audioModel->Play(audioModel->bonusModeStar.get());
+        return true;
+    case Collectible::Type::LaunchNode:
+        if (auto* launch = item->gameObject()->getComponentInParent<LevelItemLaunch>(true))
+            launch->consumeObstacle();
+        trackNextItem(nullptr, true);
+        return true;
+    case Collectible::Type::LaunchBonusTrigger:
+        bonusModeStart();
+        if (audioModel)
+            audioModel->Play(audioModel->bonusTrigger.get());
+        return true;
+    default:
+        return true;
+    }
+}
+
+int GameModeControllerLaunch::getCollectibleCount(Collectible* item) {
+    const int count = GameModeController::getCollectibleCount(item);
+    return bonusModeOn ? count * 2 : count;
+}
+
+void GameModeControllerLaunch::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
+    if (item && item->type == Collectible::Type::LaunchNode)
+        getSafeParameters(item);
+}
+
+void GameModeControllerLaunch::starMissed(LevelItemLaunch*, Collectible* star) {
+    if (!star || !star->isAvailable())
+        return;
+    star->consumeItem();
+    if (IGameEffects::active)
+        IGameEffects::active->spawnStarPoof(star->getCollectPosition());
+}
+
+// ---- bonus phase ----
+
+void GameModeControllerLaunch::bonusModeStart() {
+    bonusModeTimeEnd = playerTime() + bonusModeDuration;
+    if (bonusModeOn)
+        return;
+    bonusModeOn = true;
+    if (!bonusModeFX && bonusModeFXPrefab)
+        bonusModeFX = engine::instantiate(bonusModeFXPrefab.get(), transform());
+    if (bonusModeFX)
+        bonusModeFX->setActive(true);
+    clearUpgradeLooks();
+    const std::vector<Collectible*> stars = Collectible::ActiveSpawners;
+    for (Collectible* c : stars)
+        if (c && c->type == Collectible::Type::Star && c->isAvailable() && !c->itemOverride)
+            showLook(c, prefabPool.get(), bonusModeStarCollectPrefab.get());
+    if (audioModel) {
+        if (audioModel->bonusModeMusic) {
+            audioModel->PauseMusic(true);
+            audioModel->PlayLoop(audioModel->bonusModeMusic.get(), true);
+        }
+        audioModel->Play(audioModel->bonusTrigger.get());
+    }
+    AudioModel::TriggerImpact(AudioModel::Impact::Heavy);
+}
+
+void GameModeControllerLaunch::bonusModeStop() {
+    if (!bonusModeOn)
+        return;
+    bonusModeOn = false;
+    mBonusTrigger = nullptr;
+    if (bonusModeFX)
+        bonusModeFX->setActive(false);
+    if (audioModel && audioModel->bonusModeMusic) {
+        audioModel->StopLoop(audioModel->bonusModeMusic.get(), true);
+        audioModel->ResumeMusic(true);
+    }
+    clearUpgradeLooks();
+}
+
+void GameModeControllerLaunch::updateBonusMode() {
+    if (bonusModeOn && playerTime() > bonusModeTimeEnd)
+        bonusModeStop();
+}
+
+// ---- continues ----
+
+void GameModeControllerLaunch::continueGame(LevelItem*) {
+    bonusModeStop();
+    silenceSwitcherSFX = true;
+    Collectible::respawnAllType(Collectible::Type::Prismhop);
+    continueFromLastSafeSwitcher();
+    trackNextItem(lastTarget.get(), true);
+    if (auto* launch = dynamic_cast<LevelItemLaunch*>(lastTarget.get());
+        launch && launch->collectSwitch && activeBall && ColorModel::instance) {
+        Collectible* sw = launch->collectSwitch.get();
+        activeBall->switchColor(
+            ColorModel::instance->getRandomType(sw->colorTypes, nullptr, activeBall->colorType));
+        sw->consumeItem();
+    }
+    skipTargetAdvance = true;
+}
+
+engine::GameObject* GameModeControllerLaunch::gameContinued(bool backgroundContinue) {
+    engine::GameObject* effect = GameModeController::gameContinued(backgroundContinue);
+    if (!backgroundContinue && !gameDone && activeBall)
+        activeBall->startSimulation();
+    return effect;
+}
+
+engine::AudioSource* GameModeControllerLaunch::getModeMusic() {
+    return audioModel ? audioModel->modeMusic.get() : nullptr;
+}
+
+// ---- aim line and aim effect ----
+
+void GameModeControllerLaunch::ManagedLateUpdate() {
+    updateAimLine();
+    updateAimFX();
+    updateBonusMode();
+}
+
+void GameModeControllerLaunch::aimLinePoints(Vec3 start, Vec3 end, engine::Vec2 minMax, int count,
+                                             std::vector<Vec3>& out) {
+    out.resize(static_cast<size_t>(std::max(count, 0)));
+    if (count == 2) {
+        out[0] = start;
+        out[1] = end;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const float along = engine::Mathf::clamp01(static_cast<float>(i) / static_cast<float>(count));
+        const float f = engine::Mathf::clamp01(minMax.x + (minMax.y - minMax.x) * along);
+        out[static_cast<size_t>(i)] = start + (end - start) * f;
+    }
+}
+
+void GameModeControllerLaunch::updateAimLine() {
+    if (!activeBall || !aimLine)
+        return;
+    if (!aimFXParent || flying(activeBall.get())) {
+        aimLineTime = 0.0f;
+        return;
+    }
+    if (!useAimLine || !nextAimTransform) {
+        aimLine->setEnabled(false);
+        return;
+    }
+    aimLine->setEnabled(true);
+    aimLineTime += playerDelta();
+    const float g = engine::Mathf::clamp01(
+        aimLineTime < aimLineTimeMax ? Anim::getPct(aimLineTime, aimLineTimeMax, aimLineMode) : 1.0f);
+    const Vec3 start = activeBall->getPosition();
+    const Vec3 end = start + (nextAimTransform->position() - start) * g;
+    aimLinePoints(start, end, aimFXMinMax, aimLine->positionCount(), mLinePoints);
+    for (int i = 0; i < aimLine->positionCount(); ++i)
+        aimLine->setPosition(i, mLinePoints[static_cast<size_t>(i)]);
+    const engine::Color c = ballSpriteColor(activeBall.get());
+    if (aimLine->useColorGradient) {
+        if (aimLineColors.empty())
+            aimLineColors = aimLine->colorGradient.colorKeys();
+        for (auto& key : aimLineColors)
+            key.color = c;
+        aimLine->colorGradient.setColorKeys(aimLineColors);
+    } else {
+        aimLine->startColor = c;
+        aimLine->endColor = {c.r, c.g, c.b, 0.0f};
+    }
+}
+
+void GameModeControllerLaunch::updateAimFX() {
+    if (!activeBall)
+        return;
+    if (!aimFXParent || flying(activeBall.get())) {
+        clearParticles = true;
+        aimFXTime = 0.0f;
+        return;
+    }
+    if (!useAimFX) {
+        aimFXParent->setActive(false);
+        return;
+    }
+    if (!nextAimTransform) {
+        aimFXParent->setActive(false);
+    } else {
+        aimFXParent->setActive(true);
+        aimFXStart = activeBall->getPosition();
+        aimFXEnd = nextAimTransform->position();
+        const Vec3 d = aimFXEnd - aimFXStart;
+        if (d.sqrMagnitude() > std::numeric_limits<float>::denorm_min()) {
+            const Vec3 dir = d.normalized();
+            aimFXParent->transform()->setRotation(
+                engine::Quat::euler({0.0f, 0.0f, -std::atan2(dir.x, dir.y) * engine::Mathf::Rad2Deg}));
+        }
+        if (aimFXParticles) {
+            if (clearParticles) {
+                aimFXParticles->clear();
+                clearParticles = false;
+            }
+            aimFXParticles->main.startColor = engine::MinMaxGradient(ballSpriteColor(activeBall.get()));
+        }
+    }
+    aimFXTime += playerDelta();
+    const float phase = aimFXCycle > 0.0f ? std::fmod(aimFXTime, aimFXCycle) : 0.0f;
+    const float p = engine::Mathf::clamp01(Anim::getPct(phase, aimFXCycle, aimFXMode));
+    const float f = engine::Mathf::clamp01(aimFXMinMax.x + (aimFXMinMax.y - aimFXMinMax.x) * p);
+    aimFXParent->transform()->setPosition(aimFXStart + (aimFXEnd - aimFXStart) * f);
+}

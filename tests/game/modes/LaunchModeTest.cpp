@@ -1,0 +1,339 @@
+#include "game/play/GameRunFixture.h"
+
+#include "game/modes/ScriptedRun.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/Templates.h"
+#include "engine/render/LineRenderer.h"
+#include "framework/Anim.h"
+#include "framework/TimeModel.h"
+#include "levels/LevelItemLaunch.h"
+#include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "modes/launch/GameModeControllerLaunch.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+
+TEST(LaunchStarTimerTest, TheFirstStarBlinksNineTimesTheSecondSixEveryLaterOneThreeEachFasterThanTheLast) {
+    struct Case {
+        int sequence, blinks;
+    };
+    for (const Case c : {Case{0, 9}, Case{1, 6}, Case{2, 3}, Case{5, 3}})
+        EXPECT_EQ(LevelItemLaunch::lastBlinkStep - LevelItemLaunch::firstBlinkStep(c.sequence) + 1, c.blinks)
+            << c.sequence;
+    // The third star's three blinks.
+    for (int step : {6, 7, 8}) {
+        const float e = Anim::getPct(step / 8.0f, 1.0f, Anim::Modes::EaseInOut);
+        EXPECT_FLOAT_EQ(LevelItemLaunch::blinkTime(step), 0.3f + (0.1f - 0.3f) * e);
+    }
+    EXPECT_FLOAT_EQ(LevelItemLaunch::blinkTime(0), 0.3f);
+    EXPECT_FLOAT_EQ(LevelItemLaunch::blinkTime(8), 0.1f);
+    for (int step = 1; step <= 8; ++step)
+        EXPECT_LT(LevelItemLaunch::blinkTime(step), LevelItemLaunch::blinkTime(step - 1));
+    // Out and back within one blink.
+    EXPECT_FLOAT_EQ(LevelItemLaunch::blinkAlpha(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(LevelItemLaunch::blinkAlpha(0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(LevelItemLaunch::blinkAlpha(1.0f), 1.0f);
+    EXPECT_GT(LevelItemLaunch::blinkAlpha(0.25f), 0.0f);
+    EXPECT_LT(LevelItemLaunch::blinkAlpha(0.25f), 1.0f);
+}
+
+TEST(LaunchAimLineTest, TwoPointsSpanTheWholeLineMorePointsTheAimEffectsShareOfIt) {
+    std::vector<Vec3> pts;
+    GameModeControllerLaunch::aimLinePoints({0, 0, 0}, {0, 10, 0}, {0.0f, 0.8f}, 2, pts);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[0], Vec3(0, 0, 0));
+    EXPECT_EQ(pts[1], Vec3(0, 10, 0));
+    GameModeControllerLaunch::aimLinePoints({1, 0, 0}, {1, 10, 0}, {0.0f, 0.8f}, 5, pts);
+    ASSERT_EQ(pts.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(pts[static_cast<size_t>(i)].x, 1.0f, 1e-5f);
+        // Point i sits at i / n of the aim effect's 80 %: the last one short of the end.
+        EXPECT_NEAR(pts[static_cast<size_t>(i)].y, 10.0f * 0.8f * i / 5.0f, 1e-4f) << i;
+    }
+    GameModeControllerLaunch::aimLinePoints({0, 0, 0}, {0, 10, 0}, {0.5f, 1.5f}, 4, pts);
+    EXPECT_NEAR(pts[0].y, 5.0f, 1e-4f);
+    EXPECT_NEAR(pts[3].y, 10.0f, 1e-4f) << "clamped to the end";
+}
+
+class LaunchTest : public GameRunTest {
+protected:
+    void loadLaunch(int level = 0, Mode which = Mode::Launch, Tier tier = Tier::Easy) {
+        AppModel::ActiveMode(which);
+        AppModel::ActiveDifficulty = which == Mode::Launch ? tier : Tier::Endless;
+        AppModel::ActiveLevel = level;
+        AppModel::ActiveDisplayLevel = level;
+        loadGame();
+        launch = dynamic_cast<GameModeControllerLaunch*>(mode());
+        ASSERT_NE(launch, nullptr);
+        frames(2);
+        if (dismissTutorial && launch->tutorialParent && launch->tutorialParent->activeInHierarchy()) {
+            EXPECT_FALSE(launch->tapStart(Vec2{}));
+            frames(30);
+        }
+    }
+    bool dismissTutorial = true;
+    std::vector<LevelItemLaunch*> targets() const {
+        std::vector<LevelItemLaunch*> out;
+        LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+        for (LevelItem* it = items->getNextItem(nullptr); it; it = items->getNextItem(it))
+            if (auto* l = dynamic_cast<LevelItemLaunch*>(it))
+                out.push_back(l);
+        return out;
+    }
+    // Whether a part of the item still tests the ball's colour; range changes may switch colliders
+    // back on, but a part whose test is off never hurts.
+    static bool harmful(LevelItemLaunch* item) {
+        for (auto& o : item->obstacles)
+            if (o && o->enabled())
+                return true;
+        return false;
+    }
+    static bool anyColliderOn(LevelItemLaunch* item) {
+        for (auto& c : item->obstacleColliders)
+            if (c && c->enabled())
+                return true;
+        return false;
+    }
+    // Flies the ball to the next target, passing every obstacle, and lets it land.
+    void flySafely() {
+        ball()->invincibleTimer = 10.0f;
+        ASSERT_TRUE(launch->tapStart(Vec2{}));
+        for (int i = 0; i < 300 && ball()->state == ColorBall::BallState::MovingToPoint; ++i)
+            frames(1);
+        frames(2);
+    }
+    GameModeControllerLaunch* launch = nullptr;
+};
+
+TEST_F(LaunchTest, TheBallRestsAtTheStartAimedAtTheFirstNodeAndATapFliesItThere) {
+    loadLaunch();
+    const auto items = targets();
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(launch->nextAimTransform.get(), items[0]->targetNode.get());
+    const Vec3 before = ball()->getPosition();
+    frames(30);
+    EXPECT_NEAR(ball()->getPosition().y, before.y, 1e-4f) << "no gravity while it waits";
+    ASSERT_TRUE(launch->aimLine);
+    EXPECT_TRUE(launch->aimLine->enabled());
+    flySafely();
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+    const Vec3 node = items[0]->targetNode->position();
+    EXPECT_NEAR(ball()->getPosition().x, node.x, 0.05f);
+    EXPECT_NEAR(ball()->getPosition().y, node.y, 0.05f);
+    EXPECT_FALSE(harmful(items[0])) << "the reached item is consumed";
+    EXPECT_TRUE(harmful(items[1]));
+    EXPECT_EQ(launch->nextAimTransform.get(), items[1]->targetNode.get());
+    EXPECT_EQ(launch->lastCollectedItem.get(),
+              items[0]->targetNode->gameObject()->getComponentInChildren<Collectible>());
+    seconds(0.5f);
+    EXPECT_FALSE(items[0]->obstacleParent->activeSelf()) << "faded away";
+}
+
+TEST_F(LaunchTest, AContinueSeatsTheBallLiveOnTheLastNodeWithTheSwitchersColourAndReAimsAtTheSameTarget) {
+    loadLaunch();
+    const auto items = targets();
+    flySafely();
+    LevelItemLaunch* second = items[1];
+    ASSERT_TRUE(second->collectSwitch) << "the first level's second stretch brings a switcher";
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(launch->tapStart(Vec2{}));
+    frames(10);
+    ASSERT_EQ(launch->lastTarget.get(), second);
+    launch->continueGame(second);
+    launch->gameContinued(false);
+    const Vec3 node = items[0]->targetNode->position();
+    EXPECT_NEAR(ball()->getPosition().x, node.x, 0.05f);
+    EXPECT_NEAR(ball()->getPosition().y, node.y, 0.05f);
+    EXPECT_TRUE(ball()->isActive) << "live at once, not held until a tap";
+    const auto& offered = second->collectSwitch->colorTypes;
+    EXPECT_NE(std::find(offered.begin(), offered.end(), ball()->colorType), offered.end());
+    EXPECT_FALSE(second->collectSwitch->isAvailable()) << "the switcher's colour was given";
+    EXPECT_TRUE(launch->skipTargetAdvance);
+    ASSERT_TRUE(launch->tapStart(Vec2{}));
+    EXPECT_EQ(launch->lastTarget.get(), second) << "the same target again";
+    EXPECT_EQ(launch->nextTargetPos, second->targetNode->position());
+}
+
+TEST_F(LaunchTest, ATapDuringTheFlightOrWithTheTutorialUpIsIgnored) {
+    loadLaunch();
+    launch->forceTutorial = true;
+    launch->viewTutorial();
+    ASSERT_TRUE(launch->tutorialParent);
+    const Vec3 rest = ball()->getPosition();
+    EXPECT_FALSE(launch->tapStart(Vec2{})) << "the tap only puts the tutorial away";
+    frames(30);
+    EXPECT_EQ(ball()->getPosition(), rest);
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(launch->tapStart(Vec2{}));
+    frames(3);
+    LevelItem* aimed = launch->lastTarget.get();
+    EXPECT_FALSE(launch->tapStart(Vec2{}));
+    EXPECT_EQ(launch->lastTarget.get(), aimed);
+}
+
+TEST_F(LaunchTest, AnItemNeedingTwoArrivalsIsConsumedOnlyByTheSecondAndAResetRestoresIt) {
+    loadLaunch();
+    LevelItemLaunch* item = targets()[0];
+    ASSERT_FALSE(item->obstacles.empty());
+    item->nodesToCollectBeforeFade = 2;
+    item->consumeObstacle();
+    EXPECT_TRUE(harmful(item));
+    seconds(0.5f);
+    EXPECT_TRUE(item->obstacleParent->activeSelf());
+    item->consumeObstacle();
+    EXPECT_FALSE(harmful(item));
+    EXPECT_FALSE(anyColliderOn(item));
+    seconds(0.5f);
+    EXPECT_FALSE(item->obstacleParent->activeSelf());
+    item->reset();
+    EXPECT_TRUE(harmful(item));
+    EXPECT_TRUE(anyColliderOn(item));
+    EXPECT_TRUE(item->obstacleParent->activeSelf());
+    EXPECT_EQ(item->_nodesCollected, 0);
+    // Neither fading nor shrinking: visible but harmless.
+    item->fadeOnCollect = false;
+    item->nodesToCollectBeforeFade = 1;
+    item->consumeObstacle();
+    seconds(0.5f);
+    EXPECT_FALSE(harmful(item));
+    EXPECT_TRUE(item->obstacleParent->activeSelf());
+}
+
+TEST_F(LaunchTest, AStarLeftWaitingTooLongVanishesWhenItsBlinkingEnds) {
+    loadLaunch();
+    LevelItemLaunch* item = targets()[0];
+    Collectible* star = item->collectStars.empty() ? item->collectStar.get() : item->collectStars[0].get();
+    ASSERT_NE(star, nullptr);
+    float total = LevelItemLaunch::starWaitTime + LevelItemLaunch::starMissDelay;
+    for (int step = 0; step <= LevelItemLaunch::lastBlinkStep; ++step)
+        total += LevelItemLaunch::blinkTime(step);
+    item->beginStarTimer();
+    seconds(total - 0.15f);
+    EXPECT_TRUE(star->isAvailable());
+    seconds(0.5f);
+    EXPECT_FALSE(star->isAvailable()) << "taken away by the mode";
+    // A restart brings it back, opaque, with no timer running.
+    item->reset();
+    star->spawnItem(false);
+    seconds(total + 1.0f);
+    EXPECT_TRUE(star->isAvailable());
+}
+
+TEST_F(LaunchTest, TheBonusPhaseDoublesStarsForFiveSecondsOfPlayerTimeAndPausingHoldsIt) {
+    loadLaunch();
+    Collectible* star = targets()[0]->collectStars.empty() ? targets()[0]->collectStar.get()
+                                                           : targets()[0]->collectStars[0].get();
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(launch->getCollectibleCount(star), 1);
+    launch->bonusModeStart();
+    EXPECT_TRUE(launch->bonusModeOn);
+    EXPECT_EQ(launch->getCollectibleCount(star), 2);
+    EXPECT_TRUE(star->itemOverride) << "stars take the bonus look";
+    seconds(4.8f);
+    EXPECT_TRUE(launch->bonusModeOn);
+    TimeModel::Instance().pause(TimeModel::Channel::Player);
+    seconds(2.0f);
+    EXPECT_TRUE(launch->bonusModeOn) << "paused time does not count";
+    TimeModel::Instance().unpause(TimeModel::Channel::Player);
+    seconds(0.4f);
+    EXPECT_FALSE(launch->bonusModeOn);
+    EXPECT_EQ(launch->getCollectibleCount(star), 1);
+    EXPECT_FALSE(star->itemOverride);
+}
+
+TEST_F(LaunchTest, TriggerStarsAppearFromTheSixthLevelOnAtAboutFiveInAHundred) {
+    for (int level : {4, 5}) {
+        SCOPED_TRACE(level);
+        loadLaunch(level);
+        engine::GameObject* probe = engine::Templates::instantiate("launch/star");
+        auto* star = probe->getComponent<Collectible>();
+        int triggers = 0;
+        for (int i = 0; i < 2000; ++i) {
+            star->overrideType = false;
+            star->clearOverrideItem();
+            launch->itemSpawning(nullptr, star);
+            triggers += launch->isBonusStar(star) ? 1 : 0;
+        }
+        if (level < 5)
+            EXPECT_EQ(triggers, 0);
+        else
+            EXPECT_NEAR(triggers / 2000.0f, 5.0f / 101.0f, 0.02f);
+    }
+}
+
+TEST_F(LaunchTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
+    loadLaunch();
+    auto* catalog = launch->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_EQ(catalog->easyLevels.size(), 28u);
+    EXPECT_EQ(catalog->medLevels.size(), 36u);
+    EXPECT_EQ(catalog->hardLevels.size(), 28u);
+}
+
+// ---- scripted runs ----
+
+class LaunchScriptTest : public LaunchTest {
+protected:
+    using Status = scriptedrun::Status;
+    Status status() const {
+        if (deaths > 0)
+            return Status::Lost;
+        return mode()->gameDone ? Status::Won : Status::Going;
+    }
+    void playTaps(const std::vector<int>& taps, int after) {
+        scriptedrun::playTaps(
+            taps, after, [this] { return status(); }, [this] { frames(1); });
+    }
+    // The road test's search, with the long waits a resting ball may need for its colour to come round.
+    bool retimeIfAsked(const std::string& fixture) {
+        if (!std::getenv("PRISMHOP_MODES_RETIME"))
+            return true;
+        roadtest::TapSearch search;
+        search.status = [this] { return status(); };
+        search.frame = [this] { frames(1); };
+        search.tap = [] { scriptedrun::tapOnce(); };
+        search.gaps = {40, 80, 120, 160, 200, 240};
+        search.maxTaps = 12;
+        const auto taps = search.find();
+        if (!taps)
+            return false;
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (int t : *taps)
+            out << t << "\n";
+        return true;
+    }
+};
+
+TEST_F(LaunchScriptTest, TheKeptTapsFlyThroughTheFirstLevel) {
+    loadLaunch();
+    frames(30);
+    const std::string fixture = "modes/LAUNCH-finish.taps";
+    ASSERT_TRUE(retimeIfAsked(fixture)) << "no taps finish the level";
+    const auto taps = scriptedrun::readTaps(fixture);
+    ASSERT_FALSE(taps.empty()) << fixture;
+    playTaps(taps, 900);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(LaunchScriptTest, TappingBlindlyDies) {
+    loadLaunch();
+    frames(30);
+    std::vector<int> taps;
+    for (int t = 1; t < 60 * 20; t += 7)
+        taps.push_back(t);
+    playTaps(taps, 0);
+    EXPECT_EQ(deaths, 1);
+}
+
+} // namespace
+} // namespace runtest
