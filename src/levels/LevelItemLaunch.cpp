@@ -100,21 +100,22 @@ void LevelItemLaunch::consumeObstacle() {
 }
 
 engine::Routine LevelItemLaunch::consumeRoutine() {
-    engine::Ref<engine::GameObject> parent = obstacleParent;
-    engine::Ref<LevelItemLaunch> self(this);
+    // The awaited step holds a plain pointer only: this compiler releases what an awaited temporary
+    // captures twice. The routine is this item's, so it is stopped before the item goes.
+    LevelItemLaunch* item = this;
     const bool fade = fadeOnCollect, shrink = scaleOnCollect;
     co_await Anim::interp(
-        [self, parent, fade, shrink](float e) {
-            if (fade && self)
-                self->setAlpha(1.0f - e);
-            if (shrink && parent) {
+        [item, fade, shrink](float e) {
+            if (fade)
+                item->setAlpha(1.0f - e);
+            if (shrink && item->obstacleParent) {
                 const float s = 1.0f - e;
-                parent->transform()->setLocalScale({s, s, s});
+                item->obstacleParent->transform()->setLocalScale({s, s, s});
             }
         },
         nullptr, consumeTime, 0.0f, Anim::Modes::EaseIn);
-    if (parent)
-        parent->setActive(false);
+    if (obstacleParent)
+        obstacleParent->setActive(false);
 }
 
 void LevelItemLaunch::beginStarTimer() {
@@ -125,7 +126,7 @@ void LevelItemLaunch::beginStarTimer() {
         startRoutine(starListRoutine());
     } else if (collectStar) {
         stopStarFade(nullptr);
-        startRoutine(starRoutine(collectStar, 0));
+        startRoutine(starRoutine(collectStar.get(), 0));
     }
 }
 
@@ -156,10 +157,12 @@ engine::Routine LevelItemLaunch::starListRoutine() {
         if (s)
             s->setItemAlpha(1.0f);
     for (size_t i = 0; i < stars.size(); ++i)
-        co_await starRoutine(stars[i], static_cast<int>(i));
+        co_await starRoutine(stars[i].get(), static_cast<int>(i));
 }
 
-engine::Routine LevelItemLaunch::starRoutine(engine::Ref<Collectible> star, int sequence) {
+engine::Routine LevelItemLaunch::starRoutine(Collectible* starToBlink, int sequence) {
+    // Taken as a plain pointer: a handle made for an awaited call would be released twice.
+    const engine::Ref<Collectible> star(starToBlink);
     co_await engine::wait(starWaitTime);
     for (int step = firstBlinkStep(sequence); step <= lastBlinkStep; ++step) {
         const float t = blinkTime(step);

@@ -88,7 +88,7 @@ public:
 
 private:
     engine::Routine starListRoutine();
-    engine::Routine starRoutine(engine::Ref<Collectible> star, int sequence);
+    engine::Routine starRoutine(Collectible* starToBlink, int sequence);
     engine::Routine consumeRoutine();
     void setObstaclesDangerous(bool dangerous);
 };
