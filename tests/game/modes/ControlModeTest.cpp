@@ -182,39 +182,19 @@ TEST_F(ControlModeTest, TheEndlessClimbKeepsAddingClockworkAhead) {
 
 // ---- scripted runs ----
 
-class ControlScriptTest : public ControlModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-};
+using ControlScriptTest = scriptedrun::ScriptedRunTest<ControlModeTest>;
 
 TEST_F(ControlScriptTest, TheKeptTapsTurnTheClockworkOpenThroughTheFirstLevel) {
     loadGame();
-    const std::string fixture = "modes/CLOCK-finish.taps";
     // A tap runs the clockwork for 36 frames: the search tries pauses between taps, and quick ones.
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }, {}, {280, 200, 120, 40, 80, 20, 60, 160},
-        true))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    scriptedrun::playTaps(
-        taps, 900, [this] { return status(); }, [this] { frames(1); });
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    finishWithKeptTaps(
+        "modes/CLOCK-finish.taps", 900,
+        {.byHeight = false, .gaps = {280, 200, 120, 40, 80, 20, 60, 160}, .onlyTheseGaps = true});
 }
 
 TEST_F(ControlScriptTest, OneTapAndNoMoreCruisesIntoTheStillClockwork) {
     loadGame();
-    scriptedrun::playTaps(
-        {1}, 60 * 20, [this] { return status(); }, [this] { frames(1); });
+    playTaps({1}, 60 * 20);
     EXPECT_EQ(deaths, 1);
     EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }

@@ -278,61 +278,19 @@ TEST_F(LaunchTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
 
 // ---- scripted runs ----
 
-class LaunchScriptTest : public LaunchTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-    void playTaps(const std::vector<int>& taps, int after) {
-        scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
-    }
-    // The road test's search, with the long waits a resting ball may need for its colour to come round.
-    bool retimeIfAsked(const std::string& fixture) {
-        if (!std::getenv("PRISMHOP_MODES_RETIME"))
-            return true;
-        roadtest::TapSearch search;
-        search.status = [this] { return status(); };
-        search.frame = [this] { frames(1); };
-        search.tap = [] { scriptedrun::tapOnce(); };
-        search.gaps = {40, 80, 120, 160, 200, 240};
-        search.maxTaps = 12;
-        const auto taps = search.find();
-        if (!taps)
-            return false;
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (int t : *taps)
-            out << t << "\n";
-        return true;
-    }
-};
+using LaunchScriptTest = scriptedrun::ScriptedRunTest<LaunchTest>;
 
 TEST_F(LaunchScriptTest, TheKeptTapsFlyThroughTheFirstLevel) {
     loadLaunch();
-    frames(30);
-    const std::string fixture = "modes/LAUNCH-finish.taps";
-    ASSERT_TRUE(retimeIfAsked(fixture)) << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    playTaps(taps, 900);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    // A resting ball may wait long for its colour to come round: the search tries long waits only.
+    finishWithKeptTaps(
+        "modes/LAUNCH-finish.taps", 900,
+        {.byHeight = false, .gaps = {40, 80, 120, 160, 200, 240}, .onlyTheseGaps = true, .maxTaps = 12});
 }
 
 TEST_F(LaunchScriptTest, TappingBlindlyDies) {
     loadLaunch();
-    frames(30);
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 20; t += 7)
-        taps.push_back(t);
-    playTaps(taps, 0);
-    EXPECT_EQ(deaths, 1);
+    dieTappingBlindly(7);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ inline std::vector<int> readTaps(const std::string& fixture) {
 // when its taps do more than jump, only the spacings of its own.
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
-                          const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false) {
+                          const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
+                          int maxTaps = 200) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     roadtest::TapSearch search;
@@ -63,7 +64,7 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.frame = frame;
     search.tap = [] { tapOnce(); };
     search.progress = std::move(progress);
-    search.maxTaps = 200;
+    search.maxTaps = maxTaps;
     if (onlyTheseGaps)
         search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
@@ -79,6 +80,14 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
         out << t << "\n";
     return true;
 }
+
+// How the search looks for a mode's finishing taps when asked to re-time them.
+struct Retiming {
+    bool byHeight = true;       // work up from one new ball height to the next
+    std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
+    bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
+    int maxTaps = 200;
+};
 
 // The scripted runs of a mode's level over one of the game-run fixtures: the level loaded, a kept
 // list of taps that finishes it, and steady taps that die in it.
@@ -96,11 +105,14 @@ protected:
 
     // Plays the level that is loaded from the kept taps (found anew when asked) to its finish and the
     // summary that says so.
-    void finishWithKeptTaps(const std::string& fixture, int after = 600) {
+    void finishWithKeptTaps(const std::string& fixture, int after = 600, const Retiming& retiming = {}) {
         this->frames(30);
+        std::function<float()> height;
+        if (retiming.byHeight)
+            height = [this] { return this->ballY(); };
         ASSERT_TRUE(retimeIfAsked(
-            fixture, [this] { return status(); }, [this] { this->frames(1); },
-            [this] { return this->ballY(); }))
+            fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
+            retiming.onlyTheseGaps, retiming.maxTaps))
             << "no taps finish the level";
         const auto taps = readTaps(fixture);
         ASSERT_FALSE(taps.empty()) << fixture;
@@ -112,11 +124,11 @@ protected:
         EXPECT_EQ(runtest::summaryView(this->game)->didWinLabel->text, "COMPLETED");
     }
 
-    // Taps every nine frames, whatever comes: the ball meets a part of another colour before the end.
-    void dieTappingBlindly() {
+    // Taps steadily, whatever comes: the ball meets a part of another colour before the end.
+    void dieTappingBlindly(int every = 9) {
         this->frames(30);
         std::vector<int> taps;
-        for (int t = 1; t < 60 * 30; t += 9)
+        for (int t = 1; t < 60 * 30; t += every)
             taps.push_back(t);
         playTaps(taps, 0);
         EXPECT_EQ(this->deaths, 1) << "the ball met a part of another colour";
