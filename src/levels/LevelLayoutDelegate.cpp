@@ -21,7 +21,12 @@ void LevelLayoutDelegate::alignToStartAngles(LevelItem* item) {
 
 void LevelLayoutDelegate::alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
                                             bool alignToNext) {
-    if (!item || !dynamic_cast<Collectible*>(item)) {
+    alignPendingItems(pending, item, alignToNext, !item || !dynamic_cast<Collectible*>(item));
+}
+
+void LevelLayoutDelegate::alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
+                                            bool alignToNext, bool releasesWaiting) {
+    if (releasesWaiting) {
         if (item) {
             const engine::Vec3 pos = item->transform()->localPosition();
             for (const auto& waiting : pending)

@@ -51,6 +51,9 @@ protected:
     // joins them when it waits itself.
     static void alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
                                   bool alignToNext);
+    // ... or of the next item that releases them, as the layout decides.
+    static void alignPendingItems(std::vector<engine::Ref<LevelItem>>& pending, LevelItem* item,
+                                  bool alignToNext, bool releasesWaiting);
 };
 
 // The classic layout: items stacked upward along the vertical axis, each centred on it. An item of

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/math/Quat.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 
@@ -14,7 +13,7 @@ void LevelLayoutDelegateVectorStack::init(bool isEditMode) {
 }
 
 void LevelLayoutDelegateVectorStack::alignItem(LevelItem* item) {
-    item->transform()->setRotation(engine::Quat::euler(item->startAngles));
+    alignToStartAngles(item);
 }
 
 bool LevelLayoutDelegateVectorStack::releasesWaiting(LevelItem* item) {
@@ -43,13 +42,6 @@ bool LevelLayoutDelegateVectorStack::placeAlong(LevelItem* item, engine::Vec3 pi
 }
 
 void LevelLayoutDelegateVectorStack::updatePendingObstacles(LevelItem* item, bool alignToNext) {
-    if (item && releasesWaiting(item)) {
-        const engine::Vec3 pos = item->transform()->localPosition();
-        for (const auto& waiting : alignObstacles)
-            if (waiting)
-                waiting->transform()->setLocalPosition(pos);
-        alignObstacles.clear();
-    }
-    if (alignToNext && item)
-        alignObstacles.emplace_back(item);
+    if (item)
+        alignPendingItems(alignObstacles, item, alignToNext, releasesWaiting(item));
 }
