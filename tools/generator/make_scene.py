@@ -90,6 +90,10 @@ def main():
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -12]},
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#292929"}]},
         {"name": "Generator", "components": [{"type": "ModeRegistry", "Modes": modes}]},
+        # The box the generator measures of an obstacle, outlined over it.
+        {"template": "obstacles/cross", "name": "AABB test", "transform": {"position": [0, 0, 0]},
+         "components": [{"type": "AABBTest"},
+                        {"type": "LineRenderer", "widthMultiplier": 0.06, "sortingOrder": 50}]},
     ]}
     with open(os.path.join(ASSETS, "scenes", "generator.json"), "w") as f:
         json.dump(scene, f, indent=2)
