@@ -12,9 +12,12 @@
 
 namespace {
 
-const char* kUsage = "usage: prismhop-generator MODE [--write-levels FOLDER]\n"
-                     "  MODE                   a mode of the generator scene (Classic, Star, Escape, ...)\n"
-                     "  --write-levels FOLDER  write every level read back as a level file under FOLDER\n";
+const char* kUsage =
+    "usage: prismhop-generator MODE [--write-levels FOLDER] [--save-clusters]\n"
+    "  MODE                   a mode of the generator scene (Classic, Star, Escape, ...)\n"
+    "  --write-levels FOLDER  write every level read back as a level file under FOLDER\n"
+    "  --save-clusters        write the obstacle groups as cluster files, into\n"
+    "                         \"Assets/Scripts/ML/Cluster Data/MODE/Read/\" where that folder exists\n";
 
 int finish(int code) {
     engine::Application::shutdown();
@@ -26,10 +29,13 @@ int finish(int code) {
 
 int main(int argc, char** argv) {
     std::string modeText, writeFolder;
+    bool saveClusters = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--write-levels" && i + 1 < argc) {
             writeFolder = argv[++i];
+        } else if (a == "--save-clusters") {
+            saveClusters = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -74,6 +80,8 @@ int main(int argc, char** argv) {
     report.printSimilarityReport(std::cout);
     std::cout << "\n";
     report.printClusters(std::cout);
+    if (saveClusters)
+        report.obstacleController->SaveKMeansData();
     if (!writeFolder.empty()) {
         const int written = report.writeLevels(writeFolder);
         if (written < 0) {

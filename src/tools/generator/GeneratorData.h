@@ -243,4 +243,27 @@ struct MinMaxScaleRubric {
 
 } // namespace Data
 
+namespace UI {
+
+// What the generator panel sets for a generation run.
+struct UIModel {
+    ModeName gameMode = ModeName::Classic;
+    int32_t levelCount = 0;
+    Difficulty startDifficulty = Difficulty::Easy;
+    Difficulty endDifficulty = Difficulty::Easy;
+    DifficultyEasing difficultyEasing = DifficultyEasing::Linear;
+    DataSampling dataSampling = DataSampling::EasingCurve;
+    // How far into its range a level's lower target starts; past 1 the upper target reaches into the
+    // next difficulty.
+    float startDifficultyOffset = 0.0f;
+    float endDifficultyOffset = 0.0f;
+    // Fixed for a whole run when either is set; else they grow to the defaults over the run.
+    float lowerDifficultyNerfing = 0.0f;
+    float higherDifficultyBuffing = 0.0f;
+    float defaultLowerDifficultyNerfing = 0.5f;
+    float defaultHigherDifficultyBuffing = 0.5f;
+};
+
+} // namespace UI
+
 } // namespace ProceduralGeneration

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -364,6 +365,56 @@ TEST_F(GeneratorModelTest, LevelPathsAreFilteredByFolderAndFileNamesNotBySubstri
     EXPECT_TRUE(LC::hasSignature("levels/x/level-easy-4.json", "easy"));
     EXPECT_FALSE(LC::hasSignature("levels/x/uneasy/level-000.json", "easy"));
     EXPECT_EQ(LC::levelKey("levels/x/medium/level-007.json"), "medium/level-007");
+}
+
+TEST_F(GeneratorModelTest, ReadFoldersGiveEachTierTheFilesItsSignatureNames) {
+    const auto folder = std::filesystem::temp_directory_path() / "prismhop-generator-read";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "easy");
+    for (const char* name :
+         {"level-easy-1.json", "level-hard-1.json", "level-easy-2-old.json", "easy/level-3.json"})
+        std::ofstream(folder / name) << R"([{"name": "start"}, {"name": "end"}])";
+    Data::Mode m = mode({});
+    m.LevelReadDirectories = {folder.string()};
+    m.modeConfig.levelReadFilenameSignatures = {"easy", "medium", "hard"};
+    Level::LevelController controller(levels, obstacles, uses, nullptr, m);
+    controller.CreateLevelsWithReadDirectories();
+    EXPECT_EQ(controller.levelCounts, (std::array<int, 3>{1, 0, 1}))
+        << "files directly in the folder, no old ones";
+    const auto hard = levels.TryGetValue("prismhop-generator-read/level-hard-1");
+    EXPECT_EQ(hard.difficulty, Difficulty::Hard);
+    EXPECT_EQ(hard.ID, 2);
+    EXPECT_EQ(*hard.levelItemCatalogKeys, (std::vector<std::string>{"start", "end"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExists) {
+    const auto work = std::filesystem::temp_directory_path() / "prismhop-generator-clusters";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    Obstacle::ObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
+    controller.CreateObstacles();
+    const auto read = std::filesystem::path("Assets/Scripts/ML/Cluster Data/Test/Read");
+    controller.SaveKMeansData();
+    EXPECT_FALSE(std::filesystem::exists("Assets")) << "no folder, no files";
+    std::filesystem::create_directories(read);
+    controller.SaveKMeansData();
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(read / ("Test-cluster-" + std::to_string(i) + ".json"));
+        ASSERT_TRUE(in) << i;
+        const auto j = nlohmann::json::parse(in);
+        for (const auto& k : j.at("obstacleKeys"))
+            keys.push_back(k.get<std::string>());
+        EXPECT_TRUE(j.at("trainingObstacleKeys").empty());
+        EXPECT_TRUE(j.at("testingObstacleKeys").empty());
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"})) << "every obstacle in one group";
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(work);
 }
 
 TEST_F(GeneratorModelTest, TheLabelsFollowTheScoresAndTheAccuracyCountsTheMisplaced) {
