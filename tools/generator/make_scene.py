@@ -89,7 +89,9 @@ def main():
     scene = {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -12]},
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#292929"}]},
-        {"name": "Generator", "components": [{"type": "ModeRegistry", "Modes": modes}]},
+        {"name": "Generator", "id": "generator",
+         "components": [{"type": "ModeRegistry", "Modes": modes},
+                        {"type": "Generator", "ModeRegistry": {"ref": "generator"}}]},
         # The box the generator measures of an obstacle, outlined over it.
         {"template": "obstacles/cross", "name": "AABB test", "transform": {"position": [0, 0, 0]},
          "components": [{"type": "AABBTest"},

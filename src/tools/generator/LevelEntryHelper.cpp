@@ -59,6 +59,16 @@ LevelEntryHelper::getSerializableLevelData(const std::string& filePath) const {
 }
 
 std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(const Data::Level& level) const {
+    // The catalogue's own names of its special entries, so that the game finds them.
+    auto special = [&](const CatalogEntry* entry, const char* fallback) {
+        return ObstacleCatalog && entry && !entry->name.empty() ? entry->name : std::string(fallback);
+    };
+    const std::string startName = special(ObstacleCatalog ? &ObstacleCatalog->entryStart : nullptr, "start");
+    const std::string starName =
+        special(ObstacleCatalog ? &ObstacleCatalog->entryCollectStar : nullptr, "collect-star");
+    const std::string switchName =
+        special(ObstacleCatalog ? &ObstacleCatalog->entrySwitch4 : nullptr, "collect-switch-4");
+    const std::string endName = special(ObstacleCatalog ? &ObstacleCatalog->entryEnd : nullptr, "end");
     std::vector<CustomObstacleEntry> out;
     auto named = [&](std::string name) {
         CustomObstacleEntry e;
@@ -68,25 +78,25 @@ std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(cons
     static const std::vector<Data::Obstacle> none;
     const auto& obstacles = level.obstacles ? *level.obstacles : none;
     CustomObstacleEntry start;
-    start.name = "start";
+    start.name = startName;
     if (!obstacles.empty() && obstacles.front().forceColor != ColorModel::Preset::None)
         start.forceColor = static_cast<int32_t>(obstacles.front().forceColor);
     start.customParams = std::map<std::string, std::string>{};
     out.push_back(std::move(start));
     if (!obstacles.empty() && !obstacles.front().hasCollectStar)
-        named("collect-star");
+        named(starName);
     for (size_t j = 0; j < obstacles.size(); ++j) {
         named(obstacles[j].key);
         const bool last = j + 1 == obstacles.size();
         if (obstacles.size() > 1 && Mode.bUsingSwitchers && !last) {
             auto it = colorToStringMapping.find(obstacles[j + 1].forceColor);
-            named(it != colorToStringMapping.end() ? it->second : "collect-switch-4");
+            named(it != colorToStringMapping.end() ? it->second : switchName);
         }
         if (!last && !obstacles[j + 1].hasCollectStar)
-            named("collect-star");
+            named(starName);
     }
     named("gap-small");
-    named("end");
+    named(endName);
     return out;
 }
 

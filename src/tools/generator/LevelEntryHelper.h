@@ -20,7 +20,9 @@ public:
         const std::vector<LevelLayoutLoader::ObstacleEntry>& entries) const;
     std::vector<CustomObstacleEntry> getSerializableLevelData(const std::string& filePath) const;
     // A generated level's entries: start, stars where its obstacles have none, the obstacles with a
-    // switcher of the next one's colour between them when the mode uses switchers, a gap and the end.
+    // switcher of the next one's colour between them when the mode uses switchers, a gap and the end,
+    // by the catalogue's names of those entries ("start", "collect-star", "collect-switch-4" and "end"
+    // where it has none).
     std::vector<CustomObstacleEntry> getSerializableLevelData(const Data::Level& level) const;
     // Writes the entries as a level file, replacing one of that path; false (logged) when it could not.
     bool serializeCustomLevel(const std::string& levelFile,

@@ -1,0 +1,362 @@
+#include "tools/generator/Generator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "levels/ModeLevelCatalog.h"
+
+namespace ProceduralGeneration {
+
+ENGINE_REGISTER_COMPONENT(Generator);
+
+namespace {
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+std::string number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+} // namespace
+
+void Generator::awake() {
+    if (Singleton && Singleton.get() != this) {
+        engine::destroy(gameObject());
+        return;
+    }
+    Singleton = this;
+}
+
+void Generator::start() {
+    ObstacleRegistry = std::make_unique<Registries::ObstacleRegistry>();
+    LevelRegistry = std::make_unique<Registries::LevelRegistry>();
+    LevelObstacleRegistries =
+        std::make_unique<Registries::LevelObstacleRegistries>(Registries::makeLevelObstacleRegistries());
+}
+
+void Generator::onDestroy() {
+    if (Singleton.get() == this)
+        Singleton = nullptr;
+}
+
+float Generator::ease(DifficultyEasing easing, float t) {
+    switch (easing) {
+    case DifficultyEasing::Linear:
+        return t;
+    case DifficultyEasing::SineEaseIn:
+        return 1.0f - std::cos(t * std::numbers::pi_v<float> / 2.0f);
+    case DifficultyEasing::SineEaseInOut:
+        return (1.0f - std::cos(std::numbers::pi_v<float> * t)) / 2.0f;
+    case DifficultyEasing::QuadraticEaseIn:
+        return t * t;
+    case DifficultyEasing::CubicEaseIn:
+        return t * t * t;
+    case DifficultyEasing::QuarticEaseIn:
+        return t * t * t * t;
+    case DifficultyEasing::ExponentialEaseIn:
+        return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+    }
+    return std::clamp(t, 0.0f, 1.0f);
+}
+
+bool Generator::Bootstrap(const UI::UIModel& model) {
+    if (!ObstacleRegistry)
+        start();
+    UIModel = model;
+    difficultyEasing = model.difficultyEasing;
+    const auto mode = ModeRegistry ? ModeRegistry->getMode(model.gameMode) : std::nullopt;
+    if (!mode) {
+        engine::Log::error(std::string("Generator: the scene lists no mode ") + modeNameText(model.gameMode));
+        return false;
+    }
+    selectedMode = *mode;
+    ModeMiddleware = Middleware::MiddlewareFactory::Get(selectedMode.modeName);
+    if (model.lowerDifficultyNerfing != 0.0f || model.higherDifficultyBuffing != 0.0f) {
+        ObstacleRegistry->bObstacleDifficultyFilteringSet = true;
+        ObstacleRegistry->SetObstacleDifficultyFiltering(model.lowerDifficultyNerfing,
+                                                         model.higherDifficultyBuffing);
+    }
+    modeInstance = selectedMode.modePrefab
+                       ? engine::instantiate(selectedMode.modePrefab.get(), nullptr, false)
+                       : nullptr;
+    const ModeLevelCatalog* catalog = modeInstance ? modeInstance->getComponent<ModeLevelCatalog>() : nullptr;
+    ObstacleController = std::make_unique<Obstacle::ObstacleController>(
+        *ObstacleRegistry, *LevelObstacleRegistries, selectedMode);
+    LevelController = std::make_unique<Level::LevelController>(
+        *LevelRegistry, *ObstacleRegistry, *LevelObstacleRegistries, catalog, selectedMode);
+    ObstacleController->CreateObstacles();
+    LevelController->InitLevels();
+    ObstacleController->UpdateFeaturesAfterLevelInit(true, {});
+    if (ModeMiddleware) {
+        ModeMiddleware->SetDependencies(*ObstacleRegistry, *LevelRegistry, *LevelController, selectedMode);
+        ModeMiddleware->UpdateObstaclesBeforeGeneration();
+        ModeMiddleware->UpdateLevelsBeforeGeneration();
+    }
+    for (int d = 0; d < kDifficultyCount; ++d)
+        levelDifficultyCount[d] = LevelRegistry->GetSpecificDifficultyLevelCount(static_cast<Difficulty>(d));
+    ObstacleDifficultyController = std::make_unique<Obstacle::ObstacleDifficultyController>(
+        *ObstacleController, *LevelController, selectedMode.obstacleDifficultyConfig);
+    ObstacleDifficultyController->InitDifficulty();
+    RefreshExposedReferences();
+    ObstacleController->SaveKMeansData();
+    return true;
+}
+
+void Generator::RefreshExposedReferences() {
+    allObstacles = ObstacleRegistry->getAllAsList();
+    allLevels = LevelRegistry->getAllAsList();
+    exposedEstimationAccuracy =
+        ObstacleDifficultyController ? ObstacleDifficultyController->GetFitnessScore() : 0.0f;
+    engine::Log::info("Obstacle Difficulty Accuracy: " + number(exposedEstimationAccuracy) + "%");
+}
+
+float Generator::Interpolate(float start, float end, float percent, Difficulty difficulty, int position) {
+    if (UIModel.dataSampling == DataSampling::RealWorld &&
+        LevelRegistry->GetSpecificDifficultyLevelCount(difficulty) > 0) {
+        const auto estimated = LevelRegistry->getDifficultyAsList(difficulty);
+        // Levels read for the tier but none estimated in it: the eased span stands.
+        if (!estimated.empty()) {
+            start = estimated.front().difficultyScore;
+            end = estimated.back().difficultyScore;
+            percent = static_cast<float>(position);
+            auto& logged = mRealWorldLogged[static_cast<size_t>(difficulty)];
+            if (!logged) {
+                logged = true;
+                engine::Log::info("_____________" + upper(difficultyText(difficulty)) +
+                                  " LEVELS_____________");
+                engine::Log::info("Original Difficulty: " + number(start) + " - " + number(end));
+                engine::Log::info(
+                    "Original Obstacle Count: " + std::to_string(estimated.front().stringEncoding.size()) +
+                    " - " + std::to_string(estimated.back().stringEncoding.size()));
+            }
+        }
+    }
+    return start + (end - start) * ease(difficultyEasing, percent);
+}
+
+void Generator::SetLevelCreationData() {
+    if (allObstacles.empty() || allLevels.empty()) {
+        engine::Log::error("Generator: no obstacles or no levels to take the difficulty ranges from");
+        return;
+    }
+    const float a = allObstacles.front().difficultyScore, b = allLevels.back().difficultyScore;
+    auto range = [&](float from, float to, float lo, float hi, Difficulty d) -> Range {
+        return {Interpolate(from, to, lo, d, 0), Interpolate(from, to, hi, d, 1)};
+    };
+    levelDifficultyRangeData = {range(a, b, 0.0f, 0.33f, Difficulty::Easy),
+                                range(a, b, 0.33f, 0.66f, Difficulty::Medium),
+                                range(a, b, 0.66f, 1.0f, Difficulty::Hard),
+                                range(b, 2 * b, 0.0f, 0.33f, Difficulty::Expert),
+                                range(b, 2 * b, 0.33f, 0.66f, Difficulty::Insane),
+                                range(b, 2 * b, 0.66f, 1.0f, Difficulty::Imaginary)};
+    const float g = allObstacles.front().difficultyScore, h = allObstacles.back().difficultyScore, w = h - g;
+    obstacleDifficultyRangeData = {Range{g, g + 0.33f * w},     Range{g + 0.33f * w, g + 0.66f * w},
+                                   Range{g + 0.66f * w, g + w}, Range{h, 1.33f * h},
+                                   Range{1.33f * h, 1.66f * h}, Range{1.66f * h, 2.0f * h}};
+    lastLevelID = static_cast<int>(allObstacles.size());
+}
+
+Generator::Range Generator::offsetRange(const std::array<Range, kDifficultyCount>& ranges,
+                                        Difficulty d) const {
+    const auto i = static_cast<size_t>(d);
+    float low = ranges[i].first;
+    if (UIModel.startDifficultyOffset > 0.0f)
+        low += (ranges[i].second - low) * std::clamp(UIModel.startDifficultyOffset, 0.0f, 1.0f);
+    float high = ranges[i].second;
+    if (UIModel.endDifficultyOffset > 1.0f) {
+        if (i + 1 < ranges.size()) {
+            const auto& next = ranges[i + 1];
+            high = next.first +
+                   (next.second - next.first) * std::clamp(UIModel.endDifficultyOffset - 1.0f, 0.0f, 1.0f);
+        }
+    }
+    return {low, high};
+}
+
+Data::Level Generator::GetInitializedLevel(Difficulty d) {
+    const auto i = static_cast<size_t>(d);
+    ++levelDifficultyCount[i];
+    const auto& signatures = selectedMode.modeConfig.levelWriteFilenameSignatures;
+    const std::string prefix =
+        i < signatures.size() ? signatures[i] : std::string("generated-") + difficultyText(d);
+    Data::Level level;
+    level.key = prefix + std::to_string(levelDifficultyCount[i]);
+    level.ID = lastLevelID;
+    level.difficulty = level.estimatedDifficulty = d;
+    level.obstacles = std::make_shared<std::vector<Data::Obstacle>>();
+    level.isOriginalLevel = false;
+    return level;
+}
+
+std::vector<Data::Obstacle> Generator::drawCandidates(Difficulty d, float cap) {
+    auto& registry = *ObstacleRegistry;
+    auto list = registry.GetObstaclesByCriteria(d, cap);
+    registry.GetShuffledObstacles(list);
+    list = registry.MinimizeLowerDifficulty(list, d);
+    list = registry.MaximizeHigherDifficulty(list, d);
+    list = registry.GetRepeatingDifficultyPattern(list, d);
+    return registry.GetShuffledObstacles(list);
+}
+
+void Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, Difficulty d) {
+    const auto& config = selectedMode.modeConfig;
+    const Range range = offsetRange(levelDifficultyRangeData, d);
+    StartLevelDifficultyScore = range.first + std::fabs(config.minLevelDifficultyInfluence);
+    EndLevelDifficultyScore = range.second + std::fabs(config.maxLevelDifficultyInfluence);
+    const float target = StartLevelDifficultyScore + (EndLevelDifficultyScore - StartLevelDifficultyScore) *
+                                                         std::clamp(percent, 0.0f, 1.0f);
+    int tries = kSafetyBreakout;
+    bool unique = false;
+    while (!unique && tries >= 0) {
+        float highest = 0.0f;
+        level.difficultyScore = 0.0f;
+        level.stringEncoding.clear();
+        level.obstacles->clear();
+        // An empty draw counts against the attempts, so that criteria no obstacle meets end the level.
+        auto candidates = drawCandidates(d, cap);
+        size_t next = 0;
+        while (level.difficultyScore <= target && !candidates.empty()) {
+            if (next == candidates.size()) {
+                candidates = drawCandidates(d, cap);
+                next = 0;
+                continue;
+            }
+            const auto& o = candidates[next++];
+            level.difficultyScore += o.difficultyScore;
+            level.stringEncoding += o.stringEncoding;
+            level.obstacles->push_back(o);
+        }
+        if (candidates.empty()) {
+            engine::Log::error("level: " + level.key + " no obstacle of " + difficultyText(d) +
+                               " scores at most " + number(cap) + "; the level is left as it is");
+            tries = 0;
+            break;
+        }
+        unique = isLevelUnique(level, highest);
+        --tries;
+    }
+    if (tries <= 0)
+        engine::Log::error(
+            "level: " + level.key +
+            " Never ending loop in generator. You likely need higher safetyBreakout in above code, or "
+            "broader parameters for mode's config. StartSimilarityScore & EndSimilarityScore can be "
+            "increased between 0->1. And MinObstacleDifficultyScore can be increased between 0->1.");
+}
+
+bool Generator::isLevelUnique(Data::Level& level, float& highest) {
+    for (const auto& other : allLevels) {
+        const float s = LevelComparer.GetSimilarityScore(level.stringEncoding, other.stringEncoding);
+        if (s > highest) {
+            highest = s;
+            level.highestSimilarityScore = s;
+            level.highestSimilarityScoreAllowed = similarityScoreThreshold;
+            level.highestSimilarityLevelKey = other.key;
+        }
+    }
+    if (highest <= similarityScoreThreshold)
+        return true;
+    engine::Log::warning("Found levels too similar. Trying again.");
+    return isDebugOn;
+}
+
+void Generator::SortLevelObstaclesByDifficulty(Data::Level& level) {
+    std::stable_sort(
+        level.obstacles->begin(), level.obstacles->end(),
+        [](const Data::Obstacle& a, const Data::Obstacle& b) { return a.difficulty < b.difficulty; });
+    level.stringEncoding.clear();
+    for (const auto& o : *level.obstacles) {
+        level.obstacleRegistryKeys->push_back(o.key);
+        level.stringEncoding += o.stringEncoding;
+    }
+}
+
+int Generator::CreateLevels(const std::string& levelWriteDirectory) {
+    if (!ObstacleController) {
+        engine::Log::error("Generator: start a run before generating");
+        return 0;
+    }
+    SetLevelCreationData();
+    if (allObstacles.empty() || allLevels.empty())
+        return 0;
+    const int s = static_cast<int>(UIModel.startDifficulty), e = static_cast<int>(UIModel.endDifficulty);
+    const int n = UIModel.levelCount;
+    const int total = (e - s + 1) * n;
+    const auto& config = selectedMode.modeConfig;
+    int k = 0;
+    for (int di = s; di <= e && n > 0; ++di) {
+        const auto d = static_cast<Difficulty>(di);
+        if (di == kDifficultyCount - 1 && UIModel.endDifficultyOffset > 1.0f && !mEndOffsetLogged) {
+            mEndOffsetLogged = true;
+            engine::Log::warning(
+                "Generator: Imaginary has no harder range for the end offset to reach into; its own "
+                "range stands");
+        }
+        for (int i = 0; i < n; ++i) {
+            Range bounds = offsetRange(obstacleDifficultyRangeData, d);
+            if (d == Difficulty::Easy)
+                bounds.first +=
+                    std::fabs(obstacleDifficultyRangeData[0].second * config.minObstacleDifficultyInfluence);
+            StartObstacleDifficultyScore = bounds.first;
+            EndObstacleDifficultyScore = bounds.second;
+            Data::Level level = GetInitializedLevel(d);
+            const float percent = static_cast<float>(i) / static_cast<float>(n);
+            const float cap = bounds.first + (bounds.second - bounds.first) * std::clamp(percent, 0.0f, 1.0f);
+            level.highestDifficultyObstacleAllowed = cap;
+            const float f =
+                k == 0 ? 0.0f : std::clamp(static_cast<float>(k + 1) / static_cast<float>(total), 0.0f, 1.0f);
+            similarityScoreThreshold =
+                config.startSimilarityScoreThreshold +
+                f * (config.endSimilarityScoreThreshold - config.startSimilarityScoreThreshold);
+            SetLevelObstacles(level, percent, cap, level.difficulty);
+            if (!ObstacleRegistry->bObstacleDifficultyFilteringSet) {
+                ObstacleRegistry->LowerDifficultyNerfing = f * UIModel.defaultLowerDifficultyNerfing;
+                ObstacleRegistry->HigherDifficultyBuffing =
+                    f * UIModel.defaultHigherDifficultyBuffing * 10.0f;
+            }
+            SortLevelObstaclesByDifficulty(level);
+            allLevels.push_back(level);
+            LevelRegistry->Add(level.key, level);
+            ++lastLevelID;
+            ++k;
+        }
+    }
+    return SerializeLevels(levelWriteDirectory);
+}
+
+int Generator::SerializeLevels(const std::string& levelWriteDirectory) {
+    std::error_code ec;
+    std::filesystem::create_directories(levelWriteDirectory, ec);
+    if (ec) {
+        engine::Log::error("Generator: cannot make the folder " + levelWriteDirectory);
+        return 0;
+    }
+    for (auto& level : allLevels)
+        if (level.obstacles) {
+            *level.serializableLevelData.obstacles =
+                LevelController->LevelEntryHelper.getSerializableLevelData(level);
+            LevelRegistry->UpdateValue(level.key, level);
+        }
+    if (ModeMiddleware) {
+        ModeMiddleware->UpdateObstaclesAfterGeneration();
+        ModeMiddleware->UpdateLevelsAfterGeneration();
+    }
+    allLevels = LevelRegistry->getAllAsList();
+    int written = 0;
+    for (const auto& level : allLevels)
+        if (!level.isOriginalLevel &&
+            LevelController->LevelEntryHelper.serializeCustomLevel(
+                levelWriteDirectory + "/" + level.key + ".json", *level.serializableLevelData.obstacles))
+            ++written;
+    return written;
+}
+
+} // namespace ProceduralGeneration

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/generator/GeneratorData.h"
+#include "tools/generator/Registries.h"
+
+namespace ProceduralGeneration::Level {
+class LevelController;
+}
+
+namespace ProceduralGeneration::Middleware {
+
+// A mode's own changes to a generator run: its obstacles before and after generation, its levels
+// before and after.
+class ModeMiddleware {
+public:
+    virtual ~ModeMiddleware() = default;
+    void SetDependencies(Registries::ObstacleRegistry& obstacleRegistry,
+                         Registries::LevelRegistry& levelRegistry, Level::LevelController& levelController,
+                         const Data::Mode& mode);
+
+    virtual void UpdateObstaclesBeforeGeneration() = 0;
+    virtual void UpdateObstaclesAfterGeneration() = 0;
+    virtual void UpdateLevelsBeforeGeneration() = 0;
+    virtual void UpdateLevelsAfterGeneration() = 0;
+
+    Registries::ObstacleRegistry* ObstacleRegistry = nullptr;
+    Registries::LevelRegistry* LevelRegistry = nullptr;
+    Level::LevelController* LevelController = nullptr;
+    Data::Mode Mode;
+
+protected:
+    // Drops the obstacles whose features at every listed position are exactly 0: with the use counts
+    // there, the obstacles no shipped level uses.
+    void dropUnusedObstacles(const std::vector<int>& obstacleFeaturesThatCantBeZero);
+    // Drops the obstacles whose key contains the text.
+    void dropObstaclesNamed(const std::string& text);
+};
+
+// Finds a mode's middleware by the mode's name: the kind whose class name, up to "Middleware", is that
+// name. Modes without one run with no hooks.
+class MiddlewareFactory {
+public:
+    static std::unique_ptr<ModeMiddleware> Get(ModeName modeName);
+};
+
+class TavoraMiddleware : public ModeMiddleware {
+public:
+    std::vector<int> obstacleFeaturesThatCantBeZero = {11, 12, 13};
+    void UpdateObstaclesBeforeGeneration() override;
+    void UpdateObstaclesAfterGeneration() override {}
+    void UpdateLevelsBeforeGeneration() override;
+    void UpdateLevelsAfterGeneration() override {}
+};
+
+class StarMiddleware : public ModeMiddleware {
+public:
+    void UpdateObstaclesBeforeGeneration() override;
+    void UpdateObstaclesAfterGeneration() override {}
+    void UpdateLevelsBeforeGeneration() override;
+    void UpdateLevelsAfterGeneration() override {}
+};
+
+} // namespace ProceduralGeneration::Middleware

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ObstacleCatalog.h"
+#include "support/EngineTest.h"
+#include "tools/generator/Generator.h"
+#include "tools/generator/ModeMiddleware.h"
+
+namespace {
+
+using namespace ProceduralGeneration;
+
+TEST(LevelGenerationTest, TheEasingCurvesRunFromZeroToOne) {
+    struct Case {
+        DifficultyEasing easing;
+        float half;
+    };
+    for (const Case& c :
+         {Case{DifficultyEasing::Linear, 0.5f}, Case{DifficultyEasing::SineEaseIn, 1 - std::cos(0.785398f)},
+          Case{DifficultyEasing::SineEaseInOut, 0.5f}, Case{DifficultyEasing::QuadraticEaseIn, 0.25f},
+          Case{DifficultyEasing::CubicEaseIn, 0.125f}, Case{DifficultyEasing::QuarticEaseIn, 0.0625f},
+          Case{DifficultyEasing::ExponentialEaseIn, 0.03125f}}) {
+        EXPECT_NEAR(Generator::ease(c.easing, 0.0f), 0.0f, 1e-6f) << static_cast<int>(c.easing);
+        EXPECT_NEAR(Generator::ease(c.easing, 1.0f), 1.0f, 1e-6f) << static_cast<int>(c.easing);
+        EXPECT_NEAR(Generator::ease(c.easing, 0.5f), c.half, 1e-5f) << static_cast<int>(c.easing);
+    }
+}
+
+Data::Obstacle obstacle(const char* key, Difficulty d, float score) {
+    Data::Obstacle o;
+    o.key = key;
+    o.difficulty = d;
+    o.difficultyScore = score;
+    return o;
+}
+
+std::vector<std::string> keys(const std::vector<Data::Obstacle>& list) {
+    std::vector<std::string> out;
+    for (const auto& o : list)
+        out.push_back(o.key);
+    return out;
+}
+
+TEST(LevelGenerationTest, TheRepeatingPatternTakesFiveOfTheTierThenOneOfEachBelow) {
+    const Registries::ObstacleRegistry registry;
+    std::vector<Data::Obstacle> list;
+    for (const char* k : {"h1", "h2", "h3", "h4", "h5", "h6", "h7"})
+        list.push_back(obstacle(k, Difficulty::Hard, 3));
+    list.push_back(obstacle("e1", Difficulty::Easy, 1));
+    list.push_back(obstacle("m1", Difficulty::Medium, 2));
+    list.push_back(obstacle("e2", Difficulty::Easy, 1));
+    EXPECT_EQ(keys(registry.GetRepeatingDifficultyPattern(list, Difficulty::Hard)),
+              (std::vector<std::string>{"h1", "h2", "h3", "h4", "h5", "e1", "m1", "h6", "h7", "e2"}));
+    EXPECT_TRUE(registry.GetRepeatingDifficultyPattern({}, Difficulty::Hard).empty());
+}
+
+TEST(LevelGenerationTest, LowerGroupsAreCutByTheNerfingAndHardPeaksDoubled) {
+    Registries::ObstacleRegistry registry;
+    std::vector<Data::Obstacle> list;
+    for (int i = 0; i < 10; ++i)
+        list.push_back(obstacle(("e" + std::to_string(i)).c_str(), Difficulty::Easy, 1));
+    list.push_back(obstacle("m", Difficulty::Medium, 2));
+    registry.LowerDifficultyNerfing = 0.35f;
+    const auto cut = registry.MinimizeLowerDifficulty(list, Difficulty::Medium);
+    EXPECT_EQ(cut.size(), 7u) << "six of ten easy ones, the medium one whole";
+    EXPECT_EQ(registry.MinimizeLowerDifficulty(list, Difficulty::Easy).size(), 11u);
+
+    // With the buffing at its top every draw is lucky: the valley goes, the peak comes twice more.
+    registry.HigherDifficultyBuffing = 10.0f;
+    const std::vector<Data::Obstacle> medium = {obstacle("a", Difficulty::Medium, 5),
+                                                obstacle("valley", Difficulty::Medium, 1),
+                                                obstacle("b", Difficulty::Medium, 5)};
+    EXPECT_EQ(keys(registry.MaximizeHigherDifficulty(medium, Difficulty::Hard)),
+              (std::vector<std::string>{"a", "b"}));
+    const std::vector<Data::Obstacle> hard = {obstacle("a", Difficulty::Hard, 1),
+                                              obstacle("peak", Difficulty::Hard, 9),
+                                              obstacle("b", Difficulty::Hard, 1)};
+    EXPECT_EQ(keys(registry.MaximizeHigherDifficulty(hard, Difficulty::Hard)),
+              (std::vector<std::string>{"peak", "peak", "a", "peak", "b"}));
+    registry.HigherDifficultyBuffing = 0.0f;
+    EXPECT_EQ(keys(registry.MaximizeHigherDifficulty(hard, Difficulty::Hard)), keys(hard))
+        << "no buffing, no change";
+}
+
+TEST(LevelGenerationTest, TheMiddlewareIsFoundByTheModesName) {
+    EXPECT_EQ(Middleware::MiddlewareFactory::Get(ModeName::Classic), nullptr);
+    EXPECT_NE(
+        dynamic_cast<Middleware::StarMiddleware*>(Middleware::MiddlewareFactory::Get(ModeName::Star).get()),
+        nullptr);
+    EXPECT_NE(dynamic_cast<Middleware::TavoraMiddleware*>(
+                  Middleware::MiddlewareFactory::Get(ModeName::Tavora).get()),
+              nullptr);
+}
+
+// A generator run over the game's own classic content.
+class GeneratorRunTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::SceneManager::loadScene("generator");
+        engine::SceneManager::processPendingLoads();
+        frames(1);
+        generator = Generator::Singleton.get();
+        ASSERT_NE(generator, nullptr);
+        folder = std::filesystem::temp_directory_path() / "prismhop-generated";
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        EngineTest::TearDown();
+    }
+    Generator* generator = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(GeneratorRunTest, TheSimilarityAllowedGrowsOverTheRunAndEveryLevelIsWritten) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 3;
+    model.startDifficulty = Difficulty::Easy;
+    model.endDifficulty = Difficulty::Medium;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    EXPECT_GT(generator->exposedEstimationAccuracy, 0.0f);
+    // The thresholds of the six levels, from the mode's start to its end threshold.
+    const auto& config = generator->selectedMode.modeConfig;
+    const int before = generator->LevelRegistry->Count();
+    EXPECT_EQ(generator->CreateLevels(folder.string()), 6);
+    EXPECT_EQ(generator->LevelRegistry->Count(), before + 6);
+    for (int d = 0; d < 2; ++d)
+        for (int i = 1; i <= 3; ++i) {
+            const std::string key = config.levelWriteFilenameSignatures[d] +
+                                    std::to_string(generator->levelDifficultyCount[d] - 3 + i);
+            EXPECT_TRUE(std::filesystem::exists(folder / (key + ".json"))) << key;
+        }
+    EXPECT_NEAR(generator->similarityScoreThreshold, config.endSimilarityScoreThreshold, 1e-6f)
+        << "the last uses 1";
+    EXPECT_NEAR(generator->ObstacleRegistry->LowerDifficultyNerfing, 0.5f, 1e-6f);
+    EXPECT_NEAR(generator->ObstacleRegistry->HigherDifficultyBuffing, 5.0f, 1e-5f);
+}
+
+TEST_F(GeneratorRunTest, AGeneratedLevelNamesOnlyEntriesTheModesCatalogueHas) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 2;
+    model.startDifficulty = model.endDifficulty = Difficulty::Hard;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    ASSERT_EQ(generator->CreateLevels(folder.string()), 2);
+    const auto* catalog = generator->LevelController->LevelEntryHelper.ObstacleCatalog;
+    ASSERT_NE(catalog, nullptr);
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, file.path().string());
+        ASSERT_TRUE(entries);
+        EXPECT_EQ(entries->front().name, "start");
+        EXPECT_EQ(entries->back().name, "end");
+        for (const auto& e : *entries)
+            EXPECT_NE(catalog->findPrefab(*e.name), nullptr) << *e.name << " in " << file.path();
+    }
+}
+
+TEST_F(GeneratorRunTest, TheWeightSearchKeepsOnlyBetterPlacementsAndAPerfectOneToo) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Star;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    auto& search = *generator->ObstacleDifficultyController;
+    const float start = search.GetFitnessScore();
+    const auto saved = generator->selectedMode.obstacleDifficultyConfig.featureWeights;
+    search.RandomizeAllFeatureWeights();
+    EXPECT_GE(search.GetFitnessScore(), start);
+    search.Reset();
+    EXPECT_EQ(search.GetFitnessScore(), 0.0f);
+    EXPECT_EQ(generator->selectedMode.obstacleDifficultyConfig.featureWeights, saved);
+    search.ManuallyUpdateAllFeatureWeights();
+    EXPECT_FLOAT_EQ(search.GetFitnessScore(), start) << "after a reset any placement above 0 is kept";
+}
+
+TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
+    Registries::ObstacleRegistry obstacles;
+    Registries::LevelRegistry levels;
+    auto uses = Registries::makeLevelObstacleRegistries();
+    Data::Mode mode;
+    mode.obstacleDifficultyConfig.featureWeights = {-1.0f};
+    Obstacle::ObstacleController obstacleController(obstacles, uses, mode);
+    Level::LevelController levelController(levels, obstacles, uses, nullptr, mode);
+    for (auto [key, feature] : {std::pair{"easy-one", 1.0f}, std::pair{"hard-one", 2.0f}}) {
+        Data::Obstacle o;
+        o.key = key;
+        o.features = {feature};
+        obstacles.Add(key, o);
+        Data::Level l;
+        l.key = std::string("level-") + key;
+        l.difficulty = feature == 1.0f ? Difficulty::Easy : Difficulty::Hard;
+        l.obstacleRegistryKeys->push_back(key);
+        levels.Add(l.key, l);
+    }
+    levelController.SetLevelCounts(1, 0, 1);
+    Obstacle::ObstacleDifficultyController search(obstacleController, levelController,
+                                                  mode.obstacleDifficultyConfig);
+    search.InitDifficulty();
+    EXPECT_EQ(search.GetFitnessScore(), 0.0f) << "a negative weight scores the hard level lower";
+    obstacleController.featureWeights = {1.0f};
+    search.CheckFeatureWeights(false);
+    EXPECT_EQ(search.GetFitnessScore(), 100.0f);
+    EXPECT_EQ(mode.obstacleDifficultyConfig.featureWeights, (std::vector<float>{1.0f})) << "saved";
+    EXPECT_EQ(search.population.size(), 1u);
+}
+
+} // namespace
