@@ -333,8 +333,8 @@ TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWh
         return out;
     };
     EXPECT_EQ(names(true),
-              (std::vector<std::string>{"start", "collect-star", "one", "switch-blue", "two",
-                                        "collect-switch-4", "collect-star", "three", "gap-small", "end"}));
+              (std::vector<std::string>{"start", "collect-star", "one", "switch-blue", "two", "switch-4",
+                                        "collect-star", "three", "gap-small", "end"}));
     EXPECT_EQ(names(false), (std::vector<std::string>{"start", "collect-star", "one", "two", "collect-star",
                                                       "three", "gap-small", "end"}));
 
