@@ -84,6 +84,115 @@ def mode_record(name, value, folder):
     }
 
 
+PILL = {"asset": "sprites/ui/button-pill.shape.json"}
+
+
+def rect(name, anchor_min, anchor_max, size, pos, components=(), children=(), pivot=None, obj_id=None,
+         active=True):
+    t = {"anchorMin": anchor_min, "anchorMax": anchor_max, "sizeDelta": size, "anchoredPosition": pos}
+    if pivot:
+        t["pivot"] = pivot
+    o = {"name": name, "transformType": "RectTransform", "transform": t, "components": list(components),
+         "children": list(children)}
+    if obj_id:
+        o["id"] = obj_id
+    if not active:
+        o["active"] = False
+    return o
+
+
+def text(value, size=40, align=4, color="#FFFFFF"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+            "raycastTarget": False}
+
+
+def label(name, value, size=40, align=4):
+    return rect(name, [0, 0], [1, 1], [0, 0], [0, 0], [text(value, size, align)])
+
+
+def dropdown(key):
+    caption = key + "Caption"
+    item_label = key + "ItemLabel"
+    template = rect("Template", [0, 0], [1, 0], [0, 480], [0, 0],
+                    [{"type": "Image", "color": "#2A2640"}],
+                    [rect("Content", [0, 1], [1, 1], [0, 60], [0, 0], [], [
+                        rect("Item", [0, 1], [1, 1], [0, 60], [0, -30],
+                             [{"type": "Image", "color": "#3A3656"}, {"type": "Toggle"}],
+                             [rect("Item Label", [0, 0], [1, 1], [-20, 0], [0, 0],
+                                   [text("", 34)], obj_id=item_label)])],
+                        pivot=[0.5, 1])],
+                    pivot=[0.5, 1], obj_id=key + "Template", active=False)
+    return [{"type": "Image", "color": "#3A3656", "sprite": PILL, "imageType": 1},
+            {"type": "Dropdown", "id": key, "template": {"ref": key + "Template"},
+             "captionText": {"ref": caption}, "itemText": {"ref": item_label}}], \
+           [rect("Label", [0, 0], [1, 1], [-30, 0], [0, 0], [text("", 36)], obj_id=caption), template]
+
+
+def slider(key, low, high, value):
+    return [{"type": "Image", "color": "#3A3656", "sprite": PILL, "imageType": 1},
+            {"type": "Slider", "id": key, "minValue": low, "maxValue": high, "value": value,
+             "fillRect": {"ref": key + "Fill"}, "handleRect": {"ref": key + "Handle"}}], [
+        rect("Fill Area", [0, 0], [1, 1], [-40, -24], [0, 0], [], [
+            rect("Fill", [0, 0], [0, 1], [0, 0], [0, 0],
+                 [{"type": "Image", "color": "#36E1F2", "sprite": PILL, "imageType": 1, "raycastTarget": False}],
+                 obj_id=key + "Fill")]),
+        rect("Handle Area", [0, 0], [1, 1], [-60, 0], [0, 0], [], [
+            rect("Handle", [0, 0], [0, 1], [60, 0], [0, 0],
+                 [{"type": "Image", "color": "#FFFFFF", "sprite": {"asset": "sprites/circle.shape.json"},
+                   "raycastTarget": False}], obj_id=key + "Handle")])]
+
+
+def input_field(key):
+    return [{"type": "Image", "color": "#3A3656", "sprite": PILL, "imageType": 1},
+            {"type": "InputField", "id": key, "textComponent": {"ref": key + "Text"},
+             "placeholder": {"ref": key + "Hint"}, "characterValidation": 1, "characterLimit": 4}], [
+        rect("Text", [0, 0], [1, 1], [-30, 0], [0, 0], [text("", 36)], obj_id=key + "Text"),
+        rect("Placeholder", [0, 0], [1, 1], [-30, 0], [0, 0], [text("levels per tier", 32, 4, "#8C88A8")],
+             obj_id=key + "Hint")]
+
+
+def panel():
+    rows = [
+        ("MODE", "gameModeDropdown", dropdown), ("FROM", "startDifficultyDropdown", dropdown),
+        ("TO", "endDifficultyDropdown", dropdown), ("EASING", "difficultyEasingDropdown", dropdown),
+        ("SAMPLING", "dataSamplingDropdown", dropdown), ("LEVELS", "levelCountInputField", input_field),
+        ("START OFFSET", "startDifficultySlider", lambda k: slider(k, 0, 1, 0)),
+        ("END OFFSET", "endDifficultySlider", lambda k: slider(k, 0, 2, 0)),
+        ("NERFING", "lowerDifficultyNerfingSlider", lambda k: slider(k, 0, 1, 0)),
+        ("BUFFING", "higherDifficultyBuffingSlider", lambda k: slider(k, 0, 1, 0)),
+    ]
+    children = [rect("Title", [0, 1], [1, 1], [0, 120], [0, -40], [text("<b>LEVEL GENERATOR</b>", 64)],
+                     pivot=[0.5, 1])]
+    y = -180
+    # Lower rows first, so that an open list hangs over the rows below it.
+    row_objects = []
+    for caption, key, make in rows:
+        components, parts = make(key)
+        row_objects.append(rect(caption.title() + " Row", [0.5, 1], [0.5, 1], [960, 80], [0, y], [], [
+            rect("Caption", [0, 0], [0.36, 1], [0, 0], [0, 0], [text(caption, 34, 3, "#B8B4D8")]),
+            rect("Control", [0.38, 0], [1, 1], [0, 0], [0, 0], components, parts)], pivot=[0.5, 1]))
+        y -= 96
+    children += reversed(row_objects)
+    buttons = [("START", "startButton", True), ("GENERATE", "generateButton", False),
+               ("TRAIN", "trainButton", False), ("SOLVE", "solveButton", False),
+               ("RANDOM ALL", "updateAllFeaturesButton", True), ("RANDOM ONE", "updateSingleFeatureButton", True),
+               ("RANDOM SET", "updateSetOfFeaturesButton", True), ("MANUAL", "manullyUpdateFeaturesButton", True),
+               ("STEP ALL", "updateAllFeaturesOneAtATimeButton", True), ("CROSS OVER", "crossOverButton", True),
+               ("RESET", "resetButton", True)]
+    y -= 20
+    for i, (caption, key, shown) in enumerate(buttons):
+        col, row = i % 3, i // 3
+        colour = "#E8356B" if key in ("startButton", "generateButton") else "#4B4570"
+        children.append(rect(caption.title(), [0.5, 1], [0.5, 1], [300, 84], [-320 + 320 * col, y - 100 * row],
+                             [{"type": "Image", "color": colour, "sprite": PILL, "imageType": 1},
+                              {"type": "Button", "id": key}], [label("Label", caption, 34)],
+                             pivot=[0.5, 1], active=shown))
+    refs = {key: {"ref": key} for _, key, _ in rows}
+    refs.update({key: {"ref": key} for _, key, _ in buttons})
+    return rect("Generator Panel", [0, 0], [1, 1], [0, 0], [0, 0],
+                [{"type": "Canvas", "matchWidthOrHeight": 1}, dict({"type": "UIController"}, **refs)], children)
+
+
 def main():
     modes = [m for m in (mode_record(*entry) for entry in MODES) if m]
     scene = {"objects": [
@@ -93,9 +202,10 @@ def main():
          "components": [{"type": "ModeRegistry", "Modes": modes},
                         {"type": "Generator", "ModeRegistry": {"ref": "generator"}}]},
         # The box the generator measures of an obstacle, outlined over it.
-        {"template": "obstacles/cross", "name": "AABB test", "transform": {"position": [0, 0, 0]},
+        {"template": "obstacles/cross", "name": "AABB test", "transform": {"position": [0, -5.6, 0], "scale": [0.75, 0.75, 1]},
          "components": [{"type": "AABBTest"},
                         {"type": "LineRenderer", "widthMultiplier": 0.06, "sortingOrder": 50}]},
+        panel(),
     ]}
     with open(os.path.join(ASSETS, "scenes", "generator.json"), "w") as f:
         json.dump(scene, f, indent=2)

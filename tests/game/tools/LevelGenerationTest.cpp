@@ -11,6 +11,7 @@
 #include "support/EngineTest.h"
 #include "tools/generator/Generator.h"
 #include "tools/generator/ModeMiddleware.h"
+#include "tools/generator/UIController.h"
 
 namespace {
 
@@ -179,6 +180,39 @@ TEST_F(GeneratorRunTest, TheWeightSearchKeepsOnlyBetterPlacementsAndAPerfectOneT
     EXPECT_EQ(generator->selectedMode.obstacleDifficultyConfig.featureWeights, saved);
     search.ManuallyUpdateAllFeatureWeights();
     EXPECT_FLOAT_EQ(search.GetFitnessScore(), start) << "after a reset any placement above 0 is kept";
+}
+
+TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
+    auto* panel = UI::UIController::Singleton.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->gameModeDropdown->options.size(), 34u);
+    EXPECT_EQ(panel->gameModeDropdown->options.front().text, "Classic");
+    EXPECT_EQ(panel->gameModeDropdown->options.back().text, "Galaxy");
+    panel->levelCountInputField->setText("12");
+    EXPECT_EQ(panel->model.levelCount, 12);
+    panel->OnLevelCountInputFieldChange("twelve");
+    EXPECT_EQ(panel->model.levelCount, 12) << "a word leaves the count";
+    panel->gameModeDropdown->setValue(static_cast<int>(ModeName::Star));
+    panel->higherDifficultyBuffingSlider->setValue(0.3f);
+    EXPECT_EQ(panel->model.gameMode, ModeName::Star);
+    EXPECT_FLOAT_EQ(panel->model.higherDifficultyBuffing, 0.3f);
+
+    EXPECT_FALSE(panel->generateButton->gameObject()->activeSelf());
+    panel->startButton->onClick.invoke();
+    EXPECT_FALSE(panel->startButton->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->generateButton->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->trainButton->gameObject()->activeSelf());
+    EXPECT_EQ(generator->selectedMode.modeName, ModeName::Star);
+    EXPECT_FLOAT_EQ(generator->ObstacleRegistry->HigherDifficultyBuffing, 3.0f) << "fixed for the run";
+
+    generator->selectedMode.levelWriteDirectory = folder.string();
+    panel->model.levelCount = 2;
+    panel->generateButton->onClick.invoke();
+    EXPECT_FALSE(panel->generateButton->gameObject()->activeSelf());
+    int files = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 2);
 }
 
 TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
