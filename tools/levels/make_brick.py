@@ -2,7 +2,8 @@
 """Writes the brick modes' content: the start item with the field's walls and the kill zone below the
 paddle, the bricks (plain, tough, shielded, bomb, wall), the paddle, the power-ups and the falling
 star, the glow of a brick that holds a power-up, the catalogues, the two mode templates (Brick and
-Brick2), and one level file for every level of their tiers (Brick 24/36/40, Brick2 20/20/20).
+Brick2), and one level file for every level of their tiers (Brick 24/36/40, Brick2 20/20/20); and the
+reduced Ricochet mode with its one hard level, its paddle on its own mode template.
 
 Every item of a brick level stands where its level entry puts it. Deterministic like the classic
 script, whose helpers it uses. Run from the repository root:
@@ -16,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
 
-BRICK_MODE, BRICK2_MODE = 7, 51
+BRICK_MODE, BRICK2_MODE, RICOCHET_MODE = 7, 51, 49
 KILL = 5
 PADDLE_LAYER = 17
 COLORS = [BLUE, GOLD, PINK, PURPLE]
@@ -104,14 +105,14 @@ def wall(name, x, y, w, h):
     }
 
 
-def start_template():
+def start_template(start_colour=BLUE):
     field_h = TOP_WALL_Y + 3.4
     return {
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartBrick", "size": 0, "ballOffset": [0, -1.05, 0],
                         "paddleOffset": [0, -1.4, 0], "levelChannels": 1, "titleOffset": [0, -2.4, 0],
-                        "endlessForceSwitch": BLUE}],
+                        "endlessForceSwitch": start_colour}],
         "children": [
             wall("wall-left", -FIELD_HALF - 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
             wall("wall-right", FIELD_HALF + 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
@@ -224,7 +225,7 @@ def shared_templates():
 BRICKS = ["brick-1", "brick-2", "brick-4", "brick-shield", "brick-bomb", "inner-wall"]
 
 
-def catalogue(folder, title):
+def catalogue(folder, title, bricks=None):
     def special(name):
         return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
     component = {
@@ -235,7 +236,7 @@ def catalogue(folder, title):
         "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
         "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
         "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}],
-        "obstacles": [special(n) for n in BRICKS],
+        "obstacles": [special(n) for n in (bricks or BRICKS)],
     }
     write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
 
@@ -324,8 +325,8 @@ TIERS_BRICK = [("easy", 24), ("medium", 36), ("hard", 40)]
 TIERS_BRICK2 = [("easy", 20), ("medium", 20), ("hard", 20)]
 
 
-def mode_template(file, title, controller, mode, folder, catalog, background, music):
-    write(f"templates/modes/{file}.json", {
+def mode_template(file, title, controller, mode, folder, catalog, background, music, ricochet=False):
+    template = {
         "name": f"{title} Mode",
         "components": [
             {
@@ -365,7 +366,61 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
             },
         ],
         "children": [{"template": music, "id": "sounds"}],
-    })
+    }
+    if ricochet:
+        # This mode drags a paddle it neither makes nor moves: its own child, standing where the
+        # start item's paddle offset would put it.
+        ctrl = template["components"][0]
+        ctrl.pop("paddlePrefab")
+        for key in ("paddleWidthGrow", "paddleWidthShrink", "randomPowerups", "randomWeights",
+                    "powerupPrefabGrow", "powerupPrefabShrink"):
+            ctrl.pop(key)
+        ctrl["activePaddle"] = {"ref": "paddle"}
+        ctrl["powerupChance"] = [4, 14]
+        paddle = paddle_template(GOLD, PURPLE)
+        paddle["id"] = "paddle"
+        paddle["transform"] = {"position": [0, -1.4, 0]}
+        template["children"].append(paddle)
+    write(f"templates/modes/{file}.json", template)
+
+
+RICOCHET_BRICKS = ["brick-1", "brick-2", "brick-4", "inner-wall"]
+
+
+def ricochet_specials():
+    # The ball starts in a colour of the paddle it meets first.
+    write("templates/ricochet/start.json", start_template(GOLD))
+    write("templates/ricochet/brick-1.json", brick_template("brick-1", 1))
+    write("templates/ricochet/brick-2.json", brick_template("brick-2", 2))
+    write("templates/ricochet/brick-4.json", brick_template("brick-4", 4))
+    write("templates/ricochet/inner-wall.json", inner_wall_template())
+    catalogue("ricochet", "Ricochet", RICOCHET_BRICKS)
+
+
+def ricochet_level(tier, index, count):
+    """The one hard level: no shields and no bomb bricks (neither works in this mode), tough bricks in
+    two colours around a spine of inner walls the ball ricochets off."""
+    rng = random.Random(f"ricochet-{tier}-{index}")
+    palette = [GOLD, PURPLE]
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": 70}]
+    rows = 7
+    forced = {(1, 1), (1, 6), (4, 3)}
+    kinds = [7, 8, 9, 11, 12, 15]
+    for r in range(rows):
+        for c in range(COLUMNS):
+            x = round((c - (COLUMNS - 1) / 2) * COLUMN_STEP, 3)
+            y = round(FIRST_ROW_Y + r * ROW_STEP, 3)
+            # Inner walls in the middle rows, away from the lowest two, so the paddle side stays open.
+            if r in (3, 5) and c in (0, 7) or r == 4 and c in (2, 5):
+                entries.append({"name": "inner-wall", "pos": {"x": x, "y": y, "z": 0}})
+                continue
+            name = "brick-4" if r >= 5 and rng.random() < 0.4 else "brick-2" if rng.random() < 0.5 else "brick-1"
+            entry = {"name": name, "pos": {"x": x, "y": y, "z": 0}, "forceColor": palette[(r + c // 4) % 2]}
+            if (r, c) in forced:
+                entry["forcePowerup"] = True
+                entry["powerupArray"] = {"x": rng.choice(kinds) + 1, "y": 0, "z": 0, "w": 0}
+            entries.append(entry)
+    return entries
 
 
 if __name__ == "__main__":
@@ -384,5 +439,10 @@ if __name__ == "__main__":
                                                              t, i, n, "brick2"))
     mode_template("brick-mode", "Brick", "GameModeControllerBrick", BRICK_MODE, "brick", brick_levels, "#101828",
                   "sounds/mode-brick")
+    ricochet_specials()
+    ricochet_levels = write_levels("ricochet", [("hard", 1)], ricochet_level)
+    mode_template("ricochet-mode", "Ricochet", "GameModeControllerRicochet", RICOCHET_MODE, "ricochet",
+                  {"easy": [], "medium": [], "hard": ricochet_levels["hard"]}, "#0C2226", "sounds/mode-brick",
+                  ricochet=True)
     mode_template("brick2-mode", "Brick2", "GameModeControllerBrick2", BRICK2_MODE, "brick2", brick2_levels,
                   "#1E1030", "sounds/mode-brick")

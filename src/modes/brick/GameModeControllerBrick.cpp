@@ -172,7 +172,7 @@ void GameModeControllerBrick::reset() {
             continue;
         brick->reset();
         enableBrickColliders(brick, true);
-        if (!brick->isInternalBoundary)
+        if (!brick->isInternalBoundary && countsTowardCompletion(brick))
             ++bricksMax;
         if (brick->forcePowerup)
             addGlow(brick);
@@ -317,7 +317,8 @@ void GameModeControllerBrick::continueGame(LevelItem*) {
     if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
         activeBalls.push_back(activeBall);
     if (ColorPaddle* pad = paddle()) {
-        pad->teleport(getPaddleStartPosition());
+        if (positionsPaddle())
+            pad->teleport(getPaddleStartPosition());
         pad->resetPowerups();
     }
     lastSafeColor = getStartColorWithLookAhead();
@@ -394,7 +395,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         const float d = takeAudioDelay();
         if (audioModel)
             audioModel->Play(audioModel->ballBounceBrick.get());
-        if (brick->isShielded() && invincible) {
+        if (brick->isShielded() && invincible && hasShieldsAndBombs()) {
             tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
             brick->breakShield();
             if (audioModel)
@@ -408,7 +409,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         return;
     if (audioModel)
         audioModel->Play(audioModel->ballBounceBrick.get());
-    if (!brick->isBombBrick || invincible) {
+    if (!brick->isBombBrick || invincible || !hasShieldsAndBombs()) {
         killBricks.emplace_back(brick);
         return;
     }
@@ -443,7 +444,7 @@ void GameModeControllerBrick::damageBrick(LevelItemBrick* brick, bool forceKill,
     const bool broken = brick->addHit(forceKill, damage);
     const float d = takeAudioDelay();
     if (!broken) {
-        if (brick->isShielded()) {
+        if (brick->isShielded() && hasShieldsAndBombs()) {
             tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
             brick->breakShield();
             if (audioModel)

@@ -211,10 +211,10 @@ public:
     void dropFromBrick(LevelItemBrick* brick, bool canDropRandom);
     // A position of the table by weight: equal chance when the weights do not cover it; Spike
     // without a table.
-    Collectible::Type pickWeightedPowerup();
+    virtual Collectible::Type pickWeightedPowerup();
     static int pickWeightedIndex(const std::vector<float>& weights, size_t count, float unitRandom);
     engine::GameObject* powerupPrefabFor(Collectible::Type type) const;
-    engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos);
+    virtual engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos);
     void collectPowerup(Collectible* item);
     ColorBall* launchNewBall(engine::Vec3 pos, ColorModel::Preset color, bool left);
     void speedUpBalls();
@@ -233,6 +233,12 @@ public:
 protected:
     // The brick modes share their tutorial's checkpoint.
     virtual AppModel::Mode tutorialMode() const { return AppModel::Mode::Brick; }
+    // Shields break and bomb bricks wait before they blow.
+    virtual bool hasShieldsAndBombs() const { return true; }
+    // The mode makes the paddle and puts it back at the start on a continue.
+    virtual bool positionsPaddle() const { return true; }
+    // Whether the level is won only once this brick is broken.
+    virtual bool countsTowardCompletion(const LevelItemBrick*) { return true; }
     engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
     void tintEffect(engine::GameObject* fx, engine::Color colour);
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStart.h"
@@ -18,6 +19,7 @@
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "modes/brick/GameModeControllerBrick.h"
+#include "modes/brick/GameModeControllerRicochet.h"
 #include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
@@ -494,7 +496,8 @@ TEST_P(BrickLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrickLevelsTest,
-                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20}),
+                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20},
+                                           BrickMode{"ricochet", 0, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
@@ -513,6 +516,133 @@ TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
         inPlay.insert({static_cast<int>(std::lround(p.x * 1000)), static_cast<int>(std::lround(p.y * 1000))});
     }
     EXPECT_EQ(inPlay, fromFile);
+}
+
+// ---- Ricochet ----
+
+class RicochetScriptTest : public BrickScriptTest {
+protected:
+    void SetUp() override {
+        BrickScriptTest::SetUp();
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        AppModel::ActiveMode(Mode::Ricochet);
+        AppModel::ActiveDifficulty = Tier::Hard;
+        AppModel::ActiveLevel = 0;
+    }
+    GameModeControllerRicochet* ricochet() const { return dynamic_cast<GameModeControllerRicochet*>(mode()); }
+};
+
+TEST_F(RicochetScriptTest, TheModeDragsThePaddleOfItsTemplateAndKeepsItsWidth) {
+    loadGame();
+    ASSERT_NE(ricochet(), nullptr) << "the debug table's hard level runs the Ricochet controller";
+    ColorPaddle* pad = paddle();
+    ASSERT_NE(pad, nullptr) << "the paddle is the template's own";
+    EXPECT_EQ(pad->transform()->parent(), mode()->transform()) << "it is not made from a prefab";
+    EXPECT_EQ(pad->gameDelegate.get(), static_cast<ICollideGameDelegate*>(ricochet()));
+    const float width = pad->currentWidth;
+    EXPECT_GT(width, 1.0f);
+    // No width steps: grow and shrink leave the paddle as it is, and it never collapses.
+    pad->updateWidth(1, false);
+    EXPECT_FLOAT_EQ(pad->currentWidth, width);
+    pad->updateWidth(-2, false);
+    EXPECT_FLOAT_EQ(pad->currentWidth, width);
+    EXPECT_EQ(ricochet()->getMoveLimits().x, 8.0f);
+    const engine::Vec3 at = pad->transform()->position();
+    ball()->setColor(P::Gold);
+    mode()->continueGame(nullptr);
+    EXPECT_EQ(pad->transform()->position().x, at.x) << "a continue leaves the paddle where it is";
+}
+
+// Shields never break here and bomb bricks break like any other; a shielded brick is left out of
+// the count, so a level that has one can still be won.
+TEST_F(RicochetScriptTest, ShieldsHoldBombsBreakAtOnceAndAShieldedBrickDoesNotBlockTheWin) {
+    loadGame();
+    auto* m = ricochet();
+    ASSERT_NE(m, nullptr);
+    LevelItemBrick* shielded = firstCounted();
+    ASSERT_NE(shielded, nullptr);
+    shielded->isShieldedBrick = true;
+    LevelItemBrick* bomb = counted()[1];
+    bomb->isBombBrick = true;
+    mode()->reset();
+    EXPECT_EQ(m->unbreakableBricks(), 1);
+    EXPECT_EQ(m->bricksMax, static_cast<int>(counted().size()) - 1);
+
+    ball()->setColor(shielded->colorType);
+    ball()->setInvincible(100.0f);
+    m->ballHitBrick(ball(), shielded);
+    m->damageBrick(shielded, true, 99);
+    m->processBreakQueue();
+    EXPECT_TRUE(shielded->isShielded()) << "neither an invincible ball nor a blast breaks a shield";
+    ball()->stopInvincible();
+
+    ball()->setColor(bomb->colorType);
+    m->ballHitBrick(ball(), bomb);
+    EXPECT_TRUE(m->inBreakQueue(bomb)) << "a bomb brick does not wait";
+    EXPECT_TRUE(m->delayKillBricks.empty());
+
+    for (LevelItemBrick* b : counted())
+        if (b != shielded) {
+            b->forcePowerup = false;
+            m->damageBrick(b, true, 1);
+            m->damageBrick(b, true, 1);
+        }
+    gameEnds = 0;
+    const int remain = m->bricksRemain;
+    m->processBreakQueue();
+    EXPECT_EQ(m->bricksRemain, 0) << "each brick counted once, from " << remain;
+    EXPECT_TRUE(mode()->gameDone) << "won with the shielded brick still standing";
+}
+
+TEST_F(RicochetScriptTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
+    loadGame();
+    auto* m = ricochet();
+    ASSERT_NE(m, nullptr);
+    for (Type t : {Type::BrickPowerupBomb, Type::BrickPowerupTavora, Type::BrickPowerupLaserCross})
+        EXPECT_EQ(m->spawnPowerup(t, {0.0f, 5.0f, 0.0f}), nullptr) << static_cast<int>(t);
+    EXPECT_TRUE(m->activePowerups.empty());
+    LevelItemBrick* b = firstCounted();
+    b->forcePowerup = true;
+    b->limitPowerupTypes = {Type::BrickPowerupBomb};
+    ball()->setColor(b->colorType);
+    m->ballHitBrick(ball(), b);
+    m->processBreakQueue();
+    EXPECT_TRUE(m->activePowerups.empty()) << "a forced bomb releases nothing here";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(m->pickWeightedPowerup(), Type::BrickPowerupSpike);
+    ASSERT_NE(m->spawnPowerup(Type::BrickPowerupMultiball, {0.0f, 5.0f, 0.0f}), nullptr);
+    EXPECT_EQ(m->activePowerups.size(), 1u);
+}
+
+TEST_F(RicochetScriptTest, TheKeptPaddleMovesClearTheHardLevel) {
+    loadGame();
+    frames(30);
+    const std::string fixture = "modes/RICOCHET-finish.moves";
+    if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const auto made = play({}, true, 60 * 300);
+        ASSERT_EQ(status(), Status::Won)
+            << "following the ball did not clear the level: " << brick()->bricksRemain << " bricks left";
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const Move& m : made)
+            out << m.frame << " " << m.x << "\n";
+        return;
+    }
+    const auto moves = readMoves(fixture);
+    ASSERT_FALSE(moves.empty()) << fixture;
+    play(moves, false, moves.back().frame + 600);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(RicochetScriptTest, ALaunchAndAStillPaddleLoseTheBall) {
+    loadGame();
+    frames(30);
+    play({}, false, 60 * 30);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), paddle()->transform()->position().y);
 }
 
 } // namespace
