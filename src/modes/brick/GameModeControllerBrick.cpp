@@ -149,11 +149,7 @@ void GameModeControllerBrick::reset() {
         }
     releaseAllGlows();
     if (prefabPool) {
-        for (engine::GameObject* prefab :
-             {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
-              powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
-              powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
-              powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+        for (engine::GameObject* prefab : pooledPrefabs())
             if (prefab)
                 prefabPool->deactivateAll(prefab);
         for (const auto& row : starSchedule)
@@ -246,17 +242,46 @@ void GameModeControllerBrick::prepareTimer(GameTimerView* view) {
         view->setScore(0.0f, false);
 }
 
+std::vector<engine::GameObject*> GameModeControllerBrick::pooledPrefabs() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto* prefab : {&powerupPrefabGrow,
+                               &powerupPrefabShrink,
+                               &powerupPrefabFast,
+                               &powerupPrefabSlow,
+                               &powerupPrefabMultiball,
+                               &powerupPrefabShooter,
+                               &powerupPrefabSpike,
+                               &powerupPrefabSwitch,
+                               &powerupPrefabMagnet,
+                               &powerupPrefabReset,
+                               &powerupPrefabRocket,
+                               &powerupPrefabTavora,
+                               &powerupPrefabBomb,
+                               &powerupPrefabLaserVertical,
+                               &powerupPrefabLaserHorizontal,
+                               &powerupPrefabLaserCross,
+                               &spikeBallPrefab,
+                               &rocketPrefab,
+                               &bombPrefab,
+                               &laserCrossPrefab,
+                               &laserHorizontalPrefab,
+                               &laserVerticalPrefab,
+                               &brickContainsPowerupPrefab,
+                               &brickContainsRocketPrefab,
+                               &brickContainsBombPrefab,
+                               &tavoraEffectPrefab})
+        if (*prefab)
+            out.push_back(prefab->get());
+    return out;
+}
+
 void GameModeControllerBrick::warmupPrefabs() {
     GameModeController::warmupPrefabs();
     if (!prefabPool)
         prefabPool = std::make_unique<PrefabPool>(gameObject());
     prefabPool->warmup(brickBreakPrefab.get(), 4);
     prefabPool->warmup(powerupLostPrefab.get(), 4);
-    for (engine::GameObject* prefab :
-         {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
-          powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
-          powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
-          powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+    for (engine::GameObject* prefab : pooledPrefabs())
         prefabPool->warmup(prefab, 1);
 }
 

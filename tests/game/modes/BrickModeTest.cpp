@@ -12,17 +12,20 @@
 #include "engine/input/Input.h"
 #include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
+#include "levels/TavoraBallCollider.h"
 #include "modes/brick/GameModeControllerBrick.h"
 #include "modes/brick/GameModeControllerRicochet.h"
 #include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
+#include "play/TavoraBall.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -321,6 +324,97 @@ TEST_F(BrickModeTest, AForcedPowerupBrickGlowsAndDropsItsKind) {
     ASSERT_EQ(m->activePowerups.size(), 1u);
     auto* drop = m->activePowerups.front()->getComponent<Collectible>();
     EXPECT_EQ(drop->type, Type::BrickPowerupMultiball);
+}
+
+// The revive ball crosses the field inert and unseen, through the bricks, and plays from the first
+// marked wall it touches; a wall whose marker is off lets it pass.
+TEST_F(BrickModeTest, TheReviveBallWaitsForAMarkedColliderAndThenPlays) {
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked walls" : "markers off");
+        loadGame();
+        auto* m = brick();
+        for (auto* c : mode()->startItem->gameObject()->getComponentsInChildren<TavoraBallCollider>(true))
+            c->triggerTavoraball = marked;
+        const int remain = m->bricksRemain;
+        paddle()->teleport({-3.0f, paddle()->transform()->position().y, 0.0f});
+        ColorBall* revive = m->spawnReviveBall({-3.0f, 0.5f, 0.0f});
+        ASSERT_NE(revive, nullptr);
+        auto* tb = revive->getComponent<TavoraBall>();
+        ASSERT_NE(tb, nullptr) << "the brick ball template carries the revive component";
+        EXPECT_TRUE(tb->isWaiting());
+        EXPECT_FALSE(revive->isEnabled());
+        EXPECT_FLOAT_EQ(revive->sprite->color.a, 0.0f);
+        ASSERT_NE(revive->powerupObject, nullptr) << "it carries its effect";
+        EXPECT_GT(revive->getVelocity().x, 0.0f) << "away from a paddle at the far left";
+        for (int i = 0; i < 240 && tb->isWaiting(); ++i)
+            frames(1);
+        EXPECT_EQ(m->bricksRemain, remain) << "the inert ball breaks nothing";
+        if (!marked) {
+            EXPECT_TRUE(tb->isWaiting());
+            EXPECT_FALSE(revive->isEnabled());
+            continue;
+        }
+        ASSERT_FALSE(tb->isWaiting());
+        EXPECT_TRUE(revive->isEnabled());
+        EXPECT_FALSE(tb->isEnabled());
+        EXPECT_FLOAT_EQ(revive->sprite->color.a, 1.0f);
+        EXPECT_EQ(revive->powerupObject, nullptr);
+        frames(30);
+        EXPECT_LT(revive->getPosition().y, 9.2f) << "it plays inside the field";
+        EXPECT_LT(std::fabs(revive->getPosition().x), 4.0f);
+    }
+}
+
+// The rocket follows the paddle up into the bricks and blows; bombs and lasers go off where their
+// brick broke, uncaught, and break what their blast reaches.
+TEST_F(BrickModeTest, RocketsBombsAndLasersBreakTheBricksTheirBlastsReach) {
+    loadGame();
+    auto* m = brick();
+    const engine::Vec2 at = screenOf(paddle()->transform()->position());
+    engine::Input::pointerDown(1, at);
+    frames(2);
+    engine::Input::pointerUp(1, at);
+    frames(1);
+    ASSERT_TRUE(m->gameActive);
+    for (auto* kill : mode()->startItem->gameObject()->getComponentsInChildren<ColorObstacle>(true))
+        kill->gameObject()->setActive(false);
+    auto broken = [&](int before) { return before - m->bricksRemain; };
+    struct Case {
+        Type kind;
+        const char* what;
+    };
+    for (const Case c :
+         {Case{Type::BrickPowerupBomb, "bomb"}, Case{Type::BrickPowerupLaserHorizontal, "row laser"},
+          Case{Type::BrickPowerupLaserVertical, "column laser"},
+          Case{Type::BrickPowerupLaserCross, "cross laser"}}) {
+        SCOPED_TRACE(c.what);
+        mode()->reset();
+        LevelItemBrick* b = firstCounted();
+        const int before = m->bricksRemain;
+        engine::GameObject* obj = m->spawnPowerup(c.kind, b->getBrickPosition());
+        ASSERT_NE(obj, nullptr);
+        EXPECT_FALSE(obj->activeInHierarchy()) << "collected at once";
+        seconds(1.5f);
+        EXPECT_GE(broken(before), 2) << "the blast reaches more than one brick";
+    }
+    mode()->reset();
+    const int before = m->bricksRemain;
+    ASSERT_NE(m->spawnPowerup(Type::BrickPowerupRocket,
+                              paddle()->transform()->position() + engine::Vec3{0, 1.2f, 0}),
+              nullptr);
+    for (int i = 0; i < 300 && broken(before) == 0; ++i)
+        frames(1);
+    EXPECT_GE(broken(before), 1) << "the rocket reached the bricks and blew";
+
+    // A brick that holds only a rocket or only a bomb shows that kind's glow.
+    LevelItemBrick* b = firstCounted();
+    b->forcePowerup = true;
+    for (auto [kind, glow] : {std::pair{Type::BrickPowerupRocket, m->brickContainsRocketPrefab.get()},
+                              {Type::BrickPowerupBomb, m->brickContainsBombPrefab.get()},
+                              {Type::BrickPowerupGrow, m->brickContainsPowerupPrefab.get()}}) {
+        b->limitPowerupTypes = {kind};
+        EXPECT_EQ(m->glowPrefabFor(b), glow) << static_cast<int>(kind);
+    }
 }
 
 // Failure clears the field: falling power-ups vanish and a waiting bomb is called off.
