@@ -2,7 +2,8 @@
 """Writes the brick modes' content: the start item with the field's walls and the kill zone below the
 paddle, the bricks (plain, tough, shielded, bomb, wall), the paddle, the power-ups and the falling
 star, the glow of a brick that holds a power-up, the catalogues, the two mode templates (Brick and
-Brick2), and one level file for every level of their tiers (Brick 24/36/40, Brick2 20/20/20).
+Brick2), and one level file for every level of their tiers (Brick 24/36/40, Brick2 20/20/20); and the
+reduced Ricochet mode with its one hard level, its paddle on its own mode template.
 
 Every item of a brick level stands where its level entry puts it. Deterministic like the classic
 script, whose helpers it uses. Run from the repository root:
@@ -16,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
 
-BRICK_MODE, BRICK2_MODE = 7, 51
+BRICK_MODE, BRICK2_MODE, RICOCHET_MODE = 7, 51, 49
 KILL = 5
 PADDLE_LAYER = 17
 COLORS = [BLUE, GOLD, PINK, PURPLE]
@@ -42,7 +43,15 @@ POWERUPS = {
     "switch": (12, "#AB47BC", "dots"),
     "magnet": (13, "#B0BEC5", "bar"),
     "reset": (15, "#E0E0E0", "ring"),
+    "rocket": (14, "#FF5252", "chevron"),
+    "tavora": (21, "#80DEEA", "ring"),
+    "bomb": (22, "#424242", "dots"),
+    "laser-vertical": (23, "#E040FB", "bar-vertical"),
+    "laser-horizontal": (24, "#E040FB", "bar"),
+    "laser-cross": (25, "#E040FB", "cross"),
 }
+# The kinds only the full brick modes have.
+BRICK_ONLY = ("rocket", "tavora", "bomb", "laser-vertical", "laser-horizontal", "laser-cross")
 
 
 def sprite_asset(name, shape):
@@ -76,6 +85,14 @@ def shapes():
     sprite_asset("powerup-spike", {"kind": "star", "tips": 6, "radius": 0.12, "innerRadius": 0.06,
                                    "color": "#202020"})
     sprite_asset("powerup-ring", {"kind": "ring", "radius": 0.09, "innerRadius": 0.05, "color": "#202020"})
+    sprite_asset("powerup-bar-vertical", {"kind": "rectangle", "width": 0.06, "height": 0.22, "color": "#202020"})
+    sprite_asset("powerup-cross", {"kind": "polygon", "color": "#202020", "vertices": [
+        [-0.03, 0.11], [0.03, 0.11], [0.03, 0.03], [0.15, 0.03], [0.15, -0.03], [0.03, -0.03], [0.03, -0.11],
+        [-0.03, -0.11], [-0.03, -0.03], [-0.15, -0.03], [-0.15, 0.03], [-0.03, 0.03]]})
+    sprite_asset("rocket-body", {"kind": "triangle", "width": 0.26, "height": 0.46})
+    sprite_asset("blast-circle", {"kind": "circle", "radius": 1.0, "color": "#FFFFFF"})
+    sprite_asset("blast-beam", {"kind": "rectangle", "width": 1, "height": 1, "color": "#FFFFFF"})
+    sprite_asset("revive-ring", {"kind": "ring", "radius": 0.3, "innerRadius": 0.22, "color": "#FFFFFF"})
     sprite_asset("spike-ball", {"kind": "star", "tips": 8, "radius": 0.3, "innerRadius": 0.17})
 
 
@@ -95,7 +112,8 @@ def wall(name, x, y, w, h):
         "components": [
             # The sliding ball's sweep does the reflecting; a solid body would wedge it in corners.
             {"type": "BoxCollider2D", "size": [w, h], "isTrigger": True},
-            {"type": "LevelItemCollider", "parent": {"ref": f"{name}-item"}},
+            # Its touch wakes a revive ball, which crosses the field inert.
+            {"type": "TavoraBallCollider", "parent": {"ref": f"{name}-item"}},
             {"type": "LevelItemBrick", "id": f"{name}-item", "size": 0, "isBoundary": True, "hitsMax": 1,
              "colorType": GREY, "sprite": {"ref": f"{name}-art"}},
         ],
@@ -104,14 +122,14 @@ def wall(name, x, y, w, h):
     }
 
 
-def start_template():
+def start_template(start_colour=BLUE):
     field_h = TOP_WALL_Y + 3.4
     return {
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartBrick", "size": 0, "ballOffset": [0, -1.05, 0],
                         "paddleOffset": [0, -1.4, 0], "levelChannels": 1, "titleOffset": [0, -2.4, 0],
-                        "endlessForceSwitch": BLUE}],
+                        "endlessForceSwitch": start_colour}],
         "children": [
             wall("wall-left", -FIELD_HALF - 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
             wall("wall-right", FIELD_HALF + 0.1, TOP_WALL_Y - field_h / 2 + 0.1, 0.2, field_h),
@@ -139,11 +157,14 @@ def brick_template(name, hits, shielded=False, bomb=False, internal=False):
         comp["shield"] = {"ref": "shield"}
     if bomb:
         children.append({"name": "mark", "components": [renderer("brick-bomb-mark", 3, "#202020")]})
+    # The collider sits on a child naming the brick: a rocket takes only such colliders for targets.
+    children.insert(0, {"name": "collider", "layer": OBSTACLE_LAYER,
+                        "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H], "isTrigger": True},
+                                       {"type": "LevelItemCollider", "parent": {"ref": "item"}}]})
     return {
         "name": name,
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H], "isTrigger": True},
-                       {"type": "LevelItemCollider", "parent": {"ref": "item"}}, comp],
+        "components": [comp],
         "children": children,
     }
 
@@ -210,7 +231,62 @@ def specials(folder, left, right):
     write(f"templates/{folder}/paddle.json", paddle_template(left, right))
 
 
+def blast_body(name, components, children):
+    """A pooled blast: a body with the blast's damage, back in its pool after a few seconds. The body is
+    dynamic without gravity: a kinematic one would never touch the bricks, which stand on none."""
+    return {
+        "name": name,
+        "layer": 19,
+        "active": False,
+        "components": [{"type": "Rigidbody2D", "id": "rb", "bodyType": 0, "gravityScale": 0},
+                       {"type": "ObstacleDamageModel", "id": "dmg", "forceKill": True, "damage": 1},
+                       {"type": "DisableFuse", "defaultFuse": 3}] + components,
+        "children": children,
+    }
+
+
+def blast_templates():
+    write("templates/brick/rocket.json", blast_body("rocket", [
+        {"type": "ColorRocket", "targetType": 0, "motionStyle": 0, "moveSpeedMinMax": [3, 9], "moveSpeedTime": 1,
+         "trackSpeedSide": 6, "rocketParent": {"ref": "flight"},
+         "explosionParent": {"ref": "blast"}, "explosionRadius": 1.3, "fuseTimeLength": 5},
+    ], [
+        {"name": "flight", "id": "flight",
+         "components": [{"type": "CircleCollider2D", "radius": 0.15, "isTrigger": True},
+                        renderer("rocket-body", 8, "#FF5252")]},
+        {"name": "blast", "id": "blast", "active": False, "transform": {"scale": [1.3, 1.3, 1]},
+         "components": [{"type": "CircleCollider2D", "radius": 1.0, "isTrigger": True},
+                        renderer("blast-circle", 8, "#FF8A6580")]},
+    ]))
+    write("templates/brick/bomb.json", blast_body("bomb", [
+        {"type": "ColorBomb", "mRB": {"ref": "rb"}, "damageModel": {"ref": "dmg"}, "explodeRadius": 1.6, "explosionSpeed": 0.16, "explosionDelay": 0.1},
+    ], [{"name": "blast", "transform": {"scale": [1.6, 1.6, 1]},
+         "components": [renderer("blast-circle", 8, "#FFB74D60")]}]))
+    for name, vertical, horizontal in (("laser-vertical", True, False), ("laser-horizontal", False, True),
+                                       ("laser-cross", True, True)):
+        beams = []
+        if vertical:
+            beams.append({"name": "beam-v", "transform": {"scale": [0.25, 16, 1]},
+                          "components": [renderer("blast-beam", 8, "#E040FB80")]})
+        if horizontal:
+            beams.append({"name": "beam-h", "transform": {"scale": [16, 0.25, 1]},
+                          "components": [renderer("blast-beam", 8, "#E040FB80")]})
+        write(f"templates/brick/{name}.json", blast_body(name, [
+            {"type": "ColorLaser", "mRB": {"ref": "rb"}, "damageModel": {"ref": "dmg"}, "verticalExplosion": vertical, "horizontalExplosion": horizontal,
+             "laserSpeed": 1.6, "laserDelay": 0.05},
+        ], beams))
+    for name, colour in (("glow-rocket", "#FF525280"), ("glow-bomb", "#FFB74D80")):
+        write(f"templates/brick/{name}.json", {"name": name, "active": False,
+                                               "components": [renderer("brick-glow", 1, colour)]})
+    write("templates/brick/revive-ring.json", {"name": "revive-ring", "active": False,
+                                               "components": [renderer("revive-ring", 7, "#80DEEA80")]})
+    # The full brick modes' ball: a revive ball when the power-up asks for one.
+    write("templates/brick/ball.json", {"template": "ball", "name": "ball",
+                                        "components": [{"type": "TavoraBall"}]})
+
+
 def shared_templates():
+    blast_templates()
     for name, (kind, colour, icon) in POWERUPS.items():
         write(f"templates/brick/powerup-{name}.json", powerup_template(name, kind, colour, icon))
     write("templates/brick/star.json", falling("star", 1, "Collectible", [
@@ -224,7 +300,7 @@ def shared_templates():
 BRICKS = ["brick-1", "brick-2", "brick-4", "brick-shield", "brick-bomb", "inner-wall"]
 
 
-def catalogue(folder, title):
+def catalogue(folder, title, bricks=None):
     def special(name):
         return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
     component = {
@@ -235,7 +311,7 @@ def catalogue(folder, title):
         "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
         "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
         "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}],
-        "obstacles": [special(n) for n in BRICKS],
+        "obstacles": [special(n) for n in (bricks or BRICKS)],
     }
     write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
 
@@ -288,7 +364,7 @@ def brick_level(palette, tier, index, count, seed):
     walls = {"easy": 0.0, "medium": 0.0, "hard": 0.05 * progress}[tier]
     entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": difficulty}]
     forced = rng.sample(range(len(cells)), k=min(len(cells), 1 + rng.randint(0, 2)))
-    kinds = [5, 7, 8, 9, 11, 12, 15] if tier != "easy" else [5, 9, 8]
+    kinds = [5, 7, 8, 9, 11, 12, 15, 14, 21, 22, 23, 24, 25] if tier != "easy" else [5, 9, 8]
     for i, (r, c) in enumerate(cells):
         x = round((c - (COLUMNS - 1) / 2) * COLUMN_STEP, 3)
         y = round(FIRST_ROW_Y + r * ROW_STEP, 3)
@@ -324,8 +400,8 @@ TIERS_BRICK = [("easy", 24), ("medium", 36), ("hard", 40)]
 TIERS_BRICK2 = [("easy", 20), ("medium", 20), ("hard", 20)]
 
 
-def mode_template(file, title, controller, mode, folder, catalog, background, music):
-    write(f"templates/modes/{file}.json", {
+def mode_template(file, title, controller, mode, folder, catalog, background, music, ricochet=False):
+    template = {
         "name": f"{title} Mode",
         "components": [
             {
@@ -334,7 +410,7 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
                 "inputStyle": 1,
                 "layoutStyle": 0,
                 "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
+                "ballPrefab": {"template": "brick/ball"},
                 "paddlePrefab": {"template": f"{folder}/paddle"},
                 "startColor": BLUE,
                 "setBackgroundColor": True,
@@ -347,9 +423,18 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
                 "paddleWidth": 2,
                 "paddleWidthGrow": [2.6, 3.2],
                 "paddleWidthShrink": [1.5, 1.1],
-                "randomPowerups": [5, 6, 7, 8, 9, 11, 12, 15],
-                "randomWeights": [3, 1, 1, 2, 3, 1, 1, 1],
-                **{f"powerupPrefab{name.capitalize()}": {"template": f"brick/powerup-{name}"} for name in POWERUPS},
+                "randomPowerups": [5, 6, 7, 8, 9, 11, 12, 15, 14, 21, 22, 23, 24, 25],
+                "randomWeights": [3, 1, 1, 2, 3, 1, 1, 1, 2, 1, 2, 1, 1, 1],
+                **{"powerupPrefab" + "".join(w.capitalize() for w in name.split("-")):
+                   {"template": f"brick/powerup-{name}"} for name in POWERUPS},
+                "rocketPrefab": {"template": "brick/rocket"},
+                "bombPrefab": {"template": "brick/bomb"},
+                "laserCrossPrefab": {"template": "brick/laser-cross"},
+                "laserHorizontalPrefab": {"template": "brick/laser-horizontal"},
+                "laserVerticalPrefab": {"template": "brick/laser-vertical"},
+                "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
+                "brickContainsBombPrefab": {"template": "brick/glow-bomb"},
+                "tavoraEffectPrefab": {"template": "brick/revive-ring"},
                 "spikeBallPrefab": {"template": "brick/spike"},
                 "brickContainsPowerupPrefab": {"template": "brick/glow"},
                 "brickBreakPrefab": {"template": "fx/burst-sparks"},
@@ -365,7 +450,66 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
             },
         ],
         "children": [{"template": music, "id": "sounds"}],
-    })
+    }
+    if ricochet:
+        # This mode drags a paddle it neither makes nor moves: its own child, standing where the
+        # start item's paddle offset would put it.
+        ctrl = template["components"][0]
+        ctrl.pop("paddlePrefab")
+        ctrl["ballPrefab"] = {"template": "ball"}
+        for key in ("paddleWidthGrow", "paddleWidthShrink", "randomPowerups", "randomWeights",
+                    "powerupPrefabGrow", "powerupPrefabShrink", "bombPrefab", "laserCrossPrefab",
+                    "laserHorizontalPrefab", "laserVerticalPrefab", "brickContainsBombPrefab", "tavoraEffectPrefab"):
+            ctrl.pop(key)
+        for name in BRICK_ONLY:
+            if name != "rocket":
+                ctrl.pop("powerupPrefab" + "".join(w.capitalize() for w in name.split("-")))
+        ctrl["activePaddle"] = {"ref": "paddle"}
+        ctrl["powerupChance"] = [4, 14]
+        paddle = paddle_template(GOLD, PURPLE)
+        paddle["id"] = "paddle"
+        paddle["transform"] = {"position": [0, -1.4, 0]}
+        template["children"].append(paddle)
+    write(f"templates/modes/{file}.json", template)
+
+
+RICOCHET_BRICKS = ["brick-1", "brick-2", "brick-4", "inner-wall"]
+
+
+def ricochet_specials():
+    # The ball starts in a colour of the paddle it meets first.
+    write("templates/ricochet/start.json", start_template(GOLD))
+    write("templates/ricochet/brick-1.json", brick_template("brick-1", 1))
+    write("templates/ricochet/brick-2.json", brick_template("brick-2", 2))
+    write("templates/ricochet/brick-4.json", brick_template("brick-4", 4))
+    write("templates/ricochet/inner-wall.json", inner_wall_template())
+    catalogue("ricochet", "Ricochet", RICOCHET_BRICKS)
+
+
+def ricochet_level(tier, index, count):
+    """The one hard level: no shields and no bomb bricks (neither works in this mode), tough bricks in
+    two colours around a spine of inner walls the ball ricochets off."""
+    rng = random.Random(f"ricochet-{tier}-{index}")
+    palette = [GOLD, PURPLE]
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": 70}]
+    rows = 7
+    forced = {(1, 1), (1, 6), (4, 3)}
+    kinds = [7, 8, 9, 11, 12, 14, 15]
+    for r in range(rows):
+        for c in range(COLUMNS):
+            x = round((c - (COLUMNS - 1) / 2) * COLUMN_STEP, 3)
+            y = round(FIRST_ROW_Y + r * ROW_STEP, 3)
+            # Inner walls in the middle rows, away from the lowest two, so the paddle side stays open.
+            if r in (3, 5) and c in (0, 7) or r == 4 and c in (2, 5):
+                entries.append({"name": "inner-wall", "pos": {"x": x, "y": y, "z": 0}})
+                continue
+            name = "brick-4" if r >= 5 and rng.random() < 0.4 else "brick-2" if rng.random() < 0.5 else "brick-1"
+            entry = {"name": name, "pos": {"x": x, "y": y, "z": 0}, "forceColor": palette[(r + c // 4) % 2]}
+            if (r, c) in forced:
+                entry["forcePowerup"] = True
+                entry["powerupArray"] = {"x": rng.choice(kinds) + 1, "y": 0, "z": 0, "w": 0}
+            entries.append(entry)
+    return entries
 
 
 if __name__ == "__main__":
@@ -384,5 +528,10 @@ if __name__ == "__main__":
                                                              t, i, n, "brick2"))
     mode_template("brick-mode", "Brick", "GameModeControllerBrick", BRICK_MODE, "brick", brick_levels, "#101828",
                   "sounds/mode-brick")
+    ricochet_specials()
+    ricochet_levels = write_levels("ricochet", [("hard", 1)], ricochet_level)
+    mode_template("ricochet-mode", "Ricochet", "GameModeControllerRicochet", RICOCHET_MODE, "ricochet",
+                  {"easy": [], "medium": [], "hard": ricochet_levels["hard"]}, "#0C2226", "sounds/mode-brick",
+                  ricochet=True)
     mode_template("brick2-mode", "Brick2", "GameModeControllerBrick2", BRICK2_MODE, "brick2", brick2_levels,
                   "#1E1030", "sounds/mode-brick")

@@ -149,11 +149,7 @@ void GameModeControllerBrick::reset() {
         }
     releaseAllGlows();
     if (prefabPool) {
-        for (engine::GameObject* prefab :
-             {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
-              powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
-              powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
-              powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+        for (engine::GameObject* prefab : pooledPrefabs())
             if (prefab)
                 prefabPool->deactivateAll(prefab);
         for (const auto& row : starSchedule)
@@ -172,7 +168,7 @@ void GameModeControllerBrick::reset() {
             continue;
         brick->reset();
         enableBrickColliders(brick, true);
-        if (!brick->isInternalBoundary)
+        if (!brick->isInternalBoundary && countsTowardCompletion(brick))
             ++bricksMax;
         if (brick->forcePowerup)
             addGlow(brick);
@@ -246,17 +242,46 @@ void GameModeControllerBrick::prepareTimer(GameTimerView* view) {
         view->setScore(0.0f, false);
 }
 
+std::vector<engine::GameObject*> GameModeControllerBrick::pooledPrefabs() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto* prefab : {&powerupPrefabGrow,
+                               &powerupPrefabShrink,
+                               &powerupPrefabFast,
+                               &powerupPrefabSlow,
+                               &powerupPrefabMultiball,
+                               &powerupPrefabShooter,
+                               &powerupPrefabSpike,
+                               &powerupPrefabSwitch,
+                               &powerupPrefabMagnet,
+                               &powerupPrefabReset,
+                               &powerupPrefabRocket,
+                               &powerupPrefabTavora,
+                               &powerupPrefabBomb,
+                               &powerupPrefabLaserVertical,
+                               &powerupPrefabLaserHorizontal,
+                               &powerupPrefabLaserCross,
+                               &spikeBallPrefab,
+                               &rocketPrefab,
+                               &bombPrefab,
+                               &laserCrossPrefab,
+                               &laserHorizontalPrefab,
+                               &laserVerticalPrefab,
+                               &brickContainsPowerupPrefab,
+                               &brickContainsRocketPrefab,
+                               &brickContainsBombPrefab,
+                               &tavoraEffectPrefab})
+        if (*prefab)
+            out.push_back(prefab->get());
+    return out;
+}
+
 void GameModeControllerBrick::warmupPrefabs() {
     GameModeController::warmupPrefabs();
     if (!prefabPool)
         prefabPool = std::make_unique<PrefabPool>(gameObject());
     prefabPool->warmup(brickBreakPrefab.get(), 4);
     prefabPool->warmup(powerupLostPrefab.get(), 4);
-    for (engine::GameObject* prefab :
-         {powerupPrefabGrow.get(), powerupPrefabShrink.get(), powerupPrefabFast.get(),
-          powerupPrefabSlow.get(), powerupPrefabMultiball.get(), powerupPrefabShooter.get(),
-          powerupPrefabSpike.get(), powerupPrefabSwitch.get(), powerupPrefabMagnet.get(),
-          powerupPrefabReset.get(), spikeBallPrefab.get(), brickContainsPowerupPrefab.get()})
+    for (engine::GameObject* prefab : pooledPrefabs())
         prefabPool->warmup(prefab, 1);
 }
 
@@ -317,7 +342,8 @@ void GameModeControllerBrick::continueGame(LevelItem*) {
     if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
         activeBalls.push_back(activeBall);
     if (ColorPaddle* pad = paddle()) {
-        pad->teleport(getPaddleStartPosition());
+        if (positionsPaddle())
+            pad->teleport(getPaddleStartPosition());
         pad->resetPowerups();
     }
     lastSafeColor = getStartColorWithLookAhead();
@@ -394,7 +420,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         const float d = takeAudioDelay();
         if (audioModel)
             audioModel->Play(audioModel->ballBounceBrick.get());
-        if (brick->isShielded() && invincible) {
+        if (brick->isShielded() && invincible && hasShieldsAndBombs()) {
             tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
             brick->breakShield();
             if (audioModel)
@@ -408,7 +434,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         return;
     if (audioModel)
         audioModel->Play(audioModel->ballBounceBrick.get());
-    if (!brick->isBombBrick || invincible) {
+    if (!brick->isBombBrick || invincible || !hasShieldsAndBombs()) {
         killBricks.emplace_back(brick);
         return;
     }
@@ -443,7 +469,7 @@ void GameModeControllerBrick::damageBrick(LevelItemBrick* brick, bool forceKill,
     const bool broken = brick->addHit(forceKill, damage);
     const float d = takeAudioDelay();
     if (!broken) {
-        if (brick->isShielded()) {
+        if (brick->isShielded() && hasShieldsAndBombs()) {
             tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
             brick->breakShield();
             if (audioModel)

@@ -11,6 +11,7 @@
 
 class AlertDialog;
 class ColorPaddle;
+class ColorRocket;
 class GameTimerView;
 class LevelItemBrick;
 class LevelItemStartBrick;
@@ -70,9 +71,22 @@ public:
     engine::Ref<engine::GameObject> powerupPrefabSwitch;
     engine::Ref<engine::GameObject> powerupPrefabMagnet;
     engine::Ref<engine::GameObject> powerupPrefabReset;
+    engine::Ref<engine::GameObject> powerupPrefabRocket;
+    engine::Ref<engine::GameObject> powerupPrefabTavora;
+    engine::Ref<engine::GameObject> powerupPrefabBomb;
+    engine::Ref<engine::GameObject> powerupPrefabLaserVertical;
+    engine::Ref<engine::GameObject> powerupPrefabLaserHorizontal;
+    engine::Ref<engine::GameObject> powerupPrefabLaserCross;
     float spikePowerupTime = 10.0f;
     engine::Ref<engine::GameObject> spikeBallPrefab;
+    engine::Ref<engine::GameObject> rocketPrefab;
+    engine::Ref<engine::GameObject> bombPrefab;
+    engine::Ref<engine::GameObject> laserCrossPrefab;
+    engine::Ref<engine::GameObject> laserHorizontalPrefab;
+    engine::Ref<engine::GameObject> laserVerticalPrefab;
     engine::Ref<engine::GameObject> brickContainsPowerupPrefab;
+    engine::Ref<engine::GameObject> brickContainsRocketPrefab;
+    engine::Ref<engine::GameObject> brickContainsBombPrefab;
     // Percent when the drop clock starts and once the ramp is over.
     engine::Vec2 powerupChance{0.0f, 10.0f};
     float powerupChanceRampTime = 60.0f;
@@ -81,6 +95,7 @@ public:
     float lastPowerupTime = 0.0f;
     // Falling speed of the power-ups and stars a broken brick drops.
     float dropFallSpeed = 3.0f;
+    engine::Ref<engine::GameObject> tavoraEffectPrefab;
     std::vector<engine::Ref<engine::GameObject>> activePowerups;
     std::map<const engine::GameObject*, engine::Ref<engine::GameObject>> brickGlows;
 
@@ -125,9 +140,23 @@ public:
         f("powerupPrefabSwitch", &GameModeControllerBrick::powerupPrefabSwitch);
         f("powerupPrefabMagnet", &GameModeControllerBrick::powerupPrefabMagnet);
         f("powerupPrefabReset", &GameModeControllerBrick::powerupPrefabReset);
+        f("powerupPrefabRocket", &GameModeControllerBrick::powerupPrefabRocket);
+        f("powerupPrefabTavora", &GameModeControllerBrick::powerupPrefabTavora);
+        f("powerupPrefabBomb", &GameModeControllerBrick::powerupPrefabBomb);
+        f("powerupPrefabLaserVertical", &GameModeControllerBrick::powerupPrefabLaserVertical);
+        f("powerupPrefabLaserHorizontal", &GameModeControllerBrick::powerupPrefabLaserHorizontal);
+        f("powerupPrefabLaserCross", &GameModeControllerBrick::powerupPrefabLaserCross);
         f("spikePowerupTime", &GameModeControllerBrick::spikePowerupTime);
         f("spikeBallPrefab", &GameModeControllerBrick::spikeBallPrefab);
+        f("rocketPrefab", &GameModeControllerBrick::rocketPrefab);
+        f("bombPrefab", &GameModeControllerBrick::bombPrefab);
+        f("laserCrossPrefab", &GameModeControllerBrick::laserCrossPrefab);
+        f("laserHorizontalPrefab", &GameModeControllerBrick::laserHorizontalPrefab);
+        f("laserVerticalPrefab", &GameModeControllerBrick::laserVerticalPrefab);
         f("brickContainsPowerupPrefab", &GameModeControllerBrick::brickContainsPowerupPrefab);
+        f("brickContainsRocketPrefab", &GameModeControllerBrick::brickContainsRocketPrefab);
+        f("brickContainsBombPrefab", &GameModeControllerBrick::brickContainsBombPrefab);
+        f("tavoraEffectPrefab", &GameModeControllerBrick::tavoraEffectPrefab);
         f("powerupChance", &GameModeControllerBrick::powerupChance);
         f("powerupChanceRampTime", &GameModeControllerBrick::powerupChanceRampTime);
         f("powerupChanceRamp", &GameModeControllerBrick::powerupChanceRamp);
@@ -211,17 +240,25 @@ public:
     void dropFromBrick(LevelItemBrick* brick, bool canDropRandom);
     // A position of the table by weight: equal chance when the weights do not cover it; Spike
     // without a table.
-    Collectible::Type pickWeightedPowerup();
+    virtual Collectible::Type pickWeightedPowerup();
     static int pickWeightedIndex(const std::vector<float>& weights, size_t count, float unitRandom);
     engine::GameObject* powerupPrefabFor(Collectible::Type type) const;
-    engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos);
+    virtual engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos);
     void collectPowerup(Collectible* item);
     ColorBall* launchNewBall(engine::Vec3 pos, ColorModel::Preset color, bool left);
     void speedUpBalls();
     void slowDownBalls();
     void spawnSpikeBall(engine::Vec3 pos);
+    // A ball that flies inert and unseen until it touches a wall marked for it.
+    ColorBall* spawnReviveBall(engine::Vec3 pos);
+    // The blast objects of the rocket, bomb and laser power-ups, set off at a position.
+    ColorRocket* launchRocket(engine::Vec3 pos);
+    engine::GameObject* explodeBlast(Collectible::Type type, engine::Vec3 pos);
+    void rocketExploded(ColorRocket* rocket) override;
     void endSpike(ColorBall* ball);
     void endAllSpikes();
+    // The rocket's or the bomb's glow for a brick that holds only that kind, else the plain one.
+    engine::GameObject* glowPrefabFor(const LevelItemBrick* brick) const;
     void addGlow(LevelItemBrick* brick);
     void releaseGlow(LevelItemBrick* brick);
     void releaseAllGlows();
@@ -233,7 +270,15 @@ public:
 protected:
     // The brick modes share their tutorial's checkpoint.
     virtual AppModel::Mode tutorialMode() const { return AppModel::Mode::Brick; }
+    // Shields break and bomb bricks wait before they blow.
+    virtual bool hasShieldsAndBombs() const { return true; }
+    // The mode makes the paddle and puts it back at the start on a continue.
+    virtual bool positionsPaddle() const { return true; }
+    // Whether the level is won only once this brick is broken.
+    virtual bool countsTowardCompletion(const LevelItemBrick*) { return true; }
     engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
+    // Every power-up, blast, glow and effect template the pool holds.
+    std::vector<engine::GameObject*> pooledPrefabs() const;
     void tintEffect(engine::GameObject* fx, engine::Color colour);
 
 private:

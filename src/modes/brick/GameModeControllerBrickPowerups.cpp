@@ -12,11 +12,15 @@
 #include "framework/PrefabPool.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
+#include "levels/ColorBomb.h"
+#include "levels/ColorLaser.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
 #include "modes/brick/GameModeControllerBrick.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
+#include "play/TavoraBall.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -145,6 +149,18 @@ engine::GameObject* GameModeControllerBrick::powerupPrefabFor(Type type) const {
         return powerupPrefabMagnet.get();
     case Type::BrickPowerupReset:
         return powerupPrefabReset.get();
+    case Type::BrickPowerupRocket:
+        return powerupPrefabRocket.get();
+    case Type::BrickPowerupTavora:
+        return powerupPrefabTavora.get();
+    case Type::BrickPowerupBomb:
+        return powerupPrefabBomb.get();
+    case Type::BrickPowerupLaserVertical:
+        return powerupPrefabLaserVertical.get();
+    case Type::BrickPowerupLaserHorizontal:
+        return powerupPrefabLaserHorizontal.get();
+    case Type::BrickPowerupLaserCross:
+        return powerupPrefabLaserCross.get();
     default:
         return nullptr;
     }
@@ -173,6 +189,11 @@ engine::GameObject* GameModeControllerBrick::spawnPowerup(Type type, Vec3 pos) {
         body->setPosition(pos.xy());
         body->setVelocity({0.0f, -dropFallSpeed});
     }
+    // The blasts go off where the brick broke, uncaught.
+    const int kind = static_cast<int>(type);
+    if (kind >= static_cast<int>(Type::BrickPowerupBomb) &&
+        kind <= static_cast<int>(Type::BrickPowerupLaserCross))
+        powerup->autoCollect();
     return obj;
 }
 
@@ -252,6 +273,20 @@ void GameModeControllerBrick::collectPowerup(Collectible* item) {
         if (pad)
             pad->resetPowerups();
         break;
+    case Type::BrickPowerupRocket:
+        if (launchRocket(pos) && audioModel)
+            audioModel->Play(audioModel->powerupRocketStart.get());
+        break;
+    case Type::BrickPowerupTavora:
+        spawnReviveBall(pos);
+        break;
+    case Type::BrickPowerupBomb:
+    case Type::BrickPowerupLaserVertical:
+    case Type::BrickPowerupLaserHorizontal:
+    case Type::BrickPowerupLaserCross:
+        if (explodeBlast(item->type, pos) && audioModel)
+            audioModel->Play(audioModel->powerupRocketExplode.get());
+        break;
     default:
         break;
     }
@@ -323,12 +358,94 @@ void GameModeControllerBrick::powerupTimedOut(ColorBall* ball, Type type, engine
         endSpike(ball);
 }
 
+// ---- the revive ball ----
+
+ColorBall* GameModeControllerBrick::spawnReviveBall(Vec3 pos) {
+    ColorBall* ball = spawnNewBall();
+    if (!ball)
+        return nullptr;
+    if (tavoraEffectPrefab && prefabPool)
+        if (engine::GameObject* fx = prefabPool->getInstance(tavoraEffectPrefab.get()))
+            ball->trackPowerupObject(this, Type::BrickPowerupTavora, fx, false, 0.0f);
+    auto* revive = ball->getComponent<TavoraBall>();
+    if (!revive) {
+        engine::Log::warning("Please add GhostBall component to ball prefab.");
+        return ball;
+    }
+    revive->SetTavoraBall();
+    ball->ballSpeedDelegate = this;
+    ball->setColor(getStartColorWithLookAhead());
+    ball->setAlpha(0.0f);
+    ball->teleport(pos);
+    ball->startSimulation();
+    ball->setSlideSpeedStep(0, 0.0f, false);
+    // Away from the paddle's side: from the far left up to 30 degrees right, from the far right left.
+    ColorPaddle* pad = paddle();
+    const float p = std::clamp(((pad ? pad->transform()->position().x : 0.0f) + 3.0f) / 6.0f, 0.0f, 1.0f);
+    const float a = RandomModel::Range(-30.0f * p, -30.0f * p + 30.0f);
+    ball->slideTo({std::sin(a * kDegToRad), std::cos(a * kDegToRad)});
+    return ball;
+}
+
+// ---- rockets, bombs and lasers ----
+
+ColorRocket* GameModeControllerBrick::launchRocket(Vec3 pos) {
+    if (!rocketPrefab || !prefabPool)
+        return nullptr;
+    engine::GameObject* obj = prefabPool->getInstance(rocketPrefab.get());
+    auto* rocket = obj ? obj->getComponent<ColorRocket>() : nullptr;
+    if (!rocket)
+        return nullptr;
+    obj->transform()->setPosition(pos);
+    if (auto* body = obj->getComponent<engine::Rigidbody2D>())
+        body->setPosition(pos.xy());
+    rocket->reset();
+    ColorPaddle* pad = paddle();
+    rocket->trackingLaunch(this, pad ? pad->transform() : nullptr);
+    return rocket;
+}
+
+engine::GameObject* GameModeControllerBrick::explodeBlast(Type type, Vec3 pos) {
+    engine::GameObject* prefab = type == Type::BrickPowerupBomb              ? bombPrefab.get()
+                                 : type == Type::BrickPowerupLaserVertical   ? laserVerticalPrefab.get()
+                                 : type == Type::BrickPowerupLaserHorizontal ? laserHorizontalPrefab.get()
+                                                                             : laserCrossPrefab.get();
+    if (!prefab || !prefabPool)
+        return nullptr;
+    engine::GameObject* obj = prefabPool->getInstance(prefab);
+    if (!obj)
+        return nullptr;
+    obj->transform()->setPosition(pos);
+    if (auto* body = obj->getComponent<engine::Rigidbody2D>())
+        body->setPosition(pos.xy());
+    if (auto* bomb = obj->getComponent<ColorBomb>())
+        bomb->explode(this);
+    else if (auto* laser = obj->getComponent<ColorLaser>())
+        laser->explode(this);
+    return obj;
+}
+
+void GameModeControllerBrick::rocketExploded(ColorRocket*) {
+    if (audioModel)
+        audioModel->Play(audioModel->powerupRocketExplode.get());
+}
+
 // ---- glows ----
 
+engine::GameObject* GameModeControllerBrick::glowPrefabFor(const LevelItemBrick* brick) const {
+    const auto& only = brick->limitPowerupTypes;
+    if (only.size() == 1 && only.front() == Type::BrickPowerupRocket && brickContainsRocketPrefab)
+        return brickContainsRocketPrefab.get();
+    if (only.size() == 1 && only.front() == Type::BrickPowerupBomb && brickContainsBombPrefab)
+        return brickContainsBombPrefab.get();
+    return brickContainsPowerupPrefab.get();
+}
+
 void GameModeControllerBrick::addGlow(LevelItemBrick* brick) {
-    if (!brickContainsPowerupPrefab || !prefabPool)
+    engine::GameObject* prefab = glowPrefabFor(brick);
+    if (!prefab || !prefabPool)
         return;
-    engine::GameObject* glow = prefabPool->getInstance(brickContainsPowerupPrefab.get());
+    engine::GameObject* glow = prefabPool->getInstance(prefab);
     if (!glow)
         return;
     engine::Transform* at = brick->sprite ? brick->sprite->transform() : brick->transform();

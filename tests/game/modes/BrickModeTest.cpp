@@ -10,17 +10,22 @@
 
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
+#include "levels/TavoraBallCollider.h"
 #include "modes/brick/GameModeControllerBrick.h"
+#include "modes/brick/GameModeControllerRicochet.h"
 #include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
+#include "play/TavoraBall.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -321,6 +326,97 @@ TEST_F(BrickModeTest, AForcedPowerupBrickGlowsAndDropsItsKind) {
     EXPECT_EQ(drop->type, Type::BrickPowerupMultiball);
 }
 
+// The revive ball crosses the field inert and unseen, through the bricks, and plays from the first
+// marked wall it touches; a wall whose marker is off lets it pass.
+TEST_F(BrickModeTest, TheReviveBallWaitsForAMarkedColliderAndThenPlays) {
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked walls" : "markers off");
+        loadGame();
+        auto* m = brick();
+        for (auto* c : mode()->startItem->gameObject()->getComponentsInChildren<TavoraBallCollider>(true))
+            c->triggerTavoraball = marked;
+        const int remain = m->bricksRemain;
+        paddle()->teleport({-3.0f, paddle()->transform()->position().y, 0.0f});
+        ColorBall* revive = m->spawnReviveBall({-3.0f, 0.5f, 0.0f});
+        ASSERT_NE(revive, nullptr);
+        auto* tb = revive->getComponent<TavoraBall>();
+        ASSERT_NE(tb, nullptr) << "the brick ball template carries the revive component";
+        EXPECT_TRUE(tb->isWaiting());
+        EXPECT_FALSE(revive->isEnabled());
+        EXPECT_FLOAT_EQ(revive->sprite->color.a, 0.0f);
+        ASSERT_NE(revive->powerupObject, nullptr) << "it carries its effect";
+        EXPECT_GT(revive->getVelocity().x, 0.0f) << "away from a paddle at the far left";
+        for (int i = 0; i < 240 && tb->isWaiting(); ++i)
+            frames(1);
+        EXPECT_EQ(m->bricksRemain, remain) << "the inert ball breaks nothing";
+        if (!marked) {
+            EXPECT_TRUE(tb->isWaiting());
+            EXPECT_FALSE(revive->isEnabled());
+            continue;
+        }
+        ASSERT_FALSE(tb->isWaiting());
+        EXPECT_TRUE(revive->isEnabled());
+        EXPECT_FALSE(tb->isEnabled());
+        EXPECT_FLOAT_EQ(revive->sprite->color.a, 1.0f);
+        EXPECT_EQ(revive->powerupObject, nullptr);
+        frames(30);
+        EXPECT_LT(revive->getPosition().y, 9.2f) << "it plays inside the field";
+        EXPECT_LT(std::fabs(revive->getPosition().x), 4.0f);
+    }
+}
+
+// The rocket follows the paddle up into the bricks and blows; bombs and lasers go off where their
+// brick broke, uncaught, and break what their blast reaches.
+TEST_F(BrickModeTest, RocketsBombsAndLasersBreakTheBricksTheirBlastsReach) {
+    loadGame();
+    auto* m = brick();
+    const engine::Vec2 at = screenOf(paddle()->transform()->position());
+    engine::Input::pointerDown(1, at);
+    frames(2);
+    engine::Input::pointerUp(1, at);
+    frames(1);
+    ASSERT_TRUE(m->gameActive);
+    for (auto* kill : mode()->startItem->gameObject()->getComponentsInChildren<ColorObstacle>(true))
+        kill->gameObject()->setActive(false);
+    auto broken = [&](int before) { return before - m->bricksRemain; };
+    struct Case {
+        Type kind;
+        const char* what;
+    };
+    for (const Case c :
+         {Case{Type::BrickPowerupBomb, "bomb"}, Case{Type::BrickPowerupLaserHorizontal, "row laser"},
+          Case{Type::BrickPowerupLaserVertical, "column laser"},
+          Case{Type::BrickPowerupLaserCross, "cross laser"}}) {
+        SCOPED_TRACE(c.what);
+        mode()->reset();
+        LevelItemBrick* b = firstCounted();
+        const int before = m->bricksRemain;
+        engine::GameObject* obj = m->spawnPowerup(c.kind, b->getBrickPosition());
+        ASSERT_NE(obj, nullptr);
+        EXPECT_FALSE(obj->activeInHierarchy()) << "collected at once";
+        seconds(1.5f);
+        EXPECT_GE(broken(before), 2) << "the blast reaches more than one brick";
+    }
+    mode()->reset();
+    const int before = m->bricksRemain;
+    ASSERT_NE(m->spawnPowerup(Type::BrickPowerupRocket,
+                              paddle()->transform()->position() + engine::Vec3{0, 1.2f, 0}),
+              nullptr);
+    for (int i = 0; i < 300 && broken(before) == 0; ++i)
+        frames(1);
+    EXPECT_GE(broken(before), 1) << "the rocket reached the bricks and blew";
+
+    // A brick that holds only a rocket or only a bomb shows that kind's glow.
+    LevelItemBrick* b = firstCounted();
+    b->forcePowerup = true;
+    for (auto [kind, glow] : {std::pair{Type::BrickPowerupRocket, m->brickContainsRocketPrefab.get()},
+                              {Type::BrickPowerupBomb, m->brickContainsBombPrefab.get()},
+                              {Type::BrickPowerupGrow, m->brickContainsPowerupPrefab.get()}}) {
+        b->limitPowerupTypes = {kind};
+        EXPECT_EQ(m->glowPrefabFor(b), glow) << static_cast<int>(kind);
+    }
+}
+
 // Failure clears the field: falling power-ups vanish and a waiting bomb is called off.
 TEST_F(BrickModeTest, AContinueCheckClearsTheFieldAndAllowsByTheBrokenShare) {
     loadGame();
@@ -494,7 +590,8 @@ TEST_P(BrickLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrickLevelsTest,
-                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20}),
+                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20},
+                                           BrickMode{"ricochet", 0, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
@@ -513,6 +610,133 @@ TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
         inPlay.insert({static_cast<int>(std::lround(p.x * 1000)), static_cast<int>(std::lround(p.y * 1000))});
     }
     EXPECT_EQ(inPlay, fromFile);
+}
+
+// ---- Ricochet ----
+
+class RicochetScriptTest : public BrickScriptTest {
+protected:
+    void SetUp() override {
+        BrickScriptTest::SetUp();
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        AppModel::ActiveMode(Mode::Ricochet);
+        AppModel::ActiveDifficulty = Tier::Hard;
+        AppModel::ActiveLevel = 0;
+    }
+    GameModeControllerRicochet* ricochet() const { return dynamic_cast<GameModeControllerRicochet*>(mode()); }
+};
+
+TEST_F(RicochetScriptTest, TheModeDragsThePaddleOfItsTemplateAndKeepsItsWidth) {
+    loadGame();
+    ASSERT_NE(ricochet(), nullptr) << "the debug table's hard level runs the Ricochet controller";
+    ColorPaddle* pad = paddle();
+    ASSERT_NE(pad, nullptr) << "the paddle is the template's own";
+    EXPECT_EQ(pad->transform()->parent(), mode()->transform()) << "it is not made from a prefab";
+    EXPECT_EQ(pad->gameDelegate.get(), static_cast<ICollideGameDelegate*>(ricochet()));
+    const float width = pad->currentWidth;
+    EXPECT_GT(width, 1.0f);
+    // No width steps: grow and shrink leave the paddle as it is, and it never collapses.
+    pad->updateWidth(1, false);
+    EXPECT_FLOAT_EQ(pad->currentWidth, width);
+    pad->updateWidth(-2, false);
+    EXPECT_FLOAT_EQ(pad->currentWidth, width);
+    EXPECT_EQ(ricochet()->getMoveLimits().x, 8.0f);
+    const engine::Vec3 at = pad->transform()->position();
+    ball()->setColor(P::Gold);
+    mode()->continueGame(nullptr);
+    EXPECT_EQ(pad->transform()->position().x, at.x) << "a continue leaves the paddle where it is";
+}
+
+// Shields never break here and bomb bricks break like any other; a shielded brick is left out of
+// the count, so a level that has one can still be won.
+TEST_F(RicochetScriptTest, ShieldsHoldBombsBreakAtOnceAndAShieldedBrickDoesNotBlockTheWin) {
+    loadGame();
+    auto* m = ricochet();
+    ASSERT_NE(m, nullptr);
+    LevelItemBrick* shielded = firstCounted();
+    ASSERT_NE(shielded, nullptr);
+    shielded->isShieldedBrick = true;
+    LevelItemBrick* bomb = counted()[1];
+    bomb->isBombBrick = true;
+    mode()->reset();
+    EXPECT_EQ(m->unbreakableBricks(), 1);
+    EXPECT_EQ(m->bricksMax, static_cast<int>(counted().size()) - 1);
+
+    ball()->setColor(shielded->colorType);
+    ball()->setInvincible(100.0f);
+    m->ballHitBrick(ball(), shielded);
+    m->damageBrick(shielded, true, 99);
+    m->processBreakQueue();
+    EXPECT_TRUE(shielded->isShielded()) << "neither an invincible ball nor a blast breaks a shield";
+    ball()->stopInvincible();
+
+    ball()->setColor(bomb->colorType);
+    m->ballHitBrick(ball(), bomb);
+    EXPECT_TRUE(m->inBreakQueue(bomb)) << "a bomb brick does not wait";
+    EXPECT_TRUE(m->delayKillBricks.empty());
+
+    for (LevelItemBrick* b : counted())
+        if (b != shielded) {
+            b->forcePowerup = false;
+            m->damageBrick(b, true, 1);
+            m->damageBrick(b, true, 1);
+        }
+    gameEnds = 0;
+    const int remain = m->bricksRemain;
+    m->processBreakQueue();
+    EXPECT_EQ(m->bricksRemain, 0) << "each brick counted once, from " << remain;
+    EXPECT_TRUE(mode()->gameDone) << "won with the shielded brick still standing";
+}
+
+TEST_F(RicochetScriptTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
+    loadGame();
+    auto* m = ricochet();
+    ASSERT_NE(m, nullptr);
+    for (Type t : {Type::BrickPowerupBomb, Type::BrickPowerupTavora, Type::BrickPowerupLaserCross})
+        EXPECT_EQ(m->spawnPowerup(t, {0.0f, 5.0f, 0.0f}), nullptr) << static_cast<int>(t);
+    EXPECT_TRUE(m->activePowerups.empty());
+    LevelItemBrick* b = firstCounted();
+    b->forcePowerup = true;
+    b->limitPowerupTypes = {Type::BrickPowerupBomb};
+    ball()->setColor(b->colorType);
+    m->ballHitBrick(ball(), b);
+    m->processBreakQueue();
+    EXPECT_TRUE(m->activePowerups.empty()) << "a forced bomb releases nothing here";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(m->pickWeightedPowerup(), Type::BrickPowerupSpike);
+    ASSERT_NE(m->spawnPowerup(Type::BrickPowerupMultiball, {0.0f, 5.0f, 0.0f}), nullptr);
+    EXPECT_EQ(m->activePowerups.size(), 1u);
+}
+
+TEST_F(RicochetScriptTest, TheKeptPaddleMovesClearTheHardLevel) {
+    loadGame();
+    frames(30);
+    const std::string fixture = "modes/RICOCHET-finish.moves";
+    if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const auto made = play({}, true, 60 * 300);
+        ASSERT_EQ(status(), Status::Won)
+            << "following the ball did not clear the level: " << brick()->bricksRemain << " bricks left";
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const Move& m : made)
+            out << m.frame << " " << m.x << "\n";
+        return;
+    }
+    const auto moves = readMoves(fixture);
+    ASSERT_FALSE(moves.empty()) << fixture;
+    play(moves, false, moves.back().frame + 600);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(RicochetScriptTest, ALaunchAndAStillPaddleLoseTheBall) {
+    loadGame();
+    frames(30);
+    play({}, false, 60 * 30);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), paddle()->transform()->position().y);
 }
 
 } // namespace
