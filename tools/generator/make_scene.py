@@ -11,12 +11,14 @@ ASSETS = os.path.join(ROOT, "assets")
 # The generator's mode names and the game's mode templates they read.
 MODES = [
     ("Classic", 0, "classic"), ("Tavora", 1, "tavora"), ("Launch", 2, "launch"), ("Block", 3, "brick"),
-    ("Rebound", 4, "rebound"), ("Star", 6, "star"), ("LED", 7, "litebrite"), ("Goal", 9, "worldcup"),
-    ("Magma", 10, "lava"), ("Fireworks", 11, "fireworks"), ("Track", 14, "line"), ("Clock", 15, "control"),
-    ("Escape", 16, "escape"), ("Halloween", 17, "halloween"), ("Sled", 19, "ice"), ("Holiday", 20, "holiday"),
-    ("Block2", 21, "brick2"), ("FlipFlop", 22, "updown"), ("Invader", 23, "defender"), ("Lucky", 24, "lucky"),
-    ("DeepOcean", 25, "deepocean"), ("Freedom", 26, "freedom"), ("Dungeon", 28, "dungeon"),
-    ("Firefly", 29, "firefly"), ("Ghost", 30, "ghost"), ("MiniGolf", 31, "minigolf"), ("Ski", 32, "ski"),
+    ("Rebound", 4, "rebound"), ("Compass", 5, "gravity"), ("Star", 6, "star"), ("LED", 7, "litebrite"),
+    ("Ocean", 8, "summer"), ("Goal", 9, "worldcup"), ("Magma", 10, "lava"), ("Fireworks", 11, "fireworks"),
+    ("Castle", 12, "tower"), ("Bee", 13, "blackwhite"), ("Track", 14, "line"), ("Clock", 15, "control"),
+    ("Escape", 16, "escape"), ("Halloween", 17, "halloween"), ("Kite", 18, "autumn"), ("Sled", 19, "ice"),
+    ("Holiday", 20, "holiday"), ("Block2", 21, "brick2"), ("FlipFlop", 22, "updown"),
+    ("Invader", 23, "valentines"), ("Lucky", 24, "lucky"), ("DeepOcean", 25, "deepocean"),
+    ("Freedom", 26, "freedom"), ("Run", 27, "easter"), ("Dungeon", 28, "dungeon"), ("Firefly", 29, "firefly"),
+    ("Ghost", 30, "ghost"), ("MiniGolf", 31, "minigolf"), ("Ski", 32, "ski"), ("Galaxy", 33, "defender"),
 ]
 
 FEATURES = 54
