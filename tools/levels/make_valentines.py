@@ -37,8 +37,6 @@ def sprite_asset(name, shape):
 def shapes():
     sprite_asset("valentines-brick", {"kind": "rounded-rectangle", "width": BRICK_W, "height": BRICK_H,
                                       "cornerRadius": 0.12})
-    sprite_asset("valentines-heart", {"kind": "polygon", "vertices": [
-        [0, -0.16], [-0.16, 0.0], [-0.15, 0.09], [-0.08, 0.13], [0, 0.07], [0.08, 0.13], [0.15, 0.09], [0.16, 0.0]]})
     sprite_asset("valentines-pad", {"kind": "ring", "radius": 0.34, "innerRadius": 0.26})
     sprite_asset("valentines-aim-dot", {"kind": "circle", "radius": 0.06})
     sprite_asset("valentines-bar", {"kind": "rounded-rectangle", "width": 1.6, "height": 0.22, "cornerRadius": 0.11})
@@ -106,7 +104,7 @@ def brick_template():
         "components": [
             {"type": "BoxCollider2D", "id": "col", "size": [BRICK_W, BRICK_H], "isTrigger": True},
             {"type": "LevelItemCollider", "parent": {"ref": "item"}, "overrideBallTriggers": True},
-            {"type": "LevelItemValentinesBrick", "id": "item", "size": 0, "hitsMax": 1, "colorType": BLUE,
+            {"type": "LevelItemValentinesBrick", "id": "item", "size": 0, "hitsMax": 4, "colorType": BLUE,
              "sprite": {"ref": "art"}, "colorObstacle": {"ref": "paint"}, "mCol": {"ref": "col"},
              "breakSprites": [{"asset": "sprites/valentines-brick.shape.json"}]},
         ],
@@ -115,7 +113,6 @@ def brick_template():
             # Holds the colour the spawn points read; it has no collider of its own.
             {"name": "paint", "components": [{"type": "ColorObstacle", "id": "paint", "colorType": BLUE,
                                               "manageSpriteColor": False}]},
-            {"name": "heart", "components": [renderer("valentines-heart", 3, "#FFFFFFC0")]},
         ],
     }
 
