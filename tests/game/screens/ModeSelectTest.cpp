@@ -458,7 +458,8 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
 
 // The freedom family, Firefly and Tavora are played from their tiles: each opens its level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
-    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Valentines}) {
+    for (Mode mode :
+         {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Valentines}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);
