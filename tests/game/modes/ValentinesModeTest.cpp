@@ -1,5 +1,6 @@
 #include "game/modes/ScriptedRun.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "framework/TimeModel.h"
 #include "framework/debug/CustomDebug.h"
 #include "levels/Collectible.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleSpawner.h"
 #include "modes/valentines/GameModeControllerValentines.h"
 #include "modes/valentines/LevelItemValentinesBrick.h"
@@ -223,6 +226,88 @@ TEST_F(ValentinesModeTest, TheSecretShipClimbsPastTheSecretStarsAndCountsThemOnc
     // The first two of the five were collected on earlier runs: shown faded, not paid again.
     EXPECT_EQ(v->starsChecked, 5);
     EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::Valentines), 5);
+}
+
+// Every shot of every shipped level has a heart of the ball's colour first on its line: the points
+// are visited in turn, each asking the shared colour cycle over its standing hearts.
+TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine) {
+    load(Tier::Easy, 0);
+    auto* levels = mode()->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    struct TierCount {
+        Tier tier;
+        int count;
+    };
+    for (const TierCount t :
+         {TierCount{Tier::Easy, 16}, TierCount{Tier::Medium, 16}, TierCount{Tier::Hard, 18}}) {
+        for (int level = 0; level < t.count; ++level) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(
+                levels->getLayout(Mode::Valentines, t.tier, level));
+            ASSERT_TRUE(entries);
+            std::vector<ValentinesSpawnPoint*> points;
+            std::vector<LevelItemValentinesBrick*> hearts;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                const std::string group = e.customParams ? e.customParams->at("group") : "";
+                if (name == "spawn-point") {
+                    engine::GameObject* go = engine::GameObject::create("check point");
+                    go->transform()->setPosition(*e.pos);
+                    go->transform()->setEulerAngles(*e.rot);
+                    auto* p = go->addComponent<ValentinesSpawnPoint>();
+                    p->targetGroup = group;
+                    points.push_back(p);
+                } else if (name == "heart-brick") {
+                    engine::GameObject* go = engine::GameObject::create("check heart");
+                    go->transform()->setPosition(*e.pos);
+                    auto* h = go->addComponent<LevelItemValentinesBrick>();
+                    h->colorObstacle = go->addComponent<ColorObstacle>();
+                    h->colorObstacle->colorType = h->colorType = *e.forceColor;
+                    h->targetGroup = group;
+                    hearts.push_back(h);
+                }
+            }
+            ASSERT_GE(points.size(), 2u);
+            for (ValentinesSpawnPoint* p : points) {
+                for (auto* h : hearts)
+                    if (h->targetGroup == p->targetGroup)
+                        p->affiliatedTargets.emplace_back(h);
+                p->activeTargets = p->affiliatedTargets;
+            }
+            ValentinesSpawnPoint::colorPointer = -1;
+            std::vector<LevelItemValentinesBrick*> standing = hearts;
+            size_t current = 0;
+            for (size_t shot = 0; shot < hearts.size(); ++shot) {
+                while (!points[current % points.size()]->hasActiveTargets())
+                    ++current;
+                ValentinesSpawnPoint* p = points[current % points.size()];
+                const P colour = p->getNextBallColor();
+                const engine::Vec3 from = p->transform()->position();
+                const engine::Vec3 dir = p->transform()->up();
+                LevelItemValentinesBrick* first = nullptr;
+                float nearest = 1e9f;
+                for (auto* h : standing) {
+                    const engine::Vec3 d = h->transform()->position() - from;
+                    const float along = d.x * dir.x + d.y * dir.y;
+                    const float off = std::fabs(d.x * dir.y - d.y * dir.x);
+                    if (along > 0.0f && off < 0.45f + 0.18f && along < nearest) {
+                        nearest = along;
+                        first = h;
+                    }
+                }
+                ASSERT_NE(first, nullptr) << "shot " << shot;
+                ASSERT_EQ(first->colorType, colour) << "shot " << shot;
+                std::erase(standing, first);
+                ValentinesSpawnPoint::removeFromActiveTargets(first);
+                std::erase_if(p->activeTargets, [first](const auto& b) { return b.get() == first; });
+                ++current;
+            }
+            for (auto* p : points)
+                engine::destroy(p->gameObject());
+            for (auto* h : hearts)
+                engine::destroy(h->gameObject());
+        }
+    }
 }
 
 class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};
