@@ -325,10 +325,14 @@ void GameModeControllerValentines::setBallAtSpawnContinue() {
     placeBallAt(point, activeBall->colorType);
     if (aimFXParent)
         aimFXParent->setActive(false);
-    startRoutine(updateAimFXAfterSpawn(point->transform(), activeBall->colorType));
+    mAimAfterSpawnParent = point->transform();
+    startRoutine(updateAimFXAfterSpawn(activeBall->colorType));
 }
 
 void GameModeControllerValentines::updateAimFX(engine::Transform* parent, ColorModel::Preset color) {
+    // It rides on the spawn point; a level that went with its points took it along.
+    if (!aimFXParent && aimFXPrefab)
+        aimFXParent = engine::instantiate(aimFXPrefab.get(), transform());
     if (!aimFXParent || !parent)
         return;
     aimFXParent->transform()->setParent(parent, false);
@@ -350,10 +354,9 @@ void GameModeControllerValentines::updateAimFX(engine::Transform* parent, ColorM
     }
 }
 
-engine::Routine GameModeControllerValentines::updateAimFXAfterSpawn(engine::Transform* parent,
-                                                                    ColorModel::Preset color) {
+engine::Routine GameModeControllerValentines::updateAimFXAfterSpawn(ColorModel::Preset color) {
     co_await engine::wait(1.5);
-    updateAimFX(parent, color);
+    updateAimFX(mAimAfterSpawnParent.get(), color);
 }
 
 // ---- the shot ----
@@ -392,10 +395,11 @@ void GameModeControllerValentines::ballEnteredTeleport(IColorBall*, engine::Game
     if (audioModel)
         audioModel->Play(audioModel->ballTeleported.get());
     auto* tp = zone ? zone->getComponent<TriggerTeleport>() : nullptr;
-    startRoutine(changeDirectionPostTeleport(tp && tp->exitTransform ? tp->exitTransform.get() : nullptr));
+    mTeleportExit = tp && tp->exitTransform ? tp->exitTransform.get() : nullptr;
+    startRoutine(changeDirectionPostTeleport());
 }
 
-engine::Routine GameModeControllerValentines::changeDirectionPostTeleport(engine::Transform* exit) {
+engine::Routine GameModeControllerValentines::changeDirectionPostTeleport() {
     ColorBall* ball = activeBall.get();
     if (!ball)
         co_return;
@@ -403,6 +407,7 @@ engine::Routine GameModeControllerValentines::changeDirectionPostTeleport(engine
     co_await engine::nextFrame();
     if (!activeBall)
         co_return;
+    engine::Transform* exit = mTeleportExit.get();
     const float z = exit ? exit->eulerAngles().z : activeBall->transform()->eulerAngles().z;
     activeBall->transform()->setRotation(engine::Quat::euler(0.0f, 0.0f, z));
     if (activeBall->mRB)

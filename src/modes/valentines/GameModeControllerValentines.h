@@ -155,8 +155,8 @@ public:
 private:
     engine::Routine updateCameraBounds();
     engine::Routine moveBallToNextSpawn();
-    engine::Routine updateAimFXAfterSpawn(engine::Transform* parent, ColorModel::Preset color);
-    engine::Routine changeDirectionPostTeleport(engine::Transform* exit);
+    engine::Routine updateAimFXAfterSpawn(ColorModel::Preset color);
+    engine::Routine changeDirectionPostTeleport();
     engine::Routine playerEnteredShip();
     engine::Routine accelerateToSpeed(float maxSpeed);
     void updateCameraSecretLevel();
@@ -167,6 +167,9 @@ private:
     void viewTutorial();
     void placeBallAt(ValentinesSpawnPoint* point, ColorModel::Preset color);
     std::vector<LevelItemValentinesBrick*> activeTargets() const;
+    // Held here, not in the routines that wait on them: a level torn down meanwhile empties them.
+    engine::Ref<engine::Transform> mAimAfterSpawnParent;
+    engine::Ref<engine::Transform> mTeleportExit;
     bool isActiveBrick(const LevelItemBrick* brick) const;
     void setBackgroundByTier();
 };
