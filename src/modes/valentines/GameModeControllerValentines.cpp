@@ -340,11 +340,7 @@ void GameModeControllerValentines::updateAimFX(engine::Transform* parent, ColorM
     aimFXParent->transform()->setLocalRotation(engine::Quat::identity());
     aimFXParent->setActive(true);
     const engine::Color c = ColorModel::getColor(color, false);
-    for (auto* r : aimFXParent->getComponentsInChildren<engine::SpriteRenderer>(true)) {
-        engine::Color tinted = c;
-        tinted.a = r->color.a;
-        r->setColor(tinted);
-    }
+    tintAimFX(c);
     if (auto* ps = aimFXParent->getComponentInChildren<engine::ParticleSystem>(true)) {
         ps->main.startColor = c;
         ps->stop();
@@ -439,6 +435,23 @@ void GameModeControllerValentines::ballHitBrick(IColorBall* ball, LevelItemBrick
 
 void GameModeControllerValentines::ManagedLateUpdate() {
     breakQueuedBricks();
+    // The palette of the run may come after the ball was placed: the mark follows the ball's look.
+    if (aimFXParent && aimFXParent->activeSelf() && activeBall && activeBall->sprite) {
+        const engine::Color c = activeBall->sprite->color;
+        if (c.r != mAimColor.r || c.g != mAimColor.g || c.b != mAimColor.b)
+            tintAimFX(c);
+    }
+}
+
+void GameModeControllerValentines::tintAimFX(engine::Color c) {
+    mAimColor = c;
+    if (!aimFXParent)
+        return;
+    for (auto* r : aimFXParent->getComponentsInChildren<engine::SpriteRenderer>(true)) {
+        engine::Color tinted = c;
+        tinted.a = r->color.a;
+        r->setColor(tinted);
+    }
 }
 
 void GameModeControllerValentines::breakQueuedBricks() {

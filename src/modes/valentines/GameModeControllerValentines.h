@@ -170,6 +170,8 @@ private:
     // Held here, not in the routines that wait on them: a level torn down meanwhile empties them.
     engine::Ref<engine::Transform> mAimAfterSpawnParent;
     engine::Ref<engine::Transform> mTeleportExit;
+    engine::Color mAimColor{};
+    void tintAimFX(engine::Color c);
     bool isActiveBrick(const LevelItemBrick* brick) const;
     void setBackgroundByTier();
 };

@@ -458,8 +458,7 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
 
 // The freedom family, Firefly and Tavora are played from their tiles: each opens its level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
-    for (Mode mode :
-         {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Valentines}) {
+    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);
@@ -471,6 +470,18 @@ TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
         ASSERT_TRUE(grid()->gameObject()->activeSelf()) << "the tile opened its grid";
         EXPECT_EQ(headers(), (std::vector<std::string>{"ENDLESS", "EASY", "MEDIUM", "HARD"}));
     }
+}
+
+// Valentines has no endless play; its secret tier stays hidden until its key is found.
+TEST_F(ModeSelectTest, TheValentinesTileOpensItsThreeTiers) {
+    loadSelect();
+    GameModeSelectView* view = tile(Mode::Valentines);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isOpenable());
+    view->playMode();
+    frames(2);
+    ASSERT_TRUE(grid()->gameObject()->activeSelf());
+    EXPECT_EQ(headers(), (std::vector<std::string>{"EASY", "MEDIUM", "HARD"}));
 }
 
 } // namespace
