@@ -228,6 +228,44 @@ TEST_F(ValentinesModeTest, TheSecretShipClimbsPastTheSecretStarsAndCountsThemOnc
     EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::Valentines), 5);
 }
 
+// The continue asks for 60% of the hearts down; it puts the ball back on the point it left, in its
+// colour, with the aiming mark a moment later.
+TEST_F(ValentinesModeTest, AContinueNeedsMostHeartsDownAndWaitsOnTheSamePointInTheSameColour) {
+    load(Tier::Easy, 3);
+    GameModeControllerValentines* v = valentines();
+    ASSERT_GT(v->bricksMax, 0);
+    v->bricksRemain = v->bricksMax;
+    EXPECT_FALSE(v->shouldContinue(nullptr, nullptr));
+    v->bricksRemain = v->bricksMax - (v->bricksMax * 6 + 9) / 10;
+    EXPECT_TRUE(v->shouldContinue(nullptr, nullptr));
+
+    ValentinesSpawnPoint* point = v->getSpawnPoint();
+    ASSERT_NE(point, nullptr);
+    const P colour = ball()->colorType;
+    ball()->transform()->setParent(nullptr);
+    ball()->teleport({3.0f, 6.0f, 0.0f});
+    v->continueGame(nullptr);
+    EXPECT_EQ(ball()->transform()->parent(), point->transform());
+    EXPECT_EQ(ball()->colorType, colour);
+    ASSERT_NE(v->aimFXParent, nullptr);
+    EXPECT_FALSE(v->aimFXParent->activeSelf());
+    seconds(1.6f);
+    EXPECT_TRUE(v->aimFXParent->activeSelf());
+}
+
+// The fiftieth level of the mode carries the key to its secret tier; no other level writes it.
+TEST_F(ValentinesModeTest, TheFiftiethLevelWritesTheKeyMark) {
+    load(Tier::Hard, 17);
+    for (int display : {48, 49}) {
+        SCOPED_TRACE(display);
+        AppModel::ActiveDisplayLevel = display;
+        valentines()->completeLevel();
+        EXPECT_EQ(
+            ProgressModel::Instance().getLevelFlag(Mode::Valentines, Tier::Hard, 17, ProgressModel::Key),
+            display == 49);
+    }
+}
+
 // Every shot of every shipped level has a heart of the ball's colour first on its line: the points
 // are visited in turn, each asking the shared colour cycle over its standing hearts.
 TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine) {
