@@ -472,4 +472,16 @@ TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
     }
 }
 
+// Valentines has no endless play; its secret tier stays hidden until its key is found.
+TEST_F(ModeSelectTest, TheValentinesTileOpensItsThreeTiers) {
+    loadSelect();
+    GameModeSelectView* view = tile(Mode::Valentines);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isOpenable());
+    view->playMode();
+    frames(2);
+    ASSERT_TRUE(grid()->gameObject()->activeSelf());
+    EXPECT_EQ(headers(), (std::vector<std::string>{"EASY", "MEDIUM", "HARD"}));
+}
+
 } // namespace

@@ -1,0 +1,177 @@
+#pragma once
+#include <vector>
+
+#include "framework/ManagedUpdateController.h"
+#include "items/IBoostGameDelegate.h"
+#include "items/IModeEventGameDelegate.h"
+#include "items/ITeleportGameDelegate.h"
+#include "levels/ICollideGameDelegate.h"
+#include "play/GameModeController.h"
+
+namespace engine {
+class ParticleSystem;
+class Transform;
+} // namespace engine
+class AlertDialog;
+class GameTimerView;
+class LevelItemBrick;
+class LevelItemValentinesBrick;
+class ModeAudioModelValentines;
+class ValentinesSpawnPoint;
+
+// A shooting gallery on one fixed screen. The ball waits on a spawn point, facing its way, in the
+// colour of one of the bricks the point serves; a tap sends it flying. A brick of its own colour
+// breaks and the ball moves on to the next point with targets; any other colour costs the ball.
+// The level is won when the last target falls. The secret level's ship turns the ball into a craft
+// that climbs the level once every target has broken.
+class GameModeControllerValentines : public GameModeController,
+                                     public IBoostGameDelegate,
+                                     public ITeleportGameDelegate,
+                                     public ICollideGameDelegate,
+                                     public IManagedLateUpdate {
+public:
+    static inline engine::Ref<GameModeControllerValentines> instance;
+
+    engine::Ref<ModeAudioModelValentines> audioModel;
+    engine::Vec2 multiBrickAudioDelays{0.05f, 0.2f};
+    engine::Ref<GameTimerView> timerView;
+    bool forceTutorial = false;
+    engine::Ref<engine::GameObject> modeTutorialPrefab;
+    engine::Ref<engine::GameObject> tutorialParent;
+    engine::Ref<AlertDialog> modeTutorial;
+    float cameraFitWidth = 8.0f;
+    engine::Vec2 cameraFitYMinMax{-3.0f, 10.0f};
+    engine::Ref<engine::GameObject> aimFXPrefab;
+    engine::Ref<engine::GameObject> aimFXParent;
+    engine::Ref<engine::GameObject> brickBreakPrefab;
+    bool recolorBrickBreak = true;
+    engine::Ref<engine::GameObject> easyBackground;
+    engine::Ref<engine::GameObject> medBackground;
+    engine::Ref<engine::GameObject> hardBackground;
+    float bonusStarRate = 0.0f;
+    std::vector<float> bonusStarDistribution;
+    std::vector<engine::Ref<engine::GameObject>> bonusStarPrefabs;
+    std::vector<LevelItemBrick*> killBricks;
+    int bricksRemain = 0;
+    int bricksMax = 0;
+    int currSpawn = 0;
+    int dropRate = 0;
+    int currDropChance = 0;
+    int runawayCounter = 0;
+    bool ballDestroyed = false;
+    // The secret level's ship.
+    bool flyingTheShip = false;
+    engine::Ref<engine::Transform> ship;
+    engine::Ref<engine::Transform> shipParentTransform;
+    engine::Vec3 secretLevelContinuePoint{0.0f, -1.0f, 0.0f};
+    float secretLevelCruiseSpeed = 6.0f;
+    engine::Ref<engine::GameObject> replaceSecretLevelStars;
+    int starsChecked = 0;
+    // After this many skipped points one search gives up.
+    static constexpr int kRunawayLimit = 25;
+
+    template <class F> static void fields(F& f) {
+        GameModeController::fields(f);
+        f("audioModel", &GameModeControllerValentines::audioModel);
+        f("multiBrickAudioDelays", &GameModeControllerValentines::multiBrickAudioDelays);
+        f("forceTutorial", &GameModeControllerValentines::forceTutorial);
+        f("modeTutorialPrefab", &GameModeControllerValentines::modeTutorialPrefab);
+        f("cameraFitWidth", &GameModeControllerValentines::cameraFitWidth);
+        f("cameraFitYMinMax", &GameModeControllerValentines::cameraFitYMinMax);
+        f("aimFXPrefab", &GameModeControllerValentines::aimFXPrefab);
+        f("brickBreakPrefab", &GameModeControllerValentines::brickBreakPrefab);
+        f("recolorBrickBreak", &GameModeControllerValentines::recolorBrickBreak);
+        f("easyBackground", &GameModeControllerValentines::easyBackground);
+        f("medBackground", &GameModeControllerValentines::medBackground);
+        f("hardBackground", &GameModeControllerValentines::hardBackground);
+        f("bonusStarRate", &GameModeControllerValentines::bonusStarRate);
+        f("bonusStarDistribution", &GameModeControllerValentines::bonusStarDistribution);
+        f("bonusStarPrefabs", &GameModeControllerValentines::bonusStarPrefabs);
+        f("secretLevelCruiseSpeed", &GameModeControllerValentines::secretLevelCruiseSpeed);
+        f("replaceSecretLevelStars", &GameModeControllerValentines::replaceSecretLevelStars);
+    }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
+    void ballExitedModeTrigger(IColorBall*, TriggerModeEvent*) override {}
+    void init() override;
+    void trackBall(bool firstBall) override;
+    void autoTapBall() override;
+    void reset() override;
+    void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    void assignCamera(PrismhopCamera* camera) override;
+    void beginGame() override;
+    void setupLayoutDelegate() override;
+    void setupStartItem(engine::GameObject* obstacleParent) override;
+    void prepareTimer(GameTimerView* timer) override;
+    void warmupPrefabs() override;
+    void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
+    bool collectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
+                     engine::GameObject* paddle) override;
+    engine::GameObject* applyBonusStars() override;
+    bool tapStart(engine::Vec2 screenPos) override;
+    bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
+    void continueGame(LevelItem* hitObstacle) override;
+    engine::GameObject* gameContinued(bool backgroundContinue) override;
+    bool ballActiveFromContinue() override { return true; }
+    bool shouldObstacleKill(ColorBall* ball, LevelItem* obstacle) override;
+    void levelFailed() override;
+    void pause() override;
+
+    void ManagedLateUpdate() override;
+    void ballEnteredBoost(IColorBall* ball, engine::GameObject* zone) override;
+    void ballEnteredTeleport(IColorBall* ball, engine::GameObject* zone) override;
+
+    void ballHitBrick(IColorBall* ball, LevelItemBrick* brick) override;
+    void ballHitBoundary(IColorBall*, LevelItemBrick*) override {}
+    void ballHitPaddle(IColorBall*, ColorPaddle*, bool, ColorModel::Preset, ColorModel::Preset,
+                       float) override {}
+    void brickDamaged(LevelItemBrick*, ObstacleDamageModel*) override {}
+    bool canRecolorBall(ColorPaddle*, IColorBall*) override { return true; }
+    engine::Vec3 getMoveLimits() override { return {}; }
+    float getPaddleWidth(int) override { return 0.0f; }
+    int getPaddleSizeStep(int) override { return 0; }
+
+    // The point the ball waits on next: the current one when it still has targets, else the next
+    // that has. None when there is none; after kRunawayLimit skips the search logs and gives up.
+    ValentinesSpawnPoint* getSpawnPoint();
+    void setBallAtSpawnPoint();
+    void setBallAtSpawnContinue();
+    void updateAimFX(engine::Transform* parent, ColorModel::Preset color);
+    // Plays the queue of bricks hit since the last step.
+    void breakQueuedBricks();
+    float brickBroke(LevelItemBrick* brick, float audioDelay);
+    void spawnStuffFromBrick(LevelItemBrick* brick, bool canDropRandom);
+    void dropStar(engine::GameObject* prefab, engine::Vec3 position);
+    void completeLevel();
+    void clearStars();
+    // The run ends as failed: what broken level data leads to, never a win.
+    void failRun();
+    // Whether the run ended through the runaway search.
+    bool runawayHit = false;
+
+private:
+    engine::Routine updateCameraBounds();
+    engine::Routine moveBallToNextSpawn();
+    engine::Routine updateAimFXAfterSpawn(ColorModel::Preset color);
+    engine::Routine changeDirectionPostTeleport();
+    engine::Routine playerEnteredShip();
+    engine::Routine accelerateToSpeed(float maxSpeed);
+    void updateCameraSecretLevel();
+    void resetSecretLevel();
+    engine::GameObject* replaceThis(Collectible* item);
+    bool suppressSecretLevelStar(Collectible* item);
+    void resetModeTitles();
+    void viewTutorial();
+    void placeBallAt(ValentinesSpawnPoint* point, ColorModel::Preset color);
+    std::vector<LevelItemValentinesBrick*> activeTargets() const;
+    // Held here, not in the routines that wait on them: a level torn down meanwhile empties them.
+    engine::Ref<engine::Transform> mAimAfterSpawnParent;
+    engine::Ref<engine::Transform> mTeleportExit;
+    engine::Color mAimColor{};
+    void tintAimFX(engine::Color c);
+    bool isActiveBrick(const LevelItemBrick* brick) const;
+    void setBackgroundByTier();
+};

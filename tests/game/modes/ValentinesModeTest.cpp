@@ -1,0 +1,373 @@
+#include "game/modes/ScriptedRun.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider2D.h"
+#include "framework/TimeModel.h"
+#include "framework/debug/CustomDebug.h"
+#include "levels/Collectible.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleSpawner.h"
+#include "modes/valentines/GameModeControllerValentines.h"
+#include "modes/valentines/LevelItemValentinesBrick.h"
+#include "modes/valentines/ValentinesSpawnPoint.h"
+#include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleMover.h"
+#include "play/ColorBall.h"
+#include "playerdata/ProgressModel.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+using P = ColorModel::Preset;
+
+// ---- spawn points and the timed spawner, on their own ----
+
+class ValentinesPartsTest : public testsupport::EngineTest {
+protected:
+    LevelItemValentinesBrick* heart(P colour) {
+        engine::GameObject* go = engine::GameObject::create("heart");
+        auto* brick = go->addComponent<LevelItemValentinesBrick>();
+        engine::GameObject* paint = engine::GameObject::create("paint");
+        paint->transform()->setParent(go->transform());
+        brick->colorObstacle = paint->addComponent<ColorObstacle>();
+        brick->colorObstacle->colorType = colour;
+        brick->colorType = colour;
+        return brick;
+    }
+    ValentinesSpawnPoint* point(const char* name, const std::vector<LevelItemValentinesBrick*>& bricks) {
+        engine::GameObject* go = engine::GameObject::create(name);
+        go->setActive(false);
+        auto* p = go->addComponent<ValentinesSpawnPoint>();
+        for (auto* b : bricks)
+            p->affiliatedTargets.emplace_back(b);
+        go->setActive(true);
+        return p;
+    }
+};
+
+TEST_F(ValentinesPartsTest, PointsStandInNameOrderAndShareOneColourCycleOverTheirStandingHearts) {
+    LevelItemValentinesBrick* pink = heart(P::Pink);
+    LevelItemValentinesBrick* blue = heart(P::Blue);
+    LevelItemValentinesBrick* gold = heart(P::Gold);
+    LevelItemValentinesBrick* purple = heart(P::Purple);
+    ValentinesSpawnPoint* b = point("B", {pink, blue});
+    ValentinesSpawnPoint* a = point("A", {gold, purple, pink});
+    ValentinesSpawnPoint* empty = point("C", {});
+    frames(1);
+    ASSERT_EQ(ValentinesSpawnPoint::spawnPoints(), (std::vector<ValentinesSpawnPoint*>{a, b, empty}));
+
+    ValentinesSpawnPoint::colorPointer = -1;
+    EXPECT_EQ(b->getNextBallColor(), P::Blue);
+    EXPECT_EQ(b->getNextBallColor(), P::Pink);
+    EXPECT_EQ(b->getNextBallColor(), P::Blue);
+    // The pointer is shared: after B's Blue the next point offers its first colour after Blue.
+    EXPECT_EQ(a->getNextBallColor(), P::Gold);
+    EXPECT_EQ(b->getNextBallColor(), P::Pink);
+    EXPECT_EQ(empty->getNextBallColor(), P::None);
+
+    // A broken heart leaves every point that served it.
+    ValentinesSpawnPoint::removeFromActiveTargets(pink);
+    EXPECT_FALSE(b->activeTargetsContainsColor(P::Pink));
+    EXPECT_FALSE(a->activeTargetsContainsColor(P::Pink));
+    EXPECT_EQ(b->getNextBallColor(), P::Blue);
+    EXPECT_EQ(b->getNextBallColor(), P::Blue);
+    ValentinesSpawnPoint::removeFromActiveTargets(blue);
+    EXPECT_FALSE(b->hasActiveTargets());
+    EXPECT_EQ(b->getNextBallColor(), P::None);
+
+    // A reset stands every heart up again and starts the cycle before Blue.
+    ValentinesSpawnPoint::ResetSpawnPoints();
+    EXPECT_EQ(ValentinesSpawnPoint::colorPointer, -1);
+    EXPECT_EQ(b->getNextBallColor(), P::Blue);
+    EXPECT_EQ(b->activeTargets.size(), 2u);
+}
+
+class ObstacleSpawnerTest : public ValentinesPartsTest {
+protected:
+    Tavora::ObstacleSpawner* spawner(P colour) {
+        engine::GameObject* bar = engine::GameObject::create("bar");
+        bar->setActive(false);
+        bar->addComponent<LevelItem>();
+        bar->addComponent<engine::BoxCollider2D>()->setIsTrigger(true);
+        bar->addComponent<ColorObstacle>();
+        auto* mover = bar->addComponent<ObstacleMover>();
+        mover->moveDir = {1.0f, 0.0f, 0.0f};
+        mover->moveSpeed = 3.0f;
+        engine::GameObject* field = engine::GameObject::create("field");
+        engine::GameObject* go = engine::GameObject::create("spawner");
+        go->transform()->setParent(field->transform());
+        go->setActive(false);
+        auto* s = go->addComponent<Tavora::ObstacleSpawner>();
+        s->prefab = bar;
+        s->spawnSpeed = 1.0f;
+        s->spawnColor = colour;
+        s->despawnDistance = 6.0f;
+        go->setActive(true);
+        return s;
+    }
+};
+
+TEST_F(ObstacleSpawnerTest, ReleasesOnePerIntervalOfLevelTimeInItsColourAndKeepsItsPoolBounded) {
+    Tavora::ObstacleSpawner* gold = spawner(P::Gold);
+    Tavora::ObstacleSpawner* random = spawner(P::Random);
+    frames(1);
+    frames(59);
+    EXPECT_EQ(gold->releasedCount(), 0) << "the first only a little after one second";
+    frames(3);
+    EXPECT_EQ(gold->releasedCount(), 1);
+    // Nothing while the level's clock stands.
+    TimeModel::Instance().pause(TimeModel::Channel::Level);
+    frames(180);
+    EXPECT_EQ(gold->releasedCount(), 1);
+    TimeModel::Instance().unpause(TimeModel::Channel::Level);
+    frames(60);
+    EXPECT_EQ(gold->releasedCount(), 2);
+    for (const auto* s : {gold, random})
+        for (const engine::Transform* t : s->transform()->parent()->children())
+            if (auto* c = t->gameObject()->getComponent<ColorObstacle>();
+                c && t->gameObject()->activeSelf()) {
+                if (s == gold)
+                    EXPECT_EQ(c->colorType, P::Gold);
+                else
+                    EXPECT_TRUE(c->colorType >= P::Blue && c->colorType <= P::Purple);
+            }
+
+    // Long play and restarts reuse the same few bars: the far ones and a restart hand them back.
+    for (int round = 0; round < 5; ++round) {
+        frames(60 * 8);
+        gold->reset();
+        EXPECT_EQ(gold->releasedCount(), 0);
+    }
+    EXPECT_LE(gold->poolCount(), 4);
+}
+
+// ---- the mode ----
+
+class ValentinesModeTest : public GameRunTest {
+protected:
+    void load(Tier tier, int level) {
+        AppModel::ActiveMode(Mode::Valentines);
+        AppModel::ActiveDifficulty = tier;
+        AppModel::ActiveLevel = level;
+        loadGame();
+        ASSERT_NE(valentines(), nullptr);
+        frames(30);
+    }
+    GameModeControllerValentines* valentines() const {
+        return dynamic_cast<GameModeControllerValentines*>(mode());
+    }
+};
+
+// Broken level data: with nothing left to shoot at the search gives up; that must not pay a win.
+TEST_F(ValentinesModeTest, ARunawaySpawnSearchLogsAndFailsTheRunInsteadOfWinningIt) {
+    load(Tier::Easy, 0);
+    GameModeControllerValentines* v = valentines();
+    for (ValentinesSpawnPoint* p : ValentinesSpawnPoint::spawnPoints()) {
+        p->activeTargets.clear();
+        p->nonBrickTargets.clear();
+    }
+    const int starsBefore = stars();
+    v->setBallAtSpawnPoint();
+    EXPECT_EQ(v->runawayCounter, GameModeControllerValentines::kRunawayLimit);
+    EXPECT_NE(CustomDebug::GetEntireContents().find("Runaway condition hit in getSpawnPoint."),
+              std::string::npos);
+    seconds(3.0f);
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_NE(summaryView(game)->didWinLabel->text, "COMPLETED");
+    EXPECT_EQ(stars(), starsBefore);
+    EXPECT_FALSE(
+        ProgressModel::Instance().getLevelFlag(Mode::Valentines, Tier::Easy, 0, ProgressModel::Done));
+}
+
+TEST_F(ValentinesModeTest, AHeartOfAnotherColourCostsTheBallAndStaysUp) {
+    load(Tier::Easy, 0);
+    GameModeControllerValentines* v = valentines();
+    ColorBall* b = ball();
+    ASSERT_EQ(b->colorType, P::Blue);
+    LevelItemValentinesBrick* target = nullptr;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* h = dynamic_cast<LevelItemValentinesBrick*>(item))
+            target = h;
+    ASSERT_NE(target, nullptr);
+    // Its colour breaks at once; another colour does not break it and kills.
+    target->colorType = P::Gold;
+    v->ballHitBrick(b, target);
+    frames(2);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(target->hasBeenDestroyed());
+    EXPECT_EQ(v->bricksRemain, v->bricksMax);
+}
+
+TEST_F(ValentinesModeTest, TheSecretShipClimbsPastTheSecretStarsAndCountsThemOnce) {
+    ProgressModel::Instance().setCookieCount(Mode::Valentines, 2);
+    load(Tier::Secret, 0);
+    GameModeControllerValentines* v = valentines();
+    scriptedrun::playTaps(
+        {10, 100, 190}, 0, [] { return scriptedrun::Status::Going; }, [this] { frames(1); });
+    seconds(1.5f);
+    ASSERT_TRUE(v->flyingTheShip);
+    EXPECT_EQ(v->bricksRemain, 0);
+    EXPECT_FALSE(mode()->gameDone) << "the secret tier is won at the goal, not by the hearts";
+    const float before = ballY();
+    seconds(2.0f);
+    EXPECT_GT(ballY(), before + 3.0f) << "climbing";
+    // A tap while the ship flies is refused.
+    EXPECT_FALSE(v->tapStart({0.5f, 0.5f}));
+    for (int i = 0; i < 60 * 15 && !mode()->gameDone; ++i)
+        frames(1);
+    EXPECT_TRUE(mode()->gameDone);
+    EXPECT_EQ(deaths, 0);
+    // The first two of the five were collected on earlier runs: shown faded, not paid again.
+    EXPECT_EQ(v->starsChecked, 5);
+    EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::Valentines), 5);
+}
+
+// The continue asks for 60% of the hearts down; it puts the ball back on the point it left, in its
+// colour, with the aiming mark a moment later.
+TEST_F(ValentinesModeTest, AContinueNeedsMostHeartsDownAndWaitsOnTheSamePointInTheSameColour) {
+    load(Tier::Easy, 3);
+    GameModeControllerValentines* v = valentines();
+    ASSERT_GT(v->bricksMax, 0);
+    v->bricksRemain = v->bricksMax;
+    EXPECT_FALSE(v->shouldContinue(nullptr, nullptr));
+    v->bricksRemain = v->bricksMax - (v->bricksMax * 6 + 9) / 10;
+    EXPECT_TRUE(v->shouldContinue(nullptr, nullptr));
+
+    ValentinesSpawnPoint* point = v->getSpawnPoint();
+    ASSERT_NE(point, nullptr);
+    const P colour = ball()->colorType;
+    ball()->transform()->setParent(nullptr);
+    ball()->teleport({3.0f, 6.0f, 0.0f});
+    v->continueGame(nullptr);
+    EXPECT_EQ(ball()->transform()->parent(), point->transform());
+    EXPECT_EQ(ball()->colorType, colour);
+    ASSERT_NE(v->aimFXParent, nullptr);
+    EXPECT_FALSE(v->aimFXParent->activeSelf());
+    seconds(1.6f);
+    EXPECT_TRUE(v->aimFXParent->activeSelf());
+}
+
+// The fiftieth level of the mode carries the key to its secret tier; no other level writes it.
+TEST_F(ValentinesModeTest, TheFiftiethLevelWritesTheKeyMark) {
+    load(Tier::Hard, 17);
+    for (int display : {48, 49}) {
+        SCOPED_TRACE(display);
+        AppModel::ActiveDisplayLevel = display;
+        valentines()->completeLevel();
+        EXPECT_EQ(
+            ProgressModel::Instance().getLevelFlag(Mode::Valentines, Tier::Hard, 17, ProgressModel::Key),
+            display == 49);
+    }
+}
+
+// Every shot of every shipped level has a heart of the ball's colour first on its line: the points
+// are visited in turn, each asking the shared colour cycle over its standing hearts.
+TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine) {
+    load(Tier::Easy, 0);
+    auto* levels = mode()->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    struct TierCount {
+        Tier tier;
+        int count;
+    };
+    for (const TierCount t :
+         {TierCount{Tier::Easy, 16}, TierCount{Tier::Medium, 16}, TierCount{Tier::Hard, 18}}) {
+        for (int level = 0; level < t.count; ++level) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(
+                levels->getLayout(Mode::Valentines, t.tier, level));
+            ASSERT_TRUE(entries);
+            std::vector<ValentinesSpawnPoint*> points;
+            std::vector<LevelItemValentinesBrick*> hearts;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                const std::string group = e.customParams ? e.customParams->at("group") : "";
+                if (name == "spawn-point") {
+                    engine::GameObject* go = engine::GameObject::create("check point");
+                    go->transform()->setPosition(*e.pos);
+                    go->transform()->setEulerAngles(*e.rot);
+                    auto* p = go->addComponent<ValentinesSpawnPoint>();
+                    p->targetGroup = group;
+                    points.push_back(p);
+                } else if (name == "heart-brick") {
+                    engine::GameObject* go = engine::GameObject::create("check heart");
+                    go->transform()->setPosition(*e.pos);
+                    auto* h = go->addComponent<LevelItemValentinesBrick>();
+                    h->colorObstacle = go->addComponent<ColorObstacle>();
+                    h->colorObstacle->colorType = h->colorType = *e.forceColor;
+                    h->targetGroup = group;
+                    hearts.push_back(h);
+                }
+            }
+            ASSERT_GE(points.size(), 2u);
+            for (ValentinesSpawnPoint* p : points) {
+                for (auto* h : hearts)
+                    if (h->targetGroup == p->targetGroup)
+                        p->affiliatedTargets.emplace_back(h);
+                p->activeTargets = p->affiliatedTargets;
+            }
+            ValentinesSpawnPoint::colorPointer = -1;
+            std::vector<LevelItemValentinesBrick*> standing = hearts;
+            size_t current = 0;
+            for (size_t shot = 0; shot < hearts.size(); ++shot) {
+                while (!points[current % points.size()]->hasActiveTargets())
+                    ++current;
+                ValentinesSpawnPoint* p = points[current % points.size()];
+                const P colour = p->getNextBallColor();
+                const engine::Vec3 from = p->transform()->position();
+                const engine::Vec3 dir = p->transform()->up();
+                LevelItemValentinesBrick* first = nullptr;
+                float nearest = 1e9f;
+                for (auto* h : standing) {
+                    const engine::Vec3 d = h->transform()->position() - from;
+                    const float along = d.x * dir.x + d.y * dir.y;
+                    const float off = std::fabs(d.x * dir.y - d.y * dir.x);
+                    if (along > 0.0f && off < 0.45f + 0.18f && along < nearest) {
+                        nearest = along;
+                        first = h;
+                    }
+                }
+                ASSERT_NE(first, nullptr) << "shot " << shot;
+                ASSERT_EQ(first->colorType, colour) << "shot " << shot;
+                std::erase(standing, first);
+                ValentinesSpawnPoint::removeFromActiveTargets(first);
+                std::erase_if(p->activeTargets, [first](const auto& b) { return b.get() == first; });
+                ++current;
+            }
+            for (auto* p : points)
+                engine::destroy(p->gameObject());
+            for (auto* h : hearts)
+                engine::destroy(h->gameObject());
+        }
+    }
+}
+
+class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};
+
+TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    AppModel::ActiveMode(Mode::Valentines);
+    AppModel::ActiveDifficulty = Tier::Easy;
+    AppModel::ActiveLevel = 0;
+    loadGame();
+    finishWithKeptTaps("modes/INVADER-finish.taps");
+}
+
+// Shooting as soon as the ball waits, whatever crosses: a bar of another colour takes it.
+TEST_F(ValentinesScriptTest, ShootingBlindlyDiesOnTheBars) {
+    load(Tier::Hard, 0);
+    std::vector<int> taps;
+    for (int t = 1; t < 60 * 30; t += 9)
+        taps.push_back(t);
+    playTaps(taps, 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(mode()->gameDone && deaths == 0);
+}
+
+} // namespace
+} // namespace runtest

@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""Writes the Valentines mode's content: the ball that flies the way its spawn point faces, the spawn
+points, the target bricks, the moving bars and the timed spawner that releases them, the aiming mark,
+the ship of the secret level with its climb, secret stars and goal, the catalogue, the mode template,
+and one level file for every level of its tiers (16/16/18 and one secret level).
+
+A spawn point serves the bricks of its group. The mode hands out ball colours from one cycle (Blue,
+Gold, Pink, Purple) shared by every point, visiting the points in turn; this script plays that cycle
+through for each level and lines each point's bricks up along its aim nearest first in the order the
+cycle will ask for them, so every shot has its target in front. Deterministic like the classic
+script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_valentines.py
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+
+VALENTINES_MODE = 57
+CYCLE = [BLUE, GOLD, PINK, PURPLE]
+BRICK_W, BRICK_H = 0.9, 0.42
+SPAWN_Y = -1.6
+TOP_Y = 9.4
+TIERS = [("easy", 16), ("medium", 16), ("hard", 18)]
+HEART = "#FF7AA8"
+
+
+def sprite_asset(name, shape):
+    write(f"sprites/{name}.shape.json", shape)
+    return {"asset": f"sprites/{name}.shape.json"}
+
+
+def shapes():
+    sprite_asset("valentines-brick", {"kind": "rounded-rectangle", "width": BRICK_W, "height": BRICK_H,
+                                      "cornerRadius": 0.12})
+    sprite_asset("valentines-pad", {"kind": "ring", "radius": 0.34, "innerRadius": 0.26})
+    sprite_asset("valentines-aim-dot", {"kind": "circle", "radius": 0.06})
+    sprite_asset("valentines-bar", {"kind": "rounded-rectangle", "width": 1.6, "height": 0.22, "cornerRadius": 0.11})
+    sprite_asset("valentines-nozzle", {"kind": "rounded-rectangle", "width": 0.5, "height": 0.5, "cornerRadius": 0.1,
+                                       "color": "#5A2A48"})
+    sprite_asset("valentines-ship", {"kind": "polygon", "vertices": [
+        [0, 0.42], [0.2, 0.1], [0.5, -0.2], [0.2, -0.12], [0, -0.3], [-0.2, -0.12], [-0.5, -0.2], [-0.2, 0.1]]})
+    sprite_asset("valentines-glow", {"kind": "circle", "radius": 2.6, "color": "#FFFFFF10"})
+
+
+def renderer(asset, order, color="#FFFFFF", **extra):
+    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
+            "sortingOrder": order}
+    comp.update(extra)
+    return comp
+
+
+def ball_template():
+    return {
+        "name": "ball",
+        "id": "ball",
+        "layer": 8,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 0, "gravityScale": 0, "angularDrag": 0, "collisionDetection": 1,
+             "freezeRotation": True, "material": {"friction": 0, "bounciness": 0}},
+            {"type": "CircleCollider2D", "radius": 0.18},
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/ball.shape.json"}, "sortingOrder": 10},
+            {"type": "TrailRenderer", "time": 0.3, "startWidth": 0.3, "endWidth": 0, "startColor": "#FFFFFF80",
+             "endColor": "#FFFFFF00", "minVertexDistance": 0.05},
+            # A shot flies straight along the ball's facing at one speed.
+            {"type": "ColorBall", "mRB": {"ref": "ball"}, "mCol": {"ref": "ball"}, "sprite": {"ref": "ball"},
+             "modeTrail": {"ref": "ball"}, "colorType": 6, "thrustLocalUp": True, "thrustWalkSpeed": 0,
+             "thrustUpPerFrame": 400, "thrustSpeedMax": 9, "thrustSpeedMin": 9, "blockSpin": True},
+        ],
+    }
+
+
+def start_template():
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 0, "ballOffset": [0, SPAWN_Y, 0], "levelChannels": 1,
+                        "titleOffset": [0, 3.6, 0], "endlessForceSwitch": BLUE}],
+        "children": [{"name": "glow", "transform": {"position": [0, 4, 0]},
+                      "components": [renderer("valentines-glow", -2, "#FFFFFF")]}],
+    }
+
+
+def spawn_template(name="spawn-point", ship_target=False):
+    children = [
+        {"name": "pad", "components": [renderer("valentines-pad", 4, "#FFFFFF90")]},
+    ]
+    comp = {"type": "ValentinesSpawnPoint", "size": 0}
+    if ship_target:
+        # Its target is the ship on its line, not a brick.
+        children.append({"name": "ship-mark", "id": "mark"})
+        comp["nonBrickTargets"] = [{"ref": "mark"}]
+    return {"name": name, "layer": OBSTACLE_LAYER, "components": [comp], "children": children}
+
+
+def brick_template():
+    return {
+        "name": "heart-brick",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "BoxCollider2D", "id": "col", "size": [BRICK_W, BRICK_H], "isTrigger": True},
+            {"type": "LevelItemCollider", "parent": {"ref": "item"}, "overrideBallTriggers": True},
+            {"type": "LevelItemValentinesBrick", "id": "item", "size": 0, "hitsMax": 4, "colorType": BLUE,
+             "sprite": {"ref": "art"}, "colorObstacle": {"ref": "paint"}, "mCol": {"ref": "col"},
+             "breakSprites": [{"asset": "sprites/valentines-brick.shape.json"}]},
+        ],
+        "children": [
+            {"name": "art", "id": "art", "components": [renderer("valentines-brick", 2)]},
+            # Holds the colour the spawn points read; it has no collider of its own.
+            {"name": "paint", "components": [{"type": "ColorObstacle", "id": "paint", "colorType": BLUE,
+                                              "manageSpriteColor": False}]},
+        ],
+    }
+
+
+def bar_template():
+    """A bar that crosses the screen: released by the spawner, it kills a ball of another colour."""
+    return {
+        "name": "bar",
+        "layer": OBSTACLE_LAYER,
+        "active": False,
+        "components": [{"type": "LevelItem", "size": 0}],
+        "children": [{
+            "name": "body",
+            "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "Rigidbody2D", "id": "rb", "bodyType": 1, "gravityScale": 0},
+                {"type": "BoxCollider2D", "size": [1.6, 0.22], "isTrigger": True},
+                {"type": "SpriteRenderer", "id": "art", "sprite": {"asset": "sprites/valentines-bar.shape.json"},
+                 "color": "#FFFFFF", "sortingOrder": 5},
+                {"type": "ColorObstacle", "colorType": BLUE, "sprite": {"ref": "art"}},
+                {"type": "ObstacleMover", "moveDir": [1, 0, 0], "moveSpeed": 2, "mRB": {"ref": "rb"}},
+            ],
+        }],
+    }
+
+
+def spawner_template(name, speed, interval, colour):
+    bar = bar_template()
+    bar["children"][0]["components"][4]["moveSpeed"] = speed
+    write(f"templates/valentines/{name}-bar.json", bar)
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "ObstacleSpawner", "size": 0, "prefab": {"template": f"valentines/{name}-bar"},
+                        "spawnSpeed": interval, "spawnColor": colour, "despawnDistance": 10}],
+        "children": [{"name": "nozzle", "components": [renderer("valentines-nozzle", 6, "#FFFFFF")]}],
+    }
+
+
+def ship_template():
+    return {
+        "name": "ship",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItem", "size": 0}],
+        "children": [{
+            "name": "ship-zone",
+            "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "CircleCollider2D", "radius": 0.45, "isTrigger": True},
+                {"type": "TriggerModeEvent", "eventName": "invader-ship-enter"},
+                renderer("valentines-ship", 7, "#E0F0FF"),
+            ],
+        }],
+    }
+
+
+def star_template(name, count):
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+            {"type": "Collectible", "collectType": 1, "collectCount": count, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [{"name": "item", "id": "item", "transform": {"scale": [0.6, 0.6, 1]},
+                      "components": [renderer("star", 3, "#FFE082" if count == 2 else "#FFFFFF")]}],
+    }
+
+
+def drop_star_template():
+    star = star_template("drop-star", 1)
+    star["active"] = False
+    star["components"][1]["autoSpawn"] = False
+    star["components"].append({"type": "ObstacleTargetFollow", "moveType": 1, "smoothTime": 0.6, "maxSpeed": 9})
+    return star
+
+
+def replaced_star_template():
+    return {"name": "star-taken", "active": False,
+            "components": [renderer("star", 3, "#FFFFFF40")]}
+
+
+def aim_template():
+    dots = [{"name": f"dot-{i}", "transform": {"position": [0, 0.55 + 0.35 * i, 0]},
+             "components": [renderer("valentines-aim-dot", 9, "#FFFFFF" + ["E0", "A0", "70", "40"][i])]}
+            for i in range(4)]
+    return {"name": "aim", "children": dots}
+
+
+def tutorial_template():
+    return {"template": "brick/tutorial"} if os.path.exists("assets/templates/brick/tutorial.json") else None
+
+
+SPECIALS = ["start", "spawn-point", "spawn-point-ship", "heart-brick", "ship", "secret-star", "spawner-slow",
+            "spawner-fast", "spawner-gold", "spawner-pink"]
+
+
+def templates():
+    write("templates/valentines/ball.json", ball_template())
+    write("templates/valentines/start.json", start_template())
+    write("templates/valentines/spawn-point.json", spawn_template())
+    write("templates/valentines/spawn-point-ship.json", spawn_template("spawn-point-ship", True))
+    write("templates/valentines/heart-brick.json", brick_template())
+    write("templates/valentines/ship.json", ship_template())
+    write("templates/valentines/secret-star.json", star_template("secret-star", 2))
+    write("templates/valentines/star.json", star_template("star", 1))
+    write("templates/valentines/drop-star.json", drop_star_template())
+    write("templates/valentines/star-taken.json", replaced_star_template())
+    write("templates/valentines/aim.json", aim_template())
+    write("templates/valentines/spawner-slow.json", spawner_template("spawner-slow", 1.6, 2.4, 6))
+    write("templates/valentines/spawner-fast.json", spawner_template("spawner-fast", 2.6, 1.6, 6))
+    write("templates/valentines/spawner-gold.json", spawner_template("spawner-gold", 2.0, 2.0, GOLD))
+    write("templates/valentines/spawner-pink.json", spawner_template("spawner-pink", 2.0, 2.0, PINK))
+
+
+def catalogue():
+    def special(name):
+        return {"name": name, "prefab": {"template": f"valentines/{name}"}}
+    component = {
+        "type": "ObstacleCatalog",
+        "title": "Valentines",
+        "entryStart": special("start"),
+        "entryEnd": {"name": "end", "prefab": {"template": "lava/end"}},
+        "entryCollectStar": special("star"),
+        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
+        "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
+        "collectibles": [special("star"), special("secret-star")],
+        "obstacles": [special(n) for n in SPECIALS if n not in ("start",)],
+    }
+    write("templates/catalogs/valentines.json", {"name": "Valentines Catalog", "components": [component]})
+
+
+# ---- levels ----
+
+def hand_out(groups):
+    """Plays the shared colour cycle through: for each point the colours in the order it asks for them."""
+    remaining = [list(g) for g in groups]
+    order = [[] for _ in groups]
+    pointer, current = -1, 0
+    while any(remaining):
+        while not remaining[current % len(groups)]:
+            current += 1
+        i = current % len(groups)
+        for _ in range(4):
+            pointer = (pointer + 1) % 4
+            if CYCLE[pointer] in remaining[i]:
+                break
+        colour = CYCLE[pointer]
+        remaining[i].remove(colour)
+        order[i].append(colour)
+        current += 1
+    return order
+
+
+def along(x, angle, dist):
+    rad = math.radians(angle)
+    return x - math.sin(rad) * dist, SPAWN_Y + math.cos(rad) * dist
+
+
+def line_clear(points, bricks, skip):
+    """No brick of another point lies within reach of a point's line up to its far end."""
+    for i, (x, angle, far) in enumerate(points):
+        rad = math.radians(angle)
+        dx, dy = -math.sin(rad), math.cos(rad)
+        for j, (bx, by) in bricks:
+            if j == i:
+                continue
+            t = (bx - x) * dx + (by - SPAWN_Y) * dy
+            if t < 0 or t > far + 0.6:
+                continue
+            off = abs((bx - x) * dy - (by - SPAWN_Y) * dx)
+            if off < BRICK_W * 0.5 + 0.35:
+                return False
+    return True
+
+
+def target_level(tier, index, count):
+    rng = random.Random(f"valentines-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    npoints = {"easy": 2, "medium": 3, "hard": 4}[tier] + (1 if progress > 0.5 and rng.random() < 0.6 else 0)
+    nbricks = {"easy": (1, 2), "medium": (1, 3), "hard": (2, 3)}[tier]
+    palette = CYCLE[:2 + (tier != "easy") + (tier == "hard")] if index > 0 or tier != "easy" else [BLUE]
+    for _ in range(200):
+        step = 6.0 / npoints
+        xs = [-3.0 + step * (k + 0.5) + rng.uniform(-0.2, 0.2) * step for k in range(npoints)]
+        points = []
+        for x in xs:
+            lean = -x * rng.uniform(2.0, 5.0) + rng.uniform(-6, 6)
+            points.append((x, max(-24.0, min(24.0, lean))))
+        groups = [[rng.choice(palette) for _ in range(rng.randint(*nbricks))] for _ in points]
+        order = hand_out(groups)
+        bricks = []
+        lines = []
+        ok = True
+        for i, ((x, angle), colours) in enumerate(zip(points, order)):
+            first = rng.uniform(6.6, 7.6)
+            dists = [first + k * (BRICK_H + 0.12) for k in range(len(colours))]
+            for d in dists:
+                bx, by = along(x, angle, d)
+                if abs(bx) > 3.4 or by > TOP_Y:
+                    ok = False
+                bricks.append((i, (bx, by)))
+            lines.append((x, angle, dists[-1]))
+        if ok and line_clear(lines, [(i, p) for i, p in bricks], None):
+            break
+    else:
+        raise SystemExit(f"no clear layout for {tier} {index}")
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": round(progress * 100, 1)}]
+    for i, ((x, angle), colours) in enumerate(zip(points, order)):
+        entries.append({"name": "spawn-point", "pos": {"x": round(x, 3), "y": SPAWN_Y, "z": 0},
+                        "rot": {"x": 0, "y": 0, "z": round(angle, 2)}, "customParams": {"group": f"g{i}"}})
+    k = 0
+    for i, ((x, angle), colours) in enumerate(zip(points, order)):
+        for c in colours:
+            bx, by = bricks[k][1]
+            k += 1
+            entries.append({"name": "heart-brick", "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
+                            "rot": {"x": 0, "y": 0, "z": round(angle, 2)}, "forceColor": c,
+                            "customParams": {"group": f"g{i}"}})
+    # The bars cross between the pads and the hearts; more and faster further on.
+    bars = {"easy": 0 if index < 4 else 1, "medium": 1 + (progress > 0.4), "hard": 2 + (progress > 0.5)}[tier]
+    kinds = {"easy": ["spawner-slow"], "medium": ["spawner-slow", "spawner-gold", "spawner-pink"],
+             "hard": ["spawner-fast", "spawner-slow", "spawner-gold", "spawner-pink"]}[tier]
+    heights = rng.sample([0.4, 1.6, 2.8, 4.0], k=bars)
+    for j, y in enumerate(sorted(heights)):
+        left = (j + index) % 2 == 0
+        entries.append({"name": rng.choice(kinds), "pos": {"x": -4.6 if left else 4.6, "y": y, "z": 0},
+                        "rot": {"x": 0, "y": 0, "z": 0 if left else 180}})
+    return entries
+
+
+def secret_level():
+    """Two ordinary shots, then a point whose line meets the ship: aboard, every heart breaks and the
+    ship climbs past the secret stars to the goal."""
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": 50}]
+    entries.append({"name": "spawn-point", "pos": {"x": -2.4, "y": SPAWN_Y, "z": 0},
+                    "rot": {"x": 0, "y": 0, "z": 8}, "customParams": {"group": "g0"}})
+    entries.append({"name": "spawn-point", "pos": {"x": 2.4, "y": SPAWN_Y, "z": 0},
+                    "rot": {"x": 0, "y": 0, "z": -8}, "customParams": {"group": "g1"}})
+    entries.append({"name": "spawn-point-ship", "pos": {"x": 0, "y": SPAWN_Y, "z": 0},
+                    "rot": {"x": 0, "y": 0, "z": 0}, "customParams": {"group": "ship"}})
+    for i, (x, angle, colour) in enumerate([(-2.4, 8, BLUE), (2.4, -8, GOLD)]):
+        bx, by = along(x, angle, 7.0)
+        entries.append({"name": "heart-brick", "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
+                        "rot": {"x": 0, "y": 0, "z": angle}, "forceColor": colour,
+                        "customParams": {"group": f"g{i}"}})
+    entries.append({"name": "ship", "pos": {"x": 0, "y": 4.5, "z": 0}})
+    for k in range(5):
+        entries.append({"name": "secret-star", "pos": {"x": 0, "y": 12 + 5 * k, "z": 0}})
+    entries.append({"name": "end", "pos": {"x": 0, "y": 40, "z": 0}})
+    return entries
+
+
+def mode_template(catalog, secret):
+    write("templates/modes/valentines-mode.json", {
+        "name": "Valentines Mode",
+        "components": [
+            {
+                "type": "GameModeControllerValentines",
+                "supportedModes": [VALENTINES_MODE],
+                "inputStyle": 0,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "valentines/ball"},
+                "startColor": BLUE,
+                "setBackgroundColor": True,
+                "backgroundColor": "#2A0F24",
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "showTitleEnd": False,
+                "levelContinueScoreTarget": 60,
+                "obstacleCatalogPrefabs": [{"template": "catalogs/valentines"}],
+                "audioModel": {"ref": "sounds"},
+                "aimFXPrefab": {"template": "valentines/aim"},
+                "brickBreakPrefab": {"template": "fx/burst-sparks"},
+                "replaceSecretLevelStars": {"template": "valentines/star-taken"},
+                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 10,
+                                  "prefab": {"template": "valentines/drop-star"}}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [VALENTINES_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+                "secretLevels": secret["secret"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-valentines", "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    shapes()
+    templates()
+    catalogue()
+    levels = write_levels("valentines", TIERS, target_level)
+    secret = write_levels("valentines", [("secret", 1)], lambda t, i, n: secret_level())
+    mode_template(levels, secret)
