@@ -72,6 +72,13 @@ WAVES = {
     "aimer-3": ([-1.8, 0.0, 1.8], 3, (2.0, 3.0), True),
 }
 WAVE_SIZE = 3.0
+# Ambushes: enemies that hold their fire until the ball crosses the line below them, when their warning
+# rings light up.
+AMBUSHES = {
+    "ambush-2": ([-1.5, 1.5], 3, (1.0, 1.6), False),
+    "ambush-3": ([-1.8, 0.0, 1.8], 3, (1.2, 1.9), True),
+}
+AMBUSH_LINE = -3.5
 
 
 def container(name, size, children, colors=False):
@@ -91,6 +98,26 @@ def wave_template(name):
     return container(name, WAVE_SIZE, children)
 
 
+def ambush_template(name):
+    xs, hits, rate, aim = AMBUSHES[name]
+    children = []
+    for i, x in enumerate(xs):
+        node = enemy(f"enemy {i}", x, RANDOM, hits, schedule(rate, 4.0, aim), face=aim)
+        warn_id = f"warn-{i}"
+        node["children"] = [{"name": "warning", "id": warn_id, "active": False, "transform": {"scale": [1.5, 1.5, 1]},
+                             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-ring.shape.json"},
+                                             "color": "#FF5A5AB0", "sortingOrder": 1}]}]
+        lie = node["components"][3]
+        lie["waitForTrigger"] = True
+        lie["unhideWhenTriggered"] = [{"ref": warn_id}]
+        children.append(node)
+    line = {"name": "ambush line", "layer": OBSTACLE_LAYER, "transform": {"position": [0, AMBUSH_LINE, 0]},
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [9, 0.4]},
+                           {"type": "ObstacleAnimTrigger",
+                            "triggeredDelegateTargets": [{"ref": c["id"]} for c in children]}]}
+    return container(name, WAVE_SIZE, children + [line])
+
+
 BOSS_SIZE = 8.0
 
 
@@ -103,6 +130,11 @@ def boss_template():
     boss = enemy("boss", 0.0, RANDOM, 14, schedule((0.9, 1.4), 4.5, True), face=True, boss=True, scale=2.2,
                  y=6.0)
     boss["components"][1]["radius"] = 0.5
+    # What is left of it once destroyed.
+    boss["children"] = [{"name": "wreck", "id": "wreck", "active": False, "transform": {"scale": [1.2, 1.2, 1]},
+                         "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-ring.shape.json"},
+                                         "color": "#8A93B880", "sortingOrder": 1}]}]
+    boss["components"][3]["unhideWhenBroken"] = {"ref": "wreck"}
     escorts = [enemy(f"escort {i}", x, RANDOM, 3, schedule((1.6, 2.4), 4.0), y=5.0) for i, x in
                enumerate([-2.4, 2.4])]
     boss["components"][3]["linkedObjects"] = [{"ref": e["id"]} for e in escorts]
@@ -204,6 +236,8 @@ def specials():
     })
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
+    for name in AMBUSHES:
+        write(f"templates/defender/{name}.json", ambush_template(name))
     write("templates/defender/boss.json", boss_template())
     write("sprites/defender-shield.shape.json", {"kind": "circle", "radius": 0.3})
     write("templates/defender/shield.json", shield_template())
@@ -215,7 +249,7 @@ def specials():
 
 
 ENDLESS = {"wave-1": (0, 10), "wave-2": (0, 10), "wave-3": (5, 20), "shooter-1": (3, 15), "shooter-2": (10, 25),
-           "aimer-1": (15, 30), "aimer-3": (25, 40)}
+           "aimer-1": (15, 30), "aimer-3": (25, 40), "ambush-2": (12, 28), "ambush-3": (22, 38)}
 
 
 def catalogue():
@@ -241,7 +275,7 @@ def catalogue():
         "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
         "collectibles": [special("star")],
         # The boss and the power-up stretches come only by level files and the endless countdowns.
-        "obstacles": [wave_entry(n) for n in WAVES] + [special("boss")] +
+        "obstacles": [wave_entry(n) for n in list(WAVES) + list(AMBUSHES)] + [special("boss")] +
                      [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()],
     }
     write("templates/catalogs/defender.json", {"name": "Defender Catalog", "components": [component]})
@@ -249,8 +283,8 @@ def catalogue():
 
 TIER_POOLS = {
     "easy": ["wave-1", "wave-1", "wave-2", "wave-3", "shooter-1"],
-    "medium": ["wave-2", "wave-3", "shooter-1", "shooter-2", "aimer-1"],
-    "hard": ["wave-3", "shooter-2", "aimer-1", "aimer-3", "aimer-3"],
+    "medium": ["wave-2", "wave-3", "shooter-1", "shooter-2", "aimer-1", "ambush-2"],
+    "hard": ["wave-3", "shooter-2", "aimer-1", "aimer-3", "aimer-3", "ambush-2", "ambush-3"],
 }
 
 
@@ -288,6 +322,31 @@ def side_shot(x, angle):
 def endless_row(template):
     return {"obstacleStarModulus": 0, "obstacleItemModulus": 0, "prefabs": [{"template": template}],
             "repeats": 1000}
+
+
+def starfield():
+    """Rows of faint stars behind the play: the field follows the camera and its rows drift down through
+    the view, slower while a boss holds the cruise."""
+    rng = random.Random("defender-starfield")
+    rows = []
+    for i in range(12):
+        stars = []
+        for _ in range(3):
+            size = rng.choice([0.6, 0.8, 1.0, 1.4])
+            stars.append({"name": "star", "transform": {
+                "position": [round(rng.uniform(-3.8, 3.8), 2), round(rng.uniform(-0.7, 0.7), 2), 0],
+                "scale": [size, size, 1]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/launch-backdrop-dot.shape.json"},
+                 "color": "#DDE6FF" + rng.choice(["66", "99", "CC"]), "sortingOrder": -60}]})
+        rows.append({"name": f"row {i}", "children": stars})
+    drift = {"name": "drift", "id": "starfield-drift", "components": [{
+        "type": "ObstaclePathMover", "pathType": 9, "moveScale": [0, -9], "moveScaleMax": [0, -9],
+        "radiusCycleEasy": [0, 0], "radiusCycleMed": [0, 0], "radiusCycleHard": [0, 0], "animReflected": False,
+        "startingOffset": 0, "waitToTrigger": True, "cycleTimeEasy": [7, 7], "cycleTimeMed": [7, 7],
+        "cycleTimeHard": [7, 7]}], "children": rows}
+    return {"name": "starfield", "id": "starfield", "components": [
+        {"type": "ObstacleTargetFollow", "moveType": 3, "resetToTargetPos": True, "enabledOnAwake": False}],
+        "children": [drift]}
 
 
 def mode_template(catalog):
@@ -339,6 +398,8 @@ def mode_template(catalog):
                 "powerupsEndlessSchedule": [endless_row(f"defender/powerup-item-{name}")
                                             for name, _ in POWERUPS.values()],
                 "powerupItemModulusRange": [6, 10],
+                "starfieldFollow": {"ref": "starfield"},
+                "starfieldPathMover": {"ref": "starfield-drift"},
             },
             {
                 "type": "ModeLevelCatalog",
@@ -348,7 +409,7 @@ def mode_template(catalog):
                 "hardLevels": catalog["hard"],
             },
         ],
-        "children": [{"template": "sounds/mode-defender", "id": "sounds"}],
+        "children": [{"template": "sounds/mode-defender", "id": "sounds"}, starfield()],
     })
 
 

@@ -10,6 +10,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/Extensions.h"
@@ -28,17 +29,22 @@
 #include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
 #include "obstacles/ObstacleDamageModel.h"
+#include "obstacles/ObstaclePathMover.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerDefender);
 
 namespace {
 float playerDelta() {
     return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
+}
+float levelDelta() {
+    return TimeModel::Instance().deltaTime(TimeModel::Channel::Level);
 }
 float levelTime() {
     return TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level);
@@ -94,6 +100,43 @@ void GameModeControllerDefender::activate(IGameControllerDelegate* delegate, Pri
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
 }
 
+void GameModeControllerDefender::assignCamera(PrismhopCamera* camera) {
+    GameModeControllerVerticalConstantMotion::assignCamera(camera);
+    if (starfieldFollow && camera) {
+        starfieldFollow->targetObject = camera->gameObject();
+        starfieldFollow->setChasing(true);
+    }
+}
+
+void GameModeControllerDefender::trackBall(bool firstBall) {
+    GameModeControllerVerticalConstantMotion::trackBall(firstBall);
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+    // A longer trail shows the steering.
+    engine::TrailRenderer* trail =
+        activeBall->trail ? activeBall->trail->getComponentInChildren<engine::TrailRenderer>(true) : nullptr;
+    if (!trail)
+        trail = activeBall->modeTrail.get();
+    if (trail)
+        trail->time = 0.8f;
+}
+
+void GameModeControllerDefender::setStarfieldSpeed(float speed) {
+    if (starfieldPathMover)
+        starfieldPathMover->setSpeed(speed);
+}
+
+void GameModeControllerDefender::resetStarfield() {
+    if (starfieldFollow)
+        starfieldFollow->reset();
+    if (starfieldPathMover) {
+        starfieldPathMover->reset();
+        starfieldPathMover->setSpeed(1.0f);
+    }
+}
+
 void GameModeControllerDefender::reset() {
     GameModeControllerVerticalConstantMotion::reset();
     if (prefabPool)
@@ -106,6 +149,7 @@ void GameModeControllerDefender::reset() {
     LevelItemEnemy::respawnAll();
     LevelItemDefender::setAllAnimationsOverride(true);
     TriggerModeEvent::resetAll();
+    resetStarfield();
     multishotActiveCount = 0;
     fireSpeedCollected = 0;
     currFireSpeedMultiplyer = 1.0f;
@@ -197,6 +241,8 @@ bool GameModeControllerDefender::dragStart(engine::GameObject*, engine::Vec3, en
         const engine::Vec3 d = ballDir();
         activeBall->cruiseTo({d.x, d.y});
         LevelItemDefender::setAllAnimationsOverride(false);
+        if (starfieldPathMover)
+            starfieldPathMover->doTrigger();
     }
     spawnTapFX(activeBall.get());
     if (ballShouldMove)
@@ -219,6 +265,7 @@ bool GameModeControllerDefender::dragUpdate(engine::GameObject*, engine::Vec3, e
 
 void GameModeControllerDefender::setBallMoving(bool moving) {
     ballShouldMove = moving;
+    setStarfieldSpeed(moving ? 1.0f : 0.2f);
     if (!activeBall)
         return;
     activeBall->setSlideSpeed(moving ? ballSpeed() : 0.0f);
@@ -235,11 +282,13 @@ void GameModeControllerDefender::ballEnteredModeTrigger(IColorBall* ball, Trigge
     const auto value = static_cast<float>(trigger->eventValue);
     if (name == "defender-speed-stop") {
         ballShouldMove = false;
+        setStarfieldSpeed(0.2f);
         if (activeBall)
             activeBall->setSlideSpeed(value);
     } else if (name == "defender-speed-resume") {
         // The speed comes back with the next drag start.
         ballShouldMove = true;
+        setStarfieldSpeed(1.0f);
     } else if (name == "defender-speed-change") {
         ballShouldMove = true;
         if (activeBall)
@@ -344,6 +393,7 @@ void GameModeControllerDefender::continueGame(LevelItem* hitObstacle) {
     } else {
         LevelItemDefender::disableAllEnemiesBelowPoint(lastSafePos);
     }
+    resetStarfield();
     LevelItemDefender::setAllAnimationsOverride(true);
     ballShouldMove = true;
 }
@@ -357,6 +407,12 @@ void GameModeControllerDefender::ManagedUpdate() {
 }
 
 void GameModeControllerDefender::ManagedLateUpdate() {
+    // The star field is driven here, after the camera has moved; it waits for the first drag.
+    if (starfieldFollow && starfieldFollow->gameObject()->activeInHierarchy())
+        starfieldFollow->performManualUpdate();
+    if (starfieldPathMover && starfieldPathMover->inRange && levelDelta() > 0.0f &&
+        starfieldPathMover->gameObject()->activeInHierarchy())
+        starfieldPathMover->advanceByTime(levelDelta());
     float delay = 0.0f;
     for (LevelItemEnemy* enemy : killEnemies) {
         if (!isActiveEnemy(enemy))

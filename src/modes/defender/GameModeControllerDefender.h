@@ -9,6 +9,8 @@
 
 class AlertDialog;
 class ModeAudioModelDefender;
+class ObstaclePathMover;
+class ObstacleTargetFollow;
 
 // The vertical shooter: the ball cruises up through the level's enemy groups, steered by dragging,
 // and fires in one of five styles. Destroyed enemies drop stars, with a chance that rises after every
@@ -34,6 +36,10 @@ public:
     engine::Ref<engine::GameObject> tutorialParent;
     engine::Ref<engine::GameObject> modeTutorialPrefab;
     engine::Ref<AlertDialog> modeTutorial;
+    // The star field behind the play: it follows the camera, and its stars drift down at a speed
+    // that follows the ball's stops.
+    engine::Ref<ObstacleTargetFollow> starfieldFollow;
+    engine::Ref<ObstaclePathMover> starfieldPathMover;
     std::vector<EndlessObstacleScheduleEntry> switcherEndlessSchedule;
     engine::Vec2 switcherItemModulusRange{0.0f, 0.0f};
     std::vector<EndlessObstacleScheduleEntry> bossesEndlessSchedule;
@@ -98,6 +104,8 @@ public:
         f("audioModel", &C::audioModel);
         f("forceTutorial", &C::forceTutorial);
         f("modeTutorialPrefab", &C::modeTutorialPrefab);
+        f("starfieldFollow", &C::starfieldFollow);
+        f("starfieldPathMover", &C::starfieldPathMover);
         f("switcherEndlessSchedule", &C::switcherEndlessSchedule);
         f("switcherItemModulusRange", &C::switcherItemModulusRange);
         f("bossesEndlessSchedule", &C::bossesEndlessSchedule);
@@ -139,6 +147,8 @@ public:
     void init() override;
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    void assignCamera(PrismhopCamera* camera) override;
+    void trackBall(bool firstBall) override;
     void beginGame() override;
     void setupLayoutDelegate() override;
     void setupCameraBuffer() override;
@@ -201,6 +211,9 @@ public:
     void updateFireSpeed();
     // Holds or resumes the cruise (a boss waits ahead).
     void setBallMoving(bool moving);
+    // The star field's drift speed: 1 while cruising, slower while held.
+    void setStarfieldSpeed(float speed);
+    void resetStarfield();
 
 private:
     bool ballMayShoot() const;

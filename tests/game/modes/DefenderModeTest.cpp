@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
@@ -18,8 +20,12 @@
 #include "modes/defender/LevelCompositionDelegateDefender.h"
 #include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
+#include "obstacles/ObstacleDamageModel.h"
+#include "obstacles/ObstaclePathMover.h"
+#include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
@@ -152,6 +158,98 @@ TEST_F(DefenderModeTest, TwoEnemiesLinkedToEachOtherFallTogetherOnceAndResetOnce
     a->reset();
     EXPECT_EQ(a->hitsTaken, 0);
     EXPECT_EQ(b->hitsTaken, 0) << "the reset reaches the linked enemy and stops there";
+}
+
+TEST_F(DefenderModeTest, AnEnemyWaitingForItsTriggerHoldsFireAndShowsItsWarningWhenFired) {
+    loadGame();
+    LevelItemEnemy* e = makeEnemy(P::Blue, 2);
+    auto* warning = engine::GameObject::create("warning");
+    e->unhideWhenTriggered.push_back(warning);
+    e->waitForTrigger = true;
+    e->reset();
+    EXPECT_FALSE(e->canFire) << "a reset holds the fire until the trigger";
+    EXPECT_FALSE(warning->activeSelf()) << "a reset hides the triggered objects";
+    e->enableFiring(true);
+    EXPECT_FALSE(e->canFire) << "enabling does not cut the wait short";
+    e->doTrigger();
+    EXPECT_TRUE(e->canFire);
+    EXPECT_TRUE(warning->activeSelf());
+
+    e->reset();
+    e->addHit(true, 0);
+    e->doTrigger();
+    EXPECT_FALSE(e->canFire) << "a destroyed enemy does not fire again";
+    EXPECT_TRUE(warning->activeSelf()) << "but its triggered objects show";
+}
+
+TEST_F(DefenderModeTest, ADestroyedEnemyShowsItsSecondStageWhichStartsFresh) {
+    loadGame();
+    LevelItemEnemy* first = makeEnemy(P::Blue, 1);
+    LevelItemEnemy* second = makeEnemy(P::Gold, 3);
+    second->addHit(false, 2);
+    first->unhideWhenBroken = second->gameObject();
+    first->reset();
+    EXPECT_FALSE(second->gameObject()->activeSelf()) << "hidden while the first stage stands";
+    first->forceKill();
+    EXPECT_TRUE(second->gameObject()->activeSelf());
+    EXPECT_EQ(second->hitsTaken, 0);
+    EXPECT_EQ(second->bulletDelegate, first->bulletDelegate);
+}
+
+TEST_F(DefenderModeTest, OnlySceneryDamagesOtherEnemiesItTouches) {
+    loadGame();
+    struct Case {
+        const char* what;
+        bool carrierIsEnemy, carrierIsScenery, targetIsScenery;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"a damage carrier that is no enemy", false, false, false, true},
+        {"scenery touching an ordinary enemy", true, true, false, true},
+        {"an ordinary enemy touching another", true, false, false, false},
+        {"scenery touching scenery", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelItemEnemy* target = makeEnemy(P::Blue, 4);
+        target->isEnvironmentalEnemyObject = c.targetIsScenery;
+        auto* carrier = engine::GameObject::create("carrier");
+        auto* dmg = carrier->addComponent<ObstacleDamageModel>();
+        dmg->damage = 1;
+        if (c.carrierIsEnemy)
+            carrier->addComponent<LevelItemEnemy>()->isEnvironmentalEnemyObject = c.carrierIsScenery;
+        auto* collider = carrier->addComponent<engine::CircleCollider2D>();
+        frames(1);
+        target->onTriggerEnter2D(collider);
+        EXPECT_EQ(target->hitsTaken, c.damaged ? 1 : 0);
+    }
+}
+
+TEST_F(DefenderModeTest, TheStarFieldFollowsTheCameraAndDriftsSlowerWhileTheCruiseIsHeld) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    ASSERT_TRUE(d->starfieldFollow);
+    ASSERT_TRUE(d->starfieldPathMover);
+    EXPECT_NEAR(ball()->modeTrail->time, 0.8f, 1e-6f) << "the ball's trail is longer in this mode";
+    engine::Transform* row = d->starfieldPathMover->transform()->children().front();
+    const float before = row->localPosition().y;
+    frames(30);
+    EXPECT_FLOAT_EQ(row->localPosition().y, before) << "the stars wait for the first drag";
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(60);
+    const float camY = mode()->getCamera()->transform()->position().y;
+    EXPECT_NEAR(d->starfieldFollow->transform()->position().y, camY, 0.2f);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 1.0f);
+    EXPECT_NE(row->localPosition().y, before);
+
+    auto* zone = engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
+    zone->eventName = "defender-speed-stop";
+    d->ballEnteredModeTrigger(ball(), zone);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 0.2f);
+    LevelItemEnemy* boss = makeEnemy(P::Blue, 4);
+    boss->isBossEnemy = true;
+    boss->addHit(true, 0);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 1.0f) << "the boss is down";
 }
 
 TEST_F(DefenderModeTest, EnemiesTurnTowardTheBallUpToTheirLimit) {
