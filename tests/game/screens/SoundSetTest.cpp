@@ -45,7 +45,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
         EXPECT_GT(sources, 0) << name;
         ++sets;
     }
-    EXPECT_EQ(sets, 34);
+    EXPECT_EQ(sets, 35);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
