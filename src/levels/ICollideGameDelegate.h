@@ -6,6 +6,7 @@ class IColorBall;
 class LevelItemBrick;
 class ObstacleDamageModel;
 class ColorPaddle;
+class ColorRocket;
 
 // What bricks and paddles report to the brick-breaking modes, and the rule values a paddle asks
 // for; the mode decides damage, scoring and the paddle's travel and widths.
@@ -19,6 +20,8 @@ public:
     virtual void ballHitPaddle(IColorBall* ball, ColorPaddle* paddle, bool hitSideR,
                                ColorModel::Preset hitColor, ColorModel::Preset ballColor, float passVel) = 0;
     virtual void brickDamaged(LevelItemBrick* item, ObstacleDamageModel* dmg) = 0;
+    // A rocket's instant blast goes off; modes without a rocket sound leave it.
+    virtual void rocketExploded(ColorRocket* /*rocket*/) {}
     virtual bool canRecolorBall(ColorPaddle* pad, IColorBall* ball) = 0;
     // x: total horizontal travel of a paddle, centred on 0; y: total vertical travel.
     virtual engine::Vec3 getMoveLimits() = 0;

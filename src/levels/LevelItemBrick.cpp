@@ -90,6 +90,14 @@ void LevelItemBrick::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* ent
         limitPowerupTypes = decodePowerupVector(*entry->powerupArray);
 }
 
+LevelItemBrick* LevelItemBrick::getBrick(engine::GameObject* go) {
+    if (!go)
+        return nullptr;
+    if (auto* brick = go->getComponentInChildren<LevelItemBrick>(true))
+        return brick;
+    return go->getComponentInParent<LevelItemBrick>(true);
+}
+
 engine::Vec3 LevelItemBrick::getBrickPosition() const {
     if (sprite)
         return sprite->transform()->position();

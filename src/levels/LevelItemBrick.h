@@ -72,6 +72,8 @@ public:
     void updateColors() override;
     void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
     engine::Vec3 getBrickPosition() const;
+    // The brick on the object or in its children, else in its parents.
+    static LevelItemBrick* getBrick(engine::GameObject* go);
 
     void setAllSpriteImages(const std::shared_ptr<engine::Sprite>& image);
     void enableAllSprites();
