@@ -50,6 +50,8 @@ def enemy(name, x, color, hits, fire=None, face=False, boss=False, scale=1.0, y=
             {"type": "LevelItemEnemy", "size": 0, "hitsMax": hits, "colorType": color, "shouldFacePlayer": face,
              "spriteFacingDirection": 90, "isBossEnemy": boss, "shouldFire": fire is not None,
              "bullets": [fire] if fire else []},
+            # Names the enemy to what touches its collider (rockets burst on it).
+            {"type": "LevelItemCollider"},
         ],
     }
     return node
@@ -146,7 +148,63 @@ POWERUPS = {
     5: ("shield", "#7FE0FF"),
     7: ("fire-speed", "#FFB347"),
     9: ("multishot", "#B8FF6A"),
+    11: ("laser", "#FF6AD5"),
+    14: ("rocket", "#FF8A3D"),
+    29: ("multi-rocket", "#FFD23D"),
 }
+
+
+def rocket_template():
+    """A homing rocket: it chases the nearest enemy ahead of the ball and bursts on it (or when its fuse
+    runs out), killing every enemy in the blast."""
+    return {
+        "name": "rocket",
+        "layer": BALL_LAYER,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+            {"type": "ObstacleDamageModel", "forceKill": True, "damage": 4},
+            {"type": "ColorRocket", "motionStyle": 1, "targetType": 1, "moveSpeedMinMax": [5, 10],
+             "turnSpeed": 0.12, "accelerationRate": 10, "enemyCheckRadius": 9, "trackTargetsAheadOfTarget": True,
+             "fuseTimeLength": 2.5, "explosionStyle": 0, "explosionRadius": 1.5, "explosionDisableDelay": 0.5,
+             "rocketParent": {"ref": "rocket-body"}, "explosionParent": {"ref": "rocket-blast"}},
+        ],
+        "children": [
+            {"name": "body", "id": "rocket-body", "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/defender-rocket.shape.json"},
+                 "color": "#FF8A3D", "sortingOrder": 4},
+                {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": True}]},
+            {"name": "blast", "id": "rocket-blast", "active": False, "components": [
+                {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": True}],
+             "children": [{"name": "glow", "transform": {"scale": [3, 3, 1]}, "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-disc.shape.json"},
+                  "color": "#FFB35A90", "sortingOrder": 5}]}]},
+        ],
+    }
+
+
+LASER_LENGTH = 14.0
+
+
+def laser_template():
+    """The laser power-up's beam: it stands over the ball for a moment and kills every enemy it
+    touches."""
+    return {
+        "name": "laser-beam",
+        "layer": BALL_LAYER,
+        "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/defender-laser.shape.json"},
+             "color": "#FF6AD5C0", "sortingOrder": 4},
+            {"type": "BoxCollider2D", "size": [0.4, LASER_LENGTH], "isTrigger": True},
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+            {"type": "ObstacleDamageModel", "forceKill": True, "damage": 4},
+            {"type": "DisableFuse", "defaultFuse": 1.0},
+        ],
+    }
+
+
+def rocket_shot(x, y):
+    return {"bulletPrefab": {"template": "defender/rocket"}, "bulletType": 1, "bulletSpeed": 0,
+            "bulletFireRateRange": [0.15, 0.15], "bulletStartOffset": [x, y, 0]}
 
 
 def powerup_template(kind):
@@ -236,6 +294,12 @@ def specials():
     })
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
+    write("sprites/defender-rocket.shape.json", {"kind": "rounded-rectangle", "width": 0.18, "height": 0.5,
+                                                  "cornerRadius": 0.09})
+    write("sprites/defender-laser.shape.json", {"kind": "rounded-rectangle", "width": 0.3,
+                                                 "height": LASER_LENGTH, "cornerRadius": 0.15})
+    write("templates/defender/rocket.json", rocket_template())
+    write("templates/defender/laser-beam.json", laser_template())
     for name in AMBUSHES:
         write(f"templates/defender/{name}.json", ambush_template(name))
     write("templates/defender/boss.json", boss_template())
@@ -387,9 +451,19 @@ def mode_template(catalog):
                 "shieldPowerupPrefab": {"template": "defender/powerup-shield"},
                 "multishotPowerupPrefab": {"template": "defender/powerup-multishot"},
                 "fireSpeedPowerupPrefab": {"template": "defender/powerup-fire-speed"},
+                "laserPowerupPrefab": {"template": "defender/powerup-laser"},
+                "laserSettings": {"bulletPrefab": {"template": "defender/laser-beam"}, "bulletType": 2,
+                                  "bulletSpeed": 0, "bulletFireRateRange": [1, 1], "shouldParentUnderSpawner": True,
+                                  "bulletStartOffset": [0, LASER_LENGTH / 2 + 0.3, 0]},
+                "rocketPowerupPrefab": {"template": "defender/powerup-rocket"},
+                "rocketPrefab": {"template": "defender/rocket"},
+                "rocketStartOffset": [0, 0.6, 0],
+                "multiRocketPowerupPrefab": {"template": "defender/powerup-multi-rocket"},
+                "multiRocketSettings": {"multiShotPowerupsNeededToActivate": 1, "bulletSettings": [
+                    rocket_shot(-0.5, 0.5), rocket_shot(0.0, 0.7), rocket_shot(0.5, 0.5)]},
                 "fireSpeedIncreaseSteps": [1.5, 2.0],
-                "randomPowerups": [5, 7, 9],
-                "randomWeights": [2, 2, 3],
+                "randomPowerups": [5, 7, 9, 11, 14, 29],
+                "randomWeights": [2, 2, 3, 2, 2, 1],
                 "powerupChance": [4, 18],
                 "switcherEndlessSchedule": [endless_row("classic/switch-4")],
                 "switcherItemModulusRange": [4, 7],

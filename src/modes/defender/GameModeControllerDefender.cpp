@@ -9,6 +9,7 @@
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "framework/AlertDialog.h"
@@ -19,6 +20,7 @@
 #include "framework/TimeModel.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
@@ -348,6 +350,12 @@ void GameModeControllerDefender::itemCollected(Collectible* item, ColorBall* bal
     case T::BrickPowerupSpike:
         triggerPowerupLaser();
         break;
+    case T::BrickPowerupRocket:
+        triggerPowerupRocket();
+        break;
+    case T::MultiRocket:
+        triggerPowerupMultiRocket();
+        break;
     default:
         return;
     }
@@ -400,8 +408,20 @@ void GameModeControllerDefender::continueGame(LevelItem* hitObstacle) {
 
 // ---- frames ----
 
+void GameModeControllerDefender::moveRidingShots() {
+    std::erase_if(ridingShots, [](const RidingShot& r) { return !r.shot || !r.shot->activeInHierarchy(); });
+    if (!activeBall)
+        return;
+    for (const RidingShot& r : ridingShots)
+        if (auto* body = r.shot->getComponent<engine::Rigidbody2D>()) {
+            const engine::Vec3 at = activeBall->getPosition() + r.offset;
+            body->movePosition({at.x, at.y});
+        }
+}
+
 void GameModeControllerDefender::ManagedUpdate() {
     GameModeControllerVerticalConstantMotion::ManagedUpdate();
+    moveRidingShots();
     updateFireModeManagedUpdate();
     powerupCountdown(playerDelta());
 }
@@ -654,14 +674,45 @@ void GameModeControllerDefender::fireBullet(BulletSettings& settings) {
     if (!bullet)
         return;
     bullet->setLayer(LayerModel::GameBalls);
-    bullet->transform()->setPosition(activeBall->getPosition() +
-                                     transform()->transformDirection(settings.bulletStartOffset));
+    if (settings.shouldParentUnderSpawner) {
+        if (auto* body = bullet->getComponent<engine::Rigidbody2D>()) {
+            // A body drives its object: the mode moves it along with the ball instead.
+            const engine::Vec3 at = activeBall->getPosition() + settings.bulletStartOffset;
+            body->setPosition({at.x, at.y});
+            ridingShots.push_back({bullet, settings.bulletStartOffset});
+        } else {
+            // Rides along over the ball, whatever the ball's scale.
+            engine::Transform* ball = activeBall->transform();
+            const float scale = ball->localScale().x != 0.0f ? 1.0f / ball->localScale().x : 1.0f;
+            bullet->transform()->setParent(ball, false);
+            bullet->transform()->setLocalScale({scale, scale, scale});
+            bullet->transform()->setLocalPosition(settings.bulletStartOffset);
+        }
+    } else {
+        bullet->transform()->setPosition(activeBall->getPosition() +
+                                         transform()->transformDirection(settings.bulletStartOffset));
+    }
     // The ball rolls as it steers; its shots keep the mode's own axes.
-    bullet->transform()->setLocalEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
+    if (settings.shouldParentUnderSpawner)
+        bullet->transform()->setEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
+    else
+        bullet->transform()->setLocalEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
     if (auto* shot = bullet->getComponent<ColorProjectile>()) {
         shot->colorType = activeBall->getColorType();
         shot->fireProjectile(settings.bulletStartDirection, settings.bulletSpeed);
     }
+    if (bullet->getComponent<ColorRocket>())
+        armRocket(bullet);
+}
+
+void GameModeControllerDefender::armRocket(engine::GameObject* rocket) {
+    auto* r = rocket ? rocket->getComponent<ColorRocket>() : nullptr;
+    if (!r)
+        return;
+    r->bulletDelegate = this;
+    r->setTrackingAheadTarget(activeBall ? activeBall->transform() : nullptr);
+    r->trackTargetsAheadOfTarget = true;
+    r->reset();
 }
 
 int GameModeControllerDefender::getTotalBulletsCount() const {
@@ -753,6 +804,10 @@ engine::GameObject* GameModeControllerDefender::getPrefabForPowerup(Collectible:
     case T::BrickPowerupFast:
         // The mode carries a fire-speed template: the drops use it.
         return fireSpeedPowerupPrefab.get();
+    case T::BrickPowerupRocket:
+        return rocketPowerupPrefab.get();
+    case T::MultiRocket:
+        return multiRocketPowerupPrefab.get();
     default:
         return nullptr;
     }
@@ -818,6 +873,46 @@ void GameModeControllerDefender::triggerPowerupLaser() {
     fireBullet(laserSettings);
     if (audioModel && audioModel->powerupLaserFired)
         audioModel->Play(audioModel->powerupLaserFired.get());
+}
+
+void GameModeControllerDefender::triggerPowerupRocket() {
+    if (!rocketPrefab || !activeBall)
+        return;
+    engine::GameObject* rocket = spawnPooled(rocketPrefab.get());
+    if (!rocket)
+        return;
+    rocket->setLayer(LayerModel::GameBalls);
+    rocket->transform()->setPosition(activeBall->getPosition() + rocketStartOffset);
+    armRocket(rocket);
+}
+
+void GameModeControllerDefender::triggerPowerupMultiRocket() {
+    if (multiRocketSettings.bulletSettings.empty() || !activeBall)
+        return;
+    startRoutine(multiRocketRoutine(multiRocketSettings.bulletSettings.front().bulletFireRateRange.x));
+}
+
+engine::Routine GameModeControllerDefender::multiRocketRoutine(float delay) {
+    for (size_t i = 0; i < multiRocketSettings.bulletSettings.size(); ++i) {
+        if (!gameActive)
+            co_return;
+        fireBullet(multiRocketSettings.bulletSettings[i]);
+        // Without a delay every rocket leaves in the same frame.
+        for (float left = delay; left > 0.0f && i + 1 < multiRocketSettings.bulletSettings.size();) {
+            co_await engine::nextFrame();
+            left -= playerDelta();
+        }
+    }
+}
+
+void GameModeControllerDefender::pause() {
+    GameModeControllerVerticalConstantMotion::pause();
+    ColorRocket::pauseAllRockets();
+}
+
+void GameModeControllerDefender::unpause() {
+    GameModeControllerVerticalConstantMotion::unpause();
+    ColorRocket::unpauseAllRockets();
 }
 
 void GameModeControllerDefender::powerupCountdown(float dt) {

@@ -89,6 +89,12 @@ public:
     engine::Ref<engine::GameObject> shieldPowerupPrefab;
     engine::Ref<engine::GameObject> shieldPrefab;
     engine::Ref<engine::GameObject> activeShield;
+    engine::Ref<engine::GameObject> rocketPowerupPrefab;
+    engine::Ref<engine::GameObject> rocketPrefab;
+    engine::Vec3 rocketStartOffset{0.0f, 1.0f, 0.0f};
+    engine::Ref<engine::GameObject> multiRocketPowerupPrefab;
+    // The rockets of the multi-rocket, in order; the first entry's shortest interval parts them.
+    MultiShotSettings multiRocketSettings;
     // Power-up drop chance in percent at the start and the end of the ramp.
     engine::Vec2 powerupChance{0.0f, 10.0f};
     float powerupChanceRampTime = 60.0f;
@@ -136,6 +142,11 @@ public:
         f("fireSpeedTimeoutTime", &C::fireSpeedTimeoutTime);
         f("shieldPowerupPrefab", &C::shieldPowerupPrefab);
         f("shieldPrefab", &C::shieldPrefab);
+        f("rocketPowerupPrefab", &C::rocketPowerupPrefab);
+        f("rocketPrefab", &C::rocketPrefab);
+        f("rocketStartOffset", &C::rocketStartOffset);
+        f("multiRocketPowerupPrefab", &C::multiRocketPowerupPrefab);
+        f("multiRocketSettings", &C::multiRocketSettings);
         f("powerupChance", &C::powerupChance);
         f("powerupChanceRampTime", &C::powerupChanceRampTime);
         f("powerupChanceReset", &C::powerupChanceReset);
@@ -164,6 +175,8 @@ public:
     void endlessItemSpawned(LevelItem* item) override;
     bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
+    void pause() override;
+    void unpause() override;
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ManagedUpdate() override;
     void ManagedLateUpdate() override;
@@ -207,6 +220,8 @@ public:
     void dropStar(engine::GameObject* starDropPrefab, engine::Vec3 pos);
     void triggerPowerupShield();
     void triggerPowerupLaser();
+    void triggerPowerupRocket();
+    void triggerPowerupMultiRocket();
     void powerupCountdown(float dt);
     void updateFireSpeed();
     // Holds or resumes the cruise (a boss waits ahead).
@@ -219,5 +234,15 @@ private:
     bool ballMayShoot() const;
     void choosePowerupLists();
     engine::Routine shieldRoutine(engine::Ref<engine::GameObject> shield);
+    engine::Routine multiRocketRoutine(float delay);
+    // A rocket from the pool, armed to chase the enemies ahead of the ball.
+    void armRocket(engine::GameObject* rocket);
+    // Shots that ride along over the ball (the laser beam), with their offset from it.
+    struct RidingShot {
+        engine::Ref<engine::GameObject> shot;
+        engine::Vec3 offset;
+    };
+    std::vector<RidingShot> ridingShots;
+    void moveRidingShots();
     void playHitSound(bool destroyed);
 };

@@ -13,6 +13,7 @@
 #include "framework/TimeModel.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
+#include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleAnimBase.h"
 #include "obstacles/ObstacleDamageModel.h"
 #include "play/ColorBall.h"
@@ -46,6 +47,9 @@ LevelItemEnemy::~LevelItemEnemy() {
 
 void LevelItemEnemy::enableInstance() {
     colorType = ColorModel::getRandomColorFromPreset(colorType);
+    // Its colliders name it, so rockets know what they touched.
+    for (LevelItemCollider* marker : gameObject()->getComponentsInChildren<LevelItemCollider>(true))
+        marker->parent = this;
     if (!sprite)
         sprite = gameObject()->getComponentInChildren<engine::SpriteRenderer>(true);
     updateSpriteColor();

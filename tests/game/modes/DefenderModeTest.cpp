@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -12,6 +13,7 @@
 #include "game/modes/ScriptedRun.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/defender/BallObstacleShield.h"
@@ -641,6 +643,80 @@ TEST_F(DefenderModeTest, PowerupsDropByWeightAndTimeOut) {
     d->shieldPowerupPrefab->setActive(false);
     EXPECT_FALSE(d->spawnPowerup(T::BrickPowerupGrow, {0.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(d->spawnPowerup(T::OneTimeCollect, {0.0f, 0.0f, 0.0f})) << "a kind without a template";
+}
+
+// An enemy from the level's templates, placed at a point.
+LevelItemEnemy* placeShooterEnemy(engine::Vec3 at) {
+    auto* group = engine::Templates::instantiate("defender/wave-1");
+    group->transform()->setPosition(at);
+    auto* enemy = group->getComponentInChildren<LevelItemEnemy>();
+    return enemy;
+}
+
+TEST_F(DefenderModeTest, TheRocketAndMultiRocketPowerupsChaseAndBurstOnTheEnemiesAhead) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    using T = Collectible::Type;
+    for (T kind : {T::BrickPowerupSpike, T::BrickPowerupRocket, T::MultiRocket})
+        EXPECT_NE(d->getPrefabForPowerup(kind), nullptr) << "each power-up of the mode drops";
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    const engine::Vec3 b = ball()->getPosition();
+    LevelItemEnemy* target = placeShooterEnemy(b + engine::Vec3(1.5f, 5.0f, 0.0f));
+    target->setupDelegate(d, nullptr);
+    frames(1);
+    ASSERT_FALSE(target->hasBeenDestroyed());
+
+    auto* pickup = engine::GameObject::create("rocket pickup")->addComponent<Collectible>();
+    pickup->type = T::BrickPowerupRocket;
+    d->itemCollected(pickup, ball(), nullptr);
+    ASSERT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), 1);
+    for (int i = 0; i < 120 && !target->hasBeenDestroyed(); ++i)
+        frames(1);
+    EXPECT_TRUE(target->hasBeenDestroyed()) << "the rocket found the enemy and burst on it";
+
+    // The multi-rocket's rockets leave one after another.
+    pickup->type = T::MultiRocket;
+    const int before = mode()->prefabPool->getActiveCount(d->rocketPrefab.get());
+    d->itemCollected(pickup, ball(), nullptr);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 1);
+    seconds(0.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 2);
+    seconds(0.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 3);
+
+    // Paused, the rockets hold still.
+    d->pause();
+    for (auto& r : ColorRocket::ActiveRockets::items())
+        EXPECT_TRUE(r->isPaused);
+    d->unpause();
+}
+
+TEST_F(DefenderModeTest, TheLaserBeamRidesOverTheBallAndKillsWhatItTouches) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    LevelItemEnemy* target = placeShooterEnemy(ball()->getPosition() + engine::Vec3(0.0f, 4.0f, 0.0f));
+    target->setupDelegate(d, nullptr);
+    target->isInvincibleEnemyObject = false;
+    frames(1);
+    auto* pickup = engine::GameObject::create("laser pickup")->addComponent<Collectible>();
+    pickup->type = Collectible::Type::BrickPowerupSpike;
+    d->itemCollected(pickup, ball(), nullptr);
+    engine::GameObject* prefab = d->laserSettings.bulletPrefab.get();
+    ASSERT_EQ(mode()->prefabPool->getActiveCount(prefab), 1);
+    frames(3);
+    EXPECT_TRUE(target->hasBeenDestroyed());
+    frames(30);
+    engine::GameObject* beam = engine::GameObject::find("laser-beam");
+    ASSERT_NE(beam, nullptr);
+    ASSERT_TRUE(beam->activeInHierarchy());
+    EXPECT_NEAR(beam->transform()->position().x, ball()->getPosition().x, 0.1f)
+        << "the beam rides over the ball";
+    EXPECT_GT(beam->transform()->position().y, ball()->getPosition().y);
+    seconds(1.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(prefab), 0) << "the beam is gone after a moment";
 }
 
 TEST_F(DefenderModeTest, SpeedZonesStopAndResumeTheCruiseAndABossReleasesIt) {
