@@ -201,9 +201,9 @@ def write_sounds():
     music["components"][0]["loop"] = True
     write("templates/sounds/mode-flux.json", {
         "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "collectStar": {"ref": "collectStar"},
-                        "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("collectStar", "collect-star"), music],
+        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
+                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
+        "children": [source("tapBall", "tap-control", 0.6), source("collectStar", "collect-star"), music],
     })
 
 

@@ -86,6 +86,9 @@ bool GameModeControllerFlux::dragStart(engine::GameObject*, engine::Vec3, engine
     if (activeBall->state == ColorBall::BallState::Resting)
         activeBall->cruiseTo({0.0f, 1.0f});
     levelDebugLog("framesPerTap " + std::to_string(framesPerTap));
+    // A soft click as the finger takes hold of the obstacles.
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
     return true;
 }
 

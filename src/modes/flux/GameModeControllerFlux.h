@@ -11,7 +11,7 @@ class ModeAudioModelClassic;
 // animations forward or backward.
 class GameModeControllerFlux : public GameModeController {
 public:
-    // collectStar on stars, the mode's music.
+    // tapBall when a drag takes hold, collectStar on stars, the mode's music.
     engine::Ref<ModeAudioModelClassic> audioModel;
     bool forceTutorial = false;
     engine::Ref<engine::GameObject> modeTutorialPrefab;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -95,6 +96,23 @@ TEST_F(FluxModeTest, AQuarterDragWindsTheWheelsAQuarterTurnAndStepsTheBarsEither
     dragOnce(200.0f, 200.0f, 400.0f, 700.0f);
     EXPECT_EQ(bar()->updateTicks, 0) << "an upward drag changes nothing";
     EXPECT_NEAR(wheelPart()->_nextRotation - start, 0.0f, 1e-3f);
+}
+
+TEST_F(FluxModeTest, TheDragLinesReachTheLogOnlyWithTheDebugConsoleOn) {
+    loadGame();
+    const float quarter = flux()->_quarterDragWidth;
+    for (const bool console : {false, true}) {
+        SCOPED_TRACE(console ? "console on" : "console off");
+        SettingsModel::Instance().debugConsoleEnabled = console;
+        engine::LogCapture log;
+        dragOnce(100.0f, 100.0f + quarter);
+        dragOnce(300.0f, 300.0f - quarter);
+        int lines = 0;
+        for (const auto& e : log.entries())
+            lines += e.message.find("total frames") != std::string::npos;
+        EXPECT_EQ(lines > 0, console);
+    }
+    SettingsModel::Instance().debugConsoleEnabled = false;
 }
 
 TEST_F(FluxModeTest, GrantedStepsRunTheAnimationsForwardOrBackOnePerPhysicsStep) {
