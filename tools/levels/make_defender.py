@@ -50,6 +50,8 @@ def enemy(name, x, color, hits, fire=None, face=False, boss=False, scale=1.0, y=
             {"type": "LevelItemEnemy", "size": 0, "hitsMax": hits, "colorType": color, "shouldFacePlayer": face,
              "spriteFacingDirection": 90, "isBossEnemy": boss, "shouldFire": fire is not None,
              "bullets": [fire] if fire else []},
+            # Names the enemy to what touches its collider (rockets burst on it).
+            {"type": "LevelItemCollider"},
         ],
     }
     return node
@@ -72,6 +74,13 @@ WAVES = {
     "aimer-3": ([-1.8, 0.0, 1.8], 3, (2.0, 3.0), True),
 }
 WAVE_SIZE = 3.0
+# Ambushes: enemies that hold their fire until the ball crosses the line below them, when their warning
+# rings light up.
+AMBUSHES = {
+    "ambush-2": ([-1.5, 1.5], 3, (1.0, 1.6), False),
+    "ambush-3": ([-1.8, 0.0, 1.8], 3, (1.2, 1.9), True),
+}
+AMBUSH_LINE = -3.5
 
 
 def container(name, size, children, colors=False):
@@ -91,6 +100,26 @@ def wave_template(name):
     return container(name, WAVE_SIZE, children)
 
 
+def ambush_template(name):
+    xs, hits, rate, aim = AMBUSHES[name]
+    children = []
+    for i, x in enumerate(xs):
+        node = enemy(f"enemy {i}", x, RANDOM, hits, schedule(rate, 4.0, aim), face=aim)
+        warn_id = f"warn-{i}"
+        node["children"] = [{"name": "warning", "id": warn_id, "active": False, "transform": {"scale": [1.5, 1.5, 1]},
+                             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-ring.shape.json"},
+                                             "color": "#FF5A5AB0", "sortingOrder": 1}]}]
+        lie = node["components"][3]
+        lie["waitForTrigger"] = True
+        lie["unhideWhenTriggered"] = [{"ref": warn_id}]
+        children.append(node)
+    line = {"name": "ambush line", "layer": OBSTACLE_LAYER, "transform": {"position": [0, AMBUSH_LINE, 0]},
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [9, 0.4]},
+                           {"type": "ObstacleAnimTrigger",
+                            "triggeredDelegateTargets": [{"ref": c["id"]} for c in children]}]}
+    return container(name, WAVE_SIZE, children + [line])
+
+
 BOSS_SIZE = 8.0
 
 
@@ -103,6 +132,11 @@ def boss_template():
     boss = enemy("boss", 0.0, RANDOM, 14, schedule((0.9, 1.4), 4.5, True), face=True, boss=True, scale=2.2,
                  y=6.0)
     boss["components"][1]["radius"] = 0.5
+    # What is left of it once destroyed.
+    boss["children"] = [{"name": "wreck", "id": "wreck", "active": False, "transform": {"scale": [1.2, 1.2, 1]},
+                         "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-ring.shape.json"},
+                                         "color": "#8A93B880", "sortingOrder": 1}]}]
+    boss["components"][3]["unhideWhenBroken"] = {"ref": "wreck"}
     escorts = [enemy(f"escort {i}", x, RANDOM, 3, schedule((1.6, 2.4), 4.0), y=5.0) for i, x in
                enumerate([-2.4, 2.4])]
     boss["components"][3]["linkedObjects"] = [{"ref": e["id"]} for e in escorts]
@@ -114,7 +148,63 @@ POWERUPS = {
     5: ("shield", "#7FE0FF"),
     7: ("fire-speed", "#FFB347"),
     9: ("multishot", "#B8FF6A"),
+    11: ("laser", "#FF6AD5"),
+    14: ("rocket", "#FF8A3D"),
+    29: ("multi-rocket", "#FFD23D"),
 }
+
+
+def rocket_template():
+    """A homing rocket: it chases the nearest enemy ahead of the ball and bursts on it (or when its fuse
+    runs out), killing every enemy in the blast."""
+    return {
+        "name": "rocket",
+        "layer": BALL_LAYER,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+            {"type": "ObstacleDamageModel", "forceKill": True, "damage": 4},
+            {"type": "ColorRocket", "motionStyle": 1, "targetType": 1, "moveSpeedMinMax": [5, 10],
+             "turnSpeed": 0.12, "accelerationRate": 10, "enemyCheckRadius": 9, "trackTargetsAheadOfTarget": True,
+             "fuseTimeLength": 2.5, "explosionStyle": 0, "explosionRadius": 1.5, "explosionDisableDelay": 0.5,
+             "rocketParent": {"ref": "rocket-body"}, "explosionParent": {"ref": "rocket-blast"}},
+        ],
+        "children": [
+            {"name": "body", "id": "rocket-body", "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/defender-rocket.shape.json"},
+                 "color": "#FF8A3D", "sortingOrder": 4},
+                {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": True}]},
+            {"name": "blast", "id": "rocket-blast", "active": False, "components": [
+                {"type": "CircleCollider2D", "radius": 1.5, "isTrigger": True}],
+             "children": [{"name": "glow", "transform": {"scale": [3, 3, 1]}, "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/fx-disc.shape.json"},
+                  "color": "#FFB35A90", "sortingOrder": 5}]}]},
+        ],
+    }
+
+
+LASER_LENGTH = 14.0
+
+
+def laser_template():
+    """The laser power-up's beam: it stands over the ball for a moment and kills every enemy it
+    touches."""
+    return {
+        "name": "laser-beam",
+        "layer": BALL_LAYER,
+        "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/defender-laser.shape.json"},
+             "color": "#FF6AD5C0", "sortingOrder": 4},
+            {"type": "BoxCollider2D", "size": [0.4, LASER_LENGTH], "isTrigger": True},
+            {"type": "Rigidbody2D", "bodyType": 1, "gravityScale": 0},
+            {"type": "ObstacleDamageModel", "forceKill": True, "damage": 4},
+            {"type": "DisableFuse", "defaultFuse": 1.0},
+        ],
+    }
+
+
+def rocket_shot(x, y):
+    return {"bulletPrefab": {"template": "defender/rocket"}, "bulletType": 1, "bulletSpeed": 0,
+            "bulletFireRateRange": [0.15, 0.15], "bulletStartOffset": [x, y, 0]}
 
 
 def powerup_template(kind):
@@ -204,6 +294,14 @@ def specials():
     })
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
+    write("sprites/defender-rocket.shape.json", {"kind": "rounded-rectangle", "width": 0.18, "height": 0.5,
+                                                  "cornerRadius": 0.09})
+    write("sprites/defender-laser.shape.json", {"kind": "rounded-rectangle", "width": 0.3,
+                                                 "height": LASER_LENGTH, "cornerRadius": 0.15})
+    write("templates/defender/rocket.json", rocket_template())
+    write("templates/defender/laser-beam.json", laser_template())
+    for name in AMBUSHES:
+        write(f"templates/defender/{name}.json", ambush_template(name))
     write("templates/defender/boss.json", boss_template())
     write("sprites/defender-shield.shape.json", {"kind": "circle", "radius": 0.3})
     write("templates/defender/shield.json", shield_template())
@@ -215,7 +313,7 @@ def specials():
 
 
 ENDLESS = {"wave-1": (0, 10), "wave-2": (0, 10), "wave-3": (5, 20), "shooter-1": (3, 15), "shooter-2": (10, 25),
-           "aimer-1": (15, 30), "aimer-3": (25, 40)}
+           "aimer-1": (15, 30), "aimer-3": (25, 40), "ambush-2": (12, 28), "ambush-3": (22, 38)}
 
 
 def catalogue():
@@ -241,7 +339,7 @@ def catalogue():
         "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
         "collectibles": [special("star")],
         # The boss and the power-up stretches come only by level files and the endless countdowns.
-        "obstacles": [wave_entry(n) for n in WAVES] + [special("boss")] +
+        "obstacles": [wave_entry(n) for n in list(WAVES) + list(AMBUSHES)] + [special("boss")] +
                      [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()],
     }
     write("templates/catalogs/defender.json", {"name": "Defender Catalog", "components": [component]})
@@ -249,8 +347,8 @@ def catalogue():
 
 TIER_POOLS = {
     "easy": ["wave-1", "wave-1", "wave-2", "wave-3", "shooter-1"],
-    "medium": ["wave-2", "wave-3", "shooter-1", "shooter-2", "aimer-1"],
-    "hard": ["wave-3", "shooter-2", "aimer-1", "aimer-3", "aimer-3"],
+    "medium": ["wave-2", "wave-3", "shooter-1", "shooter-2", "aimer-1", "ambush-2"],
+    "hard": ["wave-3", "shooter-2", "aimer-1", "aimer-3", "aimer-3", "ambush-2", "ambush-3"],
 }
 
 
@@ -288,6 +386,31 @@ def side_shot(x, angle):
 def endless_row(template):
     return {"obstacleStarModulus": 0, "obstacleItemModulus": 0, "prefabs": [{"template": template}],
             "repeats": 1000}
+
+
+def starfield():
+    """Rows of faint stars behind the play: the field follows the camera and its rows drift down through
+    the view, slower while a boss holds the cruise."""
+    rng = random.Random("defender-starfield")
+    rows = []
+    for i in range(12):
+        stars = []
+        for _ in range(3):
+            size = rng.choice([0.6, 0.8, 1.0, 1.4])
+            stars.append({"name": "star", "transform": {
+                "position": [round(rng.uniform(-3.8, 3.8), 2), round(rng.uniform(-0.7, 0.7), 2), 0],
+                "scale": [size, size, 1]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/launch-backdrop-dot.shape.json"},
+                 "color": "#DDE6FF" + rng.choice(["66", "99", "CC"]), "sortingOrder": -60}]})
+        rows.append({"name": f"row {i}", "children": stars})
+    drift = {"name": "drift", "id": "starfield-drift", "components": [{
+        "type": "ObstaclePathMover", "pathType": 9, "moveScale": [0, -9], "moveScaleMax": [0, -9],
+        "radiusCycleEasy": [0, 0], "radiusCycleMed": [0, 0], "radiusCycleHard": [0, 0], "animReflected": False,
+        "startingOffset": 0, "waitToTrigger": True, "cycleTimeEasy": [7, 7], "cycleTimeMed": [7, 7],
+        "cycleTimeHard": [7, 7]}], "children": rows}
+    return {"name": "starfield", "id": "starfield", "components": [
+        {"type": "ObstacleTargetFollow", "moveType": 3, "resetToTargetPos": True, "enabledOnAwake": False}],
+        "children": [drift]}
 
 
 def mode_template(catalog):
@@ -328,9 +451,19 @@ def mode_template(catalog):
                 "shieldPowerupPrefab": {"template": "defender/powerup-shield"},
                 "multishotPowerupPrefab": {"template": "defender/powerup-multishot"},
                 "fireSpeedPowerupPrefab": {"template": "defender/powerup-fire-speed"},
+                "laserPowerupPrefab": {"template": "defender/powerup-laser"},
+                "laserSettings": {"bulletPrefab": {"template": "defender/laser-beam"}, "bulletType": 2,
+                                  "bulletSpeed": 0, "bulletFireRateRange": [1, 1], "shouldParentUnderSpawner": True,
+                                  "bulletStartOffset": [0, LASER_LENGTH / 2 + 0.3, 0]},
+                "rocketPowerupPrefab": {"template": "defender/powerup-rocket"},
+                "rocketPrefab": {"template": "defender/rocket"},
+                "rocketStartOffset": [0, 0.6, 0],
+                "multiRocketPowerupPrefab": {"template": "defender/powerup-multi-rocket"},
+                "multiRocketSettings": {"multiShotPowerupsNeededToActivate": 1, "bulletSettings": [
+                    rocket_shot(-0.5, 0.5), rocket_shot(0.0, 0.7), rocket_shot(0.5, 0.5)]},
                 "fireSpeedIncreaseSteps": [1.5, 2.0],
-                "randomPowerups": [5, 7, 9],
-                "randomWeights": [2, 2, 3],
+                "randomPowerups": [5, 7, 9, 11, 14, 29],
+                "randomWeights": [2, 2, 3, 2, 2, 1],
                 "powerupChance": [4, 18],
                 "switcherEndlessSchedule": [endless_row("classic/switch-4")],
                 "switcherItemModulusRange": [4, 7],
@@ -339,6 +472,8 @@ def mode_template(catalog):
                 "powerupsEndlessSchedule": [endless_row(f"defender/powerup-item-{name}")
                                             for name, _ in POWERUPS.values()],
                 "powerupItemModulusRange": [6, 10],
+                "starfieldFollow": {"ref": "starfield"},
+                "starfieldPathMover": {"ref": "starfield-drift"},
             },
             {
                 "type": "ModeLevelCatalog",
@@ -348,7 +483,7 @@ def mode_template(catalog):
                 "hardLevels": catalog["hard"],
             },
         ],
-        "children": [{"template": "sounds/mode-defender", "id": "sounds"}],
+        "children": [{"template": "sounds/mode-defender", "id": "sounds"}, starfield()],
     })
 
 

@@ -17,6 +17,8 @@ struct BulletSettings {
     engine::Vec3 bulletStartOffset;
     float bulletStartAngle = 0.0f;
     engine::Vec3 bulletStartDirection{0.0f, 1.0f, 0.0f};
+    // The shot rides along under its spawner (the laser beam over the ball).
+    bool shouldParentUnderSpawner = false;
     // Fires once per reset.
     bool singleShot = false;
     // Aims the shot at the ball, turned at most this far from straight down.
@@ -37,6 +39,7 @@ struct BulletSettings {
         f("bulletStartOffset", &BulletSettings::bulletStartOffset);
         f("bulletStartAngle", &BulletSettings::bulletStartAngle);
         f("bulletStartDirection", &BulletSettings::bulletStartDirection);
+        f("shouldParentUnderSpawner", &BulletSettings::shouldParentUnderSpawner);
         f("singleShot", &BulletSettings::singleShot);
         f("trackingFire", &BulletSettings::trackingFire);
         f("trackingFireMaxAngle", &BulletSettings::trackingFireMaxAngle);

@@ -9,7 +9,9 @@
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/Extensions.h"
@@ -18,6 +20,7 @@
 #include "framework/TimeModel.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
@@ -28,17 +31,22 @@
 #include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
 #include "obstacles/ObstacleDamageModel.h"
+#include "obstacles/ObstaclePathMover.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerDefender);
 
 namespace {
 float playerDelta() {
     return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
+}
+float levelDelta() {
+    return TimeModel::Instance().deltaTime(TimeModel::Channel::Level);
 }
 float levelTime() {
     return TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level);
@@ -94,6 +102,43 @@ void GameModeControllerDefender::activate(IGameControllerDelegate* delegate, Pri
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
 }
 
+void GameModeControllerDefender::assignCamera(PrismhopCamera* camera) {
+    GameModeControllerVerticalConstantMotion::assignCamera(camera);
+    if (starfieldFollow && camera) {
+        starfieldFollow->targetObject = camera->gameObject();
+        starfieldFollow->setChasing(true);
+    }
+}
+
+void GameModeControllerDefender::trackBall(bool firstBall) {
+    GameModeControllerVerticalConstantMotion::trackBall(firstBall);
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+    // A longer trail shows the steering.
+    engine::TrailRenderer* trail =
+        activeBall->trail ? activeBall->trail->getComponentInChildren<engine::TrailRenderer>(true) : nullptr;
+    if (!trail)
+        trail = activeBall->modeTrail.get();
+    if (trail)
+        trail->time = 0.8f;
+}
+
+void GameModeControllerDefender::setStarfieldSpeed(float speed) {
+    if (starfieldPathMover)
+        starfieldPathMover->setSpeed(speed);
+}
+
+void GameModeControllerDefender::resetStarfield() {
+    if (starfieldFollow)
+        starfieldFollow->reset();
+    if (starfieldPathMover) {
+        starfieldPathMover->reset();
+        starfieldPathMover->setSpeed(1.0f);
+    }
+}
+
 void GameModeControllerDefender::reset() {
     GameModeControllerVerticalConstantMotion::reset();
     if (prefabPool)
@@ -106,6 +151,7 @@ void GameModeControllerDefender::reset() {
     LevelItemEnemy::respawnAll();
     LevelItemDefender::setAllAnimationsOverride(true);
     TriggerModeEvent::resetAll();
+    resetStarfield();
     multishotActiveCount = 0;
     fireSpeedCollected = 0;
     currFireSpeedMultiplyer = 1.0f;
@@ -197,6 +243,8 @@ bool GameModeControllerDefender::dragStart(engine::GameObject*, engine::Vec3, en
         const engine::Vec3 d = ballDir();
         activeBall->cruiseTo({d.x, d.y});
         LevelItemDefender::setAllAnimationsOverride(false);
+        if (starfieldPathMover)
+            starfieldPathMover->doTrigger();
     }
     spawnTapFX(activeBall.get());
     if (ballShouldMove)
@@ -219,6 +267,7 @@ bool GameModeControllerDefender::dragUpdate(engine::GameObject*, engine::Vec3, e
 
 void GameModeControllerDefender::setBallMoving(bool moving) {
     ballShouldMove = moving;
+    setStarfieldSpeed(moving ? 1.0f : 0.2f);
     if (!activeBall)
         return;
     activeBall->setSlideSpeed(moving ? ballSpeed() : 0.0f);
@@ -235,11 +284,13 @@ void GameModeControllerDefender::ballEnteredModeTrigger(IColorBall* ball, Trigge
     const auto value = static_cast<float>(trigger->eventValue);
     if (name == "defender-speed-stop") {
         ballShouldMove = false;
+        setStarfieldSpeed(0.2f);
         if (activeBall)
             activeBall->setSlideSpeed(value);
     } else if (name == "defender-speed-resume") {
         // The speed comes back with the next drag start.
         ballShouldMove = true;
+        setStarfieldSpeed(1.0f);
     } else if (name == "defender-speed-change") {
         ballShouldMove = true;
         if (activeBall)
@@ -299,6 +350,12 @@ void GameModeControllerDefender::itemCollected(Collectible* item, ColorBall* bal
     case T::BrickPowerupSpike:
         triggerPowerupLaser();
         break;
+    case T::BrickPowerupRocket:
+        triggerPowerupRocket();
+        break;
+    case T::MultiRocket:
+        triggerPowerupMultiRocket();
+        break;
     default:
         return;
     }
@@ -344,19 +401,38 @@ void GameModeControllerDefender::continueGame(LevelItem* hitObstacle) {
     } else {
         LevelItemDefender::disableAllEnemiesBelowPoint(lastSafePos);
     }
+    resetStarfield();
     LevelItemDefender::setAllAnimationsOverride(true);
     ballShouldMove = true;
 }
 
 // ---- frames ----
 
+void GameModeControllerDefender::moveRidingShots() {
+    std::erase_if(ridingShots, [](const RidingShot& r) { return !r.shot || !r.shot->activeInHierarchy(); });
+    if (!activeBall)
+        return;
+    for (const RidingShot& r : ridingShots)
+        if (auto* body = r.shot->getComponent<engine::Rigidbody2D>()) {
+            const engine::Vec3 at = activeBall->getPosition() + r.offset;
+            body->movePosition({at.x, at.y});
+        }
+}
+
 void GameModeControllerDefender::ManagedUpdate() {
     GameModeControllerVerticalConstantMotion::ManagedUpdate();
+    moveRidingShots();
     updateFireModeManagedUpdate();
     powerupCountdown(playerDelta());
 }
 
 void GameModeControllerDefender::ManagedLateUpdate() {
+    // The star field is driven here, after the camera has moved; it waits for the first drag.
+    if (starfieldFollow && starfieldFollow->gameObject()->activeInHierarchy())
+        starfieldFollow->performManualUpdate();
+    if (starfieldPathMover && starfieldPathMover->inRange && levelDelta() > 0.0f &&
+        starfieldPathMover->gameObject()->activeInHierarchy())
+        starfieldPathMover->advanceByTime(levelDelta());
     float delay = 0.0f;
     for (LevelItemEnemy* enemy : killEnemies) {
         if (!isActiveEnemy(enemy))
@@ -598,14 +674,45 @@ void GameModeControllerDefender::fireBullet(BulletSettings& settings) {
     if (!bullet)
         return;
     bullet->setLayer(LayerModel::GameBalls);
-    bullet->transform()->setPosition(activeBall->getPosition() +
-                                     transform()->transformDirection(settings.bulletStartOffset));
+    if (settings.shouldParentUnderSpawner) {
+        if (auto* body = bullet->getComponent<engine::Rigidbody2D>()) {
+            // A body drives its object: the mode moves it along with the ball instead.
+            const engine::Vec3 at = activeBall->getPosition() + settings.bulletStartOffset;
+            body->setPosition({at.x, at.y});
+            ridingShots.push_back({bullet, settings.bulletStartOffset});
+        } else {
+            // Rides along over the ball, whatever the ball's scale.
+            engine::Transform* ball = activeBall->transform();
+            const float scale = ball->localScale().x != 0.0f ? 1.0f / ball->localScale().x : 1.0f;
+            bullet->transform()->setParent(ball, false);
+            bullet->transform()->setLocalScale({scale, scale, scale});
+            bullet->transform()->setLocalPosition(settings.bulletStartOffset);
+        }
+    } else {
+        bullet->transform()->setPosition(activeBall->getPosition() +
+                                         transform()->transformDirection(settings.bulletStartOffset));
+    }
     // The ball rolls as it steers; its shots keep the mode's own axes.
-    bullet->transform()->setLocalEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
+    if (settings.shouldParentUnderSpawner)
+        bullet->transform()->setEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
+    else
+        bullet->transform()->setLocalEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
     if (auto* shot = bullet->getComponent<ColorProjectile>()) {
         shot->colorType = activeBall->getColorType();
         shot->fireProjectile(settings.bulletStartDirection, settings.bulletSpeed);
     }
+    if (bullet->getComponent<ColorRocket>())
+        armRocket(bullet);
+}
+
+void GameModeControllerDefender::armRocket(engine::GameObject* rocket) {
+    auto* r = rocket ? rocket->getComponent<ColorRocket>() : nullptr;
+    if (!r)
+        return;
+    r->bulletDelegate = this;
+    r->setTrackingAheadTarget(activeBall ? activeBall->transform() : nullptr);
+    r->trackTargetsAheadOfTarget = true;
+    r->reset();
 }
 
 int GameModeControllerDefender::getTotalBulletsCount() const {
@@ -697,6 +804,10 @@ engine::GameObject* GameModeControllerDefender::getPrefabForPowerup(Collectible:
     case T::BrickPowerupFast:
         // The mode carries a fire-speed template: the drops use it.
         return fireSpeedPowerupPrefab.get();
+    case T::BrickPowerupRocket:
+        return rocketPowerupPrefab.get();
+    case T::MultiRocket:
+        return multiRocketPowerupPrefab.get();
     default:
         return nullptr;
     }
@@ -762,6 +873,46 @@ void GameModeControllerDefender::triggerPowerupLaser() {
     fireBullet(laserSettings);
     if (audioModel && audioModel->powerupLaserFired)
         audioModel->Play(audioModel->powerupLaserFired.get());
+}
+
+void GameModeControllerDefender::triggerPowerupRocket() {
+    if (!rocketPrefab || !activeBall)
+        return;
+    engine::GameObject* rocket = spawnPooled(rocketPrefab.get());
+    if (!rocket)
+        return;
+    rocket->setLayer(LayerModel::GameBalls);
+    rocket->transform()->setPosition(activeBall->getPosition() + rocketStartOffset);
+    armRocket(rocket);
+}
+
+void GameModeControllerDefender::triggerPowerupMultiRocket() {
+    if (multiRocketSettings.bulletSettings.empty() || !activeBall)
+        return;
+    startRoutine(multiRocketRoutine(multiRocketSettings.bulletSettings.front().bulletFireRateRange.x));
+}
+
+engine::Routine GameModeControllerDefender::multiRocketRoutine(float delay) {
+    for (size_t i = 0; i < multiRocketSettings.bulletSettings.size(); ++i) {
+        if (!gameActive)
+            co_return;
+        fireBullet(multiRocketSettings.bulletSettings[i]);
+        // Without a delay every rocket leaves in the same frame.
+        for (float left = delay; left > 0.0f && i + 1 < multiRocketSettings.bulletSettings.size();) {
+            co_await engine::nextFrame();
+            left -= playerDelta();
+        }
+    }
+}
+
+void GameModeControllerDefender::pause() {
+    GameModeControllerVerticalConstantMotion::pause();
+    ColorRocket::pauseAllRockets();
+}
+
+void GameModeControllerDefender::unpause() {
+    GameModeControllerVerticalConstantMotion::unpause();
+    ColorRocket::unpauseAllRockets();
 }
 
 void GameModeControllerDefender::powerupCountdown(float dt) {

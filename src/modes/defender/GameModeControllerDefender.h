@@ -9,6 +9,8 @@
 
 class AlertDialog;
 class ModeAudioModelDefender;
+class ObstaclePathMover;
+class ObstacleTargetFollow;
 
 // The vertical shooter: the ball cruises up through the level's enemy groups, steered by dragging,
 // and fires in one of five styles. Destroyed enemies drop stars, with a chance that rises after every
@@ -34,6 +36,10 @@ public:
     engine::Ref<engine::GameObject> tutorialParent;
     engine::Ref<engine::GameObject> modeTutorialPrefab;
     engine::Ref<AlertDialog> modeTutorial;
+    // The star field behind the play: it follows the camera, and its stars drift down at a speed
+    // that follows the ball's stops.
+    engine::Ref<ObstacleTargetFollow> starfieldFollow;
+    engine::Ref<ObstaclePathMover> starfieldPathMover;
     std::vector<EndlessObstacleScheduleEntry> switcherEndlessSchedule;
     engine::Vec2 switcherItemModulusRange{0.0f, 0.0f};
     std::vector<EndlessObstacleScheduleEntry> bossesEndlessSchedule;
@@ -83,6 +89,12 @@ public:
     engine::Ref<engine::GameObject> shieldPowerupPrefab;
     engine::Ref<engine::GameObject> shieldPrefab;
     engine::Ref<engine::GameObject> activeShield;
+    engine::Ref<engine::GameObject> rocketPowerupPrefab;
+    engine::Ref<engine::GameObject> rocketPrefab;
+    engine::Vec3 rocketStartOffset{0.0f, 1.0f, 0.0f};
+    engine::Ref<engine::GameObject> multiRocketPowerupPrefab;
+    // The rockets of the multi-rocket, in order; the first entry's shortest interval parts them.
+    MultiShotSettings multiRocketSettings;
     // Power-up drop chance in percent at the start and the end of the ramp.
     engine::Vec2 powerupChance{0.0f, 10.0f};
     float powerupChanceRampTime = 60.0f;
@@ -98,6 +110,8 @@ public:
         f("audioModel", &C::audioModel);
         f("forceTutorial", &C::forceTutorial);
         f("modeTutorialPrefab", &C::modeTutorialPrefab);
+        f("starfieldFollow", &C::starfieldFollow);
+        f("starfieldPathMover", &C::starfieldPathMover);
         f("switcherEndlessSchedule", &C::switcherEndlessSchedule);
         f("switcherItemModulusRange", &C::switcherItemModulusRange);
         f("bossesEndlessSchedule", &C::bossesEndlessSchedule);
@@ -128,6 +142,11 @@ public:
         f("fireSpeedTimeoutTime", &C::fireSpeedTimeoutTime);
         f("shieldPowerupPrefab", &C::shieldPowerupPrefab);
         f("shieldPrefab", &C::shieldPrefab);
+        f("rocketPowerupPrefab", &C::rocketPowerupPrefab);
+        f("rocketPrefab", &C::rocketPrefab);
+        f("rocketStartOffset", &C::rocketStartOffset);
+        f("multiRocketPowerupPrefab", &C::multiRocketPowerupPrefab);
+        f("multiRocketSettings", &C::multiRocketSettings);
         f("powerupChance", &C::powerupChance);
         f("powerupChanceRampTime", &C::powerupChanceRampTime);
         f("powerupChanceReset", &C::powerupChanceReset);
@@ -139,6 +158,8 @@ public:
     void init() override;
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    void assignCamera(PrismhopCamera* camera) override;
+    void trackBall(bool firstBall) override;
     void beginGame() override;
     void setupLayoutDelegate() override;
     void setupCameraBuffer() override;
@@ -154,6 +175,8 @@ public:
     void endlessItemSpawned(LevelItem* item) override;
     bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
+    void pause() override;
+    void unpause() override;
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ManagedUpdate() override;
     void ManagedLateUpdate() override;
@@ -197,14 +220,29 @@ public:
     void dropStar(engine::GameObject* starDropPrefab, engine::Vec3 pos);
     void triggerPowerupShield();
     void triggerPowerupLaser();
+    void triggerPowerupRocket();
+    void triggerPowerupMultiRocket();
     void powerupCountdown(float dt);
     void updateFireSpeed();
     // Holds or resumes the cruise (a boss waits ahead).
     void setBallMoving(bool moving);
+    // The star field's drift speed: 1 while cruising, slower while held.
+    void setStarfieldSpeed(float speed);
+    void resetStarfield();
 
 private:
     bool ballMayShoot() const;
     void choosePowerupLists();
     engine::Routine shieldRoutine(engine::Ref<engine::GameObject> shield);
+    engine::Routine multiRocketRoutine(float delay);
+    // A rocket from the pool, armed to chase the enemies ahead of the ball.
+    void armRocket(engine::GameObject* rocket);
+    // Shots that ride along over the ball (the laser beam), with their offset from it.
+    struct RidingShot {
+        engine::Ref<engine::GameObject> shot;
+        engine::Vec3 offset;
+    };
+    std::vector<RidingShot> ridingShots;
+    void moveRidingShots();
     void playHitSound(bool destroyed);
 };

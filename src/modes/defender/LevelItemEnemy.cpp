@@ -13,6 +13,8 @@
 #include "framework/TimeModel.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
+#include "obstacles/LevelItemCollider.h"
+#include "obstacles/ObstacleAnimBase.h"
 #include "obstacles/ObstacleDamageModel.h"
 #include "play/ColorBall.h"
 #include "stage/PrismhopCamera.h"
@@ -45,11 +47,16 @@ LevelItemEnemy::~LevelItemEnemy() {
 
 void LevelItemEnemy::enableInstance() {
     colorType = ColorModel::getRandomColorFromPreset(colorType);
+    // Its colliders name it, so rockets know what they touched.
+    for (LevelItemCollider* marker : gameObject()->getComponentsInChildren<LevelItemCollider>(true))
+        marker->parent = this;
     if (!sprite)
         sprite = gameObject()->getComponentInChildren<engine::SpriteRenderer>(true);
     updateSpriteColor();
     addOnce(AllEnemies, this);
     addOnce(ActiveEnemies, this);
+    if (waitForTrigger)
+        canFire = false;
 }
 
 void LevelItemEnemy::disableInstance() {
@@ -82,14 +89,49 @@ void LevelItemEnemy::reset() {
     LevelItem::reset();
     resetContacts();
     updateColors();
-    canFire = true;
+    canFire = !waitForTrigger;
     for (BulletSettings& b : bullets)
         b.reset();
 }
 
+void LevelItemEnemy::doTrigger() {
+    if (!hasBeenDestroyed())
+        canFire = true;
+    for (auto& shown : unhideWhenTriggered)
+        if (shown)
+            Extensions::Activate(shown.get());
+}
+
+void LevelItemEnemy::enableFiring(bool enabled) {
+    if (enabled && waitForTrigger && !canFire)
+        return;
+    canFire = enabled;
+}
+
+void LevelItemEnemy::showBrokenStage() {
+    if (!unhideWhenBroken)
+        return;
+    Extensions::Activate(unhideWhenBroken.get());
+    for (ObstacleAnimBase* anim : unhideWhenBroken->getComponentsInChildren<ObstacleAnimBase>(true)) {
+        anim->reset();
+        if (anim->waitToTrigger)
+            anim->doTrigger();
+    }
+    // A second stage takes over the first one's delegates and starts fresh.
+    if (auto* next = unhideWhenBroken->getComponent<LevelItemEnemy>(); next && next != this) {
+        next->setupDelegate(bulletDelegate, gameDelegate);
+        next->reset();
+    }
+}
+
 void LevelItemEnemy::resetContacts() {
     hitsTaken = 0;
-    setSpriteShown(true);
+    setSpriteShown(!dontActivateOnReset);
+    if (unhideWhenBroken && unhideWhenBroken.get() != gameObject())
+        Extensions::Deactivate(unhideWhenBroken.get());
+    for (auto& shown : unhideWhenTriggered)
+        if (shown)
+            Extensions::Deactivate(shown.get());
     for (auto& linked : linkedObjects) {
         if (!linked)
             continue;
@@ -98,7 +140,7 @@ void LevelItemEnemy::resetContacts() {
         // reset one another for ever.
         if (auto* enemy = linked->getComponent<LevelItemEnemy>(); enemy && enemy != this) {
             enemy->hitsTaken = 0;
-            enemy->canFire = true;
+            enemy->canFire = !enemy->waitForTrigger;
             enemy->setSpriteShown(true);
         }
     }
@@ -187,8 +229,18 @@ void LevelItemEnemy::onTriggerEnter2D(engine::Collider2D* other) {
             bulletDelegate->bulletHitEnemy(shot, this, false);
         return;
     }
-    if (auto* dmg = go->getComponentInParent<ObstacleDamageModel>(); dmg && bulletDelegate)
-        bulletDelegate->enemyDamaged(this, dmg);
+    auto* dmg = go->getComponentInParent<ObstacleDamageModel>();
+    if (!dmg || !bulletDelegate)
+        return;
+    // Another enemy's damage model hurts this one only when that enemy is scenery and this one not.
+    LevelItemEnemy* carrier = go->getComponent<LevelItemEnemy>();
+    if (!carrier)
+        carrier = go->getComponentInChildren<LevelItemEnemy>();
+    if (!carrier)
+        carrier = go->getComponentInParent<LevelItemEnemy>();
+    if (carrier && (carrier == this || isEnvironmentalEnemyObject || !carrier->isEnvironmentalEnemyObject))
+        return;
+    bulletDelegate->enemyDamaged(this, dmg);
 }
 
 bool LevelItemEnemy::addHit(bool kill, int damage) {
@@ -285,4 +337,5 @@ void LevelItemEnemy::checkSettings() {
 
 void LevelItemEnemy::forceKill() {
     setSpriteShown(false);
+    showBrokenStage();
 }

@@ -5,6 +5,7 @@
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "modes/defender/BulletSettings.h"
+#include "obstacles/ITriggeredDelegate.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -13,8 +14,9 @@ class IBulletCollideGameDelegate;
 class IGameControllerDelegate;
 
 // A coloured enemy of the shooter: takes hits until its maximum, fires its schedules while allowed,
-// may turn to face the ball, and takes its linked objects down with it.
-class LevelItemEnemy : public LevelItem {
+// may turn to face the ball, and takes its linked objects down with it. An enemy can hold its fire
+// until an animation trigger fires it, show objects when triggered and a second stage when broken.
+class LevelItemEnemy : public LevelItem, public ITriggeredDelegate {
 public:
     enum class SpriteFacingDirection : int32_t { Up = 270, Down = 90, Left = 180, Right = 0 };
 
@@ -24,12 +26,22 @@ public:
 
     engine::Ref<engine::SpriteRenderer> sprite;
     SpriteFacingDirection spriteFacingDirection = SpriteFacingDirection::Right;
+    // Shown when the enemy is destroyed (a wreck, or a second-stage enemy).
+    engine::Ref<engine::GameObject> unhideWhenBroken;
+    // A reset leaves the sprite hidden (it comes with a trigger or a first stage).
+    bool dontActivateOnReset = false;
+    // Shown when the enemy is triggered, hidden at a reset.
+    std::vector<engine::Ref<engine::GameObject>> unhideWhenTriggered;
     int hitsMax = 4;
     int hitsTaken = 0;
     bool forcePowerup = false;
     // Kinds a drop is chosen from; empty: the mode's random table.
     std::vector<Collectible::Type> limitPowerupTypes;
     bool isInvincibleEnemyObject = false;
+    // Part of the scenery: its damage model hurts the ordinary enemies it touches.
+    bool isEnvironmentalEnemyObject = false;
+    // Holds its fire until an animation trigger fires it.
+    bool waitForTrigger = false;
     bool shouldFire = false;
     bool canFire = true;
     std::vector<BulletSettings> bullets;
@@ -46,10 +58,15 @@ public:
         LevelItem::fields(f);
         f("sprite", &LevelItemEnemy::sprite);
         f("spriteFacingDirection", &LevelItemEnemy::spriteFacingDirection);
+        f("unhideWhenBroken", &LevelItemEnemy::unhideWhenBroken);
+        f("dontActivateOnReset", &LevelItemEnemy::dontActivateOnReset);
+        f("unhideWhenTriggered", &LevelItemEnemy::unhideWhenTriggered);
         f("hitsMax", &LevelItemEnemy::hitsMax);
         f("forcePowerup", &LevelItemEnemy::forcePowerup);
         f("limitPowerupTypes", &LevelItemEnemy::limitPowerupTypes);
         f("isInvincibleEnemyObject", &LevelItemEnemy::isInvincibleEnemyObject);
+        f("isEnvironmentalEnemyObject", &LevelItemEnemy::isEnvironmentalEnemyObject);
+        f("waitForTrigger", &LevelItemEnemy::waitForTrigger);
         f("shouldFire", &LevelItemEnemy::shouldFire);
         f("bullets", &LevelItemEnemy::bullets);
         f("shouldFacePlayer", &LevelItemEnemy::shouldFacePlayer);
@@ -80,6 +97,10 @@ public:
     // Hides the enemy once the mode has counted it destroyed.
     void forceKill();
     void pauseEnemy(bool paused) { enemyPaused = paused; }
+    // An animation trigger fired: a standing enemy may fire, and its triggered objects show.
+    void doTrigger() override;
+    // Enabling is ignored while the enemy still waits for its trigger.
+    void enableFiring(bool enabled);
     // The colour, and the forced colour too when asked; the sprite follows.
     void setColorType(ColorModel::Preset color, bool overrideEndlessForceSwitch);
     // Hidden before a continue: the ball has passed it already.
@@ -94,4 +115,5 @@ public:
 private:
     void fire(BulletSettings& settings);
     void setSpriteShown(bool shown);
+    void showBrokenStage();
 };

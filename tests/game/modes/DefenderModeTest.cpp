@@ -3,13 +3,17 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/ColorRocket.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/defender/BallObstacleShield.h"
@@ -18,8 +22,12 @@
 #include "modes/defender/LevelCompositionDelegateDefender.h"
 #include "modes/defender/LevelItemDefender.h"
 #include "modes/defender/LevelItemEnemy.h"
+#include "obstacles/ObstacleDamageModel.h"
+#include "obstacles/ObstaclePathMover.h"
+#include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
@@ -152,6 +160,98 @@ TEST_F(DefenderModeTest, TwoEnemiesLinkedToEachOtherFallTogetherOnceAndResetOnce
     a->reset();
     EXPECT_EQ(a->hitsTaken, 0);
     EXPECT_EQ(b->hitsTaken, 0) << "the reset reaches the linked enemy and stops there";
+}
+
+TEST_F(DefenderModeTest, AnEnemyWaitingForItsTriggerHoldsFireAndShowsItsWarningWhenFired) {
+    loadGame();
+    LevelItemEnemy* e = makeEnemy(P::Blue, 2);
+    auto* warning = engine::GameObject::create("warning");
+    e->unhideWhenTriggered.push_back(warning);
+    e->waitForTrigger = true;
+    e->reset();
+    EXPECT_FALSE(e->canFire) << "a reset holds the fire until the trigger";
+    EXPECT_FALSE(warning->activeSelf()) << "a reset hides the triggered objects";
+    e->enableFiring(true);
+    EXPECT_FALSE(e->canFire) << "enabling does not cut the wait short";
+    e->doTrigger();
+    EXPECT_TRUE(e->canFire);
+    EXPECT_TRUE(warning->activeSelf());
+
+    e->reset();
+    e->addHit(true, 0);
+    e->doTrigger();
+    EXPECT_FALSE(e->canFire) << "a destroyed enemy does not fire again";
+    EXPECT_TRUE(warning->activeSelf()) << "but its triggered objects show";
+}
+
+TEST_F(DefenderModeTest, ADestroyedEnemyShowsItsSecondStageWhichStartsFresh) {
+    loadGame();
+    LevelItemEnemy* first = makeEnemy(P::Blue, 1);
+    LevelItemEnemy* second = makeEnemy(P::Gold, 3);
+    second->addHit(false, 2);
+    first->unhideWhenBroken = second->gameObject();
+    first->reset();
+    EXPECT_FALSE(second->gameObject()->activeSelf()) << "hidden while the first stage stands";
+    first->forceKill();
+    EXPECT_TRUE(second->gameObject()->activeSelf());
+    EXPECT_EQ(second->hitsTaken, 0);
+    EXPECT_EQ(second->bulletDelegate, first->bulletDelegate);
+}
+
+TEST_F(DefenderModeTest, OnlySceneryDamagesOtherEnemiesItTouches) {
+    loadGame();
+    struct Case {
+        const char* what;
+        bool carrierIsEnemy, carrierIsScenery, targetIsScenery;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"a damage carrier that is no enemy", false, false, false, true},
+        {"scenery touching an ordinary enemy", true, true, false, true},
+        {"an ordinary enemy touching another", true, false, false, false},
+        {"scenery touching scenery", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelItemEnemy* target = makeEnemy(P::Blue, 4);
+        target->isEnvironmentalEnemyObject = c.targetIsScenery;
+        auto* carrier = engine::GameObject::create("carrier");
+        auto* dmg = carrier->addComponent<ObstacleDamageModel>();
+        dmg->damage = 1;
+        if (c.carrierIsEnemy)
+            carrier->addComponent<LevelItemEnemy>()->isEnvironmentalEnemyObject = c.carrierIsScenery;
+        auto* collider = carrier->addComponent<engine::CircleCollider2D>();
+        frames(1);
+        target->onTriggerEnter2D(collider);
+        EXPECT_EQ(target->hitsTaken, c.damaged ? 1 : 0);
+    }
+}
+
+TEST_F(DefenderModeTest, TheStarFieldFollowsTheCameraAndDriftsSlowerWhileTheCruiseIsHeld) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    ASSERT_TRUE(d->starfieldFollow);
+    ASSERT_TRUE(d->starfieldPathMover);
+    EXPECT_NEAR(ball()->modeTrail->time, 0.8f, 1e-6f) << "the ball's trail is longer in this mode";
+    engine::Transform* row = d->starfieldPathMover->transform()->children().front();
+    const float before = row->localPosition().y;
+    frames(30);
+    EXPECT_FLOAT_EQ(row->localPosition().y, before) << "the stars wait for the first drag";
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(60);
+    const float camY = mode()->getCamera()->transform()->position().y;
+    EXPECT_NEAR(d->starfieldFollow->transform()->position().y, camY, 0.2f);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 1.0f);
+    EXPECT_NE(row->localPosition().y, before);
+
+    auto* zone = engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
+    zone->eventName = "defender-speed-stop";
+    d->ballEnteredModeTrigger(ball(), zone);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 0.2f);
+    LevelItemEnemy* boss = makeEnemy(P::Blue, 4);
+    boss->isBossEnemy = true;
+    boss->addHit(true, 0);
+    EXPECT_FLOAT_EQ(d->starfieldPathMover->controlSpeed, 1.0f) << "the boss is down";
 }
 
 TEST_F(DefenderModeTest, EnemiesTurnTowardTheBallUpToTheirLimit) {
@@ -543,6 +643,80 @@ TEST_F(DefenderModeTest, PowerupsDropByWeightAndTimeOut) {
     d->shieldPowerupPrefab->setActive(false);
     EXPECT_FALSE(d->spawnPowerup(T::BrickPowerupGrow, {0.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(d->spawnPowerup(T::OneTimeCollect, {0.0f, 0.0f, 0.0f})) << "a kind without a template";
+}
+
+// An enemy from the level's templates, placed at a point.
+LevelItemEnemy* placeShooterEnemy(engine::Vec3 at) {
+    auto* group = engine::Templates::instantiate("defender/wave-1");
+    group->transform()->setPosition(at);
+    auto* enemy = group->getComponentInChildren<LevelItemEnemy>();
+    return enemy;
+}
+
+TEST_F(DefenderModeTest, TheRocketAndMultiRocketPowerupsChaseAndBurstOnTheEnemiesAhead) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    using T = Collectible::Type;
+    for (T kind : {T::BrickPowerupSpike, T::BrickPowerupRocket, T::MultiRocket})
+        EXPECT_NE(d->getPrefabForPowerup(kind), nullptr) << "each power-up of the mode drops";
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    const engine::Vec3 b = ball()->getPosition();
+    LevelItemEnemy* target = placeShooterEnemy(b + engine::Vec3(1.5f, 5.0f, 0.0f));
+    target->setupDelegate(d, nullptr);
+    frames(1);
+    ASSERT_FALSE(target->hasBeenDestroyed());
+
+    auto* pickup = engine::GameObject::create("rocket pickup")->addComponent<Collectible>();
+    pickup->type = T::BrickPowerupRocket;
+    d->itemCollected(pickup, ball(), nullptr);
+    ASSERT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), 1);
+    for (int i = 0; i < 120 && !target->hasBeenDestroyed(); ++i)
+        frames(1);
+    EXPECT_TRUE(target->hasBeenDestroyed()) << "the rocket found the enemy and burst on it";
+
+    // The multi-rocket's rockets leave one after another.
+    pickup->type = T::MultiRocket;
+    const int before = mode()->prefabPool->getActiveCount(d->rocketPrefab.get());
+    d->itemCollected(pickup, ball(), nullptr);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 1);
+    seconds(0.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 2);
+    seconds(0.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(d->rocketPrefab.get()), before + 3);
+
+    // Paused, the rockets hold still.
+    d->pause();
+    for (auto& r : ColorRocket::ActiveRockets::items())
+        EXPECT_TRUE(r->isPaused);
+    d->unpause();
+}
+
+TEST_F(DefenderModeTest, TheLaserBeamRidesOverTheBallAndKillsWhatItTouches) {
+    loadGame();
+    GameModeControllerDefender* d = defender();
+    engine::Input::pointerDown(1, {270.0f, 600.0f});
+    frames(2);
+    LevelItemEnemy* target = placeShooterEnemy(ball()->getPosition() + engine::Vec3(0.0f, 4.0f, 0.0f));
+    target->setupDelegate(d, nullptr);
+    target->isInvincibleEnemyObject = false;
+    frames(1);
+    auto* pickup = engine::GameObject::create("laser pickup")->addComponent<Collectible>();
+    pickup->type = Collectible::Type::BrickPowerupSpike;
+    d->itemCollected(pickup, ball(), nullptr);
+    engine::GameObject* prefab = d->laserSettings.bulletPrefab.get();
+    ASSERT_EQ(mode()->prefabPool->getActiveCount(prefab), 1);
+    frames(3);
+    EXPECT_TRUE(target->hasBeenDestroyed());
+    frames(30);
+    engine::GameObject* beam = engine::GameObject::find("laser-beam");
+    ASSERT_NE(beam, nullptr);
+    ASSERT_TRUE(beam->activeInHierarchy());
+    EXPECT_NEAR(beam->transform()->position().x, ball()->getPosition().x, 0.1f)
+        << "the beam rides over the ball";
+    EXPECT_GT(beam->transform()->position().y, ball()->getPosition().y);
+    seconds(1.2f);
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(prefab), 0) << "the beam is gone after a moment";
 }
 
 TEST_F(DefenderModeTest, SpeedZonesStopAndResumeTheCruiseAndABossReleasesIt) {

@@ -26,14 +26,14 @@ inline void tapOnce() {
 }
 
 // Taps at the given frames (counted from now, the first frame being 1), then up to `after` frames
-// more, stopping as soon as the run is won or lost.
+// more, stopping as soon as the run is won or lost. A mode whose input is no tap gives its own action.
 inline void playTaps(const std::vector<int>& taps, int after, const std::function<Status()>& status,
-                     const std::function<void()>& frame) {
+                     const std::function<void()>& frame, const std::function<void()>& action = tapOnce) {
     int now = 0;
     for (int t : taps) {
         for (; now < t - 1 && status() == Status::Going; ++now)
             frame();
-        tapOnce();
+        action();
         frame();
         ++now;
     }
@@ -56,13 +56,13 @@ inline std::vector<int> readTaps(const std::string& fixture) {
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
-                          int maxTaps = 200) {
+                          const std::function<void()>& action = tapOnce, int maxTaps = 200) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     roadtest::TapSearch search;
     search.status = status;
     search.frame = frame;
-    search.tap = [] { tapOnce(); };
+    search.tap = action;
     search.progress = std::move(progress);
     search.maxTaps = maxTaps;
     if (onlyTheseGaps)
@@ -112,7 +112,7 @@ protected:
             height = [this] { return this->ballY(); };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-            retiming.onlyTheseGaps, retiming.maxTaps))
+            retiming.onlyTheseGaps, tapOnce, retiming.maxTaps))
             << "no taps finish the level";
         const auto taps = readTaps(fixture);
         ASSERT_FALSE(taps.empty()) << fixture;

@@ -1,0 +1,271 @@
+#include "game/play/GameRunFixture.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Screen.h"
+#include "game/modes/ScriptedRun.h"
+#include "levels/Collectible.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "modes/flux/GameModeControllerFlux.h"
+#include "modes/flux/LevelItemFlux.h"
+#include "modes/flux/LevelItemSmoothRotation.h"
+#include "obstacles/ObstacleAnimBase.h"
+#include "play/ColorBall.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+
+// The first easy level of the wound climb: a colour bar stepped by drags, then a wheel with a star.
+class FluxModeTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        AppModel::ActiveMode(Mode::Flux);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+        // The tutorial was seen on an earlier visit: the first drag plays.
+        SettingsModel::markCheckpoint(Mode::Flux);
+        SettingsModel::markCheckpoint(Mode::FluxEndless);
+    }
+
+    GameModeControllerFlux* flux() const { return dynamic_cast<GameModeControllerFlux*>(mode()); }
+    std::vector<LevelItemFlux*> fluxItems() const {
+        std::vector<LevelItemFlux*> found;
+        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+            if (auto* f = dynamic_cast<LevelItemFlux*>(item))
+                found.push_back(f);
+        return found;
+    }
+    LevelItemFlux* bar() const { return fluxItems().at(0); }
+    LevelItemFlux* wheel() const { return fluxItems().at(1); }
+    LevelItemSmoothRotation* wheelPart() const { return wheel()->rotationItems.at(0); }
+    float width() const { return static_cast<float>(engine::Screen::width()); }
+    // A finger put down at x and moved to x2 within one update.
+    void dragOnce(float x, float x2, float y = 400.0f, float y2 = 400.0f) {
+        flux()->dragStart(nullptr, {}, {x, y});
+        flux()->dragUpdate(nullptr, {}, {x2, y2});
+    }
+};
+
+TEST_F(FluxModeTest, TheDragFactorsFollowTheScreenWidthAndRoundHalvesToEven) {
+    GameModeControllerFlux f;
+    f.framesPerTap = 15;
+    f.setupDragFactors(1080.0f);
+    EXPECT_FLOAT_EQ(f._fullDragWidth, 810.0f);
+    EXPECT_FLOAT_EQ(f._quarterDragWidth, 202.5f);
+    EXPECT_NEAR(f._dragPerPixel, 0.0741f, 1e-4f);
+    EXPECT_NEAR(f._degreePerPixel, 0.444f, 1e-3f);
+    const struct {
+        float pixels;
+        int steps;
+    } cases[] = {{6.75f, 0}, {20.25f, 2}, {-20.25f, -2}, {33.75f, 2}, {202.5f, 15}, {0.0f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f.stepsForDrag(c.pixels), c.steps) << c.pixels << " px";
+}
+
+TEST_F(FluxModeTest, AQuarterDragWindsTheWheelsAQuarterTurnAndStepsTheBarsEitherWay) {
+    loadGame();
+    ASSERT_NE(flux(), nullptr) << "the flux controller runs its levels";
+    ASSERT_EQ(fluxItems().size(), 2u);
+    EXPECT_TRUE(wheel()->_isRotation);
+    const float quarter = flux()->_quarterDragWidth;
+    ASSERT_GT(quarter, 0.0f);
+    const float start = wheelPart()->_nextRotation;
+
+    dragOnce(100.0f, 100.0f + quarter);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Cruise) << "the first drag sends the ball up";
+    EXPECT_EQ(bar()->updateTicks, 15) << "to the right: steps forward";
+    EXPECT_EQ(wheel()->updateTicks, 0) << "a wheel is wound by the turn alone";
+    EXPECT_NEAR(wheelPart()->_nextRotation - start, -90.0f, 1e-3f);
+
+    dragOnce(400.0f, 400.0f - quarter);
+    EXPECT_EQ(bar()->updateTicks, 0) << "to the left: steps back, cancelling those not yet taken";
+    EXPECT_NEAR(wheelPart()->_nextRotation - start, 0.0f, 1e-3f);
+
+    dragOnce(200.0f, 200.0f, 400.0f, 700.0f);
+    EXPECT_EQ(bar()->updateTicks, 0) << "an upward drag changes nothing";
+    EXPECT_NEAR(wheelPart()->_nextRotation - start, 0.0f, 1e-3f);
+}
+
+TEST_F(FluxModeTest, TheDragLinesReachTheLogOnlyWithTheDebugConsoleOn) {
+    loadGame();
+    const float quarter = flux()->_quarterDragWidth;
+    for (const bool console : {false, true}) {
+        SCOPED_TRACE(console ? "console on" : "console off");
+        SettingsModel::Instance().debugConsoleEnabled = console;
+        engine::LogCapture log;
+        dragOnce(100.0f, 100.0f + quarter);
+        dragOnce(300.0f, 300.0f - quarter);
+        int lines = 0;
+        for (const auto& e : log.entries())
+            lines += e.message.find("total frames") != std::string::npos;
+        EXPECT_EQ(lines > 0, console);
+    }
+    SettingsModel::Instance().debugConsoleEnabled = false;
+}
+
+TEST_F(FluxModeTest, GrantedStepsRunTheAnimationsForwardOrBackOnePerPhysicsStep) {
+    loadGame();
+    auto* anim = bar()->gameObject()->getComponentInChildren<ObstacleAnimBase>();
+    ASSERT_NE(anim, nullptr);
+    const float t0 = anim->curLocalTime;
+    frames(10);
+    EXPECT_FLOAT_EQ(anim->curLocalTime, t0) << "no drag, no motion";
+    bar()->setUpdateTicks(6);
+    frames(20);
+    EXPECT_EQ(bar()->updateTicks, 0);
+    const float forward = anim->curLocalTime;
+    EXPECT_GT(forward, t0);
+    bar()->setUpdateTicks(-3);
+    frames(20);
+    EXPECT_EQ(bar()->updateTicks, 0);
+    EXPECT_NEAR(anim->curLocalTime - t0, (forward - t0) / 2.0f, 1e-4f) << "three steps back of six forward";
+    bar()->paused = true;
+    bar()->setUpdateTicks(4);
+    frames(10);
+    EXPECT_EQ(bar()->updateTicks, 4) << "a paused item keeps its steps";
+}
+
+TEST_F(FluxModeTest, ASmoothRotationClosesAFiftiethOfTheGapEachStep) {
+    loadGame();
+    auto* go = engine::GameObject::create("part");
+    auto* part = go->addComponent<LevelItemSmoothRotation>();
+    part->_currentRotation = 0.0f;
+    part->_nextRotation = 90.0f;
+    part->UpdateInertiaRotation();
+    EXPECT_NEAR(part->_currentRotation, 1.8f, 1e-4f);
+    part->UpdateInertiaRotation();
+    EXPECT_NEAR(part->_currentRotation, 3.564f, 1e-4f);
+    EXPECT_NEAR(go->transform()->eulerAngles().z, 3.564f, 1e-3f);
+    part->UpdateRotation();
+    EXPECT_NEAR(go->transform()->eulerAngles().z, 90.0f, 1e-3f);
+}
+
+TEST_F(FluxModeTest, TheFirstSwitcherIsHiddenAndAContinueReturnsToTheLastSafeSwitcher) {
+    videoReady = true;
+    loadGame();
+    ASSERT_TRUE(bar()->collectSwitch);
+    EXPECT_FALSE(bar()->collectSwitch->isAvailable()) << "the first switcher is hidden";
+    Collectible* second = wheel()->collectSwitch.get();
+    ASSERT_TRUE(second);
+    dragOnce(100.0f, 110.0f);
+    game->collectItem(second, ball(), nullptr);
+    const ColorModel::Preset safeColor = ball()->colorType;
+    // Far above it the ball meets its end.
+    ball()->teleport(second->transform()->position() + engine::Vec3(0.0f, 3.0f, 0.0f));
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->continueGame();
+    seconds(2.2f);
+    EXPECT_NEAR(ballY(), second->transform()->position().y, 0.05f);
+    EXPECT_EQ(ball()->colorType, safeColor);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "the continue waits for a drag";
+    for (LevelItemFlux* item : fluxItems())
+        EXPECT_EQ(item->updateTicks, 0) << "a continue clears the granted steps";
+}
+
+TEST_F(FluxModeTest, TheEndlessClimbKeepsAddingObstaclesAhead) {
+    AppModel::ActiveMode(Mode::FluxEndless);
+    loadGame();
+    ASSERT_NE(flux(), nullptr);
+    dragOnce(100.0f, 110.0f);
+    ball()->setInvincible(1000.0f);
+    seconds(10.0f);
+    EXPECT_GT(ballY(), 18.0f);
+    float highest = -1e9f;
+    for (LevelItemFlux* item : fluxItems())
+        highest = std::max(highest, item->getPosition().y);
+    EXPECT_GT(highest, ballY()) << "flux items wait above the ball";
+}
+
+// Every shipped level resolves, and every obstacle is a flux item with a safe switcher of its own.
+TEST_F(FluxModeTest, EveryShippedLevelResolvesToFluxItemsThatCarryASafeSwitcher) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/flux-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->easyLevels.size(), 5u);
+    std::set<std::vector<std::string>> sequences;
+    for (const auto& file : levels->easyLevels) {
+        ASSERT_TRUE(file);
+        SCOPED_TRACE(file->path());
+        const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+        ASSERT_TRUE(entries);
+        EXPECT_EQ(entries->front().name, "start");
+        EXPECT_EQ(entries->back().name, "end");
+        std::vector<std::string> names;
+        for (size_t e = 1; e + 1 < entries->size(); ++e) {
+            const std::string name = (*entries)[e].name.value_or("");
+            names.push_back(name);
+            engine::GameObject* t = engine::Templates::get("flux/" + name);
+            ASSERT_NE(t, nullptr) << name;
+            ASSERT_NE(t->getComponent<LevelItemFlux>(), nullptr) << name;
+            bool safeSwitch = false;
+            for (auto* c : t->getComponentsInChildren<Collectible>(true))
+                safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
+            EXPECT_TRUE(safeSwitch) << name;
+        }
+        EXPECT_TRUE(sequences.insert(names).second) << "each level draws its own sequence";
+    }
+}
+
+// ---- scripted runs ----
+
+// A quarter-width drag to the right: one colour on for the bars, a quarter turn for the wheels.
+void windOnce() {
+    std::string error;
+    engine::Input::playScript(
+        *engine::InputScript::parse("1f drag 0.05 0.3 0.5 0.4875 0.5\n", "wind", error));
+}
+
+class FluxScriptTest : public FluxModeTest {
+protected:
+    using Status = scriptedrun::Status;
+    Status status() const {
+        if (deaths > 0)
+            return Status::Lost;
+        return mode()->gameDone ? Status::Won : Status::Going;
+    }
+};
+
+TEST_F(FluxScriptTest, TheKeptWindsTurnTheWayOpenThroughTheFirstLevel) {
+    loadGame();
+    const std::string fixture = "modes/FLUX-finish.taps";
+    ASSERT_TRUE(scriptedrun::retimeIfAsked(
+        fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballY(); }, {40, 60, 90},
+        false, windOnce))
+        << "no winds finish the level";
+    const auto taps = scriptedrun::readTaps(fixture);
+    ASSERT_FALSE(taps.empty()) << fixture;
+    scriptedrun::playTaps(
+        taps, 900, [this] { return status(); }, [this] { frames(1); }, windOnce);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(FluxScriptTest, OneWindAndNoMoreCruisesIntoTheStillObstacles) {
+    loadGame();
+    scriptedrun::playTaps(
+        {1}, 60 * 20, [this] { return status(); }, [this] { frames(1); }, windOnce);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+}
+
+} // namespace
+} // namespace runtest
