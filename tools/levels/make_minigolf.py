@@ -52,8 +52,6 @@ def specials():
     write("sprites/minigolf-pad.shape.json", {"kind": "polygon", "sides": 6, "radius": 0.5, "rotation": 30})
     write("sprites/minigolf-pond.shape.json", {"kind": "polygon", "vertices": [
         [0, 1.1], [0.8, 0.9], [1.2, 0.2], [1.0, -0.6], [0.3, -1.0], [-0.6, -0.9], [-1.2, -0.3], [-1.0, 0.6]]})
-    write("sprites/minigolf-lawn.shape.json", {"kind": "rectangle", "width": 20, "height": 20})
-    write("sprites/minigolf-stripe.shape.json", {"kind": "rectangle", "width": 5, "height": 20})
     # The tee the item puts on its node: a ring the ball sits in.
     write("templates/minigolf/tee.json", {
         "name": "tee",
@@ -117,10 +115,11 @@ def lawn():
     """Nine lawn tiles with mown stripes, which the mode keeps under the view."""
     tiles, refs = [], []
     for k in range(9):
-        tiles.append({"name": f"lawn-{k}", "id": f"lawn-{k}", "children": [
-            sprite("sprites/minigolf-lawn.shape.json", LAWN, -60, name="grass"),
-            sprite("sprites/minigolf-stripe.shape.json", "#165239", -59, 1.0, (-7.5, 0, 0), name="stripe-a"),
-            sprite("sprites/minigolf-stripe.shape.json", "#165239", -59, 1.0, (2.5, 0, 0), name="stripe-b")]})
+        # A unit square stretched: a large shape would be drawn from a large, coarse texture.
+        stripes = [dict(sprite("sprites/firefly-dark.shape.json", LAWN if i % 2 == 0 else "#165239", -60,
+                               position=(-7.5 + 5 * i, 0, 0), name=f"stripe-{i}"),
+                        transform={"position": [-7.5 + 5 * i, 0, 0], "scale": [5, 20, 1]}) for i in range(4)]
+        tiles.append({"name": f"lawn-{k}", "id": f"lawn-{k}", "children": stripes})
         refs.append({"gameObject": {"ref": f"lawn-{k}"}})
     return tiles, refs
 
