@@ -218,6 +218,9 @@ void GameModeControllerMiniGolf::updateModeTitles() {
 // ---- run ----
 
 void GameModeControllerMiniGolf::reset() {
+    // A ball left seated on a node of the last run must not go with that node's item.
+    if (activeBall)
+        activeBall->transform()->setParent(nullptr, true);
     GameModeController::reset();
     lastTarget = nullptr;
     if (gameCamera) {
