@@ -25,8 +25,7 @@ NODE_KIND = 3
 STRETCH = 7.0
 # The ball's speed along its facing while it thrusts.
 SHOT_SPEED = 9.0
-BACKGROUND = "#0F3D2B"
-LAWN = "#124632"
+BACKGROUND = "#134A34"
 ACCENT = "#B8F28B"
 SAND = "#E8D9A0"
 WATER = "#3C8DDB"
@@ -52,6 +51,8 @@ def specials():
     write("sprites/minigolf-pad.shape.json", {"kind": "polygon", "sides": 6, "radius": 0.5, "rotation": 30})
     write("sprites/minigolf-pond.shape.json", {"kind": "polygon", "vertices": [
         [0, 1.1], [0.8, 0.9], [1.2, 0.2], [1.0, -0.6], [0.3, -1.0], [-0.6, -0.9], [-1.2, -0.3], [-1.0, 0.6]]})
+    write("sprites/minigolf-tuft.shape.json", {"kind": "triangle", "vertices": [[-0.16, 0], [0.16, 0], [0, 0.3]]})
+    write("sprites/minigolf-daisy.shape.json", {"kind": "star", "tips": 6, "radius": 0.14, "innerRadius": 0.07})
     # The tee the item puts on its node: a ring the ball sits in.
     write("templates/minigolf/tee.json", {
         "name": "tee",
@@ -112,14 +113,20 @@ def specials():
 
 
 def lawn():
-    """Nine lawn tiles with mown stripes, which the mode keeps under the view."""
+    """Nine lawn tiles of tufts and daisies, which the mode keeps under the view."""
+    rng = random.Random("minigolf-lawn")
+    spots = [(round(rng.uniform(-9.5, 9.5), 2), round(rng.uniform(-9.5, 9.5), 2), rng.random()) for _ in range(40)]
     tiles, refs = [], []
     for k in range(9):
-        # A unit square stretched: a large shape would be drawn from a large, coarse texture.
-        stripes = [dict(sprite("sprites/firefly-dark.shape.json", LAWN if i % 2 == 0 else "#165239", -60,
-                               position=(-7.5 + 5 * i, 0, 0), name=f"stripe-{i}"),
-                        transform={"position": [-7.5 + 5 * i, 0, 0], "scale": [5, 20, 1]}) for i in range(4)]
-        tiles.append({"name": f"lawn-{k}", "id": f"lawn-{k}", "children": stripes})
+        children = []
+        for n, (x, y, kind) in enumerate(spots):
+            if kind < 0.8:
+                children.append(sprite("sprites/minigolf-tuft.shape.json", "#1B5C40", -60, 1.0, (x, y, 0),
+                                       name=f"tuft-{n}"))
+            else:
+                children.append(sprite("sprites/minigolf-daisy.shape.json", "#E9F5DB99", -60, 1.0, (x, y, 0),
+                                       name=f"daisy-{n}"))
+        tiles.append({"name": f"lawn-{k}", "id": f"lawn-{k}", "children": children})
         refs.append({"gameObject": {"ref": f"lawn-{k}"}})
     return tiles, refs
 
