@@ -377,7 +377,9 @@ def mode_template(catalog):
                 "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
                                   "prefab": {"template": "items/drops/bonus-star-5"}}],
                 "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
+                "modeTutorialPrefab": {"template": "classic/tutorial", "overrides": {
+                    "Panel/Header": {"Text": {"text": "TAP TO PUTT"}},
+                    "Panel/Body": {"Text": {"text": "The ball rolls the way\nthe arrow points"}}}},
                 "aimFXPrefab": {"template": "minigolf/aim-arrow"},
                 "bonusModeFXPrefab": {"template": "launch/bonus-fx"},
                 "bonusModeStarCollectPrefab": {"template": "launch/bonus-star"},

@@ -45,25 +45,8 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-float playerTime() {
-    return TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Player);
-}
-
 bool thrusting(const ColorBall* ball) {
     return ball && ball->state == ColorBall::BallState::Thrusting;
-}
-
-// Shows the pooled look on the collectible unless it already shows one.
-void showLook(Collectible* item, PrefabPool* pool, engine::GameObject* prefab) {
-    if (!item || !pool || !prefab)
-        return;
-    engine::GameObject* look = pool->getInstance(prefab);
-    if (look && !item->setOverrideItem(look, false, 1.0f))
-        look->setActive(false);
-}
-
-void clearUpgradeLooks() {
-    Collectible::clearAllOverrides([](Collectible* c) { return c->allowBonusUpgrade; });
 }
 
 bool courseItem(LevelItem* item) {
@@ -671,28 +654,19 @@ void GameModeControllerMiniGolf::ballEndMoveToHole() {
 // ---- collectibles ----
 
 bool GameModeControllerMiniGolf::isBonusStar(Collectible* item) const {
-    return item && item->overrideType && item->typeOverride == Collectible::Type::LaunchBonusTrigger;
+    return aimedbonus::isTriggerStar(item);
 }
 
 void GameModeControllerMiniGolf::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
     if (!item || item->type != Collectible::Type::Star)
         return;
     if (bonusModeOn) {
-        showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
+        aimedbonus::showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
         return;
     }
-    bool thresholdMet;
-    if (endlessPlay()) {
-        const GameSessionPrismhop* run = GameSessionPrismhop::ActiveGame();
-        thresholdMet = !run || run->score >= static_cast<float>(bonusModeEndlessStart);
-    } else {
-        thresholdMet = AppModel::ActiveLevel >= bonusModeLevelStart;
-    }
-    if (item->allowBonusUpgrade && thresholdMet && RandomModel::Range(0, 101) < bonusModeChance) {
-        item->setOverrideType(Collectible::Type::LaunchBonusTrigger);
-        showLook(item, prefabPool.get(), bonusModeTriggerStarPrefab.get());
+    if (aimedbonus::rollTriggerStar(item, bonusModeLevelStart, bonusModeEndlessStart, bonusModeChance,
+                                    prefabPool.get(), bonusModeTriggerStarPrefab.get()))
         return;
-    }
     itemSpawningStandard(game, item);
 }
 
@@ -751,47 +725,29 @@ void GameModeControllerMiniGolf::itemCollected(Collectible* item, ColorBall*, en
 
 // ---- bonus phase ----
 
+aimedbonus::Phase GameModeControllerMiniGolf::bonusPhase() {
+    return {bonusModeOn, bonusModeTimeEnd, bonusModeFX, mBonusTrigger};
+}
+
+aimedbonus::Sounds GameModeControllerMiniGolf::bonusSounds() const {
+    if (!audioModel)
+        return {};
+    return {audioModel.get(), audioModel->bonusModeMusic.get(), audioModel->bonusTrigger.get()};
+}
+
 void GameModeControllerMiniGolf::bonusModeStart() {
-    bonusModeTimeEnd = playerTime() + bonusModeDuration;
-    if (bonusModeOn)
-        return;
-    bonusModeOn = true;
-    if (!bonusModeFX && bonusModeFXPrefab)
-        bonusModeFX = engine::instantiate(bonusModeFXPrefab.get(), transform());
-    if (bonusModeFX)
-        bonusModeFX->setActive(true);
-    clearUpgradeLooks();
-    const std::vector<Collectible*> stars = Collectible::ActiveSpawners;
-    for (Collectible* c : stars)
-        if (c && c->type == Collectible::Type::Star && c->isAvailable() && !c->itemOverride)
-            showLook(c, prefabPool.get(), bonusModeStarCollectPrefab.get());
-    if (audioModel) {
-        if (audioModel->bonusModeMusic) {
-            audioModel->PauseMusic(true);
-            audioModel->PlayLoop(audioModel->bonusModeMusic.get(), true);
-        }
-        audioModel->Play(audioModel->bonusTrigger.get());
-    }
-    AudioModel::TriggerImpact(AudioModel::Impact::Heavy);
+    aimedbonus::start(bonusPhase(),
+                      {bonusModeDuration, bonusModeFXPrefab.get(), bonusModeStarCollectPrefab.get(),
+                       transform(), prefabPool.get()},
+                      bonusSounds());
 }
 
 void GameModeControllerMiniGolf::bonusModeStop() {
-    if (!bonusModeOn)
-        return;
-    bonusModeOn = false;
-    mBonusTrigger = nullptr;
-    if (bonusModeFX)
-        bonusModeFX->setActive(false);
-    if (audioModel && audioModel->bonusModeMusic) {
-        audioModel->StopLoop(audioModel->bonusModeMusic.get(), true);
-        audioModel->ResumeMusic(true);
-    }
-    clearUpgradeLooks();
+    aimedbonus::stop(bonusPhase(), bonusSounds());
 }
 
 void GameModeControllerMiniGolf::updateBonusMode() {
-    if (bonusModeOn && playerTime() > bonusModeTimeEnd)
-        bonusModeStop();
+    aimedbonus::update(bonusPhase(), bonusSounds());
 }
 
 // ---- continues ----

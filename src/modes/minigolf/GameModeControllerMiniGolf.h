@@ -7,6 +7,7 @@
 #include "levels/EndlessScheduleEntries.h"
 #include "levels/LevelItemLaunch.h"
 #include "modes/firefly/BackgroundItem.h"
+#include "modes/launch/AimedBonusPhase.h"
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
 
@@ -152,6 +153,8 @@ public:
     void bonusModeStart();
     void bonusModeStop();
     void updateBonusMode();
+    aimedbonus::Phase bonusPhase();
+    aimedbonus::Sounds bonusSounds() const;
     bool isBonusStar(Collectible* item) const;
 
     // The ball rests on the node, facing where it faces; after a continue it stays hidden until shown.
