@@ -36,10 +36,6 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-float playerTime() {
-    return TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Player);
-}
-
 float playerDelta() {
     return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
 }
@@ -50,19 +46,6 @@ bool flying(const ColorBall* ball) {
 
 engine::Color ballSpriteColor(const ColorBall* ball) {
     return ball->sprite ? ball->sprite->color : ball->getColor();
-}
-
-// Shows the pooled look on the collectible unless it already shows one.
-void showLook(Collectible* item, PrefabPool* pool, engine::GameObject* prefab) {
-    if (!item || !pool || !prefab)
-        return;
-    engine::GameObject* look = pool->getInstance(prefab);
-    if (look && !item->setOverrideItem(look, false, 1.0f))
-        look->setActive(false);
-}
-
-void clearUpgradeLooks() {
-    Collectible::clearAllOverrides([](Collectible* c) { return c->allowBonusUpgrade; });
 }
 
 } // namespace
@@ -312,28 +295,19 @@ engine::Routine GameModeControllerLaunch::autoTapRepeat(engine::Ref<ColorBall> b
 // ---- collectibles ----
 
 bool GameModeControllerLaunch::isBonusStar(Collectible* item) const {
-    return item && item->overrideType && item->typeOverride == Collectible::Type::LaunchBonusTrigger;
+    return aimedbonus::isTriggerStar(item);
 }
 
 void GameModeControllerLaunch::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
     if (!item || item->type != Collectible::Type::Star)
         return;
     if (bonusModeOn) {
-        showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
+        aimedbonus::showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
         return;
     }
-    bool thresholdMet;
-    if (endlessPlay()) {
-        const GameSessionPrismhop* run = GameSessionPrismhop::ActiveGame();
-        thresholdMet = !run || run->score >= static_cast<float>(bonusModeEndlessStart);
-    } else {
-        thresholdMet = AppModel::ActiveLevel >= bonusModeLevelStart;
-    }
-    if (item->allowBonusUpgrade && thresholdMet && RandomModel::Range(0, 101) < bonusModeChance) {
-        item->setOverrideType(Collectible::Type::LaunchBonusTrigger);
-        showLook(item, prefabPool.get(), bonusModeTriggerStarPrefab.get());
+    if (aimedbonus::rollTriggerStar(item, bonusModeLevelStart, bonusModeEndlessStart, bonusModeChance,
+                                    prefabPool.get(), bonusModeTriggerStarPrefab.get()))
         return;
-    }
     // A bonus-upgradable star that missed the roll stays plain.
     if (item->allowBonusUpgrade || item->collectCount != 1 || !prefabPool)
         return;
@@ -405,47 +379,29 @@ void GameModeControllerLaunch::starMissed(LevelItemLaunch*, Collectible* star) {
 
 // ---- bonus phase ----
 
+aimedbonus::Phase GameModeControllerLaunch::bonusPhase() {
+    return {bonusModeOn, bonusModeTimeEnd, bonusModeFX, mBonusTrigger};
+}
+
+aimedbonus::Sounds GameModeControllerLaunch::bonusSounds() const {
+    if (!audioModel)
+        return {};
+    return {audioModel.get(), audioModel->bonusModeMusic.get(), audioModel->bonusTrigger.get()};
+}
+
 void GameModeControllerLaunch::bonusModeStart() {
-    bonusModeTimeEnd = playerTime() + bonusModeDuration;
-    if (bonusModeOn)
-        return;
-    bonusModeOn = true;
-    if (!bonusModeFX && bonusModeFXPrefab)
-        bonusModeFX = engine::instantiate(bonusModeFXPrefab.get(), transform());
-    if (bonusModeFX)
-        bonusModeFX->setActive(true);
-    clearUpgradeLooks();
-    const std::vector<Collectible*> stars = Collectible::ActiveSpawners;
-    for (Collectible* c : stars)
-        if (c && c->type == Collectible::Type::Star && c->isAvailable() && !c->itemOverride)
-            showLook(c, prefabPool.get(), bonusModeStarCollectPrefab.get());
-    if (audioModel) {
-        if (audioModel->bonusModeMusic) {
-            audioModel->PauseMusic(true);
-            audioModel->PlayLoop(audioModel->bonusModeMusic.get(), true);
-        }
-        audioModel->Play(audioModel->bonusTrigger.get());
-    }
-    AudioModel::TriggerImpact(AudioModel::Impact::Heavy);
+    aimedbonus::start(bonusPhase(),
+                      {bonusModeDuration, bonusModeFXPrefab.get(), bonusModeStarCollectPrefab.get(),
+                       transform(), prefabPool.get()},
+                      bonusSounds());
 }
 
 void GameModeControllerLaunch::bonusModeStop() {
-    if (!bonusModeOn)
-        return;
-    bonusModeOn = false;
-    mBonusTrigger = nullptr;
-    if (bonusModeFX)
-        bonusModeFX->setActive(false);
-    if (audioModel && audioModel->bonusModeMusic) {
-        audioModel->StopLoop(audioModel->bonusModeMusic.get(), true);
-        audioModel->ResumeMusic(true);
-    }
-    clearUpgradeLooks();
+    aimedbonus::stop(bonusPhase(), bonusSounds());
 }
 
 void GameModeControllerLaunch::updateBonusMode() {
-    if (bonusModeOn && playerTime() > bonusModeTimeEnd)
-        bonusModeStop();
+    aimedbonus::update(bonusPhase(), bonusSounds());
 }
 
 // ---- continues ----

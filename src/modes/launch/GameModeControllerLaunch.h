@@ -5,6 +5,7 @@
 #include "framework/Anim.h"
 #include "framework/ManagedUpdateController.h"
 #include "levels/LevelItemLaunch.h"
+#include "modes/launch/AimedBonusPhase.h"
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
 
@@ -145,6 +146,8 @@ public:
     void bonusModeStart();
     void bonusModeStop();
     void updateBonusMode();
+    aimedbonus::Phase bonusPhase();
+    aimedbonus::Sounds bonusSounds() const;
     void updateAimLine();
     void updateAimFX();
     // The points of an aim line of `count` points from start to end (two points: the ends, else spread

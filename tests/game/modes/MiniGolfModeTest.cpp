@@ -1,0 +1,339 @@
+#include "game/play/GameRunFixture.h"
+
+#include "game/modes/ScriptedRun.h"
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "items/TriggerForcedBounce.h"
+#include "items/TriggerTeleport.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemEndMiniGolf.h"
+#include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/minigolf/GameModeControllerMiniGolf.h"
+#include "stage/PrismhopCamera.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+
+class MiniGolfTest : public GameRunTest {
+protected:
+    void loadGolf(int level = 0, Mode which = Mode::MiniGolf, Tier tier = Tier::Easy) {
+        AppModel::ActiveMode(which);
+        AppModel::ActiveDifficulty = which == Mode::MiniGolf ? tier : Tier::Endless;
+        AppModel::ActiveLevel = level;
+        AppModel::ActiveDisplayLevel = level;
+        loadGame();
+        golf = dynamic_cast<GameModeControllerMiniGolf*>(mode());
+        ASSERT_NE(golf, nullptr);
+        frames(2);
+    }
+    std::vector<LevelItemLaunch*> stretches() const {
+        std::vector<LevelItemLaunch*> out;
+        LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+        for (LevelItem* it = items->getNextItem(nullptr); it; it = items->getNextItem(it))
+            if (auto* l = dynamic_cast<LevelItemLaunch*>(it))
+                out.push_back(l);
+        return out;
+    }
+    // The angle between the ball's facing and the way from the ball to a point, in degrees.
+    float aimError(Vec3 point) const {
+        const Vec3 up = ball()->transform()->up();
+        const Vec3 d = (point - ball()->getPosition()).normalized();
+        return std::acos(std::clamp(up.x * d.x + up.y * d.y, -1.0f, 1.0f)) * 57.29578f;
+    }
+    // Shoots and waits until the ball is seated again (or the run ends), passing every obstacle.
+    void shootSafely() {
+        ball()->invincibleTimer = 10.0f;
+        ASSERT_TRUE(golf->tapStart(Vec2{}));
+        for (int i = 0; i < 400 && ball()->state == ColorBall::BallState::Thrusting && !golf->gameDone; ++i)
+            frames(1);
+        frames(2);
+    }
+    GameModeControllerMiniGolf* golf = nullptr;
+};
+
+TEST_F(MiniGolfTest, TheBallSitsOnTheTeeFacingTheFirstNodeAndAShotSeatsItThere) {
+    loadGolf();
+    const auto items = stretches();
+    ASSERT_GE(items.size(), 4u);
+    ASSERT_TRUE(golf->startItemMiniGolf);
+    EXPECT_EQ(ball()->transform()->parent(), golf->startItemMiniGolf->startingNode->transform());
+    EXPECT_LT(aimError(items[0]->targetNode->position()), 0.5f);
+    EXPECT_EQ(golf->nextAimTransform.get(), items[0]->targetNode.get());
+    shootSafely();
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+    // Seated on the node's pick-up, which sits on the node.
+    ASSERT_NE(ball()->transform()->parent(), nullptr);
+    EXPECT_EQ(ball()->transform()->parent()->parent(), items[0]->targetNode.get());
+    EXPECT_LT((ball()->getPosition() - items[0]->targetNode->position()).magnitude(), 0.01f);
+    EXPECT_EQ(golf->nextAimTransform.get(), items[1]->targetNode.get());
+    ASSERT_TRUE(golf->aimFXParent);
+    EXPECT_TRUE(golf->aimFXParent->activeSelf());
+    EXPECT_EQ(golf->aimFXParent->transform()->parent(), ball()->transform()->parent());
+    ASSERT_FALSE(items[1]->reflectorNodes.empty());
+    EXPECT_LT(aimError(items[1]->reflectorNodes[0]->position()), 0.5f) << "facing the bank's pad";
+}
+
+TEST_F(MiniGolfTest, ABoostPadTurnsTheBallOnToItsNodeAndATeleporterPutsItBeyondFacingTheNext) {
+    loadGolf();
+    const auto items = stretches();
+    ASSERT_GE(items.size(), 5u);
+    shootSafely();
+    // The bank: the pad turns the ball toward the node, and the ball thrusts on.
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(golf->tapStart(Vec2{}));
+    const Vec3 pad = items[1]->reflectorNodes[0]->position();
+    int frame = 0;
+    for (; frame < 200 && (ball()->getPosition() - pad).magnitude() > 0.5f; ++frame)
+        frames(1);
+    frames(2);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Thrusting);
+    EXPECT_LT(aimError(items[1]->targetNode->position()), 2.0f) << "turned by the pad";
+    EXPECT_FALSE(golf->tapStart(Vec2{})) << "a tap while the ball rolls is ignored";
+    for (int i = 0; i < 200 && ball()->state == ColorBall::BallState::Thrusting; ++i)
+        frames(1);
+    EXPECT_EQ(ball()->transform()->parent()->parent(), items[1]->targetNode.get());
+    shootSafely();
+    EXPECT_EQ(ball()->transform()->parent()->parent(), items[2]->targetNode.get());
+    // The jump: the ball leaves the exit facing the node, and is seated there.
+    auto* portal = items[3]->gameObject()->getComponentInChildren<TriggerTeleport>();
+    ASSERT_NE(portal, nullptr);
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(golf->tapStart(Vec2{}));
+    const Vec3 exit = portal->exitTransform->position();
+    for (frame = 0; frame < 200 && (ball()->getPosition() - exit).magnitude() > 0.5f; ++frame)
+        frames(1);
+    frames(2);
+    EXPECT_LT(aimError(items[3]->targetNode->position()), 2.0f) << "facing the way the exit faces";
+    for (int i = 0; i < 200 && ball()->state == ColorBall::BallState::Thrusting; ++i)
+        frames(1);
+    EXPECT_EQ(ball()->transform()->parent()->parent(), items[3]->targetNode.get());
+}
+
+TEST_F(MiniGolfTest, TheLastShotDropsIntoTheHoleAndCompletesTheLevelAndLaterTapsAimAtTheHoleAgain) {
+    loadGolf();
+    const auto items = stretches();
+    auto* hole = dynamic_cast<LevelItemEndMiniGolf*>(items.back());
+    ASSERT_NE(hole, nullptr);
+    ASSERT_EQ(golf->endItemMiniGolf.get(), hole);
+    for (size_t i = 0; i + 1 < items.size(); ++i)
+        shootSafely();
+    EXPECT_EQ(golf->nextAimTransform.get(), hole->finishLine.get());
+    EXPECT_LT(aimError(hole->finishLine->position()), 0.5f);
+    shootSafely();
+    EXPECT_EQ(golf->findNextItem(), hole) << "after the hole every tap aims at it again";
+    seconds(0.5f);
+    EXPECT_TRUE(golf->playerScoredInHole);
+    EXPECT_TRUE(golf->runningEndlineAnimation);
+    EXPECT_TRUE(mode()->gameDone);
+    EXPECT_EQ(deaths, 0);
+    ASSERT_TRUE(hole->endlineCols.size() == 1 && hole->endlineCols[0]);
+    EXPECT_FALSE(hole->endlineCols[0]->enabled()) << "a ball in the hole cannot cross the end line as well";
+}
+
+TEST_F(MiniGolfTest, ABallThatMissesTheHoleCompletesTheLevelAtTheEndLineAndRollsThreeUnitsOn) {
+    loadGolf();
+    const auto items = stretches();
+    auto* hole = golf->endItemMiniGolf.get();
+    ASSERT_NE(hole, nullptr);
+    for (size_t i = 0; i + 1 < items.size(); ++i)
+        shootSafely();
+    // The cup out of reach: the ball rolls over it to the end line.
+    hole->holeCol->setEnabled(false);
+    shootSafely();
+    seconds(0.2f);
+    EXPECT_FALSE(golf->playerScoredInHole);
+    EXPECT_TRUE(mode()->gameDone) << "the end line completes the level too";
+    EXPECT_EQ(ball()->state, ColorBall::BallState::MovingToPoint);
+    const Vec3 from = ball()->getPosition();
+    EXPECT_NEAR((golf->nextTargetPos - from).magnitude(), 3.0f, 0.3f);
+    EXPECT_FALSE(hole->holeCol->enabled()) << "it cannot drop in afterwards";
+    // A new run brings both back.
+    hole->reset();
+    EXPECT_TRUE(hole->holeCol->enabled());
+    EXPECT_TRUE(hole->endlineCols[0]->enabled());
+}
+
+TEST_F(MiniGolfTest, AContinueSeatsTheBallOnTheNodeItWasShotFromLiveAndTheNextTapAimsAtTheSameTarget) {
+    loadGolf();
+    const auto items = stretches();
+    shootSafely();
+    ball()->invincibleTimer = 10.0f;
+    ASSERT_TRUE(golf->tapStart(Vec2{}));
+    frames(10);
+    ASSERT_EQ(golf->lastTarget.get(), items[1]);
+    golf->continueGame(items[1]);
+    EXPECT_FALSE(ball()->gameObject()->activeSelf()) << "hidden until the continue shows it";
+    golf->gameContinued(false);
+    EXPECT_TRUE(ball()->gameObject()->activeSelf());
+    EXPECT_TRUE(ball()->isActive) << "live at once, not held until a tap";
+    EXPECT_LT((ball()->getPosition() - items[0]->targetNode->position()).magnitude(), 0.01f);
+    EXPECT_LT(aimError(items[1]->reflectorNodes[0]->position()), 0.5f) << "facing where it was shot";
+    EXPECT_TRUE(golf->skipTargetAdvance);
+    seconds(1.0f);
+    EXPECT_NE(golf->aimFXParent->transform()->parent(), items[0]->targetNode.get());
+    seconds(0.7f);
+    EXPECT_EQ(golf->aimFXParent->transform()->parent(), items[0]->targetNode.get()) << "1.5 s later";
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+    ASSERT_TRUE(golf->tapStart(Vec2{}));
+    EXPECT_EQ(golf->lastTarget.get(), items[1]) << "the same target again";
+}
+
+TEST_F(MiniGolfTest, TheBonusPhaseDoublesStarsForFiveSecondsOfPlayerTime) {
+    loadGolf();
+    const auto items = stretches();
+    Collectible* star = nullptr;
+    for (Collectible* c : items[0]->gameObject()->getComponentsInChildren<Collectible>())
+        if (c->type == Collectible::Type::Star)
+            star = c;
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(golf->getCollectibleCount(star), 1);
+    golf->bonusModeStart();
+    EXPECT_EQ(golf->getCollectibleCount(star), 2);
+    EXPECT_TRUE(star->itemOverride) << "stars take the bonus look";
+    seconds(4.8f);
+    EXPECT_TRUE(golf->bonusModeOn);
+    seconds(0.4f);
+    EXPECT_FALSE(golf->bonusModeOn);
+    EXPECT_EQ(golf->getCollectibleCount(star), 1);
+}
+
+class MiniGolfCourseTest : public testsupport::EngineTest {};
+
+TEST_F(MiniGolfCourseTest, NodesTurnTheirUpAxisAtThePointAndMirroredOnesFlipTheirWidth) {
+    engine::GameObject* go = engine::World::get().newObject("node");
+    engine::Transform* t = go->transform();
+    t->setPosition({1, 1, 0});
+    t->setLocalScale({2, 1, 1});
+    struct Case {
+        Vec3 to;
+        bool mirrored;
+        float z, scaleX;
+    };
+    for (const Case c : {Case{{1, 5, 0}, false, 0.0f, 2.0f}, Case{{-3, 1, 0}, true, 90.0f, -2.0f},
+                         Case{{5, 1, 0}, false, -90.0f, 2.0f}, Case{{2, 2, 0}, true, -45.0f, -2.0f},
+                         // The point itself gives no direction: the rotation stays.
+                         Case{{1, 1, 0}, false, -45.0f, 2.0f}}) {
+        GameModeControllerMiniGolf::faceTransformTowards(t, c.to, c.mirrored);
+        const float z = std::remainder(t->eulerAngles().z, 360.0f);
+        EXPECT_NEAR(z, c.z, 1e-3f) << c.to.x << "," << c.to.y;
+        EXPECT_FLOAT_EQ(t->localScale().x, c.scaleX);
+    }
+}
+
+TEST_F(MiniGolfCourseTest, BackgroundCellsLieOnTheTurnedGrid) {
+    const Vec2 origin = GameModeControllerMiniGolf::backgroundCell(0, 0, 20.0f, 20.0f);
+    EXPECT_FLOAT_EQ(origin.x, 0.0f);
+    const Vec2 right = GameModeControllerMiniGolf::backgroundCell(1, 0, 20.0f, 20.0f);
+    EXPECT_NEAR(right.x, 20.0f * std::cos(20.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_NEAR(right.y, 20.0f * std::sin(20.0f * 3.14159265f / 180.0f), 1e-4f);
+    const Vec2 up = GameModeControllerMiniGolf::backgroundCell(0, 1, 20.0f, 20.0f);
+    EXPECT_NEAR(up.x, -20.0f * std::sin(20.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_NEAR(right.x * up.x + right.y * up.y, 0.0f, 1e-3f) << "square cells";
+}
+
+TEST_F(MiniGolfTest, TheLawnTilesFollowTheViewOneCellAtATime) {
+    loadGolf();
+    ASSERT_EQ(golf->activeBackgrounds.size(), 9u);
+    for (int i = 0; i < 6; ++i)
+        shootSafely();
+    frames(2);
+    // The nearest tile holds the view's centre.
+    const Vec2 h = golf->gameCamera->getVisibleBoundsHorizontal();
+    const Vec2 v = golf->gameCamera->getVisibleBounds();
+    const Vec3 nearest = golf->activeBackgrounds[0].gameObject->transform()->position();
+    EXPECT_LT(std::fabs((h.x + h.y) * 0.5f - nearest.x), 15.0f);
+    EXPECT_LT(std::fabs((v.x + v.y) * 0.5f - nearest.y), 15.0f);
+}
+
+TEST_F(MiniGolfTest, EndlessCoursesKeepComingAndTurnEachNewStretchTowardTheLast) {
+    loadGolf(0, Mode::MiniGolfEndless);
+    for (int shot = 0; shot < 8; ++shot) {
+        const auto items = stretches();
+        ASSERT_FALSE(items.empty());
+        LevelItem* target = golf->findNextItem();
+        ASSERT_NE(target, nullptr) << shot;
+        const Vec3 aim = dynamic_cast<LevelItemLaunch*>(target)->reflectorNodes.empty() ||
+                                 !dynamic_cast<LevelItemLaunch*>(target)->reflectorNodes[0]
+                             ? dynamic_cast<LevelItemLaunch*>(target)->targetNode->position()
+                             : dynamic_cast<LevelItemLaunch*>(target)->reflectorNodes[0]->position();
+        EXPECT_LT(aimError(aim), 0.5f) << shot;
+        shootSafely();
+        EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << shot;
+    }
+    EXPECT_EQ(deaths, 0);
+}
+
+// ---- the shipped content ----
+
+TEST_F(MiniGolfCourseTest, EveryTierHoldsItsLevelsEachItsOwnEndingAtTheHoleAndEveryEntryResolves) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/minigolf-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/minigolf")->getComponent<ObstacleCatalog>()};
+    ASSERT_TRUE(catalogs.front());
+    double previous = 0.0;
+    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+        EXPECT_EQ(tier->size(), 34u);
+        std::set<std::vector<std::string>> sequences;
+        double items = 0.0;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            std::vector<std::string> names;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                names.push_back(entry.name.value_or(""));
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << names.back();
+                auto* item = prefab->getComponent<LevelItem>();
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(e == 0, dynamic_cast<LevelItemStartMiniGolf*>(item) != nullptr);
+                EXPECT_EQ(e + 1 == entries->size(), dynamic_cast<LevelItemEndMiniGolf*>(item) != nullptr);
+                items += 1.0;
+            }
+            sequences.insert(names);
+        }
+        EXPECT_GT(sequences.size(), tier->size() * 8 / 10) << "levels of one tier are not copies";
+        EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
+        previous = items / static_cast<double>(tier->size());
+    }
+}
+
+// ---- scripted runs ----
+
+class MiniGolfScriptTest : public scriptedrun::ScriptedRunTest<MiniGolfTest> {};
+
+TEST_F(MiniGolfScriptTest, TheKeptTapsPuttThroughTheFirstLevel) {
+    loadGolf();
+    finishWithKeptTaps("modes/MINIGOLF-finish.taps");
+    EXPECT_TRUE(golf->playerScoredInHole);
+}
+
+TEST_F(MiniGolfScriptTest, TappingBlindlyDies) {
+    loadGolf();
+    frames(30);
+    std::vector<int> taps;
+    for (int t = 1; t < 60 * 20; t += 9)
+        taps.push_back(t);
+    playTaps(taps, 0);
+    EXPECT_EQ(deaths, 1) << "the ball met a part of another colour";
+    EXPECT_FALSE(golf->playerScoredInHole);
+}
+
+} // namespace
+} // namespace runtest

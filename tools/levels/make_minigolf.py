@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Writes the mini-golf mode's content: its tee and its node pick-up, its course items (a stretch each:
+straight shots past an obstacle, banks off a boost pad, jumps through a teleporter), the hole with its
+end line, the aim arrow, the lawn tiles behind the course, its obstacle catalogue, its sound set, its
+mode template, and one level file for every level of its tiers (34 easy, 34 medium, 34 hard).
+
+Deterministic like the classic script, whose helpers it uses (and the launch script's parts). Run from
+the repository root:
+
+    python3 tools/levels/make_minigolf.py
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_launch import library_part, sprite, star, switcher  # noqa: E402
+
+TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
+MINIGOLF_MODE, MINIGOLF_ENDLESS = 73, 74
+NODE_KIND = 3
+# Node to node along a stretch.
+STRETCH = 7.0
+# The ball's speed along its facing while it thrusts.
+SHOT_SPEED = 9.0
+BACKGROUND = "#134A34"
+ACCENT = "#B8F28B"
+SAND = "#E8D9A0"
+WATER = "#3C8DDB"
+# Where a bank's pad stands, and where a teleporter's exit.
+PAD = (2.6, STRETCH / 2)
+EXIT = (2.4, 3.8)
+
+
+def facing(dx, dy):
+    """The turn about the view axis that points an object's up axis along (dx, dy), in degrees."""
+    return round(-math.degrees(math.atan2(dx, dy)), 3)
+
+
+# ---- special items ----
+
+def specials():
+    write("sprites/minigolf-tee.shape.json", {"kind": "ring", "radius": 0.45, "innerRadius": 0.34})
+    write("sprites/minigolf-arrow.shape.json", {"kind": "triangle", "vertices": [[-0.22, 0], [0.22, 0], [0, 0.36]]})
+    write("sprites/minigolf-hole.shape.json", {"kind": "circle", "radius": 0.36})
+    write("sprites/minigolf-green.shape.json", {"kind": "circle", "radius": 2.2})
+    write("sprites/minigolf-pole.shape.json", {"kind": "rectangle", "width": 0.06, "height": 1.7})
+    write("sprites/minigolf-flag.shape.json", {"kind": "triangle", "vertices": [[0, 0], [0, 0.5], [0.7, 0.25]]})
+    write("sprites/minigolf-pad.shape.json", {"kind": "polygon", "sides": 6, "radius": 0.5, "rotation": 30})
+    write("sprites/minigolf-pond.shape.json", {"kind": "polygon", "vertices": [
+        [0, 1.1], [0.8, 0.9], [1.2, 0.2], [1.0, -0.6], [0.3, -1.0], [-0.6, -0.9], [-1.2, -0.3], [-1.0, 0.6]]})
+    write("sprites/minigolf-tuft.shape.json", {"kind": "triangle", "vertices": [[-0.16, 0], [0.16, 0], [0, 0.3]]})
+    write("sprites/minigolf-daisy.shape.json", {"kind": "star", "tips": 6, "radius": 0.14, "innerRadius": 0.07})
+    # The tee the item puts on its node: a ring the ball sits in.
+    write("templates/minigolf/tee.json", {
+        "name": "tee",
+        "children": [sprite("sprites/minigolf-tee.shape.json", ACCENT, 1, name="ring")],
+    })
+    # The node pick-up: invisible and worth nothing; it tells the mode the ball has arrived.
+    write("templates/minigolf/node.json", {
+        "name": "node",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
+                       {"type": "Collectible", "collectType": NODE_KIND, "size": 0, "collectCount": 0,
+                        "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
+        "children": [{"name": "item", "id": "node-item"}],
+    })
+    write("templates/minigolf/start.json", {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartMiniGolf", "size": 3, "ballOffset": [0, 3, 0], "levelChannels": 2,
+                        "titleOffset": [0, 1.4, 0], "endlessForceSwitch": RANDOM, "startingNode": {"ref": "tee"}}],
+        "children": [{"name": "tee", "id": "tee", "transform": {"position": [0, 3, 0]},
+                      "children": [sprite("sprites/minigolf-tee.shape.json", ACCENT, 1, 1.2, name="ring")]}],
+    })
+    # The hole on its green; a ball that misses it rolls over the end line behind.
+    write("templates/minigolf/hole.json", {
+        "name": "hole",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEndMiniGolf", "size": 6, "titleOffset": [0, 6.9, 0],
+                        "targetNode": {"ref": "cup"}, "finishLine": {"ref": "cup"}, "holeCol": {"ref": "cup"},
+                        "endlineCols": [{"ref": "endline"}]}],
+        "children": [
+            sprite("sprites/minigolf-green.shape.json", "#2E8B57", -2, 1.0, (0, 4, 0), name="green"),
+            {"name": "cup", "id": "cup", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 4, 0]},
+             "components": [{"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+                            {"type": "TriggerModeEvent", "eventName": "mini-golf-end-score"}],
+             "children": [sprite("sprites/minigolf-hole.shape.json", "#06140E", -1, name="hole"),
+                          sprite("sprites/minigolf-pole.shape.json", "#F4F4F4", 2, 1.0, (0.3, 0.85, 0), name="pole"),
+                          sprite("sprites/minigolf-flag.shape.json", "#FF4D6D", 2, 1.0, (0.33, 1.2, 0), name="flag")]},
+            {"name": "endline", "id": "endline", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 5.8, 0]},
+             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
+                             "color": ACCENT + "88"},
+                            {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
+                            {"type": "TriggerModeEvent", "eventName": "mini-golf-end-no-score"}]},
+        ],
+    })
+    # The aim: an arrow ahead of the seated ball, with a few sparks in the ball's colour.
+    write("templates/minigolf/aim-arrow.json", {
+        "name": "aim-arrow",
+        "components": [{"type": "ParticleSystem",
+                        "main": {"duration": 1.0, "looping": True, "startLifetime": [0.4, 0.6],
+                                 "startSpeed": [0.6, 1.2], "startSize": [0.06, 0.12], "startColor": "#FFFFFF",
+                                 "simulationSpace": 0, "maxParticles": 24},
+                        "emission": {"rateOverTime": 18},
+                        "shape": {"shapeType": 0, "radius": 0.1},
+                        "sprite": {"asset": "sprites/launch-aim-spark.shape.json"}, "sortingLayer": "fx"}],
+        "children": [sprite("sprites/minigolf-arrow.shape.json", "#FFFFFFDD", 4, 1.0, (0, 0.75, 0), name="arrow"),
+                     sprite("sprites/minigolf-arrow.shape.json", "#FFFFFF77", 4, 0.8, (0, 1.2, 0), name="arrow-2")],
+    })
+
+
+def lawn():
+    """Nine lawn tiles of tufts and daisies, which the mode keeps under the view."""
+    rng = random.Random("minigolf-lawn")
+    spots = [(round(rng.uniform(-9.5, 9.5), 2), round(rng.uniform(-9.5, 9.5), 2), rng.random()) for _ in range(40)]
+    tiles, refs = [], []
+    for k in range(9):
+        children = []
+        for n, (x, y, kind) in enumerate(spots):
+            if kind < 0.8:
+                children.append(sprite("sprites/minigolf-tuft.shape.json", "#1B5C40", -60, 1.0, (x, y, 0),
+                                       name=f"tuft-{n}"))
+            else:
+                children.append(sprite("sprites/minigolf-daisy.shape.json", "#E9F5DB99", -60, 1.0, (x, y, 0),
+                                       name=f"daisy-{n}"))
+        tiles.append({"name": f"lawn-{k}", "id": f"lawn-{k}", "children": children})
+        refs.append({"gameObject": {"ref": f"lawn-{k}"}})
+    return tiles, refs
+
+
+# ---- the course items ----
+
+# Straight stretches: the library part guarding the way, where it stands across the path, whether a
+# star sits in its middle, the earliest endless step.
+STRAIGHT = {
+    "ring": ("ring-4", 1.7, True, 0),
+    "ring-left": ("ring-4", -1.7, True, 1),
+    "bar": ("color-bar", 0.0, False, 1),
+    "bars": ("horizontal-bars", 0.0, False, 4),
+    "cross": ("cross", -1.55, True, 6),
+    "cross-right": ("cross", 1.55, True, 8),
+}
+# Banks and jumps: which side, the earliest endless step.
+BANKS = {"bank": (1, 0), "bank-left": (-1, 2)}
+JUMPS = {"teleport": (-1, 3), "teleport-right": (1, 5)}
+
+
+def node_children():
+    return [{"name": "node", "id": "target", "transform": {"position": [0, STRETCH, 0]},
+             "children": [{"template": "minigolf/node"}]}]
+
+
+def item_doc(name, children, with_switch, extra=None):
+    if with_switch:
+        children.append(switcher())
+    launch = {"type": "LevelItemLaunch", "size": STRETCH, "obstacleParent": {"ref": "obstacles"},
+              "targetNode": {"ref": "target"}, "targetNodePrefab": {"template": "minigolf/tee"},
+              "useEndlessSwitchColor": with_switch}
+    launch.update(extra or {})
+    return {"name": name, "layer": OBSTACLE_LAYER, "components": [launch], "children": children}
+
+
+def straight_item(name, with_star, with_switch):
+    part_name, side, star_inside, _ = STRAIGHT[name]
+    part = library_part(part_name)
+    part.setdefault("transform", {})["position"] = [side, 0, 0]
+    children = [{"name": "obstacles", "id": "obstacles", "transform": {"position": [0, STRETCH / 2, 0]},
+                 "children": [part]}] + node_children()
+    if with_star:
+        children.append(star((0, STRETCH / 2 if star_inside else STRETCH * 0.72, 0)))
+    return item_doc(name, children, with_switch)
+
+
+def bank_item(name, with_star, with_switch):
+    """The straight way is a bunker; a boost pad to the side turns the ball on toward the node."""
+    side = BANKS[name][0]
+    pad = {"name": "pad", "id": "pad", "layer": OBSTACLE_LAYER,
+           "transform": {"position": [PAD[0] * side, PAD[1], 0]},
+           "components": [{"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+                          {"type": "TriggerForcedBounce", "bounceAxis": 0, "bounceSpeed": SHOT_SPEED,
+                           "useSpeedExplicit": True, "adjustBallPositionOnBounce": True, "maxMoveAmount": 1.0}],
+           "children": [sprite("sprites/minigolf-pad.shape.json", "#FFC845", 0, 1.0, name="plate"),
+                        sprite("sprites/minigolf-arrow.shape.json", "#7A4E00", 1, 1.0, (0, -0.1, 0), name="arrow")]}
+    children = [{"name": "obstacles", "id": "obstacles", "transform": {"position": [0, STRETCH / 2, 0]},
+                 "children": [sprite("sprites/minigolf-pond.shape.json", SAND, -3, 1.1, name="bunker")]},
+                pad] + node_children()
+    if with_star:
+        children.append(star((PAD[0] * side / 2, PAD[1] / 2, 0)))
+    return item_doc(name, children, with_switch, {"reflectorNodes": [{"ref": "pad"}]})
+
+
+def jump_item(name, with_star, with_switch):
+    """A pond across the way: a portal in front of it puts the ball beyond, facing the node."""
+    side = JUMPS[name][0]
+    ex, ey = EXIT[0] * side, EXIT[1]
+    portal = {"name": "portal", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.9, 0]},
+              "components": [{"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
+                             {"type": "TriggerTeleport", "exitTransform": {"ref": "exit"}, "forceExitDirection": True}],
+              "children": [sprite("sprites/minigolf-tee.shape.json", "#C77DFF", 0, 1.2, name="ring"),
+                           sprite("sprites/minigolf-hole.shape.json", "#5A189A", -1, 0.9, name="core")]}
+    exit_node = {"name": "exit", "id": "exit",
+                 "transform": {"position": [ex, ey, 0], "rotation": [0, 0, facing(-ex, STRETCH - ey)]},
+                 "children": [sprite("sprites/minigolf-tee.shape.json", "#C77DFF", 0, 1.0, name="ring")]}
+    children = [{"name": "obstacles", "id": "obstacles", "transform": {"position": [0, 3.1, 0]},
+                 "children": [sprite("sprites/minigolf-pond.shape.json", WATER, -3, 1.0, (-side * 0.2, 0, 0),
+                                     name="pond")]},
+                portal, exit_node] + node_children()
+    if with_star:
+        children.append(star(((ex + 0) / 2, (ey + STRETCH) / 2, 0)))
+    return item_doc(name, children, with_switch)
+
+
+KINDS = {}
+for _n in STRAIGHT:
+    KINDS[_n] = (straight_item, STRAIGHT[_n][3])
+for _n in BANKS:
+    KINDS[_n] = (bank_item, BANKS[_n][1])
+for _n in JUMPS:
+    KINDS[_n] = (jump_item, JUMPS[_n][1])
+
+
+def variants():
+    """Every item in four forms: plain, with a star, with a switcher at its start, with both."""
+    out = {}
+    for name in KINDS:
+        for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
+                                               ("-switch", False, True), ("-star-switch", True, True)]:
+            out[name + suffix] = (name, with_star, with_switch)
+    return out
+
+
+VARIANTS = variants()
+
+
+def items():
+    for variant, (name, with_star, with_switch) in VARIANTS.items():
+        doc = KINDS[name][0](name, with_star, with_switch)
+        doc["name"] = variant
+        write(f"templates/minigolf/{variant}.json", doc)
+
+
+# ---- the catalogue ----
+
+def catalogue():
+    def special(name, folder="minigolf"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+    obstacles = []
+    for variant, (name, with_star, with_switch) in VARIANTS.items():
+        item = {"size": STRETCH, "endlessAvailable": True, "endlessStartEnd": [KINDS[name][1], -1],
+                "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
+        obstacles.append({"name": variant, "prefab": {"template": f"minigolf/{variant}", "overrides": {
+            "": {"name": variant, "LevelItemLaunch": item}}}})
+    write("templates/catalogs/minigolf.json", {"name": "MiniGolf Catalog", "components": [{
+        "type": "ObstacleCatalog",
+        "title": "MiniGolf",
+        "entryStart": special("start"),
+        "entryEnd": special("hole"),
+        "entryHighScore": special("high-score", "launch"),
+        "entryCollectStar": special("star", "launch"),
+        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
+        "collectibles": [special("star", "launch"), special("node")],
+        "obstacles": obstacles,
+    }]})
+
+
+# ---- sounds ----
+
+def write_sounds():
+    def source(name, clip, volume=1.0, loop=False):
+        node = {"name": name, "id": name,
+                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
+        if loop:
+            node["components"][0]["loop"] = True
+        return node
+    clips = {"tapBall": "tap-minigolf", "tapBallInBonus": "bonus-tap", "bonusTrigger": "bonus-trigger",
+             "bonusModeStar": "bonus-star", "ballHitSpeedupTrigger": "speedup", "ballTeleported": "teleport"}
+    children = [source(k, v) for k, v in clips.items()]
+    children.append(source("bonusModeMusic", "music-bonus", 0.8, True))
+    children.append(source("modeMusic", "music-minigolf", 0.8, True))
+    refs = {k: {"ref": k} for k in list(clips) + ["bonusModeMusic", "modeMusic"]}
+    write("templates/sounds/mode-mini-golf.json", {
+        "name": "ModeAudioModelMiniGolf",
+        "components": [dict({"type": "ModeAudioModelMiniGolf"}, **refs)],
+        "children": children,
+    })
+
+
+# ---- levels ----
+
+TIER_POOLS = {
+    "easy": ["ring", "ring-left", "bar", "bar", "bank", "bank-left"],
+    "medium": ["ring", "ring-left", "bar", "bars", "cross", "bank", "bank-left", "teleport"],
+    "hard": ["ring", "ring-left", "bars", "cross", "cross-right", "bank", "bank-left", "teleport",
+             "teleport-right"],
+}
+TIER_SPEED = {"easy": (1.0, 1.0), "medium": (1.0, 1.15), "hard": (1.1, 1.35)}
+TIER_SWITCH = {"easy": 0.3, "medium": 0.4, "hard": 0.5}
+TIER_STAR = {"easy": 0.8, "medium": 0.65, "hard": 0.5}
+# Stretches that guard nothing: a run of them in a row would be no game.
+HARMLESS = {"bank", "bank-left", "teleport", "teleport-right"}
+
+# The first level shows each thing once: a straight shot, a bank, a jump, the ring with a switcher.
+FIRST_LEVEL = [
+    {"name": "start"},
+    {"name": "bar-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 10}},
+    {"name": "bank-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -8}},
+    {"name": "ring-left-star-switch", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -12}},
+    {"name": "teleport-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 6}},
+    {"name": "hole"},
+]
+
+
+def level(tier, index, count):
+    if tier == "easy" and index == 0:
+        return FIRST_LEVEL
+    rng = random.Random(f"minigolf-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    stretches = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
+    lo, hi = TIER_SPEED[tier]
+    entries = [{"name": "start"}]
+    last = None
+    for i in range(stretches):
+        pool = [n for n in TIER_POOLS[tier] if not (last in HARMLESS and n in HARMLESS)]
+        # Jumps come only once a level has begun.
+        if i == 0:
+            pool = [n for n in pool if not n.startswith("teleport")]
+        name = rng.choice(pool)
+        last = name
+        if rng.random() < TIER_STAR[tier]:
+            name += "-star"
+        if i > 0 and rng.random() < TIER_SWITCH[tier]:
+            name += "-switch"
+        entry = {"name": name, "difficulty": difficulty}
+        speed = round(lo + (hi - lo) * progress, 2)
+        if speed != 1.0:
+            entry["speed"] = speed
+        if rng.random() < 0.35:
+            entry["rot"] = {"x": 0, "y": 0, "z": rng.choice([-25, -15, 15, 25])}
+        entries.append(entry)
+    entries.append({"name": "hole"})
+    return entries
+
+
+def levels():
+    return write_levels("minigolf", TIERS, level)
+
+
+def mode_template(catalog):
+    tiles, tile_refs = lawn()
+    teleports = [{"template": f"minigolf/teleport{side}{star_}"} for side in ("", "-right")
+                 for star_ in ("", "-star")]
+    write("templates/modes/minigolf-mode.json", {
+        "name": "MiniGolf Mode",
+        "components": [
+            {
+                "type": "GameModeControllerMiniGolf",
+                "supportedModes": [MINIGOLF_MODE, MINIGOLF_ENDLESS],
+                "inputStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                # The ball rolls along its facing at one steady speed, whichever way it faces.
+                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
+                    "thrustLocalUp": True, "thrustWalkSpeed": 0, "thrustSpeedMax": SHOT_SPEED,
+                    "thrustSpeedMin": SHOT_SPEED, "thrustUpPerFrame": 2000},
+                    # It faces where it rolls: nothing may spin it.
+                    "Rigidbody2D": {"freezeRotation": True}}}},
+                "startColor": RANDOM,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                # The tee leaves no room for the title under the ball: it waits by the hole.
+                "showTitleStart": False,
+                "obstacleCatalogPrefabs": [{"template": "catalogs/minigolf"}],
+                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
+                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
+                "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "classic/tutorial", "overrides": {
+                    "Panel/Header": {"Text": {"text": "TAP TO PUTT"}},
+                    "Panel/Body": {"Text": {"text": "The ball rolls the way\nthe arrow points"}}}},
+                "aimFXPrefab": {"template": "minigolf/aim-arrow"},
+                "bonusModeFXPrefab": {"template": "launch/bonus-fx"},
+                "bonusModeStarCollectPrefab": {"template": "launch/bonus-star"},
+                "bonusModeTriggerStarPrefab": {"template": "launch/bonus-trigger-star"},
+                "activeBackgrounds": tile_refs,
+                # Endless courses bring a jump every fifth stretch.
+                "endlessHoleSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 5,
+                                         "prefabs": teleports, "repeats": 100000}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [MINIGOLF_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-mini-golf", "id": "sounds"}] + tiles,
+    })
+
+
+if __name__ == "__main__":
+    specials()
+    items()
+    catalogue()
+    write_sounds()
+    mode_template(levels())
