@@ -369,9 +369,17 @@ void GameModeControllerWorldCup::kick() {
     hitSoccerBall = false;
     timeToDie = 0.0f;
     activeBall->rollTo(aimDir, shotSpeed(aimPower));
-    if (applyRollingBounce)
-        activeBall->startRollingBounce(rollingBounceStart, rollingBounceVelMin, rollingBounceGrav,
-                                       rollingBounciness);
+    if (applyRollingBounce) {
+        const HopStart hop = hopStart();
+        activeBall->startRollingBounce(hop.velocity, rollingBounceVelMin, hop.gravity, rollingBounciness);
+    }
+}
+
+GameModeControllerWorldCup::HopStart GameModeControllerWorldCup::hopStart() const {
+    // The ball's depth grows away from the viewer: the hop leaves toward the viewer (negative) and its
+    // gravity pulls back toward the ground (positive), whichever signs the settings were given in. Taken
+    // as they are, a start of 2 with a gravity of -10 sent the ball on toward the camera for ever.
+    return {-std::fabs(rollingBounceStart), std::fabs(rollingBounceGrav)};
 }
 
 void GameModeControllerWorldCup::tapRelease() {

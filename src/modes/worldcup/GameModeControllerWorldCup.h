@@ -236,6 +236,11 @@ public:
     // the way, so the last stops one step short of the end.
     static void aimLinePoints(engine::Vec3 start, engine::Vec3 end, int count,
                               std::vector<engine::Vec3>& out);
+    // The rolling hop's start speed and gravity in the ball's depth convention.
+    struct HopStart {
+        float velocity, gravity;
+    };
+    HopStart hopStart() const;
     // The aim bias toward a point from the ball, in degrees, clamped to the bias limit.
     float biasToward(engine::Vec3 from, engine::Vec3 to) const;
 
