@@ -377,13 +377,13 @@ TIER_STAR = {"easy": 0.8, "medium": 0.6, "hard": 0.45}
 TIER_DRAG = {"easy": 0.0, "medium": 0.25, "hard": 0.35}
 TIER_BALL = {"easy": 0.2, "medium": 0.4, "hard": 0.5}
 
-# The first level: defenders to pass, a ring beside the way, then the goal.
+# The first level: a ring beside the way, defenders to pass, another ring, then the goal.
 FIRST_LEVEL = [
     {"name": "start"},
     {"name": "kickoff"},
-    {"name": "pass-star", "difficulty": 0},
     {"name": "ring-star", "difficulty": 0},
-    {"name": "pass-left-star", "difficulty": 0},
+    {"name": "pass-star", "difficulty": 0},
+    {"name": "ring-left-star", "difficulty": 0},
     {"name": "end"},
 ]
 

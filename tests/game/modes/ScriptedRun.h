@@ -95,12 +95,13 @@ protected:
     }
 
     // Plays the level that is loaded from the kept taps (found anew when asked) to its finish and the
-    // summary that says so.
-    void finishWithKeptTaps(const std::string& fixture, int after = 600) {
+    // summary that says so. A mode whose ball waits between taps gives the longer spacings it needs.
+    void finishWithKeptTaps(const std::string& fixture, int after = 600,
+                            const std::vector<int>& moreGaps = {}) {
         this->frames(30);
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); },
-            [this] { return this->ballY(); }))
+            [this] { return this->ballY(); }, moreGaps))
             << "no taps finish the level";
         const auto taps = readTaps(fixture);
         ASSERT_FALSE(taps.empty()) << fixture;
