@@ -191,6 +191,19 @@ void GameModeControllerWorldCup::reset() {
         lastSafePos = activeBall->getPosition();
         lastSafeColor = activeBall->colorType;
     }
+    restoreBallCollider();
+}
+
+void GameModeControllerWorldCup::restoreBallCollider() {
+    // The last run's dribble may have been cut short with the ball's collider still off or a trigger:
+    // without it the ball would reach no spot.
+    if (!mDribbleCollider)
+        return;
+    if (activeBall && activeBall->mCol) {
+        activeBall->mCol->setIsTrigger(false);
+        activeBall->mCol->setEnabled(true);
+    }
+    mDribbleCollider = false;
 }
 
 void GameModeControllerWorldCup::beginGame() {
@@ -567,34 +580,21 @@ LevelItem* GameModeControllerWorldCup::findNextItem() {
 }
 
 void GameModeControllerWorldCup::trackNextItem(LevelItem* fromItem) {
-    if (gameCamera)
-        gameCamera->clearSecondaryTargets();
     lastTarget = fromItem;
-    LevelItem* next = findNextItem();
-    if (next) {
-        if (auto* cup = dynamic_cast<LevelItemWorldCup*>(next)) {
-            if (gameCamera && cup->targetNode)
-                gameCamera->addSecondaryTarget(cup->targetNode.get());
-        } else if (auto* end = dynamic_cast<LevelItemEnd*>(next)) {
-            if (gameCamera && end->finishLine)
-                gameCamera->addSecondaryTarget(end->finishLine.get());
-        }
-        nextSafeColor = next->endlessForceSwitch;
-    }
-    setAimBias(next);
+    trackItem(findNextItem());
 }
 
 void GameModeControllerWorldCup::trackItem(LevelItem* item) {
     if (gameCamera)
         gameCamera->clearSecondaryTargets();
     if (item) {
-        if (auto* cup = dynamic_cast<LevelItemWorldCup*>(item)) {
-            if (gameCamera && cup->targetNode)
-                gameCamera->addSecondaryTarget(cup->targetNode.get());
-        } else if (auto* end = dynamic_cast<LevelItemEnd*>(item)) {
-            if (gameCamera && end->finishLine)
-                gameCamera->addSecondaryTarget(end->finishLine.get());
-        }
+        engine::Transform* look = nullptr;
+        if (auto* cup = dynamic_cast<LevelItemWorldCup*>(item))
+            look = cup->targetNode.get();
+        else if (auto* end = dynamic_cast<LevelItemEnd*>(item))
+            look = end->finishLine.get();
+        if (gameCamera && look)
+            gameCamera->addSecondaryTarget(look);
         nextSafeColor = item->endlessForceSwitch;
     }
     setAimBias(item);
@@ -825,12 +825,12 @@ engine::Routine GameModeControllerWorldCup::autoTapRepeat(engine::Ref<ColorBall>
     Vec3 step{-1.0f, 2.0f, 0.0f};
     ball->moveToSpeed = autoTapMoveToSpeed;
     ball->moveToMode = autoTapMoveToMode;
-    const bool collect = autoTapCanCollect;
     if (ball->mCol) {
-        if (collect)
+        if (autoTapCanCollect)
             ball->mCol->setIsTrigger(true);
         else
             ball->mCol->setEnabled(false);
+        mDribbleCollider = true;
     }
     autoTapActive = true;
     while (autoTapActive && ball) {
@@ -839,10 +839,5 @@ engine::Routine GameModeControllerWorldCup::autoTapRepeat(engine::Ref<ColorBall>
         ball->moveTo(this, point, 0.0f, ColorBall::BallState::Resting, true);
         co_await engine::wait(wait);
     }
-    if (ball && ball->mCol) {
-        if (collect)
-            ball->mCol->setIsTrigger(false);
-        else
-            ball->mCol->setEnabled(true);
-    }
+    restoreBallCollider();
 }

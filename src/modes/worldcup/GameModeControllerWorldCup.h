@@ -248,6 +248,9 @@ private:
     void kick();
     void failShot();
     bool tutorialUp() const;
+    void restoreBallCollider();
+    // The dribble changed the ball's collider, which is to be put back.
+    bool mDribbleCollider = false;
     std::array<engine::Ref<engine::Collider2D>, 8> mNearby;
     std::vector<engine::Vec3> mLinePoints;
 };

@@ -405,6 +405,26 @@ TEST_F(WorldCupTest, AContinueWaitsOnTheLastSpotInItsColourLookingAtTheNextTarge
     EXPECT_EQ(cup->timeToDie, 0.0f);
 }
 
+TEST_F(WorldCupTest, TheDribbleZigzagsUpEveryStepAndTheNextRunGetsTheBallsColliderBack) {
+    loadCup();
+    const Vec3 from = ball()->getPosition();
+    cup->autoTapBall();
+    EXPECT_EQ(cup->state, State::LevelComplete);
+    frames(1);
+    ASSERT_TRUE(ball()->mCol);
+    EXPECT_FALSE(ball()->mCol->enabled()) << "the dribbling ball collects nothing";
+    const float xs[] = {-1.0f, 0.0f, -1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(ball()->moveToPos.x, from.x + xs[i], 1e-4f) << i;
+        EXPECT_NEAR(ball()->moveToPos.y, from.y + 2.0f * (i + 1), 1e-4f) << i;
+        seconds(0.3f);
+    }
+    // A new run cuts the dribble short: the ball must not start it without its collider.
+    cup->reset();
+    EXPECT_TRUE(ball()->mCol->enabled());
+    EXPECT_FALSE(ball()->mCol->isTrigger());
+}
+
 TEST_F(WorldCupTest, TheBiasLeansTowardTheTargetUpToItsLimit) {
     loadCup();
     struct Case {
