@@ -243,7 +243,7 @@ def write_sounds():
 
 
 def leaf_row(modulus):
-    return {"obstacleStarModulus": 0, "obstacleItemModulus": modulus, "repeats": 100000,
+    return {"obstacleStarModulus": 1, "obstacleItemModulus": modulus, "repeats": 100000,
             "prefabs": [{"template": f"lucky/{name}"} for name in LEAVES]}
 
 
@@ -269,7 +269,7 @@ def mode_template(catalog):
                 "replaceLuckyClover": {"template": "lucky/leaf-taken"},
                 "replaceFullClover": {"template": "lucky/clover-taken"},
                 "fullClover": {"template": "lucky/full-clover"},
-                # A leaf every fifth item; the composer brings a full clover after every fourth leaf.
+                # A leaf on every fifth item once a star came since the last; the composer brings a full clover after every fourth leaf.
                 "endlessCloverSchedule": [leaf_row(5)],
                 "cameraFieldHeight": 12,
                 "cameraOffsets": [0, 3],
