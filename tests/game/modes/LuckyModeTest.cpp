@@ -175,7 +175,14 @@ TEST_F(LuckyModeTest, EndlessReplacesNothingAndBringsAFullCloverAfterEveryFourth
         EXPECT_FALSE(c->itemOverride) << c->gameObject()->name();
 }
 
-// ---- scripted run ----
+// ---- scripted runs ----
+
+class LuckyScriptTest : public scriptedrun::ScriptedRunTest<LuckyModeTest> {};
+
+TEST_F(LuckyScriptTest, TheKeptStepsSteerThroughTheFirstLevel) {
+    loadLevel(0);
+    finishWithKeptSteps("modes/LUCKY-finish.steps", {15, 30}, [this] { return ballY(); });
+}
 
 TEST_F(LuckyModeTest, ACruiseStraightUpTheMiddleRunsIntoAnObstacleOfAnotherColour) {
     loadGame();
