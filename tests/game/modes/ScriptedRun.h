@@ -87,6 +87,11 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     search.progress = std::move(progress);
     search.maxTaps = 200;
     search.gaps = gaps;
+    // A steered ball's moments differ by where it heads more than by a frame or a step of height:
+    // coarser moments keep the search to the ones that matter, and it gives up sooner.
+    search.frameStep = 4;
+    search.progressStep = 0.5f;
+    search.maxTries = 50000;
     const bool drawing = engine::RenderSystem::drawingEnabled;
     engine::RenderSystem::drawingEnabled = false;
     const auto steps = search.findSteps();
