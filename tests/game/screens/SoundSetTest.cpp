@@ -35,7 +35,8 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
             if (!value.is_null() && !value.is_object())
                 continue; // the base's settings
             if (field.name == "modeMusic" && name != "sounds/mode-paper" && name != "sounds/mode-freedom" &&
-                name != "sounds/mode-halloween" && name != "sounds/mode-firefly" && name != "sounds/mode-ski")
+                name != "sounds/mode-halloween" && name != "sounds/mode-firefly" &&
+                name != "sounds/mode-ski" && name != "sounds/mode-lucky")
                 continue; // only these modes have a track of their own
             EXPECT_TRUE(value.is_object()) << name << "." << field.name << " has no source";
             ++sources;
@@ -45,7 +46,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
         EXPECT_GT(sources, 0) << name;
         ++sets;
     }
-    EXPECT_EQ(sets, 34);
+    EXPECT_EQ(sets, 35);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
