@@ -14,6 +14,7 @@
 #include "framework/Tools.h"
 #include "items/ICollectibleDelegate.h"
 #include "items/PhysicalObstacle.h"
+#include "levels/UnlockableCollectible.h"
 #include "obstacles/IColorBall.h"
 #include "obstacles/IGameEffects.h"
 #include "playerdata/GameModeModel.h"
@@ -28,6 +29,7 @@ void Collectible::onEnable() {
     mTransform = transform();
     ManagedUpdateController::RegisterFixedUpdate(this);
     setupTriggers(gameObject());
+    setupUnlockables(gameObject());
     setupDelegate();
     if (item) {
         showItem(true);
@@ -382,6 +384,18 @@ void Collectible::setupTriggers(engine::GameObject* parent) {
         return;
     for (CollectibleTrigger* t : parent->getComponentsInChildren<CollectibleTrigger>(false))
         t->parent = this;
+}
+
+void Collectible::setupUnlockables(engine::GameObject* parent) {
+    if (!parent)
+        return;
+    for (UnlockableCollectible* u : parent->getComponentsInChildren<UnlockableCollectible>(false)) {
+        // Linked once: a locked pick-up's count is 0 by then, and a pooled one is enabled again.
+        if (u->parent.get() == this)
+            continue;
+        u->parent = this;
+        u->originalCollectCount = collectCount;
+    }
 }
 
 void Collectible::setupDelegate() {

@@ -162,6 +162,8 @@ public:
     // A collection by the mode itself, without ball or paddle.
     void autoCollect();
     void setupTriggers(engine::GameObject* parent);
+    // The unlockables below it answer to this collectible and remember its collect count.
+    void setupUnlockables(engine::GameObject* parent);
     void setupDelegate();
     void setupSprites();
 

@@ -167,6 +167,13 @@ protected:
     }
 };
 
+class BlackWhiteFinishTest : public scriptedrun::ScriptedRunTest<BlackWhiteModeTest> {};
+
+TEST_F(BlackWhiteFinishTest, TheKeptTapsFinishTheFirstLevel) {
+    load();
+    finishWithKeptTaps("modes/BLACKWHITE-finish.taps");
+}
+
 TEST_F(BlackWhiteScriptTest, TappingBlindlyDies) {
     load();
     std::vector<int> taps;

@@ -1,5 +1,9 @@
 #include "game/play/GameRunFixture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "game/modes/ScriptedRun.h"
 
 #include "items/TriggerModeEvent.h"
@@ -136,6 +140,18 @@ protected:
         return mode()->gameDone ? Status::Won : Status::Going;
     }
 };
+
+class LiteBriteFinishTest : public scriptedrun::ScriptedRunTest<LiteBriteModeTest> {};
+
+TEST_P(LiteBriteFinishTest, TheKeptTapsFinishTheFirstLevel) {
+    load();
+    std::string name = AppModel::ModeName(GetParam());
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    finishWithKeptTaps("modes/" + name + "-finish.taps");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteFinishTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),
+                         [](const auto& info) { return AppModel::ModeName(info.param); });
 
 TEST_P(LiteBriteScriptTest, TappingBlindlyDies) {
     load();

@@ -20,10 +20,19 @@ namespace scriptedrun {
 
 using Status = roadtest::TapSearch::Status;
 
-inline void tapOnce() {
+// A tap at x across the screen (0 left, 1 right), halfway up.
+inline void tapAt(float x) {
     std::string error;
-    engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
+    engine::Input::playScript(
+        *engine::InputScript::parse("1f tap " + std::to_string(x) + " 0.5\n", "tap", error));
 }
+
+inline void tapOnce() {
+    tapAt(0.5f);
+}
+
+// Where the steering taps of a kept list of steps may go.
+inline const std::vector<float> kSteerPlaces = {0.5f, 0.2f, 0.8f, 0.35f, 0.65f};
 
 // Taps at the given frames (counted from now, the first frame being 1), then up to `after` frames
 // more, stopping as soon as the run is won or lost. A mode whose input is no tap gives its own action.
@@ -39,6 +48,60 @@ inline void playTaps(const std::vector<int>& taps, int after, const std::functio
     }
     for (int i = 0; i < after && status() == Status::Going; ++i)
         frame();
+}
+
+// Steering taps: at each step's frame a tap at its place (an index into places).
+inline void playSteps(const std::vector<roadtest::TapSearch::Step>& steps, const std::vector<float>& places,
+                      int after, const std::function<Status()>& status, const std::function<void()>& frame) {
+    int now = 0;
+    for (const auto& step : steps) {
+        for (; now < step.frame - 1 && status() == Status::Going; ++now)
+            frame();
+        tapAt(places.at(static_cast<size_t>(step.way)));
+        frame();
+        ++now;
+    }
+    for (int i = 0; i < after && status() == Status::Going; ++i)
+        frame();
+}
+
+inline std::vector<roadtest::TapSearch::Step> readSteps(const std::string& fixture) {
+    std::ifstream in(testsupport::fixturePath(fixture));
+    std::vector<roadtest::TapSearch::Step> steps;
+    for (roadtest::TapSearch::Step s; in >> s.frame >> s.way;)
+        steps.push_back(s);
+    return steps;
+}
+
+// The steering form of retimeIfAsked: each moment tries a tap at every place, the spacings given.
+inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<float>& places,
+                               const std::vector<int>& gaps, const std::function<Status()>& status,
+                               const std::function<void()>& frame, std::function<float()> progress) {
+    if (!std::getenv("PRISMHOP_MODES_RETIME"))
+        return true;
+    roadtest::TapSearch search;
+    search.status = status;
+    search.frame = frame;
+    search.ways = static_cast<int>(places.size());
+    search.tapWay = [&places](int way) { tapAt(places[static_cast<size_t>(way)]); };
+    search.progress = std::move(progress);
+    search.maxTaps = 200;
+    search.gaps = gaps;
+    // A steered ball's moments differ by where it heads more than by a frame or a step of height:
+    // coarser moments keep the search to the ones that matter, and it gives up sooner.
+    search.frameStep = 4;
+    search.progressStep = 0.5f;
+    search.maxTries = 50000;
+    const bool drawing = engine::RenderSystem::drawingEnabled;
+    engine::RenderSystem::drawingEnabled = false;
+    const auto steps = search.findSteps();
+    engine::RenderSystem::drawingEnabled = drawing;
+    if (!steps)
+        return false;
+    std::ofstream out(std::filesystem::path(fixture).filename());
+    for (const auto& s : *steps)
+        out << s.frame << " " << s.way << "\n";
+    return true;
 }
 
 inline std::vector<int> readTaps(const std::string& fixture) {
@@ -117,6 +180,26 @@ protected:
         const auto taps = readTaps(fixture);
         ASSERT_FALSE(taps.empty()) << fixture;
         playTaps(taps, after);
+        EXPECT_EQ(this->deaths, 0);
+        ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+        this->seconds(2.0f);
+        EXPECT_TRUE(this->game->gameSummaryView->isShowing());
+        EXPECT_EQ(runtest::summaryView(this->game)->didWinLabel->text, "COMPLETED");
+    }
+
+    // The same with steering taps across the screen (kept as frame and place), for modes the ball is
+    // steered in; `progress` is how far the run has come (the ball's height, or its depth downhill).
+    void finishWithKeptSteps(const std::string& fixture, const std::vector<int>& gaps,
+                             std::function<float()> progress, int after = 600) {
+        this->frames(30);
+        ASSERT_TRUE(retimeStepsIfAsked(
+            fixture, kSteerPlaces, gaps, [this] { return status(); }, [this] { this->frames(1); },
+            std::move(progress)))
+            << "no steering finishes the level";
+        const auto steps = readSteps(fixture);
+        ASSERT_FALSE(steps.empty()) << fixture;
+        scriptedrun::playSteps(
+            steps, kSteerPlaces, after, [this] { return status(); }, [this] { this->frames(1); });
         EXPECT_EQ(this->deaths, 0);
         ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
         this->seconds(2.0f);

@@ -45,10 +45,10 @@ bool succeeded(pid_t child) {
     return WIFEXITED(state) && WEXITSTATUS(state) == 0;
 }
 
-[[noreturn]] void report(int out, const std::vector<int>& taps) {
+[[noreturn]] void report(int out, const std::vector<TapSearch::Step>& steps) {
     std::string text;
-    for (int t : taps)
-        text += std::to_string(t) + "\n";
+    for (const TapSearch::Step& s : steps)
+        text += std::to_string(s.frame) + " " + std::to_string(s.way) + "\n";
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = write(out, text.data() + done, text.size() - done);
         if (n <= 0)
@@ -87,10 +87,13 @@ TapSearch::Status TapSearch::advance(int frames) {
     return Status::Going;
 }
 
-bool TapSearch::firstVisit(int elapsed) {
+// The way of the last tap is part of the moment: a ball steered elsewhere is somewhere else.
+bool TapSearch::firstVisit(int elapsed, int way) {
     const auto when = static_cast<int64_t>(elapsed / frameStep);
     const auto where = static_cast<int64_t>(std::lround(progress() / progressStep));
-    const uint64_t key = mix((static_cast<uint64_t>(when) << 32) ^ static_cast<uint32_t>(where)) | 1;
+    const uint64_t key = mix((static_cast<uint64_t>(when) << 32) ^ static_cast<uint32_t>(where) ^
+                             (static_cast<uint64_t>(way) << 56)) |
+                         1;
     for (size_t slot = key & (Seen::Slots - 1);; slot = (slot + 1) & (Seen::Slots - 1)) {
         if (mSeen->keys[slot] == key)
             return false;
@@ -101,10 +104,20 @@ bool TapSearch::firstVisit(int elapsed) {
     }
 }
 
-void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
+void TapSearch::playTap(int way) {
+    if (ways > 1)
+        tapWay(way);
+    else
+        tap();
+}
+
+void TapSearch::explore(int elapsed, std::vector<Step>& taps, int out) {
     if (taps.size() >= static_cast<size_t>(maxTaps))
         _exit(1);
-    for (int gap : gaps) {
+    const int wayCount = ways > 1 ? ways : 1;
+    for (int at = 0; at < static_cast<int>(gaps.size()) * wayCount; ++at) {
+        const int gap = gaps[at / wayCount];
+        const int way = at % wayCount;
         if (mSeen && mSeen->exhausted)
             _exit(1);
         std::fflush(nullptr);
@@ -118,15 +131,15 @@ void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
                 report(out, taps);
             if (s == Status::Lost)
                 _exit(1);
-            tap();
-            taps.push_back(elapsed + gap);
+            playTap(way);
+            taps.push_back({elapsed + gap, way});
             s = advance(1);
             if (s == Status::Won)
                 report(out, taps);
             if (s == Status::Lost)
                 _exit(1);
             if (mSeen) {
-                if (mSinceBest > stallFrames || !firstVisit(elapsed + gap))
+                if (mSinceBest > stallFrames || !firstVisit(elapsed + gap, way))
                     _exit(1);
                 if (++mSeen->tries > maxTries) {
                     mSeen->exhausted = true;
@@ -142,6 +155,16 @@ void TapSearch::explore(int elapsed, std::vector<int>& taps, int out) {
 }
 
 std::optional<std::vector<int>> TapSearch::find() {
+    const auto steps = findSteps();
+    if (!steps)
+        return std::nullopt;
+    std::vector<int> taps;
+    for (const Step& s : *steps)
+        taps.push_back(s.frame);
+    return taps;
+}
+
+std::optional<std::vector<TapSearch::Step>> TapSearch::findSteps() {
     if (progress) {
         void* shared = mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED)
@@ -171,8 +194,8 @@ std::optional<std::vector<int>> TapSearch::find() {
     if (child == 0) {
         followParent();
         close(pipeEnds[0]);
-        std::vector<int> taps;
-        explore(0, taps, pipeEnds[1]);
+        std::vector<Step> steps;
+        explore(0, steps, pipeEnds[1]);
     }
     close(pipeEnds[1]);
     std::string text;
@@ -186,13 +209,15 @@ std::optional<std::vector<int>> TapSearch::find() {
     close(pipeEnds[0]);
     if (!succeeded(child))
         return std::nullopt;
-    std::vector<int> taps;
+    std::vector<Step> steps;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find('\n', at);
-        taps.push_back(std::stoi(text.substr(at, end - at)));
+        const std::string line = text.substr(at, end - at);
+        const size_t space = line.find(' ');
+        steps.push_back({std::stoi(line.substr(0, space)), std::stoi(line.substr(space + 1))});
         at = end + 1;
     }
-    return taps;
+    return steps;
 }
 
 } // namespace roadtest

@@ -25,6 +25,11 @@ public:
     std::function<void()> frame;
     // Plays one tap on the next frame.
     std::function<void()> tap;
+    // Where a tap may go, when it does more than one thing (taps across the screen that steer the
+    // ball): each moment tries every way in turn, and the schedule says which was taken. With more
+    // than one way, tapWay plays them and tap is not used.
+    int ways = 1;
+    std::function<void(int)> tapWay;
     // How far the run has come; optional.
     std::function<float()> progress;
     // Frames from one tap to the next, in the order they are tried.
@@ -42,11 +47,19 @@ public:
     // within maxTaps reaches the goal.
     std::optional<std::vector<int>> find();
 
+    struct Step {
+        int frame = 0;
+        int way = 0;
+    };
+    // The same, with the way of each tap.
+    std::optional<std::vector<Step>> findSteps();
+
 private:
     struct Seen;
     Status advance(int frames);
-    bool firstVisit(int elapsed);
-    [[noreturn]] void explore(int elapsed, std::vector<int>& taps, int out);
+    bool firstVisit(int elapsed, int way);
+    void playTap(int way);
+    [[noreturn]] void explore(int elapsed, std::vector<Step>& steps, int out);
 
     Seen* mSeen = nullptr;
     float mBest = 0.0f;

@@ -1,0 +1,223 @@
+#include "modes/lucky/GameModeControllerLucky.h"
+
+#include <string>
+
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "framework/AlertDialog.h"
+#include "framework/AppModel.h"
+#include "framework/PrefabPool.h"
+#include "items/TriggerEndGoal.h"
+#include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegate.h"
+#include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutDelegateStackVertVariants.h"
+#include "levels/UnlockableCollectible.h"
+#include "play/ColorBall.h"
+#include "play/GameControllerPrismhop.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
+#include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerLucky);
+
+namespace {
+
+using Type = Collectible::Type;
+
+std::string leafMarker(int displayLevel) {
+    return "clover" + std::to_string(displayLevel);
+}
+
+std::string fullCloverMarker(int displayLevel) {
+    return "fullclover" + std::to_string(displayLevel);
+}
+
+bool isCloverPiece(const Collectible* item) {
+    return item && (item->type == Type::KeyPiece || item->type == Type::Unlockable);
+}
+
+bool endless() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+} // namespace
+
+void GameModeControllerLucky::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeControllerVerticalConstantMotion::activate(delegate, camera);
+    viewTutorial();
+}
+
+void GameModeControllerLucky::viewTutorial() {
+    const int levelNumber = AppModel::ActiveDisplayLevel + 1;
+    if (modeTutorialPrefab && levelNumber < minLevelForScoringTutorial)
+        showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
+    if (modeTutorial || !cloverTutorialPrefab || levelNumber < minLevelForScoringTutorial)
+        return;
+    const AppModel::Mode mode = AppModel::ActiveMode();
+    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, "CloverTutorial", false))
+        return;
+    if (!cloverTutorial) {
+        engine::GameObject* parent = getUIParent(false);
+        cloverTutorial =
+            engine::instantiate(cloverTutorialPrefab.get(), parent ? parent->transform() : nullptr);
+    }
+    cloverTutorial->setActive(true);
+    if (auto* dialog = cloverTutorial->getComponentInChildren<AlertDialog>(true))
+        dialog->show(true);
+    SettingsModel::markCheckpoint(mode, "CloverTutorial");
+}
+
+void GameModeControllerLucky::beginGame() {
+    GameModeControllerVerticalConstantMotion::beginGame();
+    if (GameControllerPrismhop::instance)
+        enableReplacement = true;
+    updateClovers();
+}
+
+void GameModeControllerLucky::setupLayoutDelegate() {
+    layoutDelegate = std::make_shared<LevelLayoutDelegateStackVertConstantMotion>();
+    setupCameraBuffer();
+    layoutDelegate->setStartPosition(-7.0f);
+}
+
+void GameModeControllerLucky::setupCompositionDelegate() {
+    auto lucky = std::make_shared<LevelCompositionDelegateLucky>();
+    lucky->setSchedule(&endlessCloverSchedule);
+    lucky->setFullClover(fullClover.get());
+    compositionDelegate = lucky;
+}
+
+bool GameModeControllerLucky::isCloverLevel() {
+    return AppModel::ActiveLevel % 4 == 3;
+}
+
+std::array<bool, 4> GameModeControllerLucky::leavesGathered(int level) {
+    std::array<bool, 4> flags{};
+    if (level < 3)
+        return flags;
+    for (int i = 0; i < 4; ++i)
+        flags[i] = isLevelLeafCollected(level - 3 + i);
+    return flags;
+}
+
+bool GameModeControllerLucky::isLevelLeafCollected(int level) {
+    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), leafMarker(level)) > 0;
+}
+
+bool GameModeControllerLucky::isLevelFullCloverCollected(int level) {
+    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), fullCloverMarker(level)) > 0;
+}
+
+void GameModeControllerLucky::updateClovers() {
+    if (endless() || !isCloverLevel())
+        return;
+    const std::array<bool, 4> flags = leavesGathered(AppModel::ActiveDisplayLevel);
+    for (UnlockableCollectible* clover : UnlockableCollectible::unlockables)
+        for (int i = 0; i < 4; ++i)
+            clover->changeSpriteActive(i, flags[i]);
+}
+
+void GameModeControllerLucky::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    if (!item)
+        return;
+    if (!isCloverPiece(item)) {
+        itemSpawningStandard(game, item);
+        return;
+    }
+    engine::GameObject* replacement = nullptr;
+    if (!endless() && enableReplacement) {
+        const int level = AppModel::ActiveDisplayLevel;
+        if (item->type == Type::Unlockable && isLevelFullCloverCollected(level))
+            replacement = replaceFullClover.get();
+        else if (item->type == Type::KeyPiece && isLevelLeafCollected(level))
+            replacement = replaceLuckyClover.get();
+    }
+    if (replacement && prefabPool) {
+        replaceCollectible(item, replacement);
+        return;
+    }
+    // A pooled pick-up replaced on an earlier level is whole again; a full clover answers to its pieces.
+    item->enableRenderers(true, item->item.get());
+    item->enableColliders(true);
+    if (item->type == Type::Unlockable)
+        updateClovers();
+}
+
+void GameModeControllerLucky::replaceCollectible(Collectible* item, engine::GameObject* replacement) {
+    Collectible::isOverriding = true;
+    if (item->getComponentInChildren<TriggerEndGoal>(true)) {
+        item->enableColliders(true);
+        item->collectCount = 0;
+    } else {
+        item->enableColliders(false);
+    }
+    item->enableRenderers(false);
+    engine::GameObject* shown = prefabPool->getInstance(replacement);
+    item->setOverrideItem(shown, false, 1.0f);
+    if (shown) {
+        item->enableRenderers(true, shown);
+        if (auto* look = shown->getComponent<Collectible>())
+            look->isSafe = item->isSafe;
+    }
+    Collectible::isOverriding = false;
+}
+
+bool GameModeControllerLucky::canCollectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
+                                             engine::GameObject*) {
+    return item && (item->type == Type::Prismhop || item->type == Type::Star || isCloverPiece(item));
+}
+
+bool GameModeControllerLucky::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
+                                          engine::GameObject*) {
+    GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
+    if (!game || !isCloverPiece(item))
+        return true;
+    // Endless pieces belong to no level: they count as stars and mark nothing.
+    const bool levelPlay = !endless();
+    const int level = AppModel::ActiveDisplayLevel;
+    ProgressModel& progress = ProgressModel::Instance();
+    if (item->type == Type::KeyPiece) {
+        if (levelPlay)
+            progress.setLevelMarker(AppModel::ActiveMode(), leafMarker(level), 1);
+        game->collectStar(item, item->getCollectCount(), true);
+        updateClovers();
+        if (auto* lucky = dynamic_cast<LevelCompositionDelegateLucky*>(compositionDelegate.get()))
+            lucky->collectCloverLeaf();
+    } else {
+        if (levelPlay)
+            progress.setLevelMarker(AppModel::ActiveMode(), fullCloverMarker(level), 1);
+        game->collectStar(item, item->getCollectCount(), true);
+    }
+    return true;
+}
+
+void GameModeControllerLucky::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
+    if (!item || !item->isSafe)
+        return;
+    if (item->type != Type::Prismhop && item->type != Type::Star && item->type != Type::KeyPiece)
+        return;
+    lastCollectedItem = item;
+    if (activeBall)
+        lastSafeColor = activeBall->colorType;
+    lastSafePos = item->transform()->position();
+}
+
+bool GameModeControllerLucky::dragStart(engine::GameObject* object, engine::Vec3 dragPos,
+                                        engine::Vec2 screenPos) {
+    GameModeControllerVerticalConstantMotion::dragStart(object, dragPos, screenPos);
+    if (modeTutorial && modeTutorial->isShown())
+        modeTutorial->hide(true);
+    return true;
+}
+
+void GameModeControllerLucky::updateBallAndObstacleSpeedEndless() {
+    GameModeControllerVerticalConstantMotion::updateBallAndObstacleSpeedEndless();
+    updateLevelItemSpeeds();
+}
+
+engine::AudioSource* GameModeControllerLucky::getModeMusic() {
+    return audioModel ? audioModel->modeMusic.get() : nullptr;
+}

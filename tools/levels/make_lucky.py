@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Writes the lucky mode's content: its start and finish, the clover leaf (one a level, in three places
+across the climb), the full clover with its four leaf pieces, the faded forms shown for pieces already
+won, the two tutorials, the endless leaf schedule, its catalogue over the library's obstacles, its
+sounds and mode template, and one level file for every level of its tiers (38 easy, 38 medium, 46 hard).
+Every fourth level of a tier brings a full clover before the finish.
+
+Deterministic like the classic script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_lucky.py
+"""
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+
+TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
+LUCKY_MODE, LUCKY_ENDLESS = 59, 60
+BACKGROUND = "#0A522E"
+LEAF_GREEN = "#5BE07A"
+CLOVER_GREEN = "#3FCB64"
+KEY_PIECE, UNLOCKABLE = 26, 27
+# Where the leaf waits across the climb.
+LEAVES = {"leaf-left": -1.6, "leaf": 0.0, "leaf-right": 1.6}
+LEAF_SIZE, CLOVER_SIZE = 2.5, 3.5
+
+# name: (library template, size, endless start, star inside)
+OBSTACLES = {
+    "color-bar": ("obstacles/color-bar", 2.5, 0, False),
+    "ring": ("obstacles/ring-4", 5.0, 0, True),
+    "horizontal-bars": ("obstacles/horizontal-bars", 2.5, 2, False),
+    "square": ("obstacles/square", 5.2, 4, True),
+    "cross-side": ("obstacles/cross", 4.5, 6, True),
+}
+
+
+def leaf_outline():
+    """A heart, tip down: round lobes at either side of the top, counter-clockwise from the tip."""
+    import math
+    points = [(0.0, -0.3)]
+    for cx, first, last in ((0.13, -40, 180), (-0.13, 0, 220)):
+        for k in range(9):
+            a = math.radians(first + (last - first) * k / 8)
+            points.append((cx + 0.15 * math.cos(a), 0.08 + 0.15 * math.sin(a)))
+    return [[round(x, 4), round(y, 4)] for x, y in points]
+
+
+LEAF_OUTLINE = leaf_outline()
+
+
+def leaf_sprite(name, position, angle, color, scale=1.0):
+    return {"name": name, "transform": {"position": position, "rotation": [0, 0, angle], "scale": [scale, scale, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/lucky-leaf.shape.json"},
+                            "color": color, "sortingOrder": 3}]}
+
+
+def stem(color):
+    return {"name": "stem", "transform": {"position": [0.08, -0.42, 0], "rotation": [0, 0, -20]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/lucky-stem.shape.json"},
+                            "color": color, "sortingOrder": 2}]}
+
+
+# The four pieces of a clover: up, right, down, left of its middle.
+PIECES = [([0, 0.3, 0], 0), ([0.3, 0, 0], -90), ([0, -0.3, 0], 180), ([-0.3, 0, 0], 90)]
+
+
+def leaf_item(name, x):
+    """A level stretch holding one clover leaf; it counts as a star and is remembered for the level."""
+    collectible = {
+        "name": "clover leaf", "layer": OBSTACLE_LAYER, "transform": {"position": [x, 0, 0]},
+        "components": [{"type": "CircleCollider2D", "radius": 0.45, "isTrigger": True},
+                       {"type": "Collectible", "collectType": KEY_PIECE, "size": 0, "collectCount": 1,
+                        "isSafe": True, "item": {"ref": "item"}}],
+        "children": [{"name": "item", "id": "item", "children": [
+            stem(LEAF_GREEN), leaf_sprite("leaf", [0, 0.05, 0], 0, LEAF_GREEN, 1.4)]}],
+    }
+    return {"name": name, "components": [{"type": "LevelItemLucky", "size": LEAF_SIZE}], "children": [collectible]}
+
+
+def full_clover():
+    """Four leaf pieces; each shows once the leaf of its level was taken, and the clover can be taken
+    only when all four show. Until then a faint outline stands in for it."""
+    pieces = [leaf_sprite(f"piece {i}", pos, angle, CLOVER_GREEN) for i, (pos, angle) in enumerate(PIECES)]
+    for i, p in enumerate(pieces):
+        p["id"] = f"piece{i}"
+    outline = {"name": "outline", "id": "outline", "children": [
+        leaf_sprite(f"outline {i}", pos, angle, "#FFFFFF30") for i, (pos, angle) in enumerate(PIECES)]}
+    collectible = {
+        "name": "full clover", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "CircleCollider2D", "radius": 0.7, "isTrigger": True},
+                       {"type": "Collectible", "collectType": UNLOCKABLE, "size": 0, "collectCount": 3,
+                        "item": {"ref": "item"}}],
+        "children": [{"name": "item", "id": "item",
+                      "components": [{"type": "UnlockableCollectible",
+                                      "spritePieces": [{"ref": f"piece{i}"} for i in range(4)],
+                                      "activeIfUnavailable": [{"ref": "outline"}]}],
+                      "children": [outline, stem(CLOVER_GREEN)] + pieces}],
+    }
+    return {"name": "full-clover", "components": [{"type": "LevelItemLucky", "size": CLOVER_SIZE}],
+            "children": [collectible]}
+
+
+def taken(name, children):
+    """What stands in for a piece already won on this level: faded, and nothing to pick up."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "children": children}
+
+
+def tutorial(title, text):
+    here = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "templates", "classic", "tutorial.json")
+    with open(here) as f:
+        doc = json.loads(f.read().replace("TAP TO JUMP", title).replace(
+            "Pass only through\\nyour own colour", text))
+    return doc
+
+
+def specials():
+    # A leaf: two round lobes meeting at the clover's middle, a heart with its tip inward.
+    write("sprites/lucky-leaf.shape.json", {"kind": "polygon", "vertices": LEAF_OUTLINE})
+    write("sprites/lucky-stem.shape.json", {"kind": "rounded-rectangle", "width": 0.08, "height": 0.5,
+                                            "cornerRadius": 0.04})
+    write("templates/lucky/start.json", {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartLucky", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
+                        "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM, "ballSpeed": 4}],
+    })
+    write("templates/lucky/end.json", {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
+                 "color": LEAF_GREEN},
+                {"type": "BoxCollider2D", "size": [9, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    })
+    for name, x in LEAVES.items():
+        write(f"templates/lucky/{name}.json", leaf_item(name, x))
+    write("templates/lucky/full-clover.json", full_clover())
+    write("templates/lucky/leaf-taken.json", taken("leaf taken", [
+        stem("#FFFFFF40"), leaf_sprite("leaf", [0, 0.05, 0], 0, "#FFFFFF40", 1.4)]))
+    write("templates/lucky/clover-taken.json", taken("clover taken", [stem("#FFFFFF40")] + [
+        leaf_sprite(f"piece {i}", pos, angle, "#FFFFFF40") for i, (pos, angle) in enumerate(PIECES)]))
+    mode = tutorial("DRAG TO STEER", "Pass through your colour;\\npick the clover leaves")
+    mode["name"] = "Lucky Tutorial"
+    write("templates/lucky/tutorial.json", mode)
+    clover = tutorial("FOUR LEAVES", "Every fourth level's clover\\nshows the leaves you took")
+    clover["name"] = "Lucky Clover Tutorial"
+    write("templates/lucky/clover-tutorial.json", clover)
+
+
+def catalogue():
+    def special(name, folder="lucky"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+
+    def safe_switch(name):
+        # A switcher is where a continue starts again.
+        return {"name": name, "prefab": {"template": f"classic/{name}",
+                                          "overrides": {"": {"Collectible": {"isSafe": True}}}}}
+
+    def entry(name):
+        template, size, start, star = OBSTACLES[name]
+        item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1], "endlessMediumHard": [10, 25],
+                "endlessForceSwitch": 0, "endlessForceStar": star, "endlessCanReverse": True}
+        overrides = {"": {"name": name, "LevelItem": item}}
+        if name == "cross-side":
+            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
+        return {"name": name, "prefab": {"template": template, "overrides": overrides}}
+    write("templates/catalogs/lucky.json", {
+        "name": "Lucky Catalog",
+        "components": [{
+            "type": "ObstacleCatalog",
+            "title": "Lucky",
+            "entryStart": special("start"),
+            "entryEnd": special("end"),
+            "entryHighScore": special("high-score", "classic"),
+            "entryCollectStar": special("star", "classic"),
+            "entrySwitch4": safe_switch("switch-4"),
+            "entrySwitch3": safe_switch("switch-3"),
+            "gaps": [special("gap-small", "classic"), special("gap", "classic")],
+            "collectibles": [special("star", "classic")],
+            # The leaves and the full clover come only by level files and the endless schedule.
+            "obstacles": [entry(n) for n in OBSTACLES] + [special(n) for n in LEAVES] + [special("full-clover")],
+        }],
+    })
+
+
+TIER_POOLS = {
+    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
+    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
+    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
+}
+TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
+
+
+def level(tier, index, count):
+    rng = random.Random(f"lucky-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    leaf_at = rng.randint(1, obstacles - 1)
+    entries = [{"name": "start"}, {"name": "gap"}]
+    since_switch = 0
+    for i in range(obstacles):
+        if i == leaf_at:
+            entries.append({"name": rng.choice(list(LEAVES))})
+        name = rng.choice(TIER_POOLS[tier])
+        if i > 0 and (since_switch >= 2 or rng.random() < 0.4):
+            entries.append({"name": "switch-4"})
+            since_switch = 0
+        if OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    # The fourth level of every four: the full clover of the last four leaves, before the finish.
+    if index % 4 == 3:
+        entries.append({"name": "full-clover"})
+    entries.append({"name": "gap-small"})
+    entries.append({"name": "end"})
+    return entries
+
+
+def write_sounds():
+    music = {"name": "modeMusic", "id": "modeMusic",
+             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-lucky.wav"}, "volume": 0.8,
+                             "loop": True}]}
+    write("templates/sounds/mode-lucky.json", {
+        "name": "ModeAudioModel",
+        "components": [{"type": "ModeAudioModel", "modeMusic": {"ref": "modeMusic"}}],
+        "children": [music],
+    })
+
+
+def leaf_row(modulus):
+    return {"obstacleStarModulus": 1, "obstacleItemModulus": modulus, "repeats": 100000,
+            "prefabs": [{"template": f"lucky/{name}"} for name in LEAVES]}
+
+
+def mode_template(catalog):
+    write("templates/modes/lucky-mode.json", {
+        "name": "Lucky Mode",
+        "components": [
+            {
+                "type": "GameModeControllerLucky",
+                "supportedModes": [LUCKY_MODE, LUCKY_ENDLESS],
+                "inputStyle": 1,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/lucky"}],
+                "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "lucky/tutorial"},
+                "cloverTutorialPrefab": {"template": "lucky/clover-tutorial"},
+                "replaceLuckyClover": {"template": "lucky/leaf-taken"},
+                "replaceFullClover": {"template": "lucky/clover-taken"},
+                "fullClover": {"template": "lucky/full-clover"},
+                # A leaf on every fifth item once a star came since the last; the composer brings a full clover after every fourth leaf.
+                "endlessCloverSchedule": [leaf_row(5)],
+                "cameraFieldHeight": 12,
+                "cameraOffsets": [0, 3],
+                "obstacleCameraBuffer": 4,
+                "ballSpeedBase": 4,
+                "endlessMaxSpeed": 6,
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [LUCKY_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-lucky", "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    specials()
+    catalogue()
+    write_sounds()
+    mode_template(write_levels("lucky", TIERS, level))
