@@ -92,6 +92,8 @@ void GameModeControllerGravity::assignCamera(PrismhopCamera* camera) {
     // The edges stay as effects only; leaving the view at a side is a death.
     camera->enableBoundary(false);
     camera->enableKill();
+    camera->moveThreshold = cameraMoveThreshold;
+    camera->smoothTime = cameraMoveSmoothTime;
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
     setCameraRay({});
 }

@@ -34,6 +34,10 @@ public:
     float backgroundFXAngleTarget = 0.0f;
     float backgroundFXAngleSpeed = 0.0f;
     float backgroundFXAngleTime = 0.1f;
+    // The camera keeps close behind the ball: on a slanted stretch a lag along it is a lag sideways,
+    // toward the edges that kill.
+    float cameraMoveThreshold = 0.5f;
+    float cameraMoveSmoothTime = 0.12f;
     // The finish's hops may leave the view.
     bool ignoreKillTriggers = false;
 
@@ -43,6 +47,8 @@ public:
         f("forceTutorial", &GameModeControllerGravity::forceTutorial);
         f("modeTutorialPrefab", &GameModeControllerGravity::modeTutorialPrefab);
         f("backgroundFXAngleTime", &GameModeControllerGravity::backgroundFXAngleTime);
+        f("cameraMoveThreshold", &GameModeControllerGravity::cameraMoveThreshold);
+        f("cameraMoveSmoothTime", &GameModeControllerGravity::cameraMoveSmoothTime);
     }
 
     void onEnable() override;
