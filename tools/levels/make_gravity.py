@@ -68,7 +68,12 @@ def switcher(position):
 
 def zone():
     """The gravity zone across the stretch's start: down along the stretch, no drift."""
-    return {"template": "items/switch-gravity", "overrides": {"": {"transform": {"position": [0, 0.3, 0]}}}}
+    # Narrow: the ball keeps to the line through the zones, and a wide zone would turn it early where
+    # the course turns by 90 degrees.
+    return {"template": "items/switch-gravity", "overrides": {
+        "": {"transform": {"position": [0, 0.3, 0]}, "BoxCollider2D": {"size": [1.8, 0.5]}},
+        "band": {"transform": {"scale": [2.0, 0.5555555555555556, 1]}},
+        "indicator": {"transform": {"position": [0, 0, 0], "scale": [0.35, 0.35, 1], "rotation": [0, 0, 180]}}}}
 
 
 # ---- special items ----
@@ -295,7 +300,7 @@ def mode_template(catalog):
                 "useCullingGroupRangeChecks": False,
                 # The tap pushes the ball against whichever way gravity points.
                 "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
-                    "tapState": BALLISTIC_CUSTOM_GRAVITY}}}},
+                    "tapState": BALLISTIC_CUSTOM_GRAVITY, "rayAlignSpeedMax": 12}}}},
                 "startColor": RANDOM,
                 "setBackgroundColor": True,
                 "backgroundColor": BACKGROUND,
