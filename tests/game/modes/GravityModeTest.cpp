@@ -3,16 +3,23 @@
 #include "game/modes/ScriptedRun.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
+#include "engine/core/Templates.h"
 #include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemGravity.h"
 #include "levels/LevelLayoutDelegateGravity.h"
+#include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
 #include "modes/gravity/GameModeControllerGravity.h"
 #include "stage/PrismhopCamera.h"
+#include "support/EngineTest.h"
 
 namespace runtest {
 namespace {
@@ -56,6 +63,59 @@ TEST(GravityBackgroundTest, TheBackdropTurnsToGravityTheShortWayRound) {
     EXPECT_FLOAT_EQ(Gravity::shortestTurn(10.0f, 350.0f), -20.0f);
     EXPECT_FLOAT_EQ(Gravity::shortestTurn(0.0f, -90.0f), -90.0f);
     EXPECT_FLOAT_EQ(Gravity::shortestTurn(90.0f, -90.0f), 180.0f);
+}
+
+// Every shipped level: its entries resolve, every stretch holds one zone, a tier's levels differ, and
+// the course turns in whole steps within the tier's reach, upright again for the finish.
+class GravityLevelsTest : public testsupport::EngineTest {};
+
+TEST_F(GravityLevelsTest, EveryShippedLevelResolvesToStretchesWithAZoneEachAndEveryTierDrawsItsOwn) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/gravity-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/gravity")->getComponent<ObstacleCatalog>()};
+    struct Tier {
+        const std::vector<ModeLevelCatalog::Level>* files;
+        size_t count;
+        float reach;
+    };
+    for (const Tier t : {Tier{&levels->easyLevels, 24, 45.0f}, Tier{&levels->medLevels, 40, 90.0f},
+                         Tier{&levels->hardLevels, 44, 90.0f}}) {
+        EXPECT_EQ(t.files->size(), t.count);
+        std::set<std::vector<std::string>> sequences;
+        for (const auto& file : *t.files) {
+            ASSERT_TRUE(file);
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_GE(entries->size(), 5u);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::vector<std::string> names;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                names.push_back(entry.name.value_or(""));
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                if (e == 0 || e + 1 == entries->size())
+                    continue;
+                ASSERT_NE(prefab->getComponent<LevelItemGravity>(), nullptr) << *entry.name;
+                EXPECT_EQ(prefab->getComponentsInChildren<TriggerSwitchGravity>(true).size(), 1u)
+                    << *entry.name;
+                const float z = entry.rot ? entry.rot->z : 0.0f;
+                EXPECT_EQ(std::fmod(z, 45.0f), 0.0f) << z;
+                EXPECT_LE(std::fabs(z), t.reach);
+                if (e + 2 == entries->size()) {
+                    EXPECT_EQ(z, 0.0f) << "upright for the finish";
+                }
+            }
+            sequences.insert(names);
+        }
+        EXPECT_EQ(sequences.size(), t.files->size()) << "no two levels of a tier alike";
+    }
 }
 
 class GravityTest : public GameRunTest {
