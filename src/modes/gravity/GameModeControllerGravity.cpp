@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quat.h"
+#include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/SmoothDamp.h"
 #include "items/TriggerSwitchGravity.h"
@@ -80,8 +81,14 @@ void GameModeControllerGravity::spawnFXPrefabs() {
         if (!prefab)
             continue;
         engine::GameObject* fx = engine::instantiate(prefab.get(), transform());
-        if (!backgroundFXParent)
-            backgroundFXParent = fx->transform();
+        if (backgroundFXParent)
+            continue;
+        backgroundFXParent = fx->transform();
+        // The turning backdrop goes along with the camera, centred on the view at its own depth.
+        if (gameCamera) {
+            fx->transform()->setParent(gameCamera->transform(), true);
+            fx->transform()->setLocalPosition({0.0f, 0.0f, fx->transform()->localPosition().z});
+        }
     }
 }
 
@@ -160,6 +167,9 @@ void GameModeControllerGravity::trackBall(bool firstBall) {
 bool GameModeControllerGravity::tapStart(Vec2 screenPos) {
     if (!GameModeController::tapStart(screenPos))
         return false;
+    // The tutorial says "tap": the first tap has done it.
+    if (mTutorialDialog && mTutorialDialog->isShown())
+        mTutorialDialog->hide(true);
     if (audioModel && audioModel->tapBall)
         audioModel->Play(audioModel->tapBall.get());
     return true;

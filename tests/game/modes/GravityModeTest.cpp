@@ -18,6 +18,7 @@
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "modes/gravity/GameModeControllerGravity.h"
+#include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
 
@@ -143,6 +144,17 @@ protected:
     }
     Gravity* gravity = nullptr;
 };
+
+TEST_F(GravityTest, TheFirstTapJumpsAgainstGravityAndPutsTheTutorialAway) {
+    SettingsModel::unmarkCheckpoint(Mode::Gravity);
+    loadGravity();
+    ASSERT_TRUE(gravity->tutorialParent);
+    EXPECT_TRUE(gravity->tutorialParent->activeInHierarchy());
+    ASSERT_TRUE(gravity->tapStart(Vec2{}));
+    frames(30);
+    EXPECT_FALSE(gravity->tutorialParent->activeInHierarchy());
+    EXPECT_EQ(ball()->state, ColorBall::BallState::BallisticCustomGrav);
+}
 
 TEST_F(GravityTest, ALevelHoldsEveryZoneBackButTheOneAheadAndTakingItHandsOutTheNext) {
     loadGravity();
