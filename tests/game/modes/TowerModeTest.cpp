@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
@@ -56,6 +58,18 @@ TEST_F(TowerModeTest, TheLevelIsAStackOfStoreysBetweenTheStartAndFinishRooms) {
         EXPECT_NE(dynamic_cast<LevelItemTower*>(items()[i]), nullptr) << i;
         EXPECT_NE(exitOf(items()[i]), nullptr) << "every storey has its exit";
         EXPECT_GT(items()[i]->getPosition().y, items()[i - 1]->getPosition().y) << "storeys stack upward";
+    }
+}
+
+TEST_F(TowerModeTest, TheTowerPlaysItsOwnMusicInLevelsAndEndless) {
+    auto* go = engine::Templates::instantiate("music-controller");
+    ASSERT_NE(go, nullptr);
+    auto* controller = go->getComponent<AudioController>();
+    ASSERT_NE(controller, nullptr);
+    for (Mode m : {Mode::Tower, Mode::TowerEndless}) {
+        auto clip = controller->_musicData.GetAudioByMode(m);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->path(), "sounds/music-tower.wav");
     }
 }
 
