@@ -4,7 +4,7 @@ colour doors with their switchers, stars, and the speed, air-jump and gravity zo
 catalogue, the mode template, and one level file for every level of its tiers (24 easy, 32 medium,
 44 hard and one secret level).
 
-A storey is one room 8 wide and 4 high. The ball lands at one side and walks to the exit at the other,
+A storey is one room 8 wide and 4 high; the ball starts in the first one. The ball lands at one side and walks to the exit at the other,
 where a teleport zone moves it into the next storey: rooms that exit right ("-r") and left ("-l")
 alternate, so the ball zig-zags up the tower. The ball jumps about 1.4 high and 2.7 far, so a kill
 block 0.5 high with 1.2 of floor either side, and a door whose switcher hangs in reach of the jump,
@@ -237,10 +237,12 @@ def storey(name, start, build, exit_right, secret=False):
     if not exit_right:
         content = [mirrored(n) for n in content]
     side = -1 if exit_right else 1
+    # The endless climb starts where the ball does, at the left: its first storey exits right.
+    first = start if exit_right else max(start, 1)
     return {"name": name, "layer": OBSTACLE_LAYER, "components": [
         {"type": "LevelItemTower", "size": HEIGHT, "ballStartPosition": [side * LAND_X, 0.25, 0],
          "ballHeightTransferLimit": 2.4, "reverseBallDirection": name.startswith("door") and exit_right,
-         "endlessAvailable": not secret, "endlessStartEnd": [start, -1], "endlessMediumHard": [start + 10, start + 25],
+         "endlessAvailable": not secret, "endlessStartEnd": [first, -1], "endlessMediumHard": [first + 10, first + 25],
          "endlessForceSwitch": 0, "endlessForceStar": False, "endlessCanReverse": False}],
         "children": frame(exit_right) + content}
 
@@ -257,11 +259,11 @@ def library():
     sprites()
     for name, start, build, exit_right, secret in storey_names():
         write(f"templates/tower/{name}.json", storey(name, start, build, exit_right, secret))
+    # The start is a marker at the foot of the first storey, which the ball starts in.
     write("templates/tower/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": HEIGHT, "ballOffset": [-LAND_X, 0.25, 0],
-                        "levelChannels": 1, "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE}],
-        "children": frame(True)})
+        "components": [{"type": "LevelItemStart", "size": 0, "ballOffset": [-LAND_X, 0.25, 0],
+                        "levelChannels": 1, "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE}]})
     write("templates/tower/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
@@ -326,10 +328,8 @@ def level(tier, index, count):
         if kind == "door":
             kind = f"door-{COLOR_NAMES[rng.choice(COLORS)]}"
         secret = "-secret" if tier == "secret" else ""
-        entries.append({"name": f"{kind}-{'r' if i % 2 else 'l'}{secret}"})
-    # The finish room is entered from the left: the storey before it exits right.
-    if storeys % 2 == 1:
-        entries.append({"name": "plain-r-secret" if tier == "secret" else "plain-r"})
+        # The first storey is walked to the right, and the next ones turn in turn.
+        entries.append({"name": f"{kind}-{'l' if i % 2 else 'r'}{secret}"})
     entries.append({"name": "end"})
     return entries
 

@@ -57,8 +57,12 @@ TEST_F(TowerModeTest, TheLevelIsAStackOfStoreysBetweenTheStartAndFinishRooms) {
     for (size_t i = 1; i + 1 < items().size(); ++i) {
         EXPECT_NE(dynamic_cast<LevelItemTower*>(items()[i]), nullptr) << i;
         EXPECT_NE(exitOf(items()[i]), nullptr) << "every storey has its exit";
-        EXPECT_GT(items()[i]->getPosition().y, items()[i - 1]->getPosition().y) << "storeys stack upward";
+        if (i > 1)
+            EXPECT_GT(items()[i]->getPosition().y, items()[i - 1]->getPosition().y) << "storeys stack upward";
     }
+    EXPECT_NEAR(items()[1]->getPosition().y, items()[0]->getPosition().y, 0.01f)
+        << "the ball starts in the first storey";
+    EXPECT_EQ(tower()->currentItem.get(), items()[1]);
 }
 
 TEST_F(TowerModeTest, TheTowerPlaysItsOwnMusicInLevelsAndEndless) {
@@ -96,8 +100,8 @@ TEST_F(TowerModeTest, ATeleportCarriesTheHeightUpToTheLimitAndTurnsTheWalkByTheL
         float rel;
         float expectedY;
     };
-    LevelItem* start = items()[0];
-    auto* next = dynamic_cast<LevelItemTower*>(items()[1]);
+    LevelItem* start = items()[1];
+    auto* next = dynamic_cast<LevelItemTower*>(items()[2]);
     ASSERT_NE(next, nullptr);
     for (const Case& c : {Case{0.3f, 0.3f}, Case{1.5f, 1.5f}, Case{5.0f, next->ballHeightTransferLimit}}) {
         SCOPED_TRACE(c.rel);
@@ -147,7 +151,7 @@ TEST_F(TowerModeTest, AContinueBeforeTheFirstTeleportOfANewRunRestsTheBallAtThis
     ASSERT_NE(tower(), nullptr);
     const engine::Vec3 start = mode()->getBallStartPosition();
     walk();
-    LevelItem* first = items()[0];
+    LevelItem* first = items()[1];
     tower()->teleportToNext(exitOf(first));
     LevelItem* storey = tower()->currentItem.get();
     ASSERT_NE(storey, first);
@@ -197,8 +201,8 @@ TEST_F(TowerModeTest, ZonesFlipGravityAndLeavingAnAirJumpZoneEndsTheAirJump) {
     tower()->ballEnteredModeTrigger(ball(), &zone);
     EXPECT_TRUE(ball()->walkingGravityFlip);
     // The next storey is walked upright again.
-    tower()->currentItem = items()[0];
-    tower()->teleportToNext(exitOf(items()[0]));
+    tower()->currentItem = items()[1];
+    tower()->teleportToNext(exitOf(items()[1]));
     EXPECT_FALSE(ball()->walkingGravityFlip);
 }
 
