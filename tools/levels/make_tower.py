@@ -55,6 +55,7 @@ def sprites():
     sprite("block-tall", {"kind": "rounded-rectangle", "width": 0.6, "height": 1.9, "cornerRadius": 0.08})
     sprite("door", {"kind": "rounded-rectangle", "width": 0.3, "height": HEIGHT, "cornerRadius": 0.15})
     sprite("pad", {"kind": "rounded-rectangle", "width": 1.2, "height": 0.12, "cornerRadius": 0.06})
+    sprite("foundation", {"kind": "rectangle", "width": WIDTH + 0.8, "height": 12})
     sprite("glow", {"kind": "rounded-rectangle", "width": 0.6, "height": HEIGHT, "cornerRadius": 0.3})
 
 
@@ -163,7 +164,7 @@ def frame(exit_right, with_exit=True):
     ]
     if with_exit:
         nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT],
-                          glow="#FFE08A30"))
+                          glow="#FFD86A66"))
     return nodes
 
 
@@ -263,7 +264,10 @@ def library():
     write("templates/tower/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStart", "size": 0, "ballOffset": [-LAND_X, 0.25, 0],
-                        "levelChannels": 1, "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE}]})
+                        "levelChannels": 1, "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE}],
+        "children": [{"name": "foundation", "transform": at(0, -6.4), "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-foundation.shape.json"}, "color": "#3A4058",
+             "sortingOrder": -3}]}]})
     write("templates/tower/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
