@@ -2,6 +2,7 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
 #include "modes/tower/GameModeControllerTower.h"
 
 namespace runtest {
@@ -57,8 +61,9 @@ TEST_F(TowerModeTest, TheLevelIsAStackOfStoreysBetweenTheStartAndFinishRooms) {
     for (size_t i = 1; i + 1 < items().size(); ++i) {
         EXPECT_NE(dynamic_cast<LevelItemTower*>(items()[i]), nullptr) << i;
         EXPECT_NE(exitOf(items()[i]), nullptr) << "every storey has its exit";
-        if (i > 1)
+        if (i > 1) {
             EXPECT_GT(items()[i]->getPosition().y, items()[i - 1]->getPosition().y) << "storeys stack upward";
+        }
     }
     EXPECT_NEAR(items()[1]->getPosition().y, items()[0]->getPosition().y, 0.01f)
         << "the ball starts in the first storey";
@@ -229,6 +234,65 @@ TEST_F(TowerModeTest, SecretStarsFoundBeforeShowAsFoundAndANewOneRaisesTheCookie
     ASSERT_NE(open, nullptr);
     game->collectItem(open, ball(), nullptr);
     EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::Tower), 3);
+}
+
+using TowerLevelsTest = testsupport::EngineTest;
+
+// Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
+// entry resolves to a storey with its exit, and the secret level's stars are worth two.
+TEST_F(TowerLevelsTest, EveryShippedLevelResolvesToStoreysWithTheirExits) {
+    engine::GameObject* mode = engine::Templates::get("modes/tower-mode");
+    ASSERT_NE(mode, nullptr);
+    auto* levels = mode->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/tower")->getComponent<ObstacleCatalog>()};
+    ASSERT_TRUE(catalogs.front());
+    struct Tier {
+        const std::vector<ModeLevelCatalog::Level>* files;
+        size_t count;
+        bool secret;
+    };
+    double previous = 0.0;
+    for (const Tier& tier : {Tier{&levels->easyLevels, 24, false}, Tier{&levels->medLevels, 32, false},
+                             Tier{&levels->hardLevels, 44, false}, Tier{&levels->secretLevels, 1, true}}) {
+        EXPECT_EQ(tier.files->size(), tier.count);
+        std::set<std::vector<std::string>> sequences;
+        double storeys = 0.0;
+        for (const auto& file : *tier.files) {
+            ASSERT_TRUE(file);
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::vector<std::string> names;
+            for (size_t e = 1; e + 1 < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                names.push_back(entry.name.value_or(""));
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                auto* storey = prefab->getComponent<LevelItemTower>();
+                ASSERT_NE(storey, nullptr) << names.back();
+                bool exit = false;
+                for (auto* z : prefab->getComponentsInChildren<TriggerModeEvent>(true))
+                    exit = exit || z->eventName == "tower-teleport-next";
+                EXPECT_TRUE(exit) << names.back();
+                for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+                    if (c->type == Collectible::Type::Star) {
+                        EXPECT_EQ(c->collectCount, tier.secret ? 2 : 1) << names.back();
+                    }
+            }
+            storeys += static_cast<double>(names.size());
+            EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
+        }
+        storeys /= static_cast<double>(tier.files->size());
+        if (!tier.secret) {
+            EXPECT_GT(storeys, previous) << "levels grow through the tiers";
+        }
+        previous = storeys;
+    }
 }
 
 using TowerScriptTest = scriptedrun::ScriptedRunTest<TowerModeTest>;
