@@ -12,6 +12,7 @@
 #include "levels/LevelItemStart.h"
 #include "obstacles/IGameControllerDelegate.h"
 #include "play/ModeTitleView.h"
+#include "play/SecretLevelStars.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "stage/PrismhopCamera.h"
@@ -22,25 +23,6 @@ namespace {
 
 bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-// The secret level's stars are the ones worth two.
-bool isSecretStar(const Collectible* item) {
-    return AppModel::ActiveDifficulty == GameModeModelTypes::LevelDifficulty::Secret && item &&
-           item->type == Collectible::Type::Star && item->collectCount == 2;
-}
-
-void setCollidersEnabled(Collectible* item, bool enabled) {
-    for (engine::Collider2D* c : item->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
-        c->setEnabled(enabled);
-}
-
-void setSpritesEnabled(Collectible* item, bool enabled) {
-    for (auto& s : item->sprites)
-        if (s)
-            s->setEnabled(enabled);
-    if (item->sprite)
-        item->sprite->setEnabled(enabled);
 }
 
 } // namespace
@@ -131,66 +113,19 @@ void GameModeControllerStar::updateModeTitles() {
 
 bool GameModeControllerStar::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                          engine::GameObject*) {
-    if (isSecretStar(item)) {
+    if (SecretLevelStars::isSecretStar(item)) {
         ProgressModel& progress = ProgressModel::Instance();
         progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
     }
     return true;
 }
 
-engine::GameObject* GameModeControllerStar::replaceThis(Collectible* item) {
-    if (!item || item->levelFlag == 0)
-        return nullptr;
-    if (!ProgressModel::Instance().getLevelFlag(AppModel::ActiveMode(), AppModel::ActiveDifficulty,
-                                                AppModel::ActiveLevel, item->levelFlag))
-        return nullptr;
-    return item->replaceIfCollected.get();
-}
-
-bool GameModeControllerStar::suppressSecretLevelStar(Collectible* item) {
-    if (!isSecretStar(item))
-        return false;
-    ++starsChecked;
-    return ProgressModel::Instance().getCookieCount(AppModel::ActiveMode()) >= starsChecked;
-}
-
 void GameModeControllerStar::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
     if (!item || item->type != Collectible::Type::Star)
         return;
-    if (!endlessPlay()) {
-        engine::GameObject* look = nullptr;
-        if (enableReplacement) {
-            look = replaceThis(item);
-            if (!look && suppressSecretLevelStar(item))
-                look = replaceSecretLevelStars.get();
-        }
-        if (look && prefabPool) {
-            showReplaced(item, look);
-            return;
-        }
-        // A star left worth nothing by an earlier replacement is a secret star again.
-        const bool restored = item->collectCount == 0;
-        if (restored)
-            item->collectCount = 2;
-        setCollidersEnabled(item, true);
-        setSpritesEnabled(item, true);
-        if (restored)
-            return;
-    }
+    if (!endlessPlay() &&
+        SecretLevelStars::spawnLevelStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
+                                         prefabPool.get()))
+        return;
     itemSpawningStandard(game, item);
-}
-
-void GameModeControllerStar::showReplaced(Collectible* item, engine::GameObject* look) {
-    Collectible::isOverriding = true;
-    // A star on the finish keeps the goal working and gives nothing; any other cannot be taken.
-    if (item->gameObject()->getComponentInChildren<TriggerEndGoal>(true))
-        item->collectCount = 0;
-    else
-        setCollidersEnabled(item, false);
-    setSpritesEnabled(item, false);
-    engine::GameObject* shown = prefabPool->getInstance(look);
-    item->setOverrideItem(shown, true, 0.25f);
-    if (auto* own = shown ? shown->getComponent<Collectible>() : nullptr)
-        setSpritesEnabled(own, true);
-    Collectible::isOverriding = false;
 }

@@ -46,12 +46,7 @@ public:
     using GameModeController::tapStart;
 
     void setupBackground();
-    // The item's taken look when the player earned its level flag; none otherwise.
-    static engine::GameObject* replaceThis(Collectible* item);
-    // True for a secret-level star among the first ones tested this run, as many as were found.
-    bool suppressSecretLevelStar(Collectible* item);
 
 private:
     engine::Routine armReplacement();
-    void showReplaced(Collectible* item, engine::GameObject* look);
 };
