@@ -4,8 +4,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RunScoped.h"
-#include "framework/Tools.h"
-#include "levels/Collectible.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemControl);
 
@@ -26,58 +24,19 @@ void LevelItemControl::ManagedFixedUpdate() {
     if (allowed)
         --updateTicks;
     setAnimationsActive(allowed);
-    LevelItemBottomPivot::ManagedFixedUpdate();
+    LevelItemTickDriven::ManagedFixedUpdate();
 }
 
 void LevelItemControl::enableInstance() {
-    LevelItemBottomPivot::enableInstance();
+    LevelItemTickDriven::enableInstance();
     ActiveControlItems.push_back(this);
 }
 
 void LevelItemControl::disableInstance() {
-    LevelItemBottomPivot::disableInstance();
+    LevelItemTickDriven::disableInstance();
     auto it = std::find(ActiveControlItems.begin(), ActiveControlItems.end(), this);
     if (it != ActiveControlItems.end())
         ActiveControlItems.erase(it);
-}
-
-void LevelItemControl::startInstance() {
-    LevelItemBottomPivot::startInstance();
-    reset();
-    if (collectSwitch)
-        return;
-    for (Collectible* c : gameObject()->getComponentsInChildren<Collectible>(false))
-        if (c->type == Collectible::Type::Prismhop) {
-            collectSwitch = c;
-            break;
-        }
-}
-
-void LevelItemControl::hideSwitcher() {
-    LevelItemBottomPivot::hideSwitcher();
-    if (collectSwitch)
-        collectSwitch->consumeItem();
-}
-
-void LevelItemControl::reset() {
-    LevelItemBottomPivot::reset();
-    updateTicks = 0;
-    setAnimationsActive(false);
-    for (auto& control : speedControls) {
-        if (!control)
-            continue;
-        control->reset();
-        if (startFrame != 0)
-            control->advanceByTime(static_cast<float>(startFrame) / 60.0f);
-    }
-}
-
-void LevelItemControl::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
-    if (!entry)
-        return;
-    LevelItemBottomPivot::updateFromEntry(entry);
-    if (entry->customParams)
-        startFrame = Tools::getInt("startFrame", *entry->customParams, startFrame);
 }
 
 ENGINE_RESET_EACH_RUN(LevelItemControl) {

@@ -4,8 +4,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RunScoped.h"
-#include "framework/Tools.h"
-#include "levels/Collectible.h"
 #include "modes/flux/LevelItemSmoothRotation.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemFlux);
@@ -53,59 +51,20 @@ void LevelItemFlux::ManagedFixedUpdate() {
         allowed = true;
     }
     setAnimationsActive(allowed);
-    LevelItemBottomPivot::ManagedFixedUpdate();
+    LevelItemTickDriven::ManagedFixedUpdate();
 }
 
 void LevelItemFlux::enableInstance() {
-    LevelItemBottomPivot::enableInstance();
+    LevelItemTickDriven::enableInstance();
     if (std::find(ActiveFluxItems.begin(), ActiveFluxItems.end(), this) == ActiveFluxItems.end())
         ActiveFluxItems.push_back(this);
     rotationItems = gameObject()->getComponentsInChildren<LevelItemSmoothRotation>(true);
 }
 
 void LevelItemFlux::disableInstance() {
-    LevelItemBottomPivot::disableInstance();
+    LevelItemTickDriven::disableInstance();
     auto it = std::find(ActiveFluxItems.begin(), ActiveFluxItems.end(), this);
     if (it != ActiveFluxItems.end())
         ActiveFluxItems.erase(it);
     rotationItems.clear();
-}
-
-void LevelItemFlux::startInstance() {
-    LevelItemBottomPivot::startInstance();
-    reset();
-    if (collectSwitch)
-        return;
-    for (Collectible* c : gameObject()->getComponentsInChildren<Collectible>(false))
-        if (c->type == Collectible::Type::Prismhop) {
-            collectSwitch = c;
-            break;
-        }
-}
-
-void LevelItemFlux::hideSwitcher() {
-    LevelItemBottomPivot::hideSwitcher();
-    if (collectSwitch)
-        collectSwitch->consumeItem();
-}
-
-void LevelItemFlux::reset() {
-    LevelItemBottomPivot::reset();
-    updateTicks = 0;
-    setAnimationsActive(false);
-    for (auto& control : speedControls) {
-        if (!control)
-            continue;
-        control->reset();
-        if (startFrame != 0)
-            control->advanceByTime(static_cast<float>(startFrame) / 60.0f);
-    }
-}
-
-void LevelItemFlux::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {
-    if (!entry)
-        return;
-    LevelItemBottomPivot::updateFromEntry(entry);
-    if (entry->customParams)
-        startFrame = Tools::getInt("startFrame", *entry->customParams, startFrame);
 }
