@@ -36,8 +36,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
                 continue; // the base's settings
             if (field.name == "modeMusic" && name != "sounds/mode-paper" && name != "sounds/mode-freedom" &&
                 name != "sounds/mode-halloween" && name != "sounds/mode-firefly" &&
-                name != "sounds/mode-ski" && name != "sounds/mode-flux" &&
-                name != "sounds/mode-lucky")
+                name != "sounds/mode-ski" && name != "sounds/mode-flux" && name != "sounds/mode-lucky")
                 continue; // only these modes have a track of their own
             EXPECT_TRUE(value.is_object()) << name << "." << field.name << " has no source";
             ++sources;
