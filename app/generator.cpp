@@ -1,15 +1,18 @@
 // The level generator's command: builds the generator's model of one mode from its obstacle templates
 // and shipped level files and prints its obstacle table and level similarity report, or generates new
 // levels for it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Graphics.h"
+#include "tools/generator/DataPreProcessingManager.h"
 #include "tools/generator/Generator.h"
 #include "tools/generator/GeneratorReport.h"
 #include "tools/generator/ModeRegistry.h"
@@ -30,7 +33,15 @@ const char* kUsage =
     "                         Expert, Insane, Imaginary) and write them under FOLDER (by default the\n"
     "                         mode's generated-levels folder)\n"
     "  --easing NAME          Linear (the default), SineEaseIn, SineEaseInOut, QuadraticEaseIn, ...\n"
-    "  --sampling NAME        EasingCurve (the default) or RealWorld\n";
+    "  --sampling NAME        EasingCurve (the default) or RealWorld\n"
+    "       prismhop-generator MODE --prepare-data [--compute SETS] [--save SETS]\n"
+    "  --prepare-data         build the learning data: the scaling rubric, the obstacles' feature\n"
+    "                         vectors, the centroids and the clusters, under \"ML/\" of the working\n"
+    "                         folder, and print how tight each cluster is\n"
+    "  --compute SETS         compute these sets from the mode (rubric,features,centroids,clusters);\n"
+    "                         the others are read from their files (by default only the rubric is\n"
+    "                         computed)\n"
+    "  --save SETS            write these sets to their files (rubric,centroids,clusters)\n";
 
 int finish(int code) {
     engine::Application::shutdown();
@@ -62,9 +73,29 @@ std::optional<float> numberFrom(const std::string& text) {
     return v;
 }
 
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : text + ",") {
+        if (c != ',') {
+            item += c;
+        } else if (!item.empty()) {
+            out.push_back(item);
+            item.clear();
+        }
+    }
+    return out;
+}
+
+bool listed(const std::vector<std::string>& list, const char* name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
 struct Options {
     std::string mode, writeFolder, out, generate;
     bool saveClusters = false;
+    bool prepareData = false;
+    std::vector<std::string> compute = {"rubric"}, save;
     UI::UIModel model;
 };
 
@@ -114,6 +145,18 @@ bool parse(int argc, char** argv, Options& o) {
             if (!x || *x < 0.0f || *x > 2.0f)
                 return fail(a + " takes a number from 0 to 2");
             (a == "--start-offset" ? o.model.startDifficultyOffset : o.model.endDifficultyOffset) = *x;
+        } else if (a == "--prepare-data") {
+            o.prepareData = true;
+        } else if ((a == "--compute" || a == "--save") && hasValue) {
+            const bool computing = a == "--compute";
+            auto& sets = computing ? o.compute : o.save;
+            sets = splitList(value());
+            for (const auto& set : sets)
+                if ((set != "rubric" && set != "centroids" && set != "clusters" &&
+                     (!computing || set != "features")))
+                    return fail(
+                        a + " takes a list of " +
+                        (computing ? "rubric,features,centroids,clusters" : "rubric,centroids,clusters"));
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -162,6 +205,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "prismhop-generator: the generator scene lists no mode %s\n",
                      options.mode.c_str());
         return finish(2);
+    }
+
+    if (options.prepareData) {
+        auto* manager = engine::findObjectOfType<DataPreProcessingManager>();
+        if (!manager) {
+            std::fprintf(stderr, "prismhop-generator: the generator scene has no learning-data manager\n");
+            return finish(1);
+        }
+        manager->gameMode = *modeName;
+        manager->isUsingMockMinMaxScaling = listed(options.compute, "rubric");
+        manager->isUsingMockObstacleFeatureRegistry = listed(options.compute, "features");
+        manager->isUsingMockCentroidRegistry = listed(options.compute, "centroids");
+        manager->isUsingMockClusterRegistry = listed(options.compute, "clusters");
+        manager->saveMinMaxScaleRubric = listed(options.save, "rubric");
+        manager->saveCentroids = listed(options.save, "centroids");
+        manager->saveClusters = listed(options.save, "clusters");
+        if (!manager->Bootstrap())
+            return finish(1);
+        std::cout << manager->allClusters.size() << " clusters, " << manager->allCentroids.size()
+                  << " centroids of " << manager->allObstacles.size() << " obstacles\n";
+        for (size_t c = 0; c < manager->DataOutput.size(); ++c)
+            std::cout << "cluster " << c << ": mean distance to its centroid "
+                      << manager->DataOutput[c].meanDistanceToCentroid << ", to the centroids "
+                      << manager->DataOutput[c].meanDistanceBetweenCentroids << "\n";
+        return finish(0);
     }
 
     if (!options.generate.empty()) {

@@ -82,7 +82,10 @@ def mode_record(name, value, folder):
                                  "assets/levels/" + folder + "/hard"],
         "levelWriteDirectory": "assets/levels/" + folder + "/generated",
         "bUsingSwitchers": True,
-        "obstacleSpawnRotations": [[0, 0, r] for r in (0, 45, 90, 135, 180, 225, 270, 315)],
+        # Only the compass mode turns its obstacles: the headings its courses take, in order, so that a
+        # step of the walk turns the course by one notch.
+        "obstacleSpawnRotations": [[0, 0, r] for r in ((-90, -45, 0, 45, 90) if name == "Compass" else
+                                                       (0, 45, 90, 135, 180, 225, 270, 315))],
     }
 
 
@@ -203,6 +206,11 @@ def main():
         {"name": "Generator", "id": "generator",
          "components": [{"type": "ModeRegistry", "Modes": modes},
                         {"type": "Generator", "ModeRegistry": {"ref": "generator"}}]},
+        # The learning data's front end: by default it computes the scaling rubric and reads the
+        # feature vectors, centroids and clusters prepared beside the generator.
+        {"name": "Data PreProcessing",
+         "components": [{"type": "DataPreProcessingManager", "gameMode": 0,
+                         "ModeRegistry": {"ref": "generator"}}]},
         # The box the generator measures of an obstacle, outlined over it.
         {"template": "obstacles/cross", "name": "AABB test", "transform": {"position": [0, -5.6, 0], "scale": [0.75, 0.75, 1]},
          "components": [{"type": "AABBTest"},

@@ -228,11 +228,22 @@ struct Cluster {
 };
 
 struct Centroid {
-    std::vector<float> values;
+    int32_t ID = 0;
+    std::vector<float> position;
 };
 
+struct Centroids {
+    std::vector<Centroid> all;
+};
+
+// An obstacle's clustering slots, as measured and as scaled.
 struct FeatureVector {
-    std::vector<float> values;
+    std::vector<float> rawFeatures;
+    std::vector<float> minMaxScaledFeatures;
+};
+
+struct ObstacleFeatureVectors {
+    std::vector<FeatureVector> all;
 };
 
 // The per-slot bounds the feature vectors are scaled by.
@@ -242,6 +253,12 @@ struct MinMaxScaleRubric {
 };
 
 } // namespace Data
+
+// How tight one cluster is and how far its centroid lies from the others.
+struct MockDataOutput {
+    float meanDistanceToCentroid = 0.0f;
+    float meanDistanceBetweenCentroids = 0.0f;
+};
 
 namespace UI {
 

@@ -95,7 +95,9 @@ std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(cons
         if (!last && !obstacles[j + 1].hasCollectStar)
             named(starName);
     }
-    named("gap-small");
+    // The closing gap only where the mode has one: a name the catalogue lacks is skipped in play.
+    if (!ObstacleCatalog || ObstacleCatalog->findPrefab("gap-small"))
+        named("gap-small");
     named(endName);
     return out;
 }

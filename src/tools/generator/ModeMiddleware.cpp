@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "levels/LevelItemBlackWhite.h"
+#include "tools/generator/CompassMiddleware.h"
 
 namespace ProceduralGeneration::Middleware {
 
@@ -38,6 +40,8 @@ std::unique_ptr<ModeMiddleware> MiddlewareFactory::Get(ModeName modeName) {
     static const std::vector<std::pair<std::string, std::function<std::unique_ptr<ModeMiddleware>()>>> kinds =
         {
             {"Tavora", [] { return std::make_unique<TavoraMiddleware>(); }},
+            {"Bee", [] { return std::make_unique<BeeMiddleware>(); }},
+            {"Compass", [] { return std::make_unique<CompassMiddleware>(); }},
             {"Star", [] { return std::make_unique<StarMiddleware>(); }},
         };
     const std::string name = modeNameText(modeName);
@@ -54,6 +58,57 @@ void TavoraMiddleware::UpdateObstaclesBeforeGeneration() {
 
 void TavoraMiddleware::UpdateLevelsBeforeGeneration() {
     engine::Log::info("UpdateLevelsBeforeGeneration");
+}
+
+std::optional<BeeMiddleware::BlackWhiteFlags>
+BeeMiddleware::GetLevelItemFromObstacleDataObject(const Data::Obstacle& obstacle) {
+    if (!obstacle.prefab)
+        return std::nullopt;
+    engine::GameObject* copy = engine::instantiate(obstacle.prefab.get(), nullptr, false);
+    std::optional<BlackWhiteFlags> flags;
+    if (const auto* item = copy->getComponent<LevelItemBlackWhite>())
+        flags =
+            BlackWhiteFlags{item->useEndlessSwitchColor, item->flipColorsBySpawnLocation, item->advanceOdd};
+    engine::destroyImmediate(copy);
+    return flags;
+}
+
+std::vector<Level::CustomObstacleEntry>
+BeeMiddleware::rewriteStart(const std::vector<Level::CustomObstacleEntry>& entries) const {
+    std::vector<Level::CustomObstacleEntry> out;
+    size_t next = 0;
+    if (!entries.empty() && entries[0].name == std::string("start")) {
+        Level::CustomObstacleEntry start;
+        start.name = "start";
+        next = 1;
+        // A second entry that names no obstacle (a star, or none at all) has no item to read: the
+        // start is only made bare.
+        std::optional<BlackWhiteFlags> flags;
+        if (entries.size() > 1 && entries[1].name && ObstacleRegistry &&
+            ObstacleRegistry->Contains(*entries[1].name))
+            flags = GetLevelItemFromObstacleDataObject(ObstacleRegistry->TryGetValue(*entries[1].name));
+        if (flags && flags->useEndlessSwitchColor && flags->flipColorsBySpawnLocation && !flags->advanceOdd) {
+            start.customParams = std::map<std::string, std::string>{{"hideFirst", "0"}};
+            out.push_back(start);
+            Level::CustomObstacleEntry second = entries[1];
+            second.customParams = std::map<std::string, std::string>{{"advanceOdd", "1"}};
+            out.push_back(second);
+            next = 2;
+        } else {
+            out.push_back(start);
+        }
+    }
+    for (size_t i = next; i < entries.size(); ++i)
+        out.push_back(entries[i]);
+    return out;
+}
+
+void BeeMiddleware::UpdateLevelsAfterGeneration() {
+    engine::Log::info("Bee UpdateLevelsAfterGeneration");
+    for (auto level : LevelRegistry->getAllAsList()) {
+        *level.serializableLevelData.obstacles = rewriteStart(*level.serializableLevelData.obstacles);
+        LevelRegistry->UpdateValue(level.key, level);
+    }
 }
 
 void StarMiddleware::UpdateObstaclesBeforeGeneration() {

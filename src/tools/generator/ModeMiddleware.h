@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,28 @@ public:
     void UpdateObstaclesAfterGeneration() override {}
     void UpdateLevelsBeforeGeneration() override;
     void UpdateLevelsAfterGeneration() override {}
+};
+
+// The black-and-white mode: every level's start entry is rewritten bare; where the first obstacle
+// recolours by its place and takes its switcher colour from the level, the start keeps its first
+// switcher and the obstacle advances the parity itself.
+class BeeMiddleware : public ModeMiddleware {
+public:
+    // The flags of an obstacle's black-and-white item, read from a passing copy of its template.
+    struct BlackWhiteFlags {
+        bool useEndlessSwitchColor = false;
+        bool flipColorsBySpawnLocation = false;
+        bool advanceOdd = true;
+    };
+    static std::optional<BlackWhiteFlags> GetLevelItemFromObstacleDataObject(const Data::Obstacle& obstacle);
+
+    void UpdateObstaclesBeforeGeneration() override {}
+    void UpdateObstaclesAfterGeneration() override {}
+    void UpdateLevelsBeforeGeneration() override {}
+    void UpdateLevelsAfterGeneration() override;
+    // The new entry list of one level.
+    std::vector<Level::CustomObstacleEntry>
+    rewriteStart(const std::vector<Level::CustomObstacleEntry>& entries) const;
 };
 
 class StarMiddleware : public ModeMiddleware {

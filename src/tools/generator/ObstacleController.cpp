@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "tools/generator/KMeans.h"
+#include "tools/generator/LearningData.h"
 #include "tools/generator/MathPCG.h"
 
 namespace ProceduralGeneration::Obstacle {
@@ -136,13 +136,9 @@ void ObstacleController::SaveKMeansData() {
         return;
     for (size_t i = 0; i < clusters.size(); ++i) {
         const auto path = folder / "Read" / (Mode.name + "-cluster-" + std::to_string(i) + ".json");
-        nlohmann::json j = {{"obstacleKeys", *clusters[i].obstacleKeys},
-                            {"trainingObstacleKeys", *clusters[i].trainingObstacleKeys},
-                            {"testingObstacleKeys", *clusters[i].testingObstacleKeys}};
-        std::ofstream out(path, std::ios::trunc);
-        out << j.dump(2) << "\n";
-        if (!out)
-            engine::Log::error("Generator: could not write " + path.string());
+        std::string error;
+        if (!Data::LearningData::writeFile(path, Data::LearningData::toJson(clusters[i]), error))
+            engine::Log::error("Generator: " + error);
     }
 }
 

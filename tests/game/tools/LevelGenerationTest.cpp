@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "levels/LevelItemBlackWhite.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ObstacleCatalog.h"
 #include "support/EngineTest.h"
+#include "tools/generator/CompassMiddleware.h"
 #include "tools/generator/Generator.h"
+#include "tools/generator/MathML.h"
 #include "tools/generator/ModeMiddleware.h"
 #include "tools/generator/UIController.h"
 
@@ -92,11 +97,117 @@ TEST(LevelGenerationTest, LowerGroupsAreCutByTheNerfingAndHardPeaksDoubled) {
 TEST(LevelGenerationTest, TheMiddlewareIsFoundByTheModesName) {
     EXPECT_EQ(Middleware::MiddlewareFactory::Get(ModeName::Classic), nullptr);
     EXPECT_NE(
+        dynamic_cast<Middleware::BeeMiddleware*>(Middleware::MiddlewareFactory::Get(ModeName::Bee).get()),
+        nullptr);
+    EXPECT_NE(dynamic_cast<Middleware::CompassMiddleware*>(
+                  Middleware::MiddlewareFactory::Get(ModeName::Compass).get()),
+              nullptr);
+    EXPECT_NE(
         dynamic_cast<Middleware::StarMiddleware*>(Middleware::MiddlewareFactory::Get(ModeName::Star).get()),
         nullptr);
     EXPECT_NE(dynamic_cast<Middleware::TavoraMiddleware*>(
                   Middleware::MiddlewareFactory::Get(ModeName::Tavora).get()),
               nullptr);
+}
+
+Middleware::CompassMiddleware compassWith(std::vector<float> headings) {
+    Middleware::CompassMiddleware compass;
+    for (float z : headings)
+        compass.Mode.obstacleSpawnRotations.push_back({0, 0, z});
+    return compass;
+}
+
+TEST(CompassMiddlewareTest, TheWalkStepsOneNotchUpOrDownAndBouncesOffTheEnds) {
+    Math::MathML::randomGenerator().seed(7);
+    const auto compass = compassWith({0, 90, 180, 270});
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(compass.GetRandomRotationIndex(0), 1);
+        EXPECT_EQ(compass.GetRandomRotationIndex(3), 2);
+    }
+    int down = 0;
+    const int draws = 2200;
+    for (int i = 0; i < draws; ++i) {
+        const int next = compass.GetRandomRotationIndex(1);
+        ASSERT_TRUE(next == 0 || next == 2) << next;
+        down += next == 0;
+    }
+    EXPECT_NEAR(static_cast<float>(down) / draws, 5.0f / 11.0f, 0.04f) << "up slightly more often";
+    EXPECT_EQ(compassWith({45}).GetRandomRotationIndex(0), 0) << "one rotation has nowhere to walk";
+
+    EXPECT_EQ(compass.GetNearestRotationIndex(100), 1);
+    EXPECT_EQ(compass.GetNearestRotationIndex(135), 1) << "a tie keeps the earlier";
+    EXPECT_EQ(compass.GetNearestRotationIndex(900), 3);
+    EXPECT_EQ(compassWith({}).GetNearestRotationIndex(90), 0);
+}
+
+TEST(CompassMiddlewareTest, TheBestRotationIsTheFirstWithTheFewestPoints) {
+    const auto compass = compassWith({0, 90, 180, 270});
+    EXPECT_EQ(compass.GetBestRotation({{3, 4}, {2, 1}, {1, 2}}, {0, 90, 180}, "l", "o").z, 90);
+    EXPECT_EQ(compass.GetBestRotation({{5}, {0}, {0}}, {270, 180, 90}, "l", "o").z, 180);
+}
+
+// A template carrying a black-and-white item with the given flags.
+engine::GameObject* blackWhiteTemplate(bool endlessSwitchColor, bool flip, bool advanceOdd) {
+    auto* go = engine::GameObject::create("bw");
+    auto* item = go->addComponent<LevelItemBlackWhite>();
+    item->useEndlessSwitchColor = endlessSwitchColor;
+    item->flipColorsBySpawnLocation = flip;
+    item->advanceOdd = advanceOdd;
+    go->setActive(false);
+    return go;
+}
+
+class BeeMiddlewareTest : public testsupport::EngineTest {};
+
+TEST_F(BeeMiddlewareTest, EveryStartIsMadeBareAndAnOddFirstObstacleAdvancesItself) {
+    Middleware::BeeMiddleware bee;
+    Registries::ObstacleRegistry obstacles;
+    bee.ObstacleRegistry = &obstacles;
+    for (auto [key, flags] : {std::pair{"own-switch", std::array{true, true, false}},
+                              std::pair{"plain", std::array{false, true, false}},
+                              std::pair{"advancing", std::array{true, true, true}}}) {
+        Data::Obstacle o;
+        o.key = key;
+        o.prefab = blackWhiteTemplate(flags[0], flags[1], flags[2]);
+        obstacles.Add(key, o);
+    }
+    using Entry = Level::CustomObstacleEntry;
+    auto entry = [](const char* name) {
+        Entry e;
+        e.name = name;
+        return e;
+    };
+    Entry start = entry("start");
+    start.forceColor = 3;
+    start.customParams = std::map<std::string, std::string>{{"hideFirst", "1"}};
+    struct Case {
+        std::vector<Entry> in;
+        bool keepsFirstSwitcher;
+    };
+    Entry withParams = entry("own-switch");
+    withParams.customParams = std::map<std::string, std::string>{{"other", "2"}};
+    for (const Case& c :
+         {Case{{start, withParams, entry("plain"), entry("end")}, true},
+          Case{{start, entry("plain"), entry("own-switch")}, false}, Case{{start, entry("advancing")}, false},
+          Case{{start, entry("star")}, false}, Case{{start}, false}}) {
+        const auto out = bee.rewriteStart(c.in);
+        ASSERT_EQ(out.size(), c.in.size()) << *c.in[1 % c.in.size()].name;
+        EXPECT_EQ(out[0].name, "start");
+        EXPECT_FALSE(out[0].forceColor) << "the start loses its forced colour";
+        if (c.keepsFirstSwitcher) {
+            EXPECT_EQ(out[0].customParams, (std::map<std::string, std::string>{{"hideFirst", "0"}}));
+            EXPECT_EQ(out[1].customParams, (std::map<std::string, std::string>{{"advanceOdd", "1"}}));
+        } else {
+            EXPECT_FALSE(out[0].customParams) << "a bare start";
+            for (size_t i = 1; i < out.size(); ++i)
+                EXPECT_EQ(out[i].customParams, c.in[i].customParams);
+        }
+        for (size_t i = 1; i < out.size(); ++i)
+            EXPECT_EQ(out[i].name, c.in[i].name);
+    }
+    const std::vector<Entry> noStart = {entry("plain"), entry("end")};
+    EXPECT_EQ(bee.rewriteStart(noStart).size(), 2u);
+    EXPECT_EQ(bee.rewriteStart({}).size(), 0u);
 }
 
 // A generator run over the game's own classic content.
@@ -145,24 +256,72 @@ TEST_F(GeneratorRunTest, TheSimilarityAllowedGrowsOverTheRunAndEveryLevelIsWritt
     EXPECT_NEAR(generator->ObstacleRegistry->HigherDifficultyBuffing, 5.0f, 1e-5f);
 }
 
-TEST_F(GeneratorRunTest, AGeneratedLevelNamesOnlyEntriesTheModesCatalogueHas) {
+// The written levels of a run, each checked to name only what the mode's catalogue holds.
+std::vector<std::vector<LevelLayoutLoader::ObstacleEntry>>
+generatedLevels(Generator& generator, const std::filesystem::path& folder, ModeName mode, Difficulty tier,
+                int count) {
     UI::UIModel model;
-    model.gameMode = ModeName::Classic;
-    model.levelCount = 2;
-    model.startDifficulty = model.endDifficulty = Difficulty::Hard;
-    ASSERT_TRUE(generator->Bootstrap(model));
-    ASSERT_EQ(generator->CreateLevels(folder.string()), 2);
-    const auto* catalog = generator->LevelController->LevelEntryHelper.ObstacleCatalog;
-    ASSERT_NE(catalog, nullptr);
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(file.path());
+    model.gameMode = mode;
+    model.levelCount = count;
+    model.startDifficulty = model.endDifficulty = tier;
+    std::vector<std::vector<LevelLayoutLoader::ObstacleEntry>> levels;
+    if (!generator.Bootstrap(model) || generator.CreateLevels(folder.string()) != count) {
+        ADD_FAILURE() << modeNameText(mode) << " did not generate " << count << " levels";
+        return levels;
+    }
+    const auto* catalog = generator.LevelController->LevelEntryHelper.ObstacleCatalog;
+    EXPECT_NE(catalog, nullptr);
+    std::vector<std::filesystem::path> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+        files.push_back(file.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::ifstream in(path);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
-        const auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, file.path().string());
-        ASSERT_TRUE(entries);
+        const auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, path.string());
+        if (!entries) {
+            ADD_FAILURE() << path << " does not load";
+            continue;
+        }
         EXPECT_EQ(entries->front().name, "start");
         EXPECT_EQ(entries->back().name, "end");
         for (const auto& e : *entries)
-            EXPECT_NE(catalog->findPrefab(*e.name), nullptr) << *e.name << " in " << file.path();
+            EXPECT_NE(catalog ? catalog->findPrefab(*e.name) : nullptr, nullptr) << *e.name << " in " << path;
+        levels.push_back(*entries);
+    }
+    return levels;
+}
+
+TEST_F(GeneratorRunTest, AGeneratedLevelNamesOnlyEntriesTheModesCatalogueHas) {
+    EXPECT_EQ(generatedLevels(*generator, folder, ModeName::Classic, Difficulty::Hard, 2).size(), 2u);
+}
+
+TEST_F(GeneratorRunTest, TheBlackAndWhiteLevelsStartBare) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Bee, Difficulty::Easy, 2);
+    EXPECT_EQ(levels.size(), 2u);
+    for (const auto& level : levels) {
+        EXPECT_FALSE(level.front().forceColor);
+        EXPECT_FALSE(level.front().customParams);
+    }
+}
+
+TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Easy, 2);
+    EXPECT_EQ(levels.size(), 2u);
+    const auto& headings = generator->selectedMode.obstacleSpawnRotations;
+    ASSERT_FALSE(headings.empty());
+    for (const auto& level : levels) {
+        int turned = 0;
+        for (const auto& e : level)
+            if (generator->ObstacleRegistry->Contains(*e.name)) {
+                ++turned;
+                ASSERT_TRUE(e.rot) << *e.name;
+                const float z = e.rot->z;
+                EXPECT_TRUE(
+                    std::any_of(headings.begin(), headings.end(), [&](engine::Vec3 h) { return h.z == z; }))
+                    << *e.name << " turned to " << z;
+            }
+        EXPECT_GT(turned, 0);
     }
 }
 
