@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneManager.h"
+#include "support/EngineTest.h"
+#include "tools/generator/DataPreProcessingManager.h"
+#include "tools/generator/LearningData.h"
+
+namespace {
+
+using namespace ProceduralGeneration;
+namespace fs = std::filesystem;
+
+TEST(LearningDataTest, TheClusteringSlotsAreFortyOneToFiftyThree) {
+    std::vector<float> full(54);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = static_cast<float>(i);
+    const auto slots = DataPreProcessingManager::clusteringSlots(full);
+    ASSERT_EQ(slots.size(), 13u);
+    EXPECT_EQ(slots.front(), 41.0f);
+    EXPECT_EQ(slots.back(), 53.0f);
+    EXPECT_EQ(DataPreProcessingManager::clusteringSlots(std::vector<float>(50)).size(), 9u);
+    EXPECT_TRUE(DataPreProcessingManager::clusteringSlots(std::vector<float>(41)).empty());
+}
+
+TEST(LearningDataTest, DamagedOrOversizedRecordsAreRefusedWithTheReason) {
+    using nlohmann::json;
+    struct Case {
+        json j;
+        const char* reason;
+    };
+    std::string error;
+    for (const Case& c : {Case{json{{"min", {1, 2}}, {"max", {1}}}, "differ in length"},
+                          Case{json{{"min", {1, "x"}}, {"max", {1, 2}}}, "other than a number"},
+                          Case{json{{"min", std::vector<float>(2000)}, {"max", {1}}}, "more than"},
+                          Case{json::array(), "not an object"}}) {
+        error.clear();
+        EXPECT_FALSE(Data::LearningData::rubricFrom(c.j, error)) << c.j.dump();
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    error.clear();
+    EXPECT_FALSE(Data::LearningData::centroidsFrom(json{{"all", {{{"position", {1}}}}}}, error)) << "no ID";
+    EXPECT_FALSE(Data::LearningData::clusterFrom(json{{"obstacleKeys", {1, 2}}}, error));
+    const auto cluster = Data::LearningData::clusterFrom(
+        json{{"obstacleKeys", {"a"}}, {"testingObstacleKeys", nullptr}}, error);
+    ASSERT_TRUE(cluster);
+    EXPECT_EQ(*cluster->obstacleKeys, std::vector<std::string>{"a"});
+    EXPECT_FALSE(cluster->testingObstacleKeys) << "absent stays absent";
+    EXPECT_TRUE(Data::LearningData::toJson(*cluster)["testingObstacleKeys"].is_null());
+}
+
+// A preparation run of the classic mode in a working folder of its own.
+class LearningDataRunTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::SceneManager::loadScene("generator");
+        engine::SceneManager::processPendingLoads();
+        frames(1);
+        manager = engine::findObjectOfType<DataPreProcessingManager>();
+        ASSERT_NE(manager, nullptr);
+        manager->gameMode = ModeName::Classic;
+        previous = fs::current_path();
+        folder = fs::temp_directory_path() / "prismhop-learning-data";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "ML/Cluster Data/Classic/Read");
+        fs::create_directories(folder / "ML/Cluster Data/Classic/MetaData");
+        fs::create_directories(folder / "ML/Feature Data/Obstacles/Classic/Read");
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+        EngineTest::TearDown();
+    }
+    void write(const fs::path& path, const nlohmann::json& j) { std::ofstream(path) << j.dump(); }
+    fs::path clusterFolder() const { return folder / "ML/Cluster Data/Classic/Read"; }
+    DataPreProcessingManager* manager = nullptr;
+    fs::path previous, folder;
+};
+
+TEST_F(LearningDataRunTest, ComputedSetsAreWrittenAndReadBackInNameOrder) {
+    // Two groups by hand; the centroids are their means, and every obstacle joins its nearer one.
+    write(clusterFolder() / "Classic-cluster-0.json", {{"obstacleKeys", {"ring-4", "square"}}});
+    write(clusterFolder() / "Classic-cluster-1.json", {{"obstacleKeys", {"starburst"}}});
+    manager->isUsingMockObstacleFeatureRegistry = true;
+    manager->isUsingMockCentroidRegistry = true;
+    manager->saveCentroids = manager->saveMinMaxScaleRubric = true;
+    ASSERT_TRUE(manager->Bootstrap());
+    ASSERT_EQ(manager->allCentroids.size(), 2u);
+    EXPECT_EQ(manager->allCentroids[0].position.size(), 9u) << "slots 41 to 49 of the fifty active";
+    EXPECT_EQ(manager->DataOutput.size(), 2u);
+    EXPECT_TRUE(fs::exists(folder / "ML/Cluster Data/Classic/MetaData/Centroids.json"));
+    EXPECT_TRUE(fs::exists(folder / "ML/Cluster Data/Classic/MetaData/MinMaxScaleRubric.json"));
+    EXPECT_FALSE(fs::exists(clusterFolder() / "Classic-cluster-2.json")) << "clusters not asked to be saved";
+
+    // Eleven cluster files load by name: the tenth file comes third.
+    fs::remove_all(clusterFolder());
+    fs::create_directories(clusterFolder());
+    for (int i = 0; i <= 10; ++i)
+        write(clusterFolder() / ("Classic-cluster-" + std::to_string(i) + ".json"),
+              {{"obstacleKeys", {"key-" + std::to_string(i)}}});
+    manager->ClusterRegistry = std::make_unique<Registries::ClusterRegistry>();
+    ASSERT_TRUE(manager->LoadClusterRegistry());
+    ASSERT_EQ(manager->ClusterRegistry->Count(), 11);
+    EXPECT_EQ(manager->ClusterRegistry->TryGetValue(2).obstacleKeys->front(), "key-10");
+}
+
+TEST_F(LearningDataRunTest, AllFourAreReadFromTheirFilesAndNothingIsWritten) {
+    manager->isUsingMockMinMaxScaling = false;
+    std::vector<float> zeros(50, 0.0f), ones(50, 1.0f);
+    write(folder / "ML/Cluster Data/Classic/MetaData/MinMaxScaleRubric.json",
+          {{"min", zeros}, {"max", ones}});
+    write(folder / "ML/Feature Data/Obstacles/Classic/Read/ObstacleFeatureVectors.json",
+          {{"all", {{{"rawFeatures", {1, 2}}, {"minMaxScaledFeatures", {0.5, 1}}}}}});
+    write(folder / "ML/Cluster Data/Classic/MetaData/Centroids.json",
+          {{"all", {{{"ID", 0}, {"position", {0.5, 1}}}}}});
+    write(clusterFolder() / "Classic-cluster-0.json", {{"obstacleKeys", {"ring-4"}}});
+    ASSERT_TRUE(manager->Bootstrap());
+    EXPECT_EQ(manager->ObstacleFeatureRegistry->Count(), 1);
+    EXPECT_EQ(manager->allCentroids.size(), 1u);
+    EXPECT_EQ(manager->allClusters.size(), 1u);
+    EXPECT_EQ(manager->MinMaxScaleRubric.max, ones);
+    int files = 0;
+    for ([[maybe_unused]] const auto& f : fs::recursive_directory_iterator(folder / "ML"))
+        files += f.is_regular_file();
+    EXPECT_EQ(files, 4) << "nothing written without a save switch";
+}
+
+TEST_F(LearningDataRunTest, ADamagedFileStopsTheRunAtItsStep) {
+    manager->isUsingMockObstacleFeatureRegistry = true;
+    std::ofstream(folder / "ML/Cluster Data/Classic/MetaData/Centroids.json") << "{\"all\": [";
+    manager->saveClusters = true;
+    EXPECT_FALSE(manager->Bootstrap());
+    EXPECT_TRUE(manager->DataOutput.empty()) << "nothing after the failing step";
+    EXPECT_TRUE(fs::is_empty(clusterFolder()));
+}
+
+} // namespace
