@@ -85,8 +85,12 @@ BeeMiddleware::rewriteStart(const std::vector<Level::CustomObstacleEntry>& entri
         // start is only made bare.
         std::optional<BlackWhiteFlags> flags;
         if (entries.size() > 1 && entries[1].name && ObstacleRegistry &&
-            ObstacleRegistry->Contains(*entries[1].name))
+            ObstacleRegistry->Contains(*entries[1].name)) {
             flags = GetLevelItemFromObstacleDataObject(ObstacleRegistry->TryGetValue(*entries[1].name));
+            if (!flags)
+                engine::Log::warning("Bee: the obstacle " + *entries[1].name +
+                                     " has no black-and-white item; its level only loses the start's fields");
+        }
         if (flags && flags->useEndlessSwitchColor && flags->flipColorsBySpawnLocation && !flags->advanceOdd) {
             start.customParams = std::map<std::string, std::string>{{"hideFirst", "0"}};
             out.push_back(start);
