@@ -324,19 +324,25 @@ TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWh
         obstacle("one", false, ColorModel::Preset::Gold), obstacle("two", true, ColorModel::Preset::Blue),
         obstacle("three", false, ColorModel::Preset::None)});
     Data::Mode m = mode({catalog({})});
-    auto names = [&](bool switchers) {
+    // The closing gap comes only from a catalogue that has one.
+    auto names = [&](bool switchers, bool gap) {
         m.bUsingSwitchers = switchers;
-        Level::LevelEntryHelper helper(catalog({})->getComponent<ObstacleCatalog>(), m);
+        auto* c = catalog({})->getComponent<ObstacleCatalog>();
+        if (gap)
+            c->gaps.push_back({"gap-small", plainObstacle("gap-small"), 0});
+        Level::LevelEntryHelper helper(c, m);
         std::vector<std::string> out;
         for (const auto& e : helper.getSerializableLevelData(level))
             out.push_back(*e.name);
         return out;
     };
-    EXPECT_EQ(names(true),
+    EXPECT_EQ(names(true, true),
               (std::vector<std::string>{"start", "collect-star", "one", "switch-blue", "two", "switch-4",
                                         "collect-star", "three", "gap-small", "end"}));
-    EXPECT_EQ(names(false), (std::vector<std::string>{"start", "collect-star", "one", "two", "collect-star",
-                                                      "three", "gap-small", "end"}));
+    EXPECT_EQ(names(false, true), (std::vector<std::string>{"start", "collect-star", "one", "two",
+                                                            "collect-star", "three", "gap-small", "end"}));
+    EXPECT_EQ(names(false, false), (std::vector<std::string>{"start", "collect-star", "one", "two",
+                                                             "collect-star", "three", "end"}));
 
     Level::LevelEntryHelper helper(catalog({})->getComponent<ObstacleCatalog>(), m);
     const auto entries = helper.getSerializableLevelData(level);

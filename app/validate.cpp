@@ -1,0 +1,54 @@
+// The level validation command: checks every mode's controller, catalogues and level files as the
+// game's mode table lists them, prints the report and fails when it found an error.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Graphics.h"
+#include "play/GameControllerPrismhop.h"
+#include "tools/validation/LevelValidationModel.h"
+
+int main(int argc, char** argv) {
+    std::vector<AppModel::Mode> modes;
+    for (int i = 1; i < argc; ++i) {
+        const auto mode = AppModel::ModeFromEnumName(argv[i]);
+        if (!mode) {
+            std::fprintf(stderr,
+                         "usage: prismhop-validate [MODE ...]  (modes as ClassicChallenge, GravityEndless)\n"
+                         "prismhop-validate: no mode \"%s\"\n",
+                         argv[i]);
+            return 2;
+        }
+        modes.push_back(*mode);
+    }
+    engine::GraphicsOptions g;
+    g.headless = true;
+    engine::Graphics::open(g);
+    engine::Application::init({.headless = true});
+    int code = 1;
+    if (engine::SceneManager::sceneExists("game")) {
+        engine::SceneManager::loadScene("game");
+        engine::SceneManager::processPendingLoads();
+        if (auto* game = engine::findObjectOfType<GameControllerPrismhop>()) {
+            std::vector<engine::GameObject*> templates;
+            for (const auto& t : game->allModeControllers)
+                templates.push_back(t.get());
+            auto& model = LevelValidationModel::Instance();
+            model.setControllers(templates);
+            const bool ok = model.ValidateAll(ValidationMode::Standard,
+                                              modes.empty() ? std::nullopt : std::optional(modes));
+            std::cout << model.reportText();
+            code = ok && model.countItemsBySeverity("error") == 0 ? 0 : 1;
+        } else {
+            std::fprintf(stderr, "prismhop-validate: the game scene has no game controller\n");
+        }
+    } else {
+        std::fprintf(stderr, "prismhop-validate: the game scene is missing\n");
+    }
+    engine::Application::shutdown();
+    engine::Graphics::close();
+    return code;
+}

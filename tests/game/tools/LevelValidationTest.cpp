@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Templates.h"
+#include "support/EngineTest.h"
+#include "tools/validation/LevelValidationModel.h"
+
+namespace {
+
+using Preset = ColorModel::Preset;
+using Category = LevelValidationModel::Category;
+
+TEST(LevelValidationTest, ColourPresetsAreComparedMemberByMember) {
+    EXPECT_EQ(LevelValidationModel::CompareColorPreset(Preset::RandomBlueGold, Preset::Blue),
+              "Obstacle Force Color doesn't match to Gold\n\t\t\t start preset  Blue Gold\n\t\t\t obstacle "
+              "preset  Blue");
+    EXPECT_EQ(LevelValidationModel::CompareColorPreset(Preset::Gold, Preset::RandomBlueGold), "");
+    EXPECT_EQ(
+        LevelValidationModel::CompareColorPreset(Preset::Random, Preset::Random),
+        " Start force color have Random Preset\n\t\t\t start preset  Random\n\t\t\t obstacle preset  Random");
+    EXPECT_TRUE(LevelValidationModel::GetPresetList(static_cast<Preset>(15)).empty());
+    EXPECT_EQ(LevelValidationModel::GetPresetList(Preset::Kill), std::vector<Preset>{Preset::Kill});
+    EXPECT_EQ(LevelValidationModel::GetPresetList(Preset::RandomPinkGold),
+              (std::vector<Preset>{Preset::Pink, Preset::Gold}));
+    EXPECT_FALSE(LevelValidationModel::IsCheckForceColorPossible(AppModel::Mode::Brick2Endless));
+    EXPECT_TRUE(LevelValidationModel::IsCheckForceColorPossible(AppModel::Mode::ClassicChallenge));
+}
+
+class LevelValidationRunTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        model.clear();
+        model.setControllers({engine::Templates::get("modes/classic-mode")});
+    }
+    LevelValidationModel& model = LevelValidationModel::Instance();
+};
+
+TEST_F(LevelValidationRunTest, FindingsAreCountedAndGroupedBySeverity) {
+    model.Warning("x", Category::KillObstacle);
+    model.Error("y", Category::KillObstacle);
+    model.Record("z", Category::Other);
+    EXPECT_EQ(model.countItemsBySeverity("warning"), 1);
+    const auto groups = model.filterItemsBy(Category::KillObstacle, "severity", true);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].size(), 1u);
+    EXPECT_EQ(groups[0][0].text, "x");
+    EXPECT_TRUE(model.filterItemsBy(Category::KillObstacle, "severity", false).empty());
+    model.Error("w", Category::KillObstacle);
+    EXPECT_EQ(model.filterItemsBy(Category::KillObstacle, "severity", true)[0][0].text, "y")
+        << "the larger group first";
+}
+
+TEST_F(LevelValidationRunTest, TheShippedClassicLevelsPassAndBrokenFilesFail) {
+    ASSERT_TRUE(model.ValidateAll(ValidationMode::Standard, std::vector{AppModel::Mode::ClassicChallenge}));
+    EXPECT_EQ(model.countItemsBySeverity("error"), 0);
+    const auto records = model.filterItemsBy(Category::Other, "severity", true);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0][0].text, "Mode ClassicChallenge: 172 level files checked");
+
+    struct Case {
+        const char* text;
+        Category category;
+    };
+    for (
+        const Case& c : {
+            Case{R"([{"name": "start"}, {"name": "no-such-ring"}, {"name": "end"}])",
+                 Category::NoObstacleEntry},
+            // The start forces blue; the first obstacle takes only pink and gold.
+            Case{
+                R"([{"name": "start", "forceColor": 1}, {"name": "square", "forceColor": 13}, {"name": "end"}])",
+                Category::ForceStartColor},
+            Case{R"([{"name": "start"}, )", Category::Other},
+            Case{"[]", Category::MissingLevelEntry},
+        }) {
+        model.validationReportItems.clear();
+        const engine::TextAsset level(c.text);
+        EXPECT_FALSE(model.validateOne(&level, AppModel::Mode::ClassicChallenge)) << c.text;
+        EXPECT_EQ(model.filterItemsBy(c.category, "severity", true).size(), 1u) << c.text;
+    }
+    const engine::TextAsset good(
+        R"([{"name": "start", "forceColor": 2}, {"name": "square", "forceColor": 13}])");
+    EXPECT_TRUE(model.validateOne(&good, AppModel::Mode::ClassicChallenge));
+}
+
+TEST_F(LevelValidationRunTest, AModeWithoutItsPartsAndAPassThatDoesNotExistFail) {
+    EXPECT_FALSE(model.ValidateAll(ValidationMode::FixLayers)) << "no such pass, so no success";
+    model.validationReportItems.clear();
+    EXPECT_TRUE(model.validateMode(AppModel::Mode::Dungeon)) << "a mode not built yet is a warning";
+    EXPECT_EQ(model.countItemsBySeverity("warning"), 1);
+    model.setControllers(
+        {engine::Templates::get("modes/classic-mode"), engine::Templates::get("modes/base-mode")});
+    EXPECT_EQ(model.filterItemsBy(Category::MultipleControllers, "severity", true).size(), 1u);
+}
+
+} // namespace
