@@ -175,6 +175,11 @@ bool enumFromName(std::string_view name, ColorModel::Preset& out) {
     return false;
 }
 
+const char* enumName(ColorModel::Preset preset) {
+    const auto i = static_cast<size_t>(preset);
+    return i < kPresetNames.size() ? kPresetNames[i] : "?";
+}
+
 void ColorModel::awake() {
     if (activeColors.size() <= kPlaySlots) {
         engine::Log::error("ColorModel on " + gameObject()->path() +

@@ -114,3 +114,5 @@ private:
 };
 
 bool enumFromName(std::string_view name, ColorModel::Preset& out);
+// The enumerator's name ("RandomBlueGold"); "?" for a value without one.
+const char* enumName(ColorModel::Preset preset);

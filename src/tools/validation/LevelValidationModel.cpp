@@ -380,30 +380,10 @@ std::vector<Preset> LevelValidationModel::GetPresetList(Preset preset) {
     return v >= 0 && v <= 8 ? std::vector<Preset>{preset} : std::vector<Preset>{};
 }
 
-const char* LevelValidationModel::presetName(Preset preset) {
-    static const char* names[] = {"None",
-                                  "Blue",
-                                  "Gold",
-                                  "Pink",
-                                  "Purple",
-                                  "Kill",
-                                  "Random",
-                                  "Random3",
-                                  "Grey",
-                                  "RandomBlueGold",
-                                  "RandomBluePink",
-                                  "RandomBluePurple",
-                                  "RandomGoldPurple",
-                                  "RandomPinkGold",
-                                  "RandomPinkPurple"};
-    const auto i = static_cast<size_t>(preset);
-    return i < std::size(names) ? names[i] : "?";
-}
-
 std::string LevelValidationModel::PresetsToString(const std::vector<Preset>& list) {
     std::string out;
     for (Preset p : list)
-        out += std::string(" ") + presetName(p);
+        out += std::string(" ") + enumName(p);
     return out;
 }
 
@@ -417,7 +397,7 @@ std::string LevelValidationModel::CompareColorPreset(Preset startItemPreset, Pre
         text += " Start force color have Random3 Preset";
     for (Preset p : s)
         if (std::find(o.begin(), o.end(), p) == o.end())
-            text += std::string("Obstacle Force Color doesn't match to ") + presetName(p);
+            text += std::string("Obstacle Force Color doesn't match to ") + enumName(p);
     if (!text.empty())
         text +=
             "\n\t\t\t start preset " + PresetsToString(s) + "\n\t\t\t obstacle preset " + PresetsToString(o);

@@ -108,7 +108,6 @@ public:
                                  bool& isObstacle);
     engine::GameObject* GetPrefabForMode(const LevelLayoutLoader::ObstacleEntry& entry, Mode modeId) const;
     static std::vector<ColorModel::Preset> GetPresetList(ColorModel::Preset preset);
-    static const char* presetName(ColorModel::Preset preset);
     static std::string PresetsToString(const std::vector<ColorModel::Preset>& list);
     // Empty when the two presets agree; else what the start has that the obstacle lacks.
     static std::string CompareColorPreset(ColorModel::Preset startItemPreset,

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneManager.h"
+#include "game/tools/GeneratorSceneTest.h"
 #include "support/EngineTest.h"
 #include "tools/generator/DataPreProcessingManager.h"
 #include "tools/generator/LearningData.h"
@@ -53,13 +54,10 @@ TEST(LearningDataTest, DamagedOrOversizedRecordsAreRefusedWithTheReason) {
 }
 
 // A preparation run of the classic mode in a working folder of its own.
-class LearningDataRunTest : public testsupport::EngineTest {
+class LearningDataRunTest : public GeneratorSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::SceneManager::loadScene("generator");
-        engine::SceneManager::processPendingLoads();
-        frames(1);
+        GeneratorSceneTest::SetUp();
         manager = engine::findObjectOfType<DataPreProcessingManager>();
         ASSERT_NE(manager, nullptr);
         manager->gameMode = ModeName::Classic;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/tools/GeneratorSceneTest.h"
 #include "levels/LevelItemBlackWhite.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ObstacleCatalog.h"
@@ -211,13 +212,10 @@ TEST_F(BeeMiddlewareTest, EveryStartIsMadeBareAndAnOddFirstObstacleAdvancesItsel
 }
 
 // A generator run over the game's own classic content.
-class GeneratorRunTest : public testsupport::EngineTest {
+class GeneratorRunTest : public GeneratorSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::SceneManager::loadScene("generator");
-        engine::SceneManager::processPendingLoads();
-        frames(1);
+        GeneratorSceneTest::SetUp();
         generator = Generator::Singleton.get();
         ASSERT_NE(generator, nullptr);
         folder = std::filesystem::temp_directory_path() / "prismhop-generated";
