@@ -1,5 +1,6 @@
-// The level validation command: checks every mode's controller, catalogues and level files as the
-// game's mode table lists them, prints the report and fails when it found an error.
+// The level data command: checks every mode's controller, catalogues and level files as the game's
+// mode table lists them, prints the report and fails when it found an error; or, asked to, rewrites
+// the level files below a folder in place with their entries ordered by distance from the origin.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -9,11 +10,38 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Graphics.h"
 #include "play/GameControllerPrismhop.h"
+#include "tools/editor/LevelUpdate.h"
 #include "tools/validation/LevelValidationModel.h"
+
+namespace {
+
+const char* kUsage = "usage: prismhop-validate [MODE ...]  (modes as ClassicChallenge, GravityEndless)\n"
+                     "       prismhop-validate --rewrite FOLDER\n";
+
+int rewrite(const std::string& folder) {
+    LevelUpdate update;
+    update.rootDirectory = folder;
+    update.RecurseDirectoriesAndFindLevelFiles(folder);
+    if (update.levelFiles.empty()) {
+        std::fprintf(stderr, "prismhop-validate: no level files below %s\n", folder.c_str());
+        return 1;
+    }
+    const bool ok = update.Rewrite();
+    std::cout << (ok ? "rewrote " : "could not rewrite all of ") << update.levelFiles.size()
+              << " level files below " << folder << "\n";
+    return ok ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<AppModel::Mode> modes;
-    for (int i = 1; i < argc; ++i) {
+    const bool rewriting = argc > 1 && std::string(argv[1]) == "--rewrite";
+    if (rewriting && argc != 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    for (int i = 1; i < argc && !rewriting; ++i) {
         const auto mode = AppModel::ModeFromEnumName(argv[i]);
         if (!mode) {
             std::fprintf(stderr,
@@ -29,7 +57,9 @@ int main(int argc, char** argv) {
     engine::Graphics::open(g);
     engine::Application::init({.headless = true});
     int code = 1;
-    if (engine::SceneManager::sceneExists("game")) {
+    if (rewriting) {
+        code = rewrite(argv[2]);
+    } else if (engine::SceneManager::sceneExists("game")) {
         engine::SceneManager::loadScene("game");
         engine::SceneManager::processPendingLoads();
         if (auto* game = engine::findObjectOfType<GameControllerPrismhop>()) {
