@@ -36,7 +36,7 @@ END_PRIZE = 16
 
 
 def shapes():
-    half = [[0, 0]] + [[-math.sin(math.pi * i / 12) * 0.3, math.cos(math.pi * i / 12) * 0.3] for i in range(13)]
+    half = [[0, 0]] + [[-math.sin(math.pi * i / 12) * 0.4, math.cos(math.pi * i / 12) * 0.4] for i in range(13)]
     sprite_asset("rebound-half-left", {"kind": "polygon", "vertices": [[round(x, 4), round(y, 4)] for x, y in half]})
     sprite_asset("rebound-half-right", {"kind": "polygon",
                                         "vertices": [[round(-x, 4), round(y, 4)] for x, y in half]})
@@ -163,7 +163,7 @@ def target(name, order):
 def goal_display():
     def row(prefix, y):
         return {"name": f"{prefix}-row", "id": f"{prefix}-row", "transform": {"position": [0, y, 0]},
-                "children": [dict(target(f"{prefix}-{k}", 20), transform={"position": [(k - 2) * 0.8, 0, 0],
+                "children": [dict(target(f"{prefix}-{k}", 20), transform={"position": [(k - 2) * 1.05, 0, 0],
                                                                           "scale": [0.5, 0.5, 1]})
                              for k in range(MAX_SLOTS)]}
     flash = {"name": "hit", "id": "hit", "active": False, "transform": {"scale": [1.1, 1.1, 1]},
@@ -181,7 +181,7 @@ def goal_display():
             "scoreTargetPlayer": refs("player"), "scoreTargetPlayerLeft": refs("player", "l"),
             "scoreTargetPlayerRight": refs("player", "r"),
             "scoreTargetAI": refs("ai"), "scoreTargetAILeft": refs("ai", "l"), "scoreTargetAIRight": refs("ai", "r"),
-            "ballScaleHit": 1, "ballScaleMiss": 0.55, "ballAlphaMiss": 0.4,
+            "ballScaleHit": 1, "ballScaleMiss": 0.6, "ballAlphaMiss": 0.45,
             "scoreHighlightHit": {"ref": "hit"}, "scoreHighlightMiss": {"ref": "miss"},
             "scoreParentPlayer": {"ref": "player-row"}, "scoreParentAI": {"ref": "ai-row"},
             "worldPosPlayer": [0, ROW_PLAYER_Y, 0], "worldPosAI": [0, ROW_AI_Y, 0]}],
