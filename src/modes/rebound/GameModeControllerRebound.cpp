@@ -46,6 +46,10 @@ bool anyColour(P c) {
     return c == P::None || c == P::Random;
 }
 
+float paddleX(const ColorPaddle* pad) {
+    return pad->body() ? pad->body()->position().x : pad->transform()->position().x;
+}
+
 bool isRandomPreset(P c) {
     const int v = static_cast<int>(c);
     return c == P::None || c == P::Random || c == P::Random3 || (v >= 9 && v <= 14);
@@ -103,13 +107,28 @@ void GameModeControllerRebound::warmupPrefabs() {
 }
 
 void GameModeControllerRebound::viewTutorial() {
+    // Each shows once per installation (the checkpoint is marked as it is read) unless forced, which
+    // leaves the checkpoints alone.
     const int shown = AppModel::ActiveDisplayLevel + 1;
     if (modeTutorialPrefab && shown < minLevelForScoringTutorial &&
         (forceTutorial || !SettingsModel::checkCheckpoint(AppModel::Mode::Rebound, true)))
-        showModeTutorial(modeTutorialPrefab.get(), true, tutorialParent, modeTutorial);
+        openTutorial(modeTutorialPrefab.get(), tutorialParent, modeTutorial);
     if (!modeTutorial && scoringTutorialPrefab && shown >= minLevelForScoringTutorial &&
         (forceTutorial || !SettingsModel::checkCheckpoint(AppModel::Mode::Rebound, "ScoringTutorial", true)))
-        showModeTutorial(scoringTutorialPrefab.get(), true, scoringTutorialParent, scoringTutorial);
+        openTutorial(scoringTutorialPrefab.get(), scoringTutorialParent, scoringTutorial);
+}
+
+void GameModeControllerRebound::openTutorial(engine::GameObject* prefab,
+                                             engine::Ref<engine::GameObject>& parent,
+                                             engine::Ref<AlertDialog>& dialog) {
+    if (!parent) {
+        engine::GameObject* ui = getUIParent(false);
+        parent = engine::instantiate(prefab, ui ? ui->transform() : nullptr);
+        dialog = parent->getComponentInChildren<AlertDialog>(true);
+    }
+    parent->setActive(true);
+    if (dialog)
+        dialog->show(true);
 }
 
 void GameModeControllerRebound::setupUI() {
@@ -170,19 +189,6 @@ void GameModeControllerRebound::resetWinConditions() {
         modeScoreView->reset(winColors);
 }
 
-void GameModeControllerRebound::resetModeTitles() {
-    for (auto [title, shown] :
-         {std::pair{modeTitleStart.get(), showTitleStart}, {modeTitleEnd.get(), showTitleEnd}})
-        if (title) {
-            if (shown) {
-                title->gameObject()->setActive(true);
-                title->unhide();
-            } else {
-                title->hide(false);
-            }
-        }
-}
-
 // ---- runs ----
 
 void GameModeControllerRebound::reset() {
@@ -192,11 +198,10 @@ void GameModeControllerRebound::reset() {
         stopRoutine(mServeRoutine);
     stopAllDrags = false;
     serveOnActiveDrag = false;
-    // Bricks, glows, pooled power-ups, the titles and the drop clock.
+    // Bricks, glows, pooled power-ups, the level titles and the drop clock.
     GameModeControllerBrick::reset();
     TriggerScoreGoal::setAllDelegates(this);
     resetWinConditions();
-    resetModeTitles();
     playerStarter = true;
     if (paddleAI)
         paddleAI->reset();
@@ -372,7 +377,7 @@ bool GameModeControllerRebound::dragStart(engine::GameObject*, Vec3, Vec2 screen
     ColorPaddle* pad = paddle();
     if (!pad)
         return true;
-    const float x0 = pad->body() ? pad->body()->position().x : pad->transform()->position().x;
+    const float x0 = paddleX(pad);
     pad->dragStart(screenPos);
     if (playerStarter)
         startBalls(true, x0 > pad->dragTarget.x);
@@ -387,7 +392,7 @@ bool GameModeControllerRebound::dragUpdate(engine::GameObject*, Vec3, Vec2 scree
     ColorPaddle* pad = paddle();
     if (!pad)
         return true;
-    const float x0 = pad->body() ? pad->body()->position().x : pad->transform()->position().x;
+    const float x0 = paddleX(pad);
     pad->dragUpdate(screenPos);
     if (serveOnActiveDrag) {
         serveOnActiveDrag = false;
@@ -620,22 +625,12 @@ void GameModeControllerRebound::itemCollected(Collectible* item, ColorBall* ball
     }
     const int v = static_cast<int>(item->type);
     if (v >= static_cast<int>(Type::BrickPowerupGrow) && v <= static_cast<int>(Type::BrickPowerupReset)) {
-        if (item->type == Type::BrickPowerupFast) {
-            // Every ball one step faster for a while, never past the one step this mode has.
-            if (reboundAudio)
-                reboundAudio->Play(reboundAudio->powerupCollect.get());
-            engine::GameObject* obj = item->gameObject();
-            activePowerups.erase(
-                std::remove_if(activePowerups.begin(), activePowerups.end(),
-                               [obj](const engine::Ref<engine::GameObject>& o) { return o.get() == obj; }),
-                activePowerups.end());
-            obj->setActive(false);
+        collectPowerup(item);
+        // One step faster for a while, trail on: the one step this mode has.
+        if (item->type == Type::BrickPowerupFast)
             for (const auto& b : activeBalls)
                 if (b)
-                    b->setSlideSpeedStep(limitSpeedSteps(b->slideSpeedStep + 1), powerupFastTime, true);
-            return;
-        }
-        collectPowerup(item);
+                    b->setSlideSpeedStep(limitSpeedSteps(b->slideSpeedStep), powerupFastTime, true);
         return;
     }
     GameModeController::itemCollected(item, ball, pad);

@@ -152,9 +152,10 @@ private:
     bool mReportedPowerups = false;
 
     void viewTutorial();
+    void openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
+                      engine::Ref<AlertDialog>& dialog);
     void setupUI();
     engine::Routine setupUIDelayed(GameTimerViewRebound* view);
-    void resetModeTitles();
     engine::Routine resetBallAfterScore(ColorPaddle* player, ColorPaddle* opponent, ColorPaddleAI* ai);
     void speedUp(ColorBall* ball, float extra);
     void checkRandomPowerups();

@@ -77,6 +77,8 @@ void GameTimerViewRebound::show(const std::vector<P>& winColors) {
         paintTarget(false, mSlots - 1 - k, winColors[k]);
         setMiss(false, mSlots - 1 - k);
     }
+    centreRow(scoreTargetPlayer, mSpacingPlayer);
+    centreRow(scoreTargetAI, mSpacingAI);
     for (size_t k = mSlots; k < scoreTargetPlayer.size(); ++k)
         if (scoreTargetPlayer[k])
             scoreTargetPlayer[k]->setActive(false);
@@ -86,6 +88,28 @@ void GameTimerViewRebound::show(const std::vector<P>& winColors) {
     for (const auto& h : {scoreHighlightHit, scoreHighlightMiss})
         if (h)
             h->setActive(false);
+}
+
+float GameTimerViewRebound::spacingOf(const std::vector<engine::Ref<engine::GameObject>>& row) {
+    if (row.size() < 2 || !row[0] || !row[1])
+        return 0.0f;
+    return row[1]->transform()->localPosition().x - row[0]->transform()->localPosition().x;
+}
+
+void GameTimerViewRebound::awake() {
+    mSpacingPlayer = spacingOf(scoreTargetPlayer);
+    mSpacingAI = spacingOf(scoreTargetAI);
+}
+
+void GameTimerViewRebound::centreRow(const std::vector<engine::Ref<engine::GameObject>>& row,
+                                     float step) const {
+    // The template's spacing, with the shown targets centred on the row.
+    for (size_t k = 0; k < mSlots && k < row.size(); ++k)
+        if (row[k]) {
+            engine::Vec3 p = row[k]->transform()->localPosition();
+            p.x = (static_cast<float>(k) - static_cast<float>(mSlots - 1) / 2.0f) * step;
+            row[k]->transform()->setLocalPosition(p);
+        }
 }
 
 void GameTimerViewRebound::reset(const std::vector<P>& winColors) {

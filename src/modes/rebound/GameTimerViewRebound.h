@@ -51,6 +51,7 @@ public:
         f("worldPosAI", &GameTimerViewRebound::worldPosAI);
     }
 
+    void awake() override;
     // How many slots a row can show: the smaller of the two rows.
     size_t targetCount() const;
     void show(const std::vector<ColorModel::Preset>& winColors);
@@ -70,6 +71,11 @@ public:
 private:
     size_t mSlots = 0;
 
+    float mSpacingPlayer = 0.0f;
+    float mSpacingAI = 0.0f;
+
+    static float spacingOf(const std::vector<engine::Ref<engine::GameObject>>& row);
+    void centreRow(const std::vector<engine::Ref<engine::GameObject>>& row, float step) const;
     void paintTarget(bool player, size_t target, ColorModel::Preset c);
     void setMiss(bool player, size_t target);
     void setHitLook(bool player, size_t target, bool animated, ColorModel::Preset colour);

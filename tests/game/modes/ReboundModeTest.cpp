@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
 #include "modes/rebound/ColorPaddleAI.h"
 #include "modes/rebound/GameModeControllerRebound.h"
 #include "modes/rebound/GameTimerViewRebound.h"
@@ -124,6 +129,40 @@ TEST_F(ReboundModeTest, BothPaddlesStandAtTheirEndsInTheirColours) {
     EXPECT_EQ(opponent()->colorL, P::Purple);
     EXPECT_EQ(opponent()->colorR, P::Pink);
     EXPECT_NEAR(ballY(), -0.95f, 1e-3f);
+}
+
+TEST_F(ReboundModeTest, TheModeTutorialGoesWithTheFirstDragAndTheScoringTutorialTakesTheFirstTouch) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    ASSERT_TRUE(d->modeTutorial);
+    EXPECT_TRUE(d->modeTutorial->isShown());
+    EXPECT_FALSE(d->scoringTutorial);
+    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Rebound, false)) << "seen once per installation";
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerUp(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(1);
+    EXPECT_FALSE(d->modeTutorial->isShown());
+    EXPECT_NE(ball()->getState(), ColorBall::BallState::Resting) << "the same drag served";
+
+    // From the fourth level on, the scoring rules instead; its touch serves nothing.
+    AppModel::ActiveLevel = 4;
+    AppModel::ActiveDisplayLevel = 4;
+    loadGame();
+    d = duel();
+    EXPECT_FALSE(d->modeTutorial);
+    ASSERT_TRUE(d->scoringTutorial);
+    EXPECT_TRUE(d->scoringTutorial->isShown());
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerUp(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(1);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    EXPECT_FALSE(d->scoringTutorial->isShown());
+    seconds(1.0f);
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    EXPECT_NE(ball()->getState(), ColorBall::BallState::Resting);
 }
 
 // ---- the opponent's steering ----
@@ -571,6 +610,63 @@ TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlay
     seconds(2.0f);
     EXPECT_TRUE(game->gameDone);
     EXPECT_EQ(deaths, 0);
+}
+
+// ---- shipped content ----
+
+// Every level resolves every entry, gives the duel 1 to 5 slots of which at least one takes any colour
+// (so the opponent can win too), ends with the far end, and no two levels of a tier are the same; the
+// opponent's skill rises from tier to tier.
+class ReboundLevels : public testsupport::EngineTest {};
+
+TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/rebound-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/rebound")->getComponent<ObstacleCatalog>()};
+    const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
+        {&levels->easyLevels, 24}, {&levels->medLevels, 36}, {&levels->hardLevels, 40}};
+    float lastSkill = -1.0f;
+    for (auto [tier, count] : tiers) {
+        ASSERT_EQ(tier->size(), count);
+        std::set<std::string> layouts;
+        float skill = 0.0f;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::string layout;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                ASSERT_NE(ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path()), nullptr)
+                    << entry.name.value_or("?");
+                ASSERT_TRUE(entry.pos);
+                layout +=
+                    *entry.name + std::to_string(entry.pos->x) + "," + std::to_string(entry.pos->y) + ";";
+            }
+            const auto& params = *entries->front().customParams;
+            const int n = std::stoi(params.at("numcolors"));
+            EXPECT_GE(n, 1);
+            EXPECT_LE(n, 5);
+            bool any = false;
+            for (int i = 0; i < n; ++i) {
+                const int c = std::stoi(params.at("col" + std::to_string(i)));
+                any = any || c == static_cast<int>(P::Random);
+                layout += std::to_string(c);
+            }
+            EXPECT_TRUE(any);
+            skill += std::stof(params.at("difmin")) + std::stof(params.at("difmax"));
+            layouts.insert(layout + params.at("difmin"));
+        }
+        EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
+        skill /= static_cast<float>(tier->size());
+        EXPECT_GT(skill, lastSkill);
+        lastSkill = skill;
+    }
 }
 
 // ---- the scripted runs ----
