@@ -224,7 +224,7 @@ public:
 class LevelItemStartRebound : public LevelItemStart {
 public:
     engine::Vec3 paddleOffset;
-    // Read from the level for the designer's table; play does not use it.
+    // The skill range the opponent's paddle swings through.
     engine::Vec2 paddleDifficultyRange;
     // The colours to clear, and those the ball may start with.
     std::vector<ColorModel::Preset> colorTypesToWin;

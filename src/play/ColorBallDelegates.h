@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/math/Vec3.h"
 #include "levels/Collectible.h"
 #include "play/ColorBall.h"
@@ -49,6 +51,13 @@ public:
     virtual ~IPowerupGameDelegate() = default;
     virtual void powerupTimedOut(ColorBall* ball, Collectible::Type type,
                                  engine::GameObject* powerupObject) = 0;
+};
+
+// The balls in play, for those that follow them (the duel's opponent paddle).
+class IMultiBallGameDelegate {
+public:
+    virtual ~IMultiBallGameDelegate() = default;
+    virtual const std::vector<engine::Ref<ColorBall>>& getActiveBalls() = 0;
 };
 
 class IBallWalkingDelegate {

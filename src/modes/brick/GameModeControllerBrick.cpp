@@ -568,10 +568,10 @@ void GameModeControllerBrick::processBreakQueue() {
         const bool shieldOnly = brick->isShielded();
         a = breakBrick(brick.get(), a);
         if (!shieldOnly)
-            dropFromBrick(brick.get(), static_cast<int>(n) < remainBefore);
+            dropFromBrick(brick.get(), !bricksFinishLevel() || static_cast<int>(n) < remainBefore);
     }
     killBricks.clear();
-    if (bricksRemain <= 0 && !gameDone && gameActive)
+    if (bricksFinishLevel() && bricksRemain <= 0 && !gameDone && gameActive)
         completeLevel();
 }
 

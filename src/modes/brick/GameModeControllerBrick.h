@@ -276,6 +276,10 @@ protected:
     virtual bool positionsPaddle() const { return true; }
     // Whether the level is won only once this brick is broken.
     virtual bool countsTowardCompletion(const LevelItemBrick*) { return true; }
+    // Whether breaking the last counted brick wins the level (and the last ones drop nothing).
+    virtual bool bricksFinishLevel() const { return true; }
+    // The kind a brick drops when the ramping chance comes up.
+    virtual Collectible::Type randomDropKind() { return Collectible::Type::BrickPowerupSpike; }
     engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
     // Every power-up, blast, glow and effect template the pool holds.
     std::vector<engine::GameObject*> pooledPrefabs() const;

@@ -107,7 +107,7 @@ void GameModeControllerBrick::dropFromBrick(LevelItemBrick* brick, bool canDropR
     if (!canDropRandom)
         return;
     if (currentDropChance() > RandomModel::Value() * 100.0f) {
-        spawnPowerup(Type::BrickPowerupSpike, pos);
+        spawnPowerup(randomDropKind(), pos);
         return;
     }
     engine::GameObject* starPrefab = applyStarSchedule(false);

@@ -362,7 +362,7 @@ TEST_F(HomeSceneRunTest, TheNewFeaturePopupWaitsForAReturningPlayerAndAModeThatO
     };
     const Case cases[] = {
         {"a first run", true, Mode::ClassicChallenge, false},
-        {"a mode that does not open yet", false, Mode::Rebound, false},
+        {"a mode that does not open", false, Mode::Retro, false},
         {"a returning player", false, Mode::ClassicChallenge, true},
     };
     auto& settings = const_cast<GameModeSettings&>(GameModeModel::Settings());

@@ -440,6 +440,9 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     ProgressModel::Instance().setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
     ProgressModel::Instance().setLevelDone(Mode::Rebound, Tier::Easy, 3);
     loadSelect();
+    // A tile whose mode is not playable yet.
+    tile(Mode::Rebound)->playable = false;
+    tile(Mode::Rebound)->show(false, 0.0f);
     int total = 0;
     for (auto& view : list()->activeViews)
         if (view->gameObject()->activeSelf())

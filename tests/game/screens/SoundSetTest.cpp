@@ -62,6 +62,8 @@ TEST_F(SoundSetTest, TheMusicControllerTemplatePlaysTheMainTrackAndPaperMusic) {
     EXPECT_TRUE(controller->audioModel->music->isPlaying());
     EXPECT_EQ(controller->_musicData.GetAudioByMode(AppModel::Mode::PaperEndless)->path(),
               "sounds/music-paper.wav");
+    EXPECT_EQ(controller->_musicData.GetAudioByMode(AppModel::Mode::Rebound)->path(),
+              "sounds/music-rebound.wav");
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 

@@ -1,0 +1,5 @@
+#include "modes/rebound/LevelItemEndRebound.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(LevelItemEndRebound);

@@ -1,0 +1,711 @@
+#include "game/play/GameRunFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "framework/AlertDialog.h"
+#include "game/modes/ScriptedRun.h"
+#include "levels/LevelItemBrick.h"
+#include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/rebound/ColorPaddleAI.h"
+#include "modes/rebound/GameModeControllerRebound.h"
+#include "modes/rebound/GameTimerViewRebound.h"
+#include "play/ColorPaddle.h"
+#include "stage/PrismhopCamera.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+using P = ColorModel::Preset;
+using Type = Collectible::Type;
+
+class ReboundModeTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        AppModel::ActiveMode(Mode::Rebound);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+        AppModel::ActiveDisplayLevel = 0;
+    }
+    GameModeControllerRebound* duel() const { return dynamic_cast<GameModeControllerRebound*>(mode()); }
+    ColorPaddle* player() const { return duel()->paddle(); }
+    ColorPaddle* opponent() const { return duel()->aiPaddle.get(); }
+    engine::Vec2 screenOf(engine::Vec3 world) const {
+        const engine::Vec3 s = PrismhopCamera::instance->WorldToScreen(world);
+        return {s.x, s.y};
+    }
+    int filled(const std::vector<int>& v) const {
+        return static_cast<int>(std::count(v.begin(), v.end(), 1));
+    }
+};
+
+// The player's finger by frame: "frame screen-x" a line. With `follow` the finger goes under the
+// lowest ball coming down, leaning so the bounce heads away from the opponent's paddle.
+class ReboundScriptTest : public ReboundModeTest {
+protected:
+    using Status = scriptedrun::Status;
+    struct Move {
+        int frame;
+        float x;
+    };
+    static constexpr int kEvery = 4;
+    bool rowFull(const std::vector<int>& v) const {
+        return !v.empty() && filled(v) == static_cast<int>(v.size());
+    }
+    Status status() const {
+        if (deaths > 0 || rowFull(duel()->scoreCountAI))
+            return Status::Lost;
+        return rowFull(duel()->scoreCountPlayer) || mode()->gameDone || game->gameDone ? Status::Won
+                                                                                       : Status::Going;
+    }
+    std::vector<Move> play(const std::vector<Move>& moves, bool follow, int maxFrames) {
+        const float y = screenOf(player()->transform()->position()).y;
+        std::vector<Move> made;
+        size_t next = 0;
+        engine::Vec2 finger = screenOf(player()->transform()->position());
+        engine::Input::pointerDown(1, finger);
+        frames(1);
+        for (int f = 1; f <= maxFrames && status() == Status::Going; ++f) {
+            if (follow && f % kEvery == 0) {
+                ColorBall* low = nullptr;
+                for (const auto& b : mode()->activeBalls)
+                    if (b && b->getVelocity().y < 0.0f && (!low || b->getPosition().y < low->getPosition().y))
+                        low = b.get();
+                const bool resting = !mode()->activeBalls.empty() && mode()->activeBalls.front() &&
+                                     mode()->activeBalls.front()->getState() == ColorBall::BallState::Resting;
+                if (low || resting) {
+                    const engine::Vec3 at = low ? low->getPosition() : player()->transform()->position();
+                    // Meet it off centre on the side away from the opponent, so it heads where they are not.
+                    const float away = opponent()->transform()->position().x > at.x ? 0.55f : -0.55f;
+                    const float x =
+                        std::round(screenOf(at + engine::Vec3{away, 0, 0}).x + (resting ? 30.0f : 0.0f));
+                    if (std::fabs(x - finger.x) >= 1.0f) {
+                        made.push_back({f, x});
+                        finger = {x, y};
+                        engine::Input::pointerMove(1, finger);
+                    }
+                }
+            }
+            for (; !follow && next < moves.size() && moves[next].frame == f; ++next) {
+                finger = {moves[next].x, y};
+                engine::Input::pointerMove(1, finger);
+            }
+            frames(1);
+        }
+        engine::Input::pointerUp(1, finger);
+        frames(1);
+        return made;
+    }
+    static std::vector<Move> readMoves(const std::string& fixture) {
+        std::ifstream in(testsupport::fixturePath(fixture));
+        std::vector<Move> moves;
+        for (Move m; in >> m.frame >> m.x;)
+            moves.push_back(m);
+        return moves;
+    }
+};
+
+TEST_F(ReboundModeTest, BothPaddlesStandAtTheirEndsInTheirColours) {
+    loadGame();
+    ASSERT_NE(duel(), nullptr);
+    ASSERT_NE(opponent(), nullptr);
+    EXPECT_NEAR(player()->transform()->position().y, -1.4f, 1e-3f);
+    EXPECT_NEAR(opponent()->transform()->position().y, 8.4f, 1e-3f);
+    EXPECT_EQ(player()->colorL, P::Blue);
+    EXPECT_EQ(player()->colorR, P::Gold);
+    EXPECT_EQ(opponent()->colorL, P::Purple);
+    EXPECT_EQ(opponent()->colorR, P::Pink);
+    EXPECT_NEAR(ballY(), -0.95f, 1e-3f);
+}
+
+TEST_F(ReboundModeTest, TheModeTutorialGoesWithTheFirstDragAndTheScoringTutorialTakesTheFirstTouch) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    ASSERT_TRUE(d->modeTutorial);
+    EXPECT_TRUE(d->modeTutorial->isShown());
+    EXPECT_FALSE(d->scoringTutorial);
+    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Rebound, false)) << "seen once per installation";
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerUp(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(1);
+    EXPECT_FALSE(d->modeTutorial->isShown());
+    EXPECT_NE(ball()->getState(), ColorBall::BallState::Resting) << "the same drag served";
+
+    // From the fourth level on, the scoring rules instead; its touch serves nothing.
+    AppModel::ActiveLevel = 4;
+    AppModel::ActiveDisplayLevel = 4;
+    loadGame();
+    d = duel();
+    EXPECT_FALSE(d->modeTutorial);
+    ASSERT_TRUE(d->scoringTutorial);
+    EXPECT_TRUE(d->scoringTutorial->isShown());
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerUp(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(1);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    EXPECT_FALSE(d->scoringTutorial->isShown());
+    seconds(1.0f);
+    engine::Input::pointerDown(1, screenOf({1.0f, -1.4f, 0.0f}));
+    frames(2);
+    EXPECT_NE(ball()->getState(), ColorBall::BallState::Resting);
+}
+
+// ---- the opponent's steering ----
+
+// The skill of one frame at a time since the serve, with the opponent's first hit made or not.
+TEST_F(ReboundModeTest, SkillSwingsIsBoostedUntilTheFirstHitAndTiresInALongRally) {
+    loadGame();
+    ColorPaddleAI* ai = duel()->paddleAI.get();
+    ASSERT_NE(ai, nullptr);
+    struct Case {
+        engine::Vec2 range;
+        bool hit;
+        float sinceServe;
+        float skill;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, false, 0.0f, 0.5f}, // the boost before the first hit
+        {{0.0f, 0.0f}, true, 0.0f, 0.0f},  // nothing once hit, and no tiring
+        {{0.6f, 0.6f}, true, 20.0f, 0.6f}, // tiring starts at 20 s
+        {{0.6f, 0.6f}, true, 40.0f, 0.5f}, // half way
+        {{0.6f, 0.6f}, true, 60.0f, 0.4f}, // complete at 60 s
+        {{0.6f, 0.6f}, true, 600.0f, 0.4f}, {{0.6f, 0.6f}, false, 600.0f, 0.9f},
+        {{0.9f, 0.9f}, false, 0.0f, 1.0f}, // clamped
+    };
+    for (const Case& c : cases) {
+        ai->difficultyRange = c.range;
+        ai->firstHitMade = c.hit;
+        ai->roundStartTime = 100.0f;
+        ai->updateDifficulty(0.0f, 100.0f + c.sinceServe);
+        EXPECT_NEAR(ai->difficultyNow, c.skill, 1e-4f)
+            << c.range.x << " hit " << c.hit << " at " << c.sinceServe;
+    }
+    // The sine swing: a quarter cycle in, the top of the range.
+    ai->difficultyRange = {0.2f, 0.6f};
+    ai->firstHitMade = true;
+    ai->difficultyCycleTimeNow = 0.0f;
+    ai->updateDifficulty(ai->difficultyCycleTime / 4.0f, ai->roundStartTime);
+    EXPECT_NEAR(ai->difficultyNow, 0.6f, 1e-3f);
+    EXPECT_NEAR(ai->currentTrackingSpeeds.x,
+                ai->trackingSpeedEasy.x + (ai->trackingSpeedHard.x - ai->trackingSpeedEasy.x) * 0.6f, 1e-3f);
+}
+
+TEST_F(ReboundModeTest, TheOpponentFollowsTheNearestBallBelowItAndHalvesTheClaimOfOneGoingAway) {
+    loadGame();
+    ColorPaddleAI* ai = duel()->paddleAI.get();
+    ColorBall* a = duel()->spawnNewBall(P::Blue, {-2.0f, 5.0f, 0.0f});
+    ColorBall* b = duel()->spawnNewBall(P::Gold, {2.0f, 2.5f, 0.0f});
+    ColorBall* above = duel()->spawnNewBall(P::Gold, {1.0f, 9.0f, 0.0f});
+    // a is nearer but heading down, so it counts as twice as far; b comes up.
+    a->slideTo({0.0f, -1.0f});
+    b->slideTo({0.0f, 1.0f});
+    above->slideTo({0.0f, 1.0f});
+    frames(1);
+    ai->targetBall = nullptr;
+    ai->chooseTargetBall();
+    EXPECT_EQ(ai->targetBall.get(), b) << "a, nearer but heading away, claims twice its distance";
+    // Every ball above the paddle: the last choice stays.
+    for (const auto& ball : duel()->activeBalls)
+        if (ball.get() != above)
+            ball->teleport({0.0f, 9.5f, 0.0f});
+    ai->targetBall = a;
+    ai->chooseTargetBall();
+    EXPECT_EQ(ai->targetBall.get(), a);
+}
+
+// The cast path over the side walls of the first level (no bricks), the aim without offset.
+TEST_F(ReboundModeTest, ThePredictionFollowsTheBallOffTheWallsToThePaddleLine) {
+    loadGame();
+    ColorPaddleAI* ai = duel()->paddleAI.get();
+    ColorBall* b = ball();
+    ai->sideOffset = 0.0f;
+    ai->targetBall = b;
+    const float lineY = opponent()->body()->position().y;
+    const float r = b->getSize();
+    struct Case {
+        engine::Vec2 from, dir;
+        float x; // where the paddle goes
+        int points;
+    };
+    const float s = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{0.5f, 1.0f}, {0.0f, 0.0f}, 0.5f, 1},                             // at rest: its own x
+        {{1.0f, 1.0f}, {0.0f, 1.0f}, 1.0f, 2},                             // straight up
+        {{0.0f, 2.0f}, {s, s}, 4.0f - r - (lineY - (2.0f + 4.0f - r)), 3}, // one bounce off the right wall
+        {{0.0f, 2.0f}, {-s, s}, -(4.0f - r - (lineY - (2.0f + 4.0f - r))), 3}, // the left one
+    };
+    for (const Case& c : cases) {
+        b->teleport({c.from.x, c.from.y, 0.0f});
+        b->startSimulation();
+        if (c.dir.sqrMagnitude() > 0.0f)
+            b->slideTo(c.dir);
+        else
+            b->getRigidbody()->setVelocity({0.0f, 0.0f});
+        b->getRigidbody()->setPosition(c.from);
+        ai->predict();
+        EXPECT_NEAR(ai->predictedTarget.x, c.x, 0.05f) << c.dir.x;
+        EXPECT_EQ(ai->predictHitsrecorded, c.points) << c.dir.x;
+    }
+    // A path that stays between the paddles for all its segments ends at the last segment's end.
+    ai->predictionSteps = 1;
+    b->getRigidbody()->setPosition({0.0f, 2.0f});
+    b->slideTo({1.0f, 0.05f});
+    ai->predict();
+    EXPECT_EQ(ai->predictHitsrecorded, 2);
+    EXPECT_NEAR(ai->predictedTarget.x, ai->predictHits[1].x, 1e-4f);
+    EXPECT_LT(ai->predictHits[1].y, lineY);
+}
+
+TEST_F(ReboundModeTest, AimingOffsetsComeFromTheSeededSourceWithinTheirSkillRanges) {
+    loadGame();
+    ColorPaddleAI* ai = duel()->paddleAI.get();
+    auto offsets = [&](int seed) {
+        RandomModel::SetSeed(seed);
+        std::vector<float> out;
+        ai->reset();
+        out.push_back(ai->sideOffset);
+        ai->difficultyNow = 0.0f;
+        ai->onTriggerEnter2D(ball()->getComponent<engine::Collider2D>());
+        out.push_back(ai->sideOffset);
+        ai->difficultyNow = 1.0f;
+        ai->onTriggerEnter2D(ball()->getComponent<engine::Collider2D>());
+        out.push_back(ai->sideOffset);
+        return out;
+    };
+    const auto first = offsets(7);
+    EXPECT_EQ(first, offsets(7)) << "one seed, one set of aims";
+    const auto other = offsets(8);
+    EXPECT_NE(first, other);
+    EXPECT_LE(std::fabs(first[0]), 0.25f);
+    EXPECT_LE(std::fabs(first[1]), 1.2f);
+    EXPECT_LE(std::fabs(first[2]), 0.9f);
+    EXPECT_TRUE(ai->firstHitMade);
+    EXPECT_TRUE(ai->targetMovingAway) << "after its hit it heads back to the middle";
+    // The middle it heads back to, aimed with the offset it held when hit.
+    EXPECT_NEAR(ai->currentTarget.x, opponent()->currentWidth / 2.0f * other[1], 1e-4f);
+}
+
+TEST_F(ReboundModeTest, AFramesGlideMovesThePaddleTowardTheBlendOfNowAndTheGuess) {
+    loadGame();
+    ColorPaddleAI* ai = duel()->paddleAI.get();
+    ai->difficultyNow = 0.0f;
+    ai->sideOffset = 0.0f;
+    ai->currentTarget = ai->aimPoint(-2.0f);
+    ai->predictedTarget = ai->aimPoint(2.0f);
+    ai->targetMovingAway = false;
+    ai->currentTrackingTimes = {0.1f, 0.3f};
+    ai->currentTrackingSpeeds = {5.0f, 1.0f};
+    ai->trackPos = ai->aimPoint(0.0f);
+    ai->trackVel = {};
+    // Half of each at skill 0: the goal is the middle, where it already is.
+    ai->move(1.0f / 60.0f);
+    EXPECT_NEAR(ai->trackPos.x, 0.0f, 1e-4f);
+    ai->predictedTarget = ai->aimPoint(4.0f);
+    for (int i = 0; i < 6; ++i)
+        ai->move(1.0f / 60.0f);
+    // At most 5 units a second coming toward it.
+    EXPECT_GT(ai->trackPos.x, 0.0f);
+    EXPECT_LE(ai->trackPos.x, 5.0f * 6.0f / 60.0f + 1e-3f);
+}
+
+TEST_F(ReboundModeTest, APredictionDeeperThanThePathBufferIsClampedOnceAtLoad) {
+    loadGame();
+    std::vector<std::string> lines;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        if (e.message.find("predictionSteps") != std::string::npos)
+            lines.push_back(e.message);
+    });
+    engine::GameObject* go = engine::Templates::instantiate("rebound/paddle-ai");
+    auto* ai = go->getComponent<ColorPaddleAI>();
+    ai->predictionSteps = 40;
+    ai->setup(duel());
+    ai->setup(duel());
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(ai->predictionSteps, ColorPaddleAI::kMaxPredictionSteps);
+    EXPECT_EQ(lines.size(), 1u);
+    // The deepest prediction fills the buffer and no further.
+    ai->targetBall = ball();
+    ai->playerPaddle = player();
+    ball()->getRigidbody()->setPosition({0.0f, 2.0f});
+    ball()->slideTo({1.0f, 0.02f});
+    ai->predict();
+    EXPECT_LE(ai->predictHitsrecorded, ColorPaddleAI::kMaxPredictHits);
+}
+
+// ---- goals, serves and the win check ----
+
+TEST(ReboundSlots, ABallFillsTheFirstFreeSlotThatTakesItsColour) {
+    struct Case {
+        std::vector<P> colors;
+        std::vector<int> filled;
+        P ball;
+        int slot, miss;
+    };
+    const Case cases[] = {
+        {{P::Blue, P::Random, P::Gold}, {0, 0, 0}, P::Gold, 1, 0},  // any colour comes first
+        {{P::Blue, P::Random, P::Gold}, {0, 1, 0}, P::Gold, 2, 1},  // passes the filled one
+        {{P::Blue, P::Random, P::Gold}, {1, 1, 1}, P::Blue, -1, 1}, // the miss: the last matching filled
+        {{P::Blue, P::Gold}, {0, 1}, P::Gold, -1, 1},
+        {{P::Blue, P::Gold}, {0, 0}, P::Pink, -1, 0}, // no slot has its colour
+        {{P::None, P::None}, {1, 0}, P::Purple, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int miss = -7;
+        EXPECT_EQ(GameModeControllerRebound::scoringSlot(c.colors, c.filled, c.ball, miss), c.slot);
+        EXPECT_EQ(miss, c.miss);
+    }
+}
+
+TEST_F(ReboundModeTest, TheLastBallsGoalResetsTheFieldAndTheSideThatConcededServes) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    d->winColors = {P::Random, P::Random, P::Random};
+    d->scoreCountPlayer.assign(3, 0);
+    d->scoreCountAI.assign(3, 0);
+    d->modeScoreView->show(d->winColors);
+    // A second ball's goal changes nothing but the slot.
+    ColorBall* extra = d->spawnNewBall(P::Gold, {0.0f, 3.0f, 0.0f});
+    d->ballEnteredGoal(extra, nullptr, false, false);
+    EXPECT_EQ(filled(d->scoreCountAI), 1);
+    EXPECT_FALSE(d->resetRunning());
+    EXPECT_TRUE(d->playerStarter);
+    // The last ball: the player conceded, so the player serves after the reset.
+    d->ballEnteredGoal(ball(), nullptr, false, false);
+    EXPECT_TRUE(d->resetRunning());
+    EXPECT_TRUE(d->stopAllDrags);
+    EXPECT_TRUE(d->playerStarter);
+    // A drag during the reset neither moves the paddle nor serves.
+    const float x0 = player()->transform()->position().x;
+    engine::Input::pointerDown(1, screenOf({3.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerMove(1, screenOf({2.0f, -1.4f, 0.0f}));
+    frames(2);
+    engine::Input::pointerUp(1, screenOf({2.0f, -1.4f, 0.0f}));
+    EXPECT_NEAR(player()->transform()->position().x, x0, 0.05f);
+    seconds(d->ballResetDelay + 0.1f);
+    EXPECT_FALSE(d->resetRunning());
+    EXPECT_TRUE(d->serveOnActiveDrag);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    EXPECT_NEAR(ballY(), -0.95f, 1e-3f);
+    EXPECT_NEAR(player()->transform()->position().x, 0.0f, 1e-3f) << "glided home";
+    // The next touch serves upward toward where it moves the paddle.
+    engine::Input::pointerDown(1, screenOf({-2.0f, -1.4f, 0.0f}));
+    frames(2);
+    EXPECT_GT(ball()->getVelocity().y, 0.0f);
+    EXPECT_LT(ball()->getVelocity().x, 0.0f);
+    engine::Input::pointerUp(1, screenOf({-2.0f, -1.4f, 0.0f}));
+    frames(1);
+
+    // The player scores with the last ball: the opponent serves, from its end, after its delay.
+    d->ballEnteredGoal(ball(), nullptr, true, false);
+    EXPECT_FALSE(d->playerStarter);
+    seconds(d->ballResetDelay + 0.1f);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    EXPECT_NEAR(ballY(), 8.4f - 0.45f, 1e-3f);
+    // Paused, the serve waits.
+    TimeModel::Instance().pause(TimeModel::Channel::Player);
+    seconds(d->startDelayAI + 0.5f);
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+    TimeModel::Instance().unpause(TimeModel::Channel::Player);
+    seconds(d->startDelayAI + 0.1f);
+    EXPECT_LT(ball()->getVelocity().y, 0.0f) << "served down toward the player";
+    // A restart begins with the player's serve.
+    d->reset();
+    EXPECT_TRUE(d->playerStarter);
+    EXPECT_EQ(filled(d->scoreCountPlayer) + filled(d->scoreCountAI), 0);
+}
+
+TEST_F(ReboundModeTest, AFullPlayerRowWinsTheLevelAndAFullOpponentRowLosesIt) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    d->winColors = {P::Blue, P::Random};
+    d->scoreCountPlayer = {0, 0};
+    d->scoreCountAI = {0, 0};
+    d->modeScoreView->show(d->winColors);
+    ball()->setColor(P::Blue);
+    d->ballEnteredGoal(ball(), nullptr, false, false);
+    EXPECT_EQ(deaths, 0);
+    seconds(d->ballResetDelay + 0.2f);
+    ball()->setColor(P::Blue);
+    d->ballEnteredGoal(ball(), nullptr, false, false);
+    EXPECT_EQ(d->scoreCountAI, (std::vector<int>{1, 1}));
+    EXPECT_FALSE(d->shouldContinue(nullptr, nullptr));
+    seconds(2.5f);
+    EXPECT_TRUE(game->gameDone) << "the opponent's full row fails the level; no continue is offered";
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "FAILED");
+}
+
+TEST_F(ReboundModeTest, FillingEveryPlayerSlotCompletesTheLevel) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    d->winColors = {P::Gold};
+    d->scoreCountPlayer = {0};
+    d->scoreCountAI = {0};
+    d->modeScoreView->show(d->winColors);
+    ball()->setColor(P::Blue);
+    d->ballEnteredGoal(ball(), nullptr, true, false);
+    EXPECT_EQ(filled(d->scoreCountPlayer), 0) << "a blue ball fills no gold slot";
+    seconds(d->ballResetDelay + 0.2f);
+    ball()->setColor(P::Gold);
+    d->ballEnteredGoal(ball(), nullptr, true, false);
+    seconds(2.5f);
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(ReboundModeTest, TheGoalRowsMirrorEachOtherAndIgnoreSlotsPastTheLevelsColours) {
+    loadGame();
+    GameTimerViewRebound* view = duel()->modeScoreView.get();
+    ASSERT_NE(view, nullptr);
+    const std::vector<P> colours = {P::Blue, P::Pink, P::Random};
+    view->show(colours);
+    for (size_t k = 0; k < 3; ++k) {
+        const engine::Color c = ColorModel::getColor(k == 2 ? P::Blue : colours[k]);
+        const engine::Color r = ColorModel::getColor(k == 2 ? P::Gold : colours[k]);
+        for (bool player : {true, false}) {
+            const size_t t = player ? k : 2 - k;
+            EXPECT_TRUE(view->targetShown(player, t));
+            EXPECT_NEAR(view->halfColor(player, t, false).r, c.r, 1e-4f);
+            EXPECT_NEAR(view->halfColor(player, t, true).g, r.g, 1e-4f);
+            EXPECT_NEAR(view->halfColor(player, t, true).a, view->ballAlphaMiss, 1e-4f);
+            EXPECT_NEAR(view->targetScale(player, t), view->ballScaleMiss, 1e-4f);
+        }
+    }
+    EXPECT_FALSE(view->targetShown(true, 3));
+    EXPECT_FALSE(view->targetShown(false, 4));
+    view->setHit(0, false, true, P::Purple);
+    EXPECT_EQ(view->scoreCountAI, (std::vector<int>{1, 0, 0}));
+    seconds(1.0f);
+    EXPECT_NEAR(view->targetScale(false, 2), view->ballScaleHit, 0.02f) << "opponent slot 0 lights target 2";
+    EXPECT_NEAR(view->halfColor(false, 2, false).a, 1.0f, 1e-4f);
+    view->setHit(3, true, true, P::Blue);
+    view->showNonScoringHit(7, true, P::Gold);
+    EXPECT_EQ(view->scoreCountPlayer, (std::vector<int>{0, 0, 0}));
+}
+
+// ---- bad level data ----
+
+TEST_F(ReboundModeTest, MissingOrTooManyWinColoursAndNoRandomDropsPlayWithTheDefaults) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    int warnings = 0;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Warning && e.message.find("Rebound") != std::string::npos)
+            ++warnings;
+    });
+    d->startItemRebound->colorTypesToWin.clear();
+    d->setupWinConditions();
+    EXPECT_EQ(d->winColors, GameModeControllerRebound::kDefaultWinColors);
+    EXPECT_EQ(d->scoreCountAI.size(), d->winColors.size());
+    d->startItemRebound->colorTypesToWin.assign(9, P::Gold);
+    d->setupWinConditions();
+    EXPECT_EQ(d->winColors.size(), d->modeScoreView->targetCount());
+    EXPECT_EQ(d->scoreCountPlayer.size(), d->modeScoreView->targetCount());
+    // The last slot can be filled and wins, never reading past the rows.
+    d->scoreCountPlayer.assign(d->winColors.size(), 1);
+    d->scoreCountPlayer.back() = 0;
+    ball()->setColor(P::Gold);
+    d->ballEnteredGoal(ball(), nullptr, true, false);
+    EXPECT_EQ(filled(d->scoreCountPlayer), static_cast<int>(d->winColors.size()));
+    EXPECT_EQ(d->modeScoreView->scoreCountPlayer.back(), 1);
+    d->randomPowerups.clear();
+    d->init();
+    EXPECT_EQ(d->randomPowerups, GameModeControllerRebound::kDefaultRandomPowerups);
+    engine::Log::removeListener(listener);
+    EXPECT_EQ(warnings, 3);
+}
+
+// ---- bricks and power-ups ----
+
+TEST_F(ReboundModeTest, BrokenBricksDropFromTheDuelsListAndNeverEndTheLevel) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    auto brickAt = [&](engine::Vec3 at, P colour) {
+        engine::GameObject* go = engine::Templates::instantiate("rebound/brick-1");
+        go->transform()->setPosition(at);
+        auto* b = go->getComponent<LevelItemBrick>();
+        b->colorType = colour;
+        return b;
+    };
+    LevelItemBrick* forced = brickAt({-1.0f, 3.5f, 0.0f}, P::Pink);
+    forced->forcePowerup = true;
+    forced->limitPowerupTypes.clear();
+    LevelItemBrick* plain = brickAt({1.0f, 3.5f, 0.0f}, P::Pink);
+    frames(1);
+    d->reset();
+    d->randomPowerups = {Type::BrickPowerupMultiball};
+    d->randomPowerupsCurrent = d->randomPowerups;
+    d->randomWeightsCurrent.clear();
+    // Two balls on the same brick in one frame: one break, one drop.
+    ColorBall* other = d->spawnNewBall(P::Pink, {0.0f, 2.0f, 0.0f});
+    ball()->setColor(P::Pink);
+    d->ballHitBrick(ball(), forced);
+    d->ballHitBrick(other, forced);
+    frames(1);
+    ASSERT_EQ(d->activePowerups.size(), 1u);
+    EXPECT_EQ(d->activePowerups.front()->getComponent<Collectible>()->type, Type::BrickPowerupMultiball);
+    // Right after a reset the random chance is 0: the plain brick drops no power-up.
+    d->ballHitBrick(ball(), plain);
+    frames(1);
+    EXPECT_EQ(d->activePowerups.size(), 1u);
+    EXPECT_FALSE(d->gameDone);
+    EXPECT_TRUE(d->gameActive) << "the last brick broken does not finish a duel";
+    // Once the ramp is full every drop is drawn from the duel's own list.
+    d->powerupChance = {100.0f, 100.0f};
+    EXPECT_EQ(d->currentDropChance(), 100.0f);
+}
+
+TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlayersColours) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    auto collect = [&](Type type, ColorBall* by) {
+        engine::GameObject* obj = d->spawnPowerup(type, {0.0f, 3.0f, 0.0f});
+        ASSERT_NE(obj, nullptr);
+        d->itemCollected(obj->getComponent<Collectible>(), by, nullptr);
+        EXPECT_FALSE(obj->activeSelf());
+    };
+    ball()->startSimulation();
+    ball()->slideTo({0.0f, 1.0f});
+    collect(Type::BrickPowerupFast, ball());
+    collect(Type::BrickPowerupFast, ball());
+    EXPECT_EQ(ball()->slideSpeedStep, 1) << "one speed step is all this mode has";
+    EXPECT_NEAR(d->getSpeedForStep(ball()->slideSpeedStep), d->ballSpeedBase + d->ballSpeedupSpeed, 1e-4f);
+    collect(Type::BrickPowerupGrow, ball());
+    EXPECT_EQ(player()->currentSizeStep, 1);
+    const size_t before = d->activeBalls.size();
+    collect(Type::BrickPowerupMultiball, ball());
+    ASSERT_EQ(d->activeBalls.size(), before + 2);
+    EXPECT_EQ(d->activeBalls[before]->getColorType(), P::Blue);
+    EXPECT_EQ(d->activeBalls[before + 1]->getColorType(), P::Gold);
+    EXPECT_GT(d->activeBalls[before]->getVelocity().y, 0.0f);
+    EXPECT_LT(d->activeBalls[before]->getVelocity().x, 0.0f);
+    collect(Type::BrickPowerupShooter, ball());
+    EXPECT_TRUE(d->activePowerups.empty());
+
+    engine::GameObject* prize = engine::Templates::instantiate("rebound/prize");
+    auto* item = prize->getComponent<Collectible>();
+    ball()->setColor(P::Purple);
+    d->itemCollected(item, ball(), nullptr);
+    EXPECT_FALSE(game->gameDone) << "an opponent colour takes nothing";
+    ball()->setColor(P::Gold);
+    d->itemCollected(item, ball(), nullptr);
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameDone);
+    EXPECT_EQ(deaths, 0);
+}
+
+// ---- shipped content ----
+
+// Every level resolves every entry, gives the duel 1 to 5 slots of which at least one takes any colour
+// (so the opponent can win too), ends with the far end, and no two levels of a tier are the same; the
+// opponent's skill rises from tier to tier.
+class ReboundLevels : public testsupport::EngineTest {};
+
+TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/rebound-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/rebound")->getComponent<ObstacleCatalog>()};
+    const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
+        {&levels->easyLevels, 24}, {&levels->medLevels, 36}, {&levels->hardLevels, 40}};
+    float lastSkill = -1.0f;
+    for (auto [tier, count] : tiers) {
+        ASSERT_EQ(tier->size(), count);
+        std::set<std::string> layouts;
+        float skill = 0.0f;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::string layout;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                ASSERT_NE(ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path()), nullptr)
+                    << entry.name.value_or("?");
+                ASSERT_TRUE(entry.pos);
+                layout +=
+                    *entry.name + std::to_string(entry.pos->x) + "," + std::to_string(entry.pos->y) + ";";
+            }
+            const auto& params = *entries->front().customParams;
+            const int n = std::stoi(params.at("numcolors"));
+            EXPECT_GE(n, 1);
+            EXPECT_LE(n, 5);
+            bool any = false;
+            for (int i = 0; i < n; ++i) {
+                const int c = std::stoi(params.at("col" + std::to_string(i)));
+                any = any || c == static_cast<int>(P::Random);
+                layout += std::to_string(c);
+            }
+            EXPECT_TRUE(any);
+            skill += std::stof(params.at("difmin")) + std::stof(params.at("difmax"));
+            layouts.insert(layout + params.at("difmin"));
+        }
+        EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
+        skill /= static_cast<float>(tier->size());
+        EXPECT_GT(skill, lastSkill);
+        lastSkill = skill;
+    }
+}
+
+// ---- the scripted runs ----
+
+TEST_F(ReboundScriptTest, TheKeptPaddleMovesWinTheFirstDuel) {
+    loadGame();
+    frames(30);
+    const std::string fixture = "modes/REBOUND-finish.moves";
+    if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const auto made = play({}, true, 60 * 240);
+        ASSERT_EQ(status(), Status::Won) << "following the ball did not win the duel";
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const Move& m : made)
+            out << m.frame << " " << m.x << "\n";
+        return;
+    }
+    const auto moves = readMoves(fixture);
+    ASSERT_FALSE(moves.empty()) << fixture;
+    play(moves, false, moves.back().frame + 600);
+    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+TEST_F(ReboundScriptTest, APaddleParkedInTheCornerLosesTheDuel) {
+    loadGame();
+    frames(30);
+    // The finger sits by the left wall and twitches now and then, which serves.
+    std::vector<Move> moves;
+    const float left = screenOf({-3.6f, -1.4f, 0.0f}).x;
+    for (int f = 2; f < 60 * 90; f += 30)
+        moves.push_back({f, left + static_cast<float>((f / 30) % 2)});
+    play(moves, false, 60 * 90);
+    EXPECT_EQ(status(), Status::Lost);
+    seconds(2.5f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "FAILED");
+}
+
+} // namespace
+} // namespace runtest

@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Writes the Rebound duel's content: the start item with the side walls and both goals, the far end
+with the opponent's serve point, both paddles (the opponent's with its steering), the goal rows of the
+head-up display, the respawn ring, the tutorials, the bricks and floating power-ups of the field, the
+end prize, the catalogue, the mode template and one level file for every level of its tiers
+(24/36/40).
+
+A duel level is its goal slots (the win colours, the same list for both sides), the opponent's skill
+range and the bricks standing between the paddles. Deterministic like the classic script, whose
+helpers it uses, and the brick script, whose bricks and paddle it shares. Run from the repository root:
+
+    python3 tools/levels/make_rebound.py
+"""
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import ASSETS, BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from make_brick import POWERUPS, brick_template, inner_wall_template, paddle_template, renderer, sprite_asset  # noqa: E402
+
+REBOUND_MODE = 9
+FIELD_HALF = 4.0
+PLAYER_Y = -1.4
+AI_Y = 8.4
+# The goals lie just past each paddle line: the player scores at the top, the opponent at the bottom.
+GOAL_TOP_Y, GOAL_BOTTOM_Y = 9.6, -2.6
+ROW_PLAYER_Y, ROW_AI_Y = -3.05, 10.05
+MAX_SLOTS = 5
+KINDS = {name: kind for name, (kind, _, _) in POWERUPS.items()}
+DUEL_POWERUPS = ["grow", "shrink", "fast", "slow", "multiball", "shooter", "spike", "switch", "magnet", "reset",
+                 "rocket"]
+END_PRIZE = 16
+
+
+def shapes():
+    half = [[0, 0]] + [[-math.sin(math.pi * i / 12) * 0.4, math.cos(math.pi * i / 12) * 0.4] for i in range(13)]
+    sprite_asset("rebound-half-left", {"kind": "polygon", "vertices": [[round(x, 4), round(y, 4)] for x, y in half]})
+    sprite_asset("rebound-half-right", {"kind": "polygon",
+                                        "vertices": [[round(-x, 4), round(y, 4)] for x, y in half]})
+    sprite_asset("rebound-goal-line", {"kind": "rectangle", "width": 1, "height": 1, "color": "#FFFFFF"})
+    sprite_asset("rebound-ring", {"kind": "ring", "radius": 0.42, "innerRadius": 0.34, "color": "#FFFFFF"})
+    sprite_asset("rebound-prize", {"kind": "star", "tips": 5, "radius": 0.34, "innerRadius": 0.16})
+    sprite_asset("rebound-mid-dash", {"kind": "rectangle", "width": 0.4, "height": 0.05, "color": "#FFFFFF"})
+
+
+def side_wall(name, x):
+    height = GOAL_TOP_Y - GOAL_BOTTOM_Y + 2.0
+    y = (GOAL_TOP_Y + GOAL_BOTTOM_Y) / 2
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": [x, y, 0]},
+        "components": [
+            {"type": "BoxCollider2D", "size": [0.2, height], "isTrigger": True},
+            {"type": "LevelItemCollider", "parent": {"ref": f"{name}-item"}},
+            {"type": "LevelItemBrick", "id": f"{name}-item", "size": 0, "isBoundary": True, "hitsMax": 1,
+             "colorType": GREY, "sprite": {"ref": f"{name}-art"}},
+        ],
+        "children": [{"name": "art", "id": f"{name}-art", "transform": {"scale": [0.2, height, 1]},
+                      "components": [renderer("brick-wall", 1, "#3A3F66")]}],
+    }
+
+
+def goal(name, y, player, colour):
+    """A goal mouth across the field; its line shows whose it is."""
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": [0, y, 0]},
+        "components": [{"type": "BoxCollider2D", "size": [FIELD_HALF * 2 + 0.4, 0.5], "isTrigger": True},
+                       {"type": "TriggerScoreGoal", "triggerPlayerBall": player, "triggerAIBall": not player}],
+        "children": [{"name": "line", "transform": {"position": [0, -0.25 if player else 0.25, 0],
+                                                    "scale": [FIELD_HALF * 2, 0.06, 1]},
+                      "components": [renderer("rebound-goal-line", 0, colour)]}],
+    }
+
+
+def start_template():
+    dashes = [{"name": f"mid {i}", "transform": {"position": [-3.5 + i, (PLAYER_Y + AI_Y) / 2, 0]},
+               "components": [renderer("rebound-mid-dash", -1, "#FFFFFF22")]} for i in range(8)]
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartRebound", "size": 0, "ballOffset": [0, PLAYER_Y + 0.45, 0],
+                        "paddleOffset": [0, PLAYER_Y, 0], "levelChannels": 1, "titleOffset": [0, 1.2, 0],
+                        "endlessForceSwitch": BLUE, "paddleDifficultyRange": [0, 0.3],
+                        "colorTypesToWin": [RANDOM, RANDOM, RANDOM]}],
+        "children": [side_wall("wall-left", -FIELD_HALF - 0.1), side_wall("wall-right", FIELD_HALF + 0.1),
+                     goal("goal-player", GOAL_TOP_Y, True, "#4FC3F7"),
+                     goal("goal-opponent", GOAL_BOTTOM_Y, False, "#EC407A")] + dashes,
+    }
+
+
+def end_template():
+    return {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEndRebound", "size": 0, "paddleOffset": [0, AI_Y, 0],
+                        "ballOffset": [0, AI_Y - 0.45, 0], "titleOffset": [0, AI_Y - 1.5, 0]}],
+    }
+
+
+def ai_paddle_template():
+    node = paddle_template(PURPLE, PINK)
+    node["name"] = "paddle-ai"
+    for comp in node["components"]:
+        if comp["type"] == "ColorPaddle":
+            # It meets balls on their way up and sends them down.
+            comp["bounceDirOnly"] = 1
+    node["components"].append({
+        "type": "ColorPaddleAI", "trackingTimeEasy": [0.16, 0.4], "trackingTimeHard": [0.08, 0.25],
+        "trackingSpeedEasy": [6, 2], "trackingSpeedHard": [11, 4], "difficultyCycleTime": 10,
+        "framesToPredictEasyHard": [15, 5], "framesToTrackBallEasyHard": [5, 3],
+        "sideOffsetEasyHardStart": [1.2, 0.9, 0.25], "predictionBlendEasyHard": [50, 90],
+        "predictionSteps": 3})
+    return node
+
+
+def floating_powerup(name, kind, colour, icon):
+    """A power-up hanging where its brick broke until a ball flies through it."""
+    return {
+        "name": f"powerup-{name}",
+        "layer": OBSTACLE_LAYER,
+        "active": False,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 0, "gravityScale": 0},
+            {"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
+            {"type": "CollectiblePowerup", "collectType": kind, "collectMode": 0, "size": 0, "autoSpawn": False,
+             "item": {"ref": "item"}},
+        ],
+        "children": [{"name": "item", "id": "item", "children": [
+            {"name": "capsule", "components": [renderer("powerup-capsule", 5, colour)]},
+            {"name": "icon", "components": [renderer(f"powerup-{icon}", 6, "#FFFFFF")]},
+        ]}],
+    }
+
+
+def prize_template():
+    return {
+        "name": "prize",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "Rigidbody2D", "bodyType": 0, "gravityScale": 0},
+            {"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
+            {"type": "Collectible", "collectType": END_PRIZE, "collectMode": 0, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [{"name": "item", "id": "item", "children": [
+            {"name": "star", "components": [renderer("rebound-prize", 6, "#FFD54F")]},
+            {"name": "ring", "components": [renderer("rebound-ring", 5, "#FFD54F80")]}]}],
+    }
+
+
+def target(name, order):
+    return {"name": name, "id": name, "transform": {"scale": [0.5, 0.5, 1]}, "children": [
+        {"name": "left", "components": [dict(renderer("rebound-half-left", order), id=f"{name}-l")]},
+        {"name": "right", "components": [dict(renderer("rebound-half-right", order), id=f"{name}-r")]},
+    ]}
+
+
+def goal_display():
+    def row(prefix, y):
+        return {"name": f"{prefix}-row", "id": f"{prefix}-row", "transform": {"position": [0, y, 0]},
+                "children": [dict(target(f"{prefix}-{k}", 20), transform={"position": [(k - 2) * 1.05, 0, 0],
+                                                                          "scale": [0.5, 0.5, 1]})
+                             for k in range(MAX_SLOTS)]}
+    flash = {"name": "hit", "id": "hit", "active": False, "transform": {"scale": [1.1, 1.1, 1]},
+             "components": [renderer("rebound-ring", 21, "#FFFFFF"), {"type": "DisableFuse", "defaultFuse": 0.6}],
+             "children": [{"template": "fx/burst-sparks", "active": True}]}
+    miss = {"name": "miss", "id": "miss", "active": False, "transform": {"scale": [0.8, 0.8, 1]},
+            "components": [renderer("rebound-ring", 21, "#FFFFFF80"), {"type": "DisableFuse", "defaultFuse": 0.4}]}
+
+    def refs(prefix, part=None):
+        return [{"ref": f"{prefix}-{k}" + (f"-{part}" if part else "")} for k in range(MAX_SLOTS)]
+    write("templates/rebound/goal-display.json", {
+        "name": "Rebound Goals",
+        "components": [{
+            "type": "GameTimerViewRebound",
+            "scoreTargetPlayer": refs("player"), "scoreTargetPlayerLeft": refs("player", "l"),
+            "scoreTargetPlayerRight": refs("player", "r"),
+            "scoreTargetAI": refs("ai"), "scoreTargetAILeft": refs("ai", "l"), "scoreTargetAIRight": refs("ai", "r"),
+            "ballScaleHit": 1, "ballScaleMiss": 0.6, "ballAlphaMiss": 0.45,
+            "scoreHighlightHit": {"ref": "hit"}, "scoreHighlightMiss": {"ref": "miss"},
+            "scoreParentPlayer": {"ref": "player-row"}, "scoreParentAI": {"ref": "ai-row"},
+            "worldPosPlayer": [0, ROW_PLAYER_Y, 0], "worldPosAI": [0, ROW_AI_Y, 0]}],
+        "children": [row("player", ROW_PLAYER_Y), row("ai", ROW_AI_Y), flash, miss],
+    })
+
+
+def tutorial(file, header, body):
+    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
+        doc = json.load(f)
+    doc["name"] = f"Rebound {file.capitalize()} Tutorial"
+    texts = {"Header": header, "Body": body}
+
+    def walk(node):
+        for child in node.get("children", []):
+            if child.get("name") in texts:
+                for c in child.get("components", []):
+                    if c.get("type") == "Text":
+                        c["text"] = texts[child["name"]]
+            walk(child)
+    walk(doc)
+    write(f"templates/rebound/{file}.json", doc)
+
+
+def specials():
+    write("templates/rebound/start.json", start_template())
+    write("templates/rebound/end.json", end_template())
+    write("templates/rebound/paddle.json", paddle_template(BLUE, GOLD))
+    write("templates/rebound/paddle-ai.json", ai_paddle_template())
+    write("templates/rebound/prize.json", prize_template())
+    write("templates/rebound/respawn.json", {
+        "name": "respawn", "active": False,
+        "components": [{"type": "DisableFuse", "defaultFuse": 1.0}],
+        "children": [{"name": "ring", "components": [renderer("rebound-ring", 7, "#FFFFFF")]},
+                     {"template": "fx/burst-sparks", "active": True}]})
+    for name in DUEL_POWERUPS:
+        kind, colour, icon = POWERUPS[name]
+        write(f"templates/rebound/powerup-{name}.json", floating_powerup(name, kind, colour, icon))
+    write("templates/rebound/brick-1.json", brick_template("brick-1", 1))
+    write("templates/rebound/brick-2.json", brick_template("brick-2", 2))
+    write("templates/rebound/brick-4.json", brick_template("brick-4", 4))
+    write("templates/rebound/inner-wall.json", inner_wall_template())
+    goal_display()
+    tutorial("tutorial", "DRAG TO PLAY", "Send the ball past the top paddle\nFill your goals first")
+    tutorial("scoring-tutorial", "MATCH THE GOALS",
+             "Each goal takes its own colour\nHit with that half of the paddle")
+
+
+BRICKS = ["brick-1", "brick-2", "brick-4", "inner-wall"]
+
+
+def catalogue():
+    def special(name):
+        return {"name": name, "prefab": {"template": f"rebound/{name}"}}
+    write("templates/catalogs/rebound.json", {"name": "Rebound Catalog", "components": [{
+        "type": "ObstacleCatalog",
+        "title": "Rebound",
+        "entryStart": special("start"),
+        "entryEnd": special("end"),
+        "entryCollectStar": {"name": "star", "prefab": {"template": "brick/star"}},
+        "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}, special("prize")],
+        "obstacles": [special(n) for n in BRICKS],
+    }]})
+
+
+# ---- levels ----
+
+SLOTS = {"easy": (1, 3), "medium": (2, 4), "hard": (3, 5)}
+SKILL = {"easy": ((0.0, 0.15), (0.15, 0.35)), "medium": ((0.15, 0.4), (0.35, 0.6)), "hard": ((0.35, 0.7), (0.55, 0.9))}
+
+
+def win_colours(rng, tier, progress):
+    lo, hi = SLOTS[tier]
+    n = min(MAX_SLOTS, lo + round(progress * (hi - lo)) + (1 if rng.random() < 0.25 else 0))
+    # Coloured slots ask the player to hit with that half; any-colour slots are the opponent's way to win.
+    coloured = {"easy": 0.15 * progress, "medium": 0.25 + 0.2 * progress, "hard": 0.4 + 0.2 * progress}[tier]
+    cols = [rng.choice([BLUE, GOLD]) if rng.random() < coloured else RANDOM for _ in range(n)]
+    if all(c != RANDOM for c in cols):
+        cols[rng.randrange(n)] = RANDOM
+    return cols
+
+
+def brick_field(rng, tier, progress):
+    """Bricks in the middle band, mirrored left to right so neither side of the field is favoured."""
+    rows = {"easy": 1, "medium": 2, "hard": 3}[tier] + (1 if progress > 0.5 else 0)
+    shape = rng.choice(["bar", "gaps", "ends", "checker", "middle"])
+    tough = {"easy": 0.1, "medium": 0.3, "hard": 0.45}[tier] + 0.2 * progress
+    entries, forced = [], 0
+    mid = (AI_Y + PLAYER_Y) / 2
+    for r in range(rows):
+        y = round(mid + (r - (rows - 1) / 2) * 0.9, 3)
+        for c in range(4):
+            keep = {"bar": True, "gaps": c != 1, "ends": c >= 2, "checker": (r + c) % 2 == 0, "middle": c <= 1}[shape]
+            if not keep:
+                continue
+            roll = rng.random()
+            name = ("brick-4" if tier == "hard" and rng.random() < 0.4 else "brick-2") if roll < tough else "brick-1"
+            colour = rng.choice([BLUE, GOLD, PINK, PURPLE])
+            power = None
+            if forced < 1 + (tier != "easy") and rng.random() < 0.2:
+                forced += 1
+                power = rng.choice(["grow", "multiball", "slow", "spike", "fast", "rocket", "switch"])
+            for side in (-1, 1):
+                x = round(side * (0.475 + c * 0.95), 3)
+                entry = {"name": name, "pos": {"x": x, "y": y, "z": 0}, "forceColor": colour}
+                if power:
+                    entry["forcePowerup"] = True
+                    entry["powerupArray"] = {"x": KINDS[power] + 1, "y": 0, "z": 0, "w": 0}
+                entries.append(entry)
+    if tier == "hard" and rng.random() < 0.3 * progress:
+        for side in (-1, 1):
+            entries.append({"name": "inner-wall", "pos": {"x": side * 2.85, "y": round(mid + 2.2, 3), "z": 0}})
+    return entries
+
+
+def level(tier, index, count):
+    rng = random.Random(f"rebound-{tier}-{index}")
+    progress = index / max(1, count - 1)
+    (a0, a1), (b0, b1) = SKILL[tier]
+    lo = round(a0 + (a1 - a0) * progress, 3)
+    hi = round(b0 + (b1 - b0) * progress, 3)
+    cols = win_colours(rng, tier, progress)
+    params = {"overpups": "1", "numcolors": str(len(cols)), "difmin": str(lo), "difmax": str(hi)}
+    params.update({f"col{i}": str(c) for i, c in enumerate(cols)})
+    difficulty = round(min(100, {"easy": 0, "medium": 35, "hard": 65}[tier] + progress * 35), 1)
+    entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": difficulty, "customParams": params}]
+    # The first levels of a tier stay clear so the duel itself is learnt.
+    if index >= 2 or tier != "easy":
+        entries += brick_field(rng, tier, progress)
+    # Now and then a prize behind a brick: a ball of the player's colours that takes it wins at once.
+    if tier != "easy" and index % 6 == 5:
+        entries.append({"name": "prize", "pos": {"x": 0, "y": round(AI_Y - 2.1, 3), "z": 0}})
+        for x in (-0.475, 0.475):
+            entries.append({"name": "brick-4", "pos": {"x": x, "y": round(AI_Y - 2.8, 3), "z": 0},
+                            "forceColor": rng.choice([BLUE, GOLD])})
+    entries.append({"name": "end", "pos": {"x": 0, "y": 0, "z": 0}})
+    return entries
+
+
+TIERS = [("easy", 24), ("medium", 36), ("hard", 40)]
+
+
+def mode_template(catalog):
+    prefab = {"powerupPrefab" + "".join(w.capitalize() for w in name.split("-")): {"template": f"rebound/powerup-{name}"}
+              for name in DUEL_POWERUPS}
+    write("templates/modes/rebound-mode.json", {
+        "name": "Rebound Mode",
+        "components": [
+            {
+                "type": "GameModeControllerRebound",
+                "supportedModes": [REBOUND_MODE],
+                "inputStyle": 1,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                "ballPrefab": {"template": "ball"},
+                "paddlePrefab": {"template": "rebound/paddle"},
+                "paddleAIPrefab": {"template": "rebound/paddle-ai"},
+                "startColor": BLUE,
+                "setBackgroundColor": True,
+                "backgroundColor": "#141033",
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "showTitleEnd": False,
+                "obstacleCatalogPrefabs": [{"template": "catalogs/rebound"}],
+                "reboundAudio": {"ref": "sounds"},
+                "customUIPrefab": {"template": "rebound/goal-display"},
+                "modeTutorialPrefab": {"template": "rebound/tutorial"},
+                "scoringTutorialPrefab": {"template": "rebound/scoring-tutorial"},
+                "ballRespawnPrefab": {"template": "rebound/respawn"},
+                "winColors": [RANDOM, RANDOM, RANDOM],
+                "ballSpeedMinMax": [7, 9],
+                "ballSpeedupTime": 3,
+                "ballSpeedupSpeed": 5,
+                "paddleWidth": 2,
+                "paddleWidthGrow": [2.6, 3.2],
+                "paddleWidthShrink": [1.5, 1.1],
+                "randomPowerups": [5, 5, 6, 7, 8, 9, 9, 11, 12, 14, 15],
+                **prefab,
+                "rocketPrefab": {"template": "brick/rocket"},
+                "spikeBallPrefab": {"template": "brick/spike"},
+                "brickContainsPowerupPrefab": {"template": "brick/glow"},
+                "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
+                "brickBreakPrefab": {"template": "fx/burst-sparks"},
+                "powerupLostPrefab": {"template": "fx/star-poof"},
+                "dropFallSpeed": 0,
+                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [REBOUND_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-rebound", "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    shapes()
+    specials()
+    catalogue()
+    mode_template(write_levels("rebound", TIERS, level))
