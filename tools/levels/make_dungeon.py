@@ -42,11 +42,6 @@ def sprite(name, shape):
 
 
 def sprites():
-    # The darkness: a wide ring whose hole (0.35 across at scale 1) is the light around the ball.
-    sprite("dark", {"kind": "ring", "radius": 8.0, "innerRadius": 0.35, "color": "#000000", "pixelsPerUnit": 48,
-                    "segments": 96})
-    sprite("halo", {"kind": "ring", "radius": 0.42, "innerRadius": 0.3, "color": "#000000", "pixelsPerUnit": 160,
-                    "segments": 96})
     sprite("brick", {"kind": "rounded-rectangle", "width": 0.9, "height": 0.38, "cornerRadius": 0.05})
     sprite("torch", {"kind": "rectangle", "width": 0.12, "height": 0.5})
     sprite("flame", {"kind": "polygon", "vertices": [[0, 0.3], [-0.12, 0], [0, -0.1], [0.12, 0]]})
@@ -77,7 +72,7 @@ def spr(name, color, order, pos=(0, 0), scale=None, sid=None, active=True):
 def torch(x, sfx, i):
     tid = f"light{i}{sfx}"
     return {"name": f"torch {i}", "id": tid, "transform": at(x, 2.5), "children": [
-        spr("torch-glow", "#FF9A3C30", -2),
+        spr("torch-glow", "#FFA04A1C", -2),
         spr("torch", "#5B4330", -1, (0, -0.2)),
         spr("flame", "#FFB347", -1, (0, 0.08))]}
 
@@ -225,14 +220,11 @@ def library():
     write("templates/dungeon/chest-found.json", {
         "name": "chest-found", "layer": OBSTACLE_LAYER, "components": [],
         "children": [{"name": "item", "children": chest_look(found=True)}]})
-    # The darkness over the play, which the mode keeps on the ball.
+    # The darkness over the play, which the mode keeps on the ball: its scale is the light's size.
     write("templates/dungeon/darkness.json", {
         "name": "darkness", "transform": {"scale": [30, 30, 1]}, "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/dungeon-dark.shape.json"}, "color": "#000000",
-             "sortingOrder": 40}],
-        "children": [{"name": "halo", "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/dungeon-halo.shape.json"}, "color": "#00000066",
-             "sortingOrder": 40}]}]})
+            {"type": "DungeonDarkness", "color": "#000000", "sortingOrder": 40, "lightRadius": 0.35,
+             "softness": 0.25}]})
 
 
 def catalogue():
