@@ -463,6 +463,7 @@ void GameModeControllerDungeon::levelComplete() {
 
 engine::Routine GameModeControllerDungeon::disableBallOnDelay(float delay, engine::Ref<ColorBall> ball) {
     co_await engine::wait(delay);
-    if (ball)
+    // A run started again in the meantime keeps its ball.
+    if (ball && gameDone)
         ball->gameObject()->setActive(false);
 }

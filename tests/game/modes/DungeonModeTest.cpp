@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
@@ -266,6 +267,51 @@ TEST_F(DungeonModeTest, ATeleportCarriesTheHeightAboveTheZoneUpToTheLimit) {
         ASSERT_EQ(dungeon()->currentItem.get(), next);
         EXPECT_NEAR(next->transform()->inverseTransformPoint(ball()->getPosition()).y, expected, 0.05f);
     }
+}
+
+// Endless play offers keys until one is taken, then chests, which open for the key the run holds; the
+// opened chest uses the key up. Deeper storeys may go dark.
+TEST_F(DungeonModeTest, EndlessChestsOpenForTheKeyTheRunHoldsAndDeepStoreysMayGoDark) {
+    AppModel::ActiveMode(Mode::DungeonEndless);
+    loadGame();
+    auto* composition = dynamic_cast<LevelCompositionDelegateDungeon*>(mode()->compositionDelegate.get());
+    ASSERT_NE(composition, nullptr);
+    EXPECT_FALSE(composition->getKeyCollected());
+    auto spawnChestStorey = [&] {
+        engine::GameObject* go =
+            engine::Templates::instantiate("dungeon/chest-r", game->obstacleParent->transform());
+        auto* storey = go->getComponent<LevelItemTower>();
+        dungeon()->endlessItemSpawned(storey);
+        return go->getComponentInChildren<TreasureChest>(true);
+    };
+    TreasureChest* locked = spawnChestStorey();
+    ASSERT_NE(locked, nullptr);
+    EXPECT_FALSE(locked->keyCollected);
+    EXPECT_TRUE(locked->blockingCol->isEnabled());
+    engine::GameObject* keyRoom =
+        engine::Templates::instantiate("dungeon/key-r", game->obstacleParent->transform());
+    dungeon()->endlessItemSpawned(keyRoom->getComponent<LevelItemTower>());
+    Collectible* key = nullptr;
+    for (auto* c : keyRoom->getComponentsInChildren<Collectible>(true))
+        if (c->type == Type::KeyPiece)
+            key = c;
+    ASSERT_NE(key, nullptr);
+    game->collectItem(key, ball(), nullptr);
+    EXPECT_TRUE(composition->getKeyCollected()) << "a key taken turns the schedule to chests";
+    TreasureChest* open = spawnChestStorey();
+    EXPECT_TRUE(open->keyCollected) << "the run holds a key";
+    dungeon()->collectOnDelay(open->parent.get(), -1.0f, nullptr, "Open");
+    EXPECT_FALSE(composition->getKeyCollected()) << "the chest used the key up";
+
+    dungeon()->percentageChanceToDisableLights = 1.0f;
+    engine::GameObject* go =
+        engine::Templates::instantiate("dungeon/plain-r", game->obstacleParent->transform());
+    auto* deep = go->getComponent<LevelItemTower>();
+    deep->endlessMediumHard.x = -1.0f;
+    dungeon()->endlessItemSpawned(deep);
+    EXPECT_FALSE(deep->lightsEnabled);
+    ASSERT_FALSE(deep->lights.empty());
+    EXPECT_FALSE(deep->lights.front()->activeSelf()) << "a deep storey past its threshold goes dark";
 }
 
 using DungeonLevelsTest = testsupport::EngineTest;
