@@ -21,6 +21,35 @@ void corners(const SpriteRenderer& r, Vec3 out[4]) {
     out[2] = m.multiplyPoint3x4({lr.xMax(), lr.yMax(), 0});
     out[3] = m.multiplyPoint3x4({lr.xMin(), lr.yMax(), 0});
 }
+// An upright sprite far larger than the view (a darkness with a lit hole, scaled up) is cut to the
+// view first, its texture coordinates with it: the software renderer walks every pixel it is given.
+// False when nothing of it is in view. Corners: bottom left, bottom right, top right, top left, y down.
+bool clipUpright(const RenderView& view, DrawVertex v[4]) {
+    constexpr float eps = 0.01f;
+    const bool upright = std::fabs(v[0].x - v[3].x) < eps && std::fabs(v[1].x - v[2].x) < eps &&
+                         std::fabs(v[0].y - v[1].y) < eps && std::fabs(v[2].y - v[3].y) < eps &&
+                         v[1].x > v[0].x && v[0].y > v[3].y;
+    if (!upright || view.pixelRect.width <= 0.0f || view.pixelRect.height <= 0.0f)
+        return true;
+    const float left = view.pixelRect.xMin(), right = view.pixelRect.xMax();
+    const float top = view.targetHeight - view.pixelRect.yMax(),
+                bottom = view.targetHeight - view.pixelRect.yMin();
+    const float x0 = v[0].x, x1 = v[1].x, yTop = v[3].y, yBottom = v[0].y;
+    if (x1 <= left || x0 >= right || yBottom <= top || yTop >= bottom)
+        return false;
+    const float cx0 = std::max(x0, left), cx1 = std::min(x1, right);
+    const float cyTop = std::max(yTop, top), cyBottom = std::min(yBottom, bottom);
+    if (cx0 == x0 && cx1 == x1 && cyTop == yTop && cyBottom == yBottom)
+        return true;
+    const float u0 = v[0].u, u1 = v[1].u, vt = v[3].v, vb = v[0].v;
+    auto u = [&](float x) { return u0 + (x - x0) / (x1 - x0) * (u1 - u0); };
+    auto t = [&](float y) { return vt + (y - yTop) / (yBottom - yTop) * (vb - vt); };
+    v[0].x = v[3].x = cx0, v[1].x = v[2].x = cx1;
+    v[3].y = v[2].y = cyTop, v[0].y = v[1].y = cyBottom;
+    v[0].u = v[3].u = u(cx0), v[1].u = v[2].u = u(cx1);
+    v[3].v = v[2].v = t(cyTop), v[0].v = v[1].v = t(cyBottom);
+    return true;
+}
 } // namespace
 
 void SpriteRenderer::drawSlices(const RenderView& view) {
@@ -122,6 +151,8 @@ void SpriteRenderer::draw(const RenderView& view) {
     v[1].u = u1, v[1].v = vb;
     v[2].u = u1, v[2].v = vt;
     v[3].u = u0, v[3].v = vt;
+    if (!clipUpright(view, v))
+        return;
     uint8_t r8 = color.r8(), g8 = color.g8(), b8 = color.b8(), a8 = color.a8();
     for (auto& x : v)
         x.r = r8, x.g = g8, x.b = b8, x.a = a8;

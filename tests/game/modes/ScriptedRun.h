@@ -150,6 +150,7 @@ struct Retiming {
     std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
     bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
     int maxTaps = 200;
+    std::function<float()> progress = {}; // how far the run has come when not its height (a descent)
 };
 
 // The scripted runs of a mode's level over one of the game-run fixtures: the level loaded, a kept
@@ -171,7 +172,9 @@ protected:
     void finishWithKeptTaps(const std::string& fixture, int after = 600, const Retiming& retiming = {}) {
         this->frames(30);
         std::function<float()> height;
-        if (retiming.byHeight)
+        if (retiming.progress)
+            height = retiming.progress;
+        else if (retiming.byHeight)
             height = [this] { return this->ballY(); };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
