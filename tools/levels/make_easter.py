@@ -157,21 +157,37 @@ def block(name, x, sfx, hits=1, prize=True, unbreakable=False, y=BLOCK_Y):
             "children": children}
 
 
+EGG_COLORS = ["#F7A8C4", "#A8D8F7", "#FFE08A", "#C9B3F2", "#B8EBC0"]
+
+
 def scenery(sfx, seed):
+    """Hills and clouds behind the course, and painted eggs in the grass."""
     rng = random.Random(seed)
-    hills = []
+    nodes = []
     for i in range(2):
         x = rng.uniform(0.5, WIDTH - 0.5)
-        hills.append({"name": f"hill {i}", "transform": {"position": [r2(x), -0.6, 0.5],
-                                                          "scale": [r2(rng.uniform(0.8, 1.3)), 0.6, 1]},
+        nodes.append({"name": f"hill {i}", "transform": {"position": [r2(x), -0.2, 0.5],
+                                                          "scale": [r2(rng.uniform(0.8, 1.3)), 0.45, 1]},
                       "components": [sprite("hill", "#A8DDA0", -4)]})
-    return hills
+    for i in range(rng.choice([1, 2])):
+        x, y = rng.uniform(0.5, WIDTH - 0.5), rng.uniform(5.0, 8.5)
+        nodes.append({"name": f"cloud {i}", "transform": {"position": [r2(x), r2(y), 0.5],
+                                                           "scale": [r2(rng.uniform(0.5, 0.8)), 0.22, 1]},
+                      "components": [sprite("hill", "#F4FBFF", -5)]})
+    return nodes
+
+
+def eggs(xs, seed):
+    rng = random.Random(seed)
+    return [{"name": f"egg {i}", "transform": {"position": [r2(x), 0.17, 0], "scale": [0.38, 0.38, 1]},
+             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/egg.shape.json"},
+                             "color": rng.choice(EGG_COLORS), "sortingOrder": 2}]} for i, x in enumerate(xs)]
 
 
 # ---- the run items: (name, from which endless item on, builder(sfx) -> children) ----
 
 def c_flat(s):
-    return [ground("ground", 0, WIDTH), star(3.0, 0.5, s)]
+    return [ground("ground", 0, WIDTH), star(3.0, 0.5, s)] + eggs([0.8, 4.9], s)
 
 
 def c_pit(s):
@@ -179,7 +195,7 @@ def c_pit(s):
 
 
 def c_spike(s):
-    return [ground("ground", 0, WIDTH), spike("spike", 3.2), star(3.2, 1.6, s)]
+    return [ground("ground", 0, WIDTH), spike("spike", 3.2), star(3.2, 1.6, s)] + eggs([5.4], s)
 
 
 def c_spikes(s):
@@ -188,7 +204,7 @@ def c_spikes(s):
 
 def c_blocks(s):
     return [ground("ground", 0, WIDTH), block("block a", 2.4, s, prize=False), block("block b", 3.0, s),
-            block("block c", 3.6, s, prize=False)]
+            block("block c", 3.6, s, prize=False)] + eggs([0.7, 5.2], s)
 
 
 def c_stones(s):
@@ -349,8 +365,8 @@ def mode_template(catalog):
                 "levelTitlePrefab": {"template": "hud/mode-title"},
                 "obstacleCatalogPrefabs": [{"template": "catalogs/easter"}],
                 "audioModel": {"ref": "sounds"},
-                "cameraFieldWidth": 11.0,
-                "cameraOffsets": [3.0, 2.5],
+                "cameraFieldWidth": 9.0,
+                "cameraOffsets": [2.5, 2.0],
                 "cameraObstacleBuffer": 4.0,
                 "boundingBoxMinMax": [1.2, 3.0],
                 "maxNaturalFallHeight": 6.0,
