@@ -21,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from make_tower import COLOR_NAMES, r2, star, switcher  # noqa: E402
+from make_tower import COLOR_NAMES, load, r2, star, switcher  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -297,6 +297,26 @@ def library():
                           {"type": "BoxCollider2D", "size": [0.6, 4.0], "isTrigger": True},
                           {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
     write("templates/easter/star.json", star(0, 0, ""))
+    write("templates/easter/tutorial.json", tutorial())
+
+
+def tutorial():
+    """The classic tutorial dialog with the run's own words."""
+    doc = load("templates/classic/tutorial.json")
+    words = {"TAP TO JUMP": "TAP TO JUMP", "Pass only through\nyour own colour": "Tap again in the air\nto jump twice"}
+
+    def walk(node):
+        if isinstance(node, dict):
+            if isinstance(node.get("text"), str) and node["text"] in words:
+                node["text"] = words[node["text"]]
+            for v in node.values():
+                walk(v)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v)
+    walk(doc)
+    doc["name"] = "easter-tutorial"
+    return doc
 
 
 def catalogue():
@@ -371,6 +391,7 @@ def mode_template(catalog):
                 "boundingBoxMinMax": [1.2, 3.0],
                 "maxNaturalFallHeight": 6.0,
                 "blockBreakPrefab": {"template": "fx/burst-sparks"},
+                "modeTutorialPrefab": {"template": "easter/tutorial"},
                 "endlessGapsSchedule": [
                     {"obstacleItemModulus": 6, "prefabs": [{"template": "easter/rest"}], "repeats": 1000},
                 ],
