@@ -59,14 +59,6 @@ void LevelItemPlatformerBlock::respawnAll() {
         b->reset();
 }
 
-LevelItemPlatformerBlock* LevelItemPlatformerBlock::getBlock(engine::GameObject* go) {
-    if (!go)
-        return nullptr;
-    if (auto* block = go->getComponentInChildren<LevelItemPlatformerBlock>(true))
-        return block;
-    return go->getComponentInParent<LevelItemPlatformerBlock>(true);
-}
-
 bool LevelItemPlatformerBlock::isActiveBlock(const LevelItemPlatformerBlock* block) {
     return std::find(ActiveBlocks.begin(), ActiveBlocks.end(), block) != ActiveBlocks.end();
 }

@@ -57,8 +57,6 @@ public:
     // Every active block reports to newDel; a null delegate changes nothing.
     static void setAllDelegates(IInteractableBlockGameDelegate* newDel);
     static void respawnAll();
-    // The block on the object or in its children, else in its parents.
-    static LevelItemPlatformerBlock* getBlock(engine::GameObject* go);
     static bool isActiveBlock(const LevelItemPlatformerBlock* block);
 
     void setupDelegate(IInteractableBlockGameDelegate* newDel);
@@ -72,7 +70,6 @@ public:
     ColorModel::Preset getColorType() const { return colorType; }
 
     void collisionEnter(const engine::Collision2D& coll, engine::GameObject* obj) override;
-    void triggerEnter(engine::Collider2D*, engine::Collider2D*) override {}
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
 
     // Counts a hit of damage; answers whether the block is now broken. Hiding a broken block is the

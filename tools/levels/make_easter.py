@@ -101,10 +101,13 @@ def kill_strip():
 
 def spike(name, x, tall=False, y=0.0, down=False):
     h = 1.9 if tall else 0.5
+    # The box covers the body of the triangle, not its thin tip: a tall spike's reaches 1.47, just over
+    # one jump, and a small one's 0.39.
+    box, off = ([0.3, 1.45], -0.2) if tall else ([0.4, 0.38], -0.05)
     node = {"name": name, "layer": OBSTACLE_LAYER,
             "transform": {"position": [r2(x), r2(y - h / 2 if down else y + h / 2), 0]},
             "components": [sprite("spike-tall" if tall else "spike", SPIKE, 3),
-                           {"type": "BoxCollider2D", "size": [0.4, h * 0.8], "isTrigger": True},
+                           {"type": "BoxCollider2D", "size": box, "offset": [0, off], "isTrigger": True},
                            {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
     if down:
         node["transform"]["scale"] = [1, -1, 1]

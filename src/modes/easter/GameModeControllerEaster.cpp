@@ -450,10 +450,6 @@ void GameModeControllerEaster::itemSpawning(GameSessionPrismhop* game, Collectib
 
 // ---- continues ----
 
-engine::Vec3 GameModeControllerEaster::getSafeLocation(LevelItem* hitObstacle) {
-    return GameModeController::getSafeLocation(hitObstacle);
-}
-
 bool GameModeControllerEaster::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
     if (!game)
         return false;

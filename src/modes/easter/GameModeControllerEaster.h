@@ -106,7 +106,6 @@ public:
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
     bool tapStart(engine::Vec2 screenPos) override;
     using GameModeController::tapStart;
-    engine::Vec3 getSafeLocation(LevelItem* hitObstacle) override;
     void endlessItemSpawned(LevelItem* newItem) override;
     void endlessLevelReset() override;
     bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;

@@ -20,6 +20,7 @@
 #include "levels/ObstacleCatalog.h"
 #include "modes/easter/GameModeControllerEaster.h"
 #include "obstacles/LevelItemCollider.h"
+#include "play/GameSessionPrismhop.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -209,9 +210,17 @@ TEST_F(EasterModeTest, BlocksStruckFromBelowCrackAndBreakAtTheEndOfTheFrame) {
             block->transform()->setPosition({at.x, at.y, 0.0f});
             ball()->teleport({at.x, at.y + 1.5f, 0.0f});
         }
+        // A prize inside the block, freed a moment after a hit.
+        Collectible* prize = star();
+        prize->transform()->setPosition(block->transform()->position());
+        prize->setupDelegate();
+        block->collectOnHit = prize;
+        block->collectDelay = 0.2f;
+        const float starsBefore = game->game->stars();
         EXPECT_TRUE(press());
         frames(40);
         EXPECT_EQ(block->hitsTaken, c.hitsTaken);
+        EXPECT_EQ(game->game->stars() > starsBefore, c.hitsTaken > 0) << "the prize comes with a hit";
         EXPECT_EQ(block->sprite->gameObject()->activeSelf(), !c.broken);
         EXPECT_TRUE(run()->killBlocks.empty()) << "the queue empties after the frame";
         engine::destroy(block->gameObject());
