@@ -8,6 +8,7 @@
 
 ENGINE_REGISTER_COMPONENT(LevelItemTower);
 ENGINE_REGISTER_COMPONENT(LevelItemUpDown);
+ENGINE_REGISTER_COMPONENT(LevelItemEaster);
 ENGINE_REGISTER_COMPONENT(LevelItemIce);
 ENGINE_REGISTER_COMPONENT(LevelItemAutumn);
 ENGINE_REGISTER_COMPONENT(LevelItemEscape);
@@ -71,6 +72,27 @@ void LevelItemUpDown::correctCollectibleScale() {
             const engine::Vec3 s = t->localScale();
             t->setLocalScale({s.x, itemY, s.z});
         }
+    }
+}
+
+// ---- platformer run ----
+
+void LevelItemEaster::reset() {
+    LevelItemLeftPivot::reset();
+    correctCollectibleScale();
+}
+
+void LevelItemEaster::setInRange() {
+    LevelItemLeftPivot::setInRange();
+    correctCollectibleScale();
+}
+
+// Unlike the up-down item, collectibles nested in collectibles get the item's scale too.
+void LevelItemEaster::correctCollectibleScale() {
+    const float itemY = transform()->localScale().y;
+    for (Collectible* c : gameObject()->getComponentsInChildren<Collectible>(false)) {
+        const engine::Vec3 s = c->transform()->localScale();
+        c->transform()->setLocalScale({s.x, itemY, s.z});
     }
 }
 

@@ -59,6 +59,32 @@ public:
     void correctCollectibleScale();
 };
 
+// A stretch of the platformer run, mirrored vertically behind the previous one as the up-down item is.
+class LevelItemEaster : public LevelItemLeftPivot {
+public:
+    // Where the item's path leaves it, compared between consecutive endless items.
+    float exitHeight = 0.0f;
+    // Where a continue puts the ball back.
+    engine::Ref<engine::GameObject> spawnPoint;
+    bool canSpawnStandardGravity = true;
+    bool canSpawnReverseGravity = false;
+    bool bottomExit = false;
+
+    template <class F> static void fields(F& f) {
+        LevelItemLeftPivot::fields(f);
+        f("exitHeight", &LevelItemEaster::exitHeight);
+        f("spawnPoint", &LevelItemEaster::spawnPoint);
+        f("canSpawnStandardGravity", &LevelItemEaster::canSpawnStandardGravity);
+        f("canSpawnReverseGravity", &LevelItemEaster::canSpawnReverseGravity);
+        f("bottomExit", &LevelItemEaster::bottomExit);
+    }
+
+    void reset() override;
+    void setInRange() override;
+    // Collectibles of a mirrored item show upright again.
+    void correctCollectibleScale();
+};
+
 class LevelItemIce : public LevelItemLeftPivot {
 public:
     // A continue puts the ball this far (plus one) above the item.

@@ -30,9 +30,10 @@ float axis(const Vec3& v, bool x) {
     return x ? v.x : v.y;
 }
 
-// A bound of 0 is no bound; a clamp writes the bound into both the candidate and the smooth target.
-void clampAxis(Vec3& candidate, Vec3& target, bool x, Vec2 range) {
-    if (range.x != 0.0f && axis(candidate, x) < range.x)
+// A bound of 0 is no bound unless the low one is set explicitly; a clamp writes the bound into both the
+// candidate and the smooth target.
+void clampAxis(Vec3& candidate, Vec3& target, bool x, Vec2 range, bool lowSet = false) {
+    if ((lowSet || range.x != 0.0f) && axis(candidate, x) < range.x)
         axis(candidate, x) = axis(target, x) = range.x;
     if (range.y != 0.0f && axis(candidate, x) > range.y)
         axis(candidate, x) = axis(target, x) = range.y;
@@ -358,7 +359,7 @@ void PrismhopCamera::trackPlatformer() {
     smoothTarget = candidate;
 
     clampAxis(candidate, smoothTarget, moveOnX, cameraMinMaxMoveAxisPos);
-    clampAxis(candidate, smoothTarget, jumpOnX, cameraMinMaxJumpAxisPos);
+    clampAxis(candidate, smoothTarget, jumpOnX, cameraMinMaxJumpAxisPos, jumpAxisFloorSet);
 
     const float k =
         engine::Mathf::clamp((axis(candidate - pos, jumpOnX) - box) / boundingBoxMinMax.y, 0.0f, 1.0f);

@@ -164,7 +164,16 @@ public:
     void setSmoothTimeOnJumpAxisRange(float x, float y) { smoothTimeOnJumpAxisRange = {x, y}; }
     void setBoundingBoxRange(float x, float y) { boundingBoxMinMax = {x, y}; }
     void setCameraMoveAxisRange(float min, float max) { cameraMinMaxMoveAxisPos = {min, max}; }
-    void setCameraJumpAxisRange(float min, float max) { cameraMinMaxJumpAxisPos = {min, max}; }
+    void setCameraJumpAxisRange(float min, float max) {
+        cameraMinMaxJumpAxisPos = {min, max};
+        jumpAxisFloorSet = false;
+    }
+    // A floor the play sets, where 0 is a floor like any other (a template's 0 means none).
+    void setCameraJumpAxisFloor(float floor, float max) {
+        cameraMinMaxJumpAxisPos = {floor, max};
+        jumpAxisFloorSet = true;
+    }
+    bool jumpAxisFloorSet = false;
     void setExtraBoundaryMargins(float x, float y) { extraBoundaryMargins = {x, y}; }
     engine::Vec2 getExtraBoundaryMargins() const { return extraBoundaryMargins; }
     void enableBoundary(bool collideAll);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "levels/LevelItemBrick.h"
+#include "levels/LevelItemPlatformerBlock.h"
 #include "levels/LevelLayoutDelegateGrid.h"
 #include "support/EngineTest.h"
 
@@ -75,6 +76,66 @@ TEST_F(BrickGridTest, HitsCountTowardTheBreakUnlessAShieldOrAWallStopsThem) {
         EXPECT_EQ(broken, c.broken);
         EXPECT_EQ(b->hitsTaken, c.hitsTaken);
         EXPECT_EQ(imageShown(b), c.image);
+    }
+}
+
+// The platformer blocks count hits the same way; an unbreakable one counts but never breaks or cracks.
+TEST_F(BrickGridTest, BlocksCountHitsToTheirMaximumAndAnUnbreakableOneNeverBreaks) {
+    struct Hit {
+        bool forceKill;
+        int damage;
+    };
+    struct Case {
+        const char* what;
+        int hitsMax;
+        bool unbreakable;
+        int images;
+        std::vector<Hit> hits;
+        bool broken;
+        int hitsTaken, image;
+    };
+    const Case cases[] = {
+        {"the default breaks at the first hit", 1, false, 0, {{false, 1}}, true, 1, -1},
+        {"one hit of three cracks once", 3, false, 3, {{false, 1}}, false, 1, 1},
+        {"two hits of three crack twice", 3, false, 3, {{false, 1}, {false, 1}}, false, 2, 2},
+        {"the third breaks", 3, false, 3, {{false, 1}, {false, 1}, {false, 1}}, true, 3, 2},
+        {"a kill of no damage breaks and counts nothing", 3, false, 3, {{true, 0}}, true, 0, 0},
+        {"unbreakable counts but holds", 1, true, 3, {{false, 1}, {false, 1}, {true, 5}}, false, 7, 0},
+        {"more hits than images keep the last", 4, false, 2, {{false, 1}, {false, 1}}, false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* go = engine::GameObject::create("block");
+        engine::GameObject* art = engine::GameObject::create("art");
+        art->transform()->setParent(go->transform());
+        auto* b = go->addComponent<LevelItemPlatformerBlock>();
+        b->sprite = art->addComponent<engine::SpriteRenderer>();
+        for (int i = 0; i < c.images; ++i)
+            b->breakSprites.push_back(std::make_shared<engine::Sprite>());
+        b->hitsMax = c.hitsMax;
+        b->isUnbreakable = c.unbreakable;
+        // An unbreakable block keeps the image it was given.
+        if (c.images > 0)
+            b->sprite->sprite = b->breakSprites[0];
+        b->resetContacts();
+        bool broken = false;
+        for (const Hit& h : c.hits)
+            broken = b->addHit(h.forceKill, h.damage);
+        EXPECT_EQ(broken, c.broken);
+        EXPECT_EQ(b->hitsTaken, c.hitsTaken);
+        int image = -1;
+        for (size_t i = 0; i < b->breakSprites.size(); ++i)
+            if (b->sprite->sprite == b->breakSprites[i])
+                image = static_cast<int>(i);
+        EXPECT_EQ(image, c.image);
+        // Hiding is the caller's business, and it hides even an unbreakable block.
+        EXPECT_TRUE(art->activeSelf());
+        b->forceKill();
+        EXPECT_FALSE(art->activeSelf());
+        EXPECT_EQ(b->hitsTaken, c.hitsTaken) << "a kill leaves the count";
+        b->reset();
+        EXPECT_TRUE(art->activeSelf());
+        EXPECT_EQ(b->hitsTaken, 0);
     }
 }
 

@@ -229,6 +229,29 @@ TEST_F(PrismhopCameraTest, PlatformerClampsEachAxisWhereABoundIsSet) {
     }
 }
 
+// A floor the play sets holds at exactly 0, where the template's 0 means no floor.
+TEST_F(PrismhopCameraTest, PlatformerFloorSetByPlayHoldsAtZero) {
+    for (bool explicitFloor : {false, true}) {
+        rig->transform()->setPosition(Vec3(0, 0, -10));
+        rig->smoothTarget = Vec3(0, 0, -10);
+        rig->smoothVelocity = Vec3();
+        rig->setTrackingStyle(Style::Platformer);
+        rig->setMoveDirection(Vec3(1, 0, 0));
+        if (explicitFloor)
+            rig->setCameraJumpAxisFloor(0.0f, 0.0f);
+        else
+            rig->setCameraJumpAxisRange(0.0f, 0.0f);
+        rig->trackObject(ball);
+        moveBall(Vec3(0, -10, 0));
+        settle();
+        if (explicitFloor) {
+            EXPECT_NEAR(rigPos().y, 0.0f, 0.05f) << "a floor of 0 holds";
+        } else {
+            EXPECT_NEAR(rigPos().y, -11.0f, 0.05f) << "no floor: the box half size off centre";
+        }
+    }
+}
+
 TEST_F(PrismhopCameraTest, ShakeMovesTheCameraWithinRangeAndReturnsIt) {
     RandomModel::SetSeed(7);
     rig->startShake(false);

@@ -459,11 +459,10 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     EXPECT_TRUE(list()->gameObject()->activeSelf()) << "a locked tile opens nothing";
 }
 
-// The freedom family, Firefly, Tavora, lava, tower and dungeon are played from their tiles: each opens its
-// level grid.
+// The tiles of the level modes are played from: each opens its level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
     for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Tower,
-                      Mode::Dungeon}) {
+                      Mode::Dungeon, Mode::Easter}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);

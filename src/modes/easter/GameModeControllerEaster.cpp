@@ -1,0 +1,531 @@
+#include "modes/easter/GameModeControllerEaster.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "framework/AlertDialog.h"
+#include "framework/AppModel.h"
+#include "framework/PrefabPool.h"
+#include "framework/RandomModel.h"
+#include "items/TriggerBoostPower.h"
+#include "items/TriggerForcedBounce.h"
+#include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegate.h"
+#include "levels/LevelItemModes.h"
+#include "levels/LevelItemPlatformerBlock.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
+#include "levels/LevelLayoutModel.h"
+#include "play/ColorBall.h"
+#include "play/GameSessionPrismhop.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerEaster);
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+bool endlessPlay() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// A gravity-flip zone pulls the ball this far toward its middle before it flips.
+constexpr float FlipPull = 0.5f;
+
+} // namespace
+
+void GameModeControllerEaster::onEnable() {
+    ManagedUpdateController::RegisterUpdate(this);
+    ManagedUpdateController::RegisterLateUpdate(this);
+}
+
+void GameModeControllerEaster::onDisable() {
+    ManagedUpdateController::UnregisterUpdate(this);
+    ManagedUpdateController::UnregisterLateUpdate(this);
+}
+
+// ---- set-up ----
+
+void GameModeControllerEaster::init() {
+    instance = this;
+    GameModeController::init();
+    killBlocks.clear();
+    killBlocks.reserve(4);
+    LevelItemPlatformerBlock::setAllDelegates(this);
+    cameraMinMaxJumpAxisPosBase = cameraMinMaxJumpAxisPos;
+}
+
+void GameModeControllerEaster::setupLayoutDelegate() {
+    layoutDelegate = std::make_shared<LevelLayoutDelegateStackHorizontalMultipath>();
+    setupCameraBuffer();
+}
+
+void GameModeControllerEaster::setupCameraBuffer() {
+    if (auto* layout = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
+        layout->obstacleCameraBuffer = cameraObstacleBuffer;
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->inRangeBuffer = cameraObstacleBuffer;
+}
+
+void GameModeControllerEaster::setupCompositionDelegate() {
+    auto gaps = std::make_shared<LevelCompositionDelegateCustomGaps>();
+    gaps->setPercentageChanceToSpawn(chanceToSpawnGaps);
+    gaps->setSchedule(&endlessGapsSchedule);
+    compositionDelegate = gaps;
+}
+
+void GameModeControllerEaster::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    firstLevel = AppModel::ActiveDisplayLevel == 0;
+    viewTutorial();
+}
+
+void GameModeControllerEaster::viewTutorial() {
+    if (!modeTutorialPrefab)
+        return;
+    if (!forceTutorial && endlessPlay())
+        return;
+    engine::Ref<AlertDialog> dialog;
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, dialog);
+}
+
+void GameModeControllerEaster::warmupPrefabs() {
+    GameModeController::warmupPrefabs();
+    if (blockBreakPrefab && prefabPool)
+        prefabPool->warmup(blockBreakPrefab.get(), 4);
+}
+
+void GameModeControllerEaster::handleZones(engine::GameObject* root) {
+    for (TriggerModeEvent* zone : root->getComponentsInChildren<TriggerModeEvent>(true)) {
+        zone->setGameDelegate(this);
+        zone->reset();
+    }
+    for (TriggerForcedBounce* zone : root->getComponentsInChildren<TriggerForcedBounce>(true))
+        zone->setGameDelegate(this);
+    for (TriggerBoostPower* zone : root->getComponentsInChildren<TriggerBoostPower>(true)) {
+        zone->setGameDelegate(this);
+        zone->resetBoost();
+    }
+    for (LevelItemPlatformerBlock* block : root->getComponentsInChildren<LevelItemPlatformerBlock>(true)) {
+        block->setupDelegate(this);
+        block->reset();
+    }
+}
+
+void GameModeControllerEaster::setupStartItem(engine::GameObject* obstacleParent) {
+    TriggerModeEvent::setAllDelegates(this);
+    TriggerForcedBounce::setAllDelegates(this);
+    TriggerBoostPower::setAllDelegates(this);
+    LevelItemPlatformerBlock::setAllDelegates(this);
+    startItem = nullptr;
+    endItem = nullptr;
+    startItemEaster = nullptr;
+    endItemHorizontal = nullptr;
+    if (!obstacleParent)
+        return;
+    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
+        startItem = start;
+        startColor = start->endlessForceSwitch;
+        startItemEaster = dynamic_cast<LevelItemStartLeftPivot*>(start);
+    }
+    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+}
+
+void GameModeControllerEaster::updateModeTitles() {
+    GameModeController::updateModeTitles();
+    if (endlessPlay())
+        return;
+    if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
+        modeTitleStart->hide(false);
+    if (!showTitleEnd || !endItemHorizontal || !levelTitlePrefab)
+        return;
+    if (!modeTitleEnd) {
+        engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
+        modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
+    }
+    if (!modeTitleEnd)
+        return;
+    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
+    modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
+}
+
+void GameModeControllerEaster::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (!camera)
+        return;
+    camera->enableBoundary(false);
+    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
+    camera->setCustomWidth(cameraFieldWidth);
+    camera->platformerOffsets = {cameraOffsets.x, cameraOffsets.y, 0.0f};
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Platformer);
+    camera->setMoveDirection({cameraDir.x, cameraDir.y, 0.0f});
+    camera->setSmoothTimeOnJumpAxisRange(smoothTimeOnJumpAxisRange.x, smoothTimeOnJumpAxisRange.y);
+    camera->setBoundingBoxRange(boundingBoxMinMax.x, boundingBoxMinMax.y);
+    camera->setCameraMoveAxisRange(cameraMinMaxMoveAxisPos.x, cameraMinMaxMoveAxisPos.y);
+    camera->setCameraJumpAxisRange(cameraMinMaxJumpAxisPos.x, cameraMinMaxJumpAxisPos.y);
+}
+
+// ---- run ----
+
+void GameModeControllerEaster::reset() {
+    GameModeController::reset();
+    if (startItem)
+        startItem->gameObject()->setActive(true);
+    cameraMinMaxJumpAxisPos = cameraMinMaxJumpAxisPosBase;
+    if (gameCamera)
+        gameCamera->setCameraJumpAxisRange(cameraMinMaxJumpAxisPos.x, cameraMinMaxJumpAxisPos.y);
+    ignoreKillTriggers = false;
+    gravityReverse = false;
+    currNumJumps = 0;
+    firstSpawn = true;
+    killBlocks.clear();
+    LevelItemPlatformerBlock::setAllDelegates(this);
+    LevelItemPlatformerBlock::respawnAll();
+}
+
+void GameModeControllerEaster::trackBall(bool firstBall) {
+    if (!activeBall)
+        activeBall = spawnNewBall();
+    else
+        activeBall->Activate();
+    stopAutoTap();
+    if (!activeBall)
+        return;
+    if (firstBall) {
+        lastCollectedItem = nullptr;
+        lastSafePos = activeBall->getPosition();
+        lastSafeColor = getStartColorNoLookAhead();
+        activeBall->setColor(lastSafeColor);
+        activeBall->teleport(getBallStartPosition());
+    }
+    activeBall->setResting();
+    activeBall->enableModeTrail(false);
+}
+
+void GameModeControllerEaster::beginGame() {
+    trackBall(true);
+    if (gameCamera && activeBall) {
+        const Vec3 start = getBallStartPosition();
+        gameCamera->snapToPosition({start.x + cameraOffsets.x, start.y + cameraOffsets.y, start.z});
+        gameCamera->trackObject(activeBall->gameObject());
+    }
+    assignCamera(gameCamera.get());
+    gameActive = true;
+    gameStarted = true;
+    if (activeBall)
+        activeBall->startSimulation();
+}
+
+void GameModeControllerEaster::endlessLevelReset() {
+    GameModeController::endlessLevelReset();
+    if (startItem)
+        startItem->updateColors();
+}
+
+bool GameModeControllerEaster::tapStart(engine::Vec2 screenPos) {
+    if (!activeBall)
+        return false;
+    if (activeBall->state == ColorBall::BallState::Resting) {
+        activeBall->setWalkingGravityFlip(gravityReverse, false);
+        activeBall->startWalking(true, this);
+        lastGroundedCheck = true;
+        // The tap after a continue only sets the ball walking again.
+        if (!firstSpawn)
+            return false;
+        firstSpawn = false;
+    }
+    return jump(screenPos);
+}
+
+bool GameModeControllerEaster::jump(engine::Vec2 screenPos) {
+    if (!activeBall)
+        return false;
+    if (currNumJumps < maxNumberOfJumps) {
+        ++currNumJumps;
+        activeBall->setWalkingAirJump(true);
+    } else {
+        // Also takes away the jump the ball would have now.
+        activeBall->setWalkingAirJump(false);
+    }
+    // A refused tap stays buffered in the ball for a few physics steps, for a landing just after.
+    if (!GameModeController::tapStart(screenPos))
+        return false;
+    if (audioModel)
+        playSound(audioModel->tapBall.get());
+    return true;
+}
+
+void GameModeControllerEaster::ballDidJump(ColorBall*) {
+    currNumJumps = 1;
+}
+
+void GameModeControllerEaster::ManagedUpdate() {
+    ColorBall* ball = activeBall.get();
+    if (!ball || ball->state != ColorBall::BallState::Walking)
+        return;
+    if (!ball->getWalkingOnGround()) {
+        lastGroundedCheck = false;
+        return;
+    }
+    if (lastGroundedCheck)
+        return;
+    currNumJumps = 0;
+    lastGroundedCheck = true;
+    lastPlatformHeight = ball->getPosition().y;
+    // The floor is set explicitly, so one that comes out at exactly 0 still holds.
+    if (gameCamera)
+        gameCamera->setCameraJumpAxisFloor(lastPlatformHeight - maxNaturalFallHeight,
+                                           cameraMinMaxJumpAxisPos.y);
+}
+
+void GameModeControllerEaster::playSound(engine::AudioSource* sound) {
+    if (audioModel && sound)
+        audioModel->Play(sound);
+}
+
+engine::Routine GameModeControllerEaster::autoTapRepeat(engine::Ref<ColorBall> ball) {
+    autoTapActive = true;
+    while (autoTapActive && ball) {
+        if (ball->getPosition().y <= 0.0f) {
+            ball->addForce();
+            co_await engine::wait(0.1);
+        } else {
+            co_await engine::wait(0.65);
+            if (autoTapActive && ball && ball->getPosition().y <= 2.0f)
+                ball->addForce();
+        }
+    }
+}
+
+// ---- zones ----
+
+void GameModeControllerEaster::ballEnteredBoost(IColorBall* ball, engine::GameObject*) {
+    if (auto* b = dynamic_cast<ColorBall*>(ball))
+        b->disableWalkSpeed();
+}
+
+void GameModeControllerEaster::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballEnteredModeTrigger(ball, trigger);
+    const std::string name = lowered(trigger->eventName);
+    if (name == "easter-speed-boost") {
+        addSpeedBoost(static_cast<float>(trigger->eventValue));
+    } else if (name == "easter-air-jump") {
+        toggleAirJump(true);
+    } else if (name == "easter-gravity-flip") {
+        if (activeBall) {
+            const Vec3 from = activeBall->getPosition();
+            const Vec3 to = trigger->transform()->position();
+            const Vec3 d = to - from;
+            const float dist = d.magnitude();
+            activeBall->teleportAndContinue(dist <= FlipPull ? to : from + d * (FlipPull / dist));
+        }
+        applyGravityFlip();
+    } else if (name == "easter-disable-gravity") {
+        disableGravity(trigger->eventVector.x);
+    }
+}
+
+void GameModeControllerEaster::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballExitedModeTrigger(ball, trigger);
+    if (lowered(trigger->eventName) == "easter-air-jump")
+        toggleAirJump(false);
+}
+
+void GameModeControllerEaster::toggleAirJump(bool on) {
+    if (activeBall)
+        activeBall->setWalkingAirJump(on);
+}
+
+void GameModeControllerEaster::addSpeedBoost(float speed) {
+    if (activeBall)
+        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+}
+
+void GameModeControllerEaster::applyGravityFlip() {
+    gravityReverse = !gravityReverse;
+    if (activeBall)
+        activeBall->setWalkingGravityFlip(gravityReverse, false);
+}
+
+void GameModeControllerEaster::disableGravity(float time) {
+    if (activeBall)
+        activeBall->disableGravity(time);
+}
+
+// ---- blocks ----
+
+void GameModeControllerEaster::ballHitBlock(IColorBall*, LevelItemPlatformerBlock* block,
+                                            const engine::Collision2D& collision) {
+    if (!block || collision.contactCount() < 1)
+        return;
+    // Only a strike on the block's underside counts (rounded half to even, as the physics reports it).
+    if (std::nearbyint(collision.getContact(0).normal.y) != 1.0f)
+        return;
+    if (!block->addHit(false, 1)) {
+        if (audioModel)
+            playSound(audioModel->blockCrack.get());
+    } else if (std::find(killBlocks.begin(), killBlocks.end(),
+                         engine::Ref<LevelItemPlatformerBlock>(block)) == killBlocks.end() &&
+               LevelItemPlatformerBlock::isActiveBlock(block)) {
+        if (audioModel)
+            playSound(audioModel->ballBounceBlock.get());
+        killBlocks.emplace_back(block);
+    }
+    if (block->collectOnHit)
+        startRoutine(collectOnDelay(block->collectOnHit, block->collectDelay));
+}
+
+engine::Routine GameModeControllerEaster::collectOnDelay(engine::Ref<Collectible> item, float delay) {
+    if (delay > 0.0f)
+        co_await engine::wait(delay);
+    if (Collectible* c = item.get())
+        c->autoCollect();
+}
+
+void GameModeControllerEaster::ManagedLateUpdate() {
+    for (auto& ref : killBlocks)
+        if (LevelItemPlatformerBlock* block = ref.get();
+            block && LevelItemPlatformerBlock::isActiveBlock(block))
+            blockBroke(block);
+    killBlocks.clear();
+}
+
+void GameModeControllerEaster::blockBroke(LevelItemPlatformerBlock* block) {
+    if (audioModel)
+        playSound(audioModel->blockBreak.get());
+    block->forceKill();
+    if (!blockBreakPrefab || !prefabPool)
+        return;
+    engine::GameObject* fx = prefabPool->getInstance(blockBreakPrefab.get());
+    if (!fx)
+        return;
+    fx->transform()->setPosition(block->getBlockPosition());
+    if (!recolorBlockBreak)
+        return;
+    const engine::Color c = ColorModel::getColor(block->getColorType());
+    for (auto* p : fx->getComponentsInChildren<engine::ParticleSystem>(true))
+        p->main.startColor = c;
+}
+
+// ---- collectibles ----
+
+void GameModeControllerEaster::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
+    if (!item)
+        return;
+    LevelItem* parent = item->itemParent.get();
+    if (item->type == Collectible::Type::Prismhop) {
+        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
+        if (activeBall)
+            lastSafeColor = activeBall->colorType;
+    } else if (item->type == Collectible::Type::Star &&
+               item->collectMode != Collectible::CollectMode::Paddle) {
+        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
+    }
+}
+
+void GameModeControllerEaster::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    itemSpawningStandard(game, item);
+}
+
+// ---- continues ----
+
+bool GameModeControllerEaster::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
+    if (!game)
+        return false;
+    if (endlessPlay())
+        return GameModeController::shouldContinue(game, fromObstacle);
+    LevelItem* from = lastCollectedItem.get();
+    if (!from)
+        from = fromObstacle;
+    const float progress =
+        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
+    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+}
+
+void GameModeControllerEaster::continueGame(LevelItem* hitObstacle) {
+    LevelItem::resetAllOnContinue();
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+
+    auto* item = dynamic_cast<LevelItemEaster*>(hitObstacle);
+    if (!item && hitObstacle)
+        if (engine::Transform* parent = hitObstacle->transform()->parent())
+            item = parent->gameObject()->getComponent<LevelItemEaster>();
+    Vec3 point;
+    if (item) {
+        if (item->spawnPoint)
+            point = item->spawnPoint->transform()->position();
+        if (item->canSpawnStandardGravity && item->canSpawnReverseGravity)
+            gravityReverse = RandomModel::Range(2) == 1;
+        else
+            gravityReverse = !item->canSpawnStandardGravity;
+        if (item->transform()->localScale().y < 0.0f)
+            gravityReverse = !gravityReverse;
+    }
+    // No item, or one without a spawn point.
+    if (point.sqrMagnitude() < 1e-10f)
+        point = getSafeLocation(hitObstacle);
+
+    activeBall->setColor(lastSafeColor);
+    activeBall->teleport(point);
+    if (gameCamera) {
+        gameCamera->trackObject(activeBall->gameObject());
+        gameCamera->snapToPosition(point);
+    }
+    activeBall->setResting();
+    activeBall->enableModeTrail(false);
+    activeBall->setWalkingDirection(true);
+    currNumJumps = 0;
+}
+
+// ---- endless ----
+
+LevelItem* GameModeControllerEaster::findPreviousItem(LevelItem* item) {
+    if (!LevelLayoutModel::Instance)
+        return nullptr;
+    LevelItem* prev = item;
+    while ((prev = LevelLayoutModel::Instance->getPrevItem(prev)) != nullptr)
+        if (dynamic_cast<LevelItemLeftPivot*>(prev) || dynamic_cast<LevelItemStartLeftPivot*>(prev))
+            return prev;
+    return nullptr;
+}
+
+void GameModeControllerEaster::endlessItemSpawned(LevelItem* newItem) {
+    GameModeController::endlessItemSpawned(newItem);
+    if (!newItem)
+        return;
+    handleZones(newItem->gameObject());
+    auto* item = dynamic_cast<LevelItemEaster*>(newItem);
+    if (!item)
+        return;
+    auto* previous = dynamic_cast<LevelItemEaster*>(findPreviousItem(newItem));
+    if (!previous || item->exitHeight >= previous->exitHeight)
+        return;
+    Vec3 scale = previous->transform()->localScale();
+    if (previous->bottomExit)
+        scale.y = -scale.y;
+    item->transform()->setLocalScale(scale);
+}
