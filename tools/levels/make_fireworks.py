@@ -26,6 +26,7 @@ DRAG_INPUT = 1
 TAP, THRUST, DRAG = 0, 1, 2
 BACKGROUND = "#0E0B26"
 ACCENT = "#FFC857"
+TUTORIAL_HEADERS = ["TAP LEFT OR RIGHT", "HOLD TO RISE", "DRAG TO STEER"]
 SPARK_COLORS = ["#FF5E7E", "#FFC857", "#5EC8FF", "#B98CFF", "#FFFFFF"]
 
 
@@ -310,7 +311,9 @@ def mode_template(catalog):
                                   "prefab": {"template": "items/drops/bonus-star-5"}}],
                 "fxPrefabs": [{"template": "fireworks/backdrop"}],
                 "audioModel": {"ref": "sounds"},
+                # The classic tutorial, its header naming the level's control.
                 "modeTutorialPrefab": {"template": "classic/tutorial"},
+                "tutorialHeaders": TUTORIAL_HEADERS,
                 "jumpFXDefault": {"template": "fireworks/jump-fx"},
             },
             {

@@ -5,6 +5,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/FollowTrackedObject.h"
@@ -46,6 +47,16 @@ void GameModeControllerFireworks::activate(IGameControllerDelegate* delegate, Pr
 
 void GameModeControllerFireworks::viewTutorial() {
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
+    updateTutorialHeader();
+}
+
+void GameModeControllerFireworks::updateTutorialHeader() {
+    const auto index = static_cast<size_t>(controlMode);
+    if (!tutorialParent || index >= tutorialHeaders.size())
+        return;
+    if (engine::Transform* header = tutorialParent->transform()->find("Panel/Header"))
+        if (auto* text = header->gameObject()->getComponent<engine::Text>())
+            text->setText(tutorialHeaders[index]);
 }
 
 void GameModeControllerFireworks::warmupPrefabs() {
@@ -89,6 +100,7 @@ void GameModeControllerFireworks::reset() {
         startItemFireworks->gameObject()->setActive(true);
         controlMode = startItemFireworks->controlMode;
     }
+    updateTutorialHeader();
     ignoreKillTriggers = false;
     setBallJumpParams();
 }
@@ -238,7 +250,7 @@ void GameModeControllerFireworks::autoTapBall() {
     ignoreKillTriggers = true;
 }
 
-engine::Routine GameModeControllerFireworks::autoTapRepeat(engine::Ref<ColorBall> ball) {
+engine::Routine GameModeControllerFireworks::autoTapRepeat(engine::Ref<ColorBall>) {
     autoTapActive = true;
     bool right = true;
     while (autoTapActive && activeBall) {

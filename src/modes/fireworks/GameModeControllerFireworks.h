@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "levels/LevelItemStartModes.h"
@@ -42,6 +45,8 @@ public:
     // The switchers this close to the respawn point are cleared after a continue.
     float continueClearRadius = 1.0f;
     float autoKickInterval = 0.25f;
+    // The tutorial's header for each control, in control order.
+    std::vector<std::string> tutorialHeaders;
 
     template <class F> static void fields(F& f) {
         GameModeController::fields(f);
@@ -58,6 +63,7 @@ public:
         f("holdThrustBoost", &GameModeControllerFireworks::holdThrustBoost);
         f("holdThrustSpeedMinMax", &GameModeControllerFireworks::holdThrustSpeedMinMax);
         f("holdThrustGravityUpDown", &GameModeControllerFireworks::holdThrustGravityUpDown);
+        f("tutorialHeaders", &GameModeControllerFireworks::tutorialHeaders);
     }
 
     // ---- mode controller slots ----
@@ -101,4 +107,6 @@ public:
 private:
     void spawnJumpFX();
     void hideTutorial();
+    // The tutorial says what the level's control asks for.
+    void updateTutorialHeader();
 };

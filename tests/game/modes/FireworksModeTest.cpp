@@ -9,6 +9,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
 #include "framework/AlertDialog.h"
 #include "levels/Collectible.h"
 #include "levels/LevelLayoutDelegateOcean.h"
@@ -144,6 +145,9 @@ TEST_F(FireworksTest, TapKicksTowardTheTouchedSideOfTheBallAndATouchOnItKicksRig
     loadFireworks();
     ASSERT_TRUE(fireworks->modeTutorial);
     EXPECT_TRUE(fireworks->modeTutorial->isShown());
+    engine::Transform* header = fireworks->tutorialParent->transform()->find("Panel/Header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->gameObject()->getComponent<engine::Text>()->text, "TAP LEFT OR RIGHT");
     struct Case {
         float dx;
         bool right;
