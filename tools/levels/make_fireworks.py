@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fireworks mode's content: its start (which picks the level's control: Tap, Thrust or
 Drag), end, best-score line and star, the night-sky backdrop and the kick's spark effect, its items
-(a library obstacle each, with room around it, some holding a star), its obstacle catalogue, its mode
+(ocean stretches, a library obstacle each with room around it, some holding a star), its obstacle catalogue, its mode
 template, and one level file for every level of its tiers (38 easy, 42 medium, 42 hard).
 
 Deterministic like the classic script, whose helpers it uses. Run from the repository root:
@@ -159,7 +159,7 @@ def item(name, with_star):
     return {
         "name": name,
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItem", "size": extent(name), "cullingBuffer": 2}],
+        "components": [{"type": "LevelItemOcean", "size": extent(name), "cullingBuffer": 2}],
         "children": children,
     }
 
@@ -185,7 +185,7 @@ def catalogue():
         entry = {"size": extent(name), "endlessAvailable": True, "endlessStartEnd": [ITEMS[name][3], -1],
                  "endlessMediumHard": [10, 25], "endlessForceSwitch": 0}
         obstacles.append({"name": variant, "prefab": {"template": f"fireworks/{variant}", "overrides": {
-            "": {"name": variant, "LevelItem": entry}}}})
+            "": {"name": variant, "LevelItemOcean": entry}}}})
     write("templates/catalogs/fireworks.json", {"name": "Fireworks Catalog", "components": [{
         "type": "ObstacleCatalog",
         "title": "Fireworks",

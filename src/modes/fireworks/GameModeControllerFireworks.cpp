@@ -11,6 +11,7 @@
 #include "framework/FollowTrackedObject.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemGravity.h"
+#include "levels/LevelItemOcean.h"
 #include "levels/LevelLayoutDelegateOcean.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
@@ -323,6 +324,10 @@ void GameModeControllerFireworks::clearNearestSwitcher(LevelItem* fromItem) {
     GameModeController::clearNearestSwitcher(SwitcherClearing::Overlap, continueClearRadius);
     if (!activeBall)
         return;
-    if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem))
-        g->disableSwitcherNear(activeBall->getPosition(), activeBall->getSize() + 0.5f);
+    const Vec3 pos = activeBall->getPosition();
+    const float dist = activeBall->getSize() + 0.5f;
+    if (auto* ocean = dynamic_cast<LevelItemOcean*>(fromItem))
+        ocean->disableSwitcherNear(pos, dist);
+    else if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem))
+        g->disableSwitcherNear(pos, dist);
 }
