@@ -8,7 +8,6 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_fireworks.py
 """
-import copy
 import json
 import math
 import os
@@ -17,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_gravity import library_part, sprite  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 42), ("hard", 42)]
 FIREWORKS_MODE, FIREWORKS_ENDLESS = 29, 30
@@ -28,23 +28,6 @@ BACKGROUND = "#0E0B26"
 ACCENT = "#FFC857"
 TUTORIAL_HEADERS = ["TAP LEFT OR RIGHT", "HOLD TO RISE", "DRAG TO STEER"]
 SPARK_COLORS = ["#FF5E7E", "#FFC857", "#5EC8FF", "#B98CFF", "#FFFFFF"]
-
-
-def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look", rotation=0):
-    return {
-        "name": name,
-        "transform": {"position": list(position), "scale": [scale, scale, 1], "rotation": [0, 0, rotation]},
-        "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
-    }
-
-
-def library_part(name):
-    """The moving part of a library obstacle, without its level item."""
-    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
-        doc = json.load(f)
-    part = copy.deepcopy(doc["children"][0])
-    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
-    return part
 
 
 def star(position, name="star"):

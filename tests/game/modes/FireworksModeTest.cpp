@@ -19,6 +19,7 @@
 #include "levels/ObstacleCatalog.h"
 #include "modes/fireworks/GameModeControllerFireworks.h"
 #include "play/ColorBall.h"
+#include "play/GameSessionPrismhop.h"
 #include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
@@ -246,6 +247,13 @@ TEST_F(FireworksTest, AContinueComesBackAtTheLastSafePointWithoutTheSwitchersAro
     EXPECT_FALSE(near->isAvailable()) << "within a unit of the respawn point";
     EXPECT_FALSE(near->autoSpawn);
     EXPECT_TRUE(far->isAvailable());
+    // A level continue needs no pick-up, only the score.
+    fireworks->lastCollectedItem = nullptr;
+    GameSessionPrismhop& session = GameSessionPrismhop::ensureActive();
+    session.score = fireworks->levelContinueMinScore;
+    EXPECT_TRUE(fireworks->shouldContinue(&session, nullptr));
+    session.score = fireworks->levelContinueMinScore - 1.0f;
+    EXPECT_FALSE(fireworks->shouldContinue(&session, nullptr));
     // A star marked safe moves the continue point to itself.
     Collectible* s = star();
     s->isSafe = true;
