@@ -204,7 +204,7 @@ TEST_F(FireworksTest, ThrustRisesByFourASecondToTenWhileHeldAndSinksAtTwiceGravi
 }
 
 TEST_F(FireworksTest, DragRisesAtTheStartsPaceAndSteersTowardTheFinger) {
-    for (const auto [difficulty, speed] : {std::pair{0, 2.0f}, {1, 3.0f}, {2, 4.0f}, {3, 2.0f}, {-1, 2.0f}})
+    for (const auto& [difficulty, speed] : {std::pair{0, 2.0f}, {1, 3.0f}, {2, 4.0f}, {3, 2.0f}, {-1, 2.0f}})
         EXPECT_FLOAT_EQ(Fireworks{}.dragSlideSpeedFor(difficulty), speed) << difficulty;
     loadFireworks(2);
     ASSERT_EQ(fireworks->controlMode, Control::Drag);
