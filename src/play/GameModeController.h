@@ -322,8 +322,9 @@ protected:
     void enableItemSwitchers();
     // The item after the start item loses its switcher, so the ball starts with its start colour.
     void hideFirstSwitcher();
-    // After a continue, so the ball does not reappear inside a switcher and change colour at once.
-    void clearNearestSwitcher(SwitcherClearing form);
+    // After a continue, so the ball does not reappear inside a switcher and change colour at once. The
+    // overlap form looks within `radius` of the ball (its own size for 0 or less).
+    void clearNearestSwitcher(SwitcherClearing form, float radius = 0.0f);
     // A star plays starSound through sounds and is no continue point; a switcher is the continue point
     // only when its item is safe, and the ball's colour after the switch is the one a continue gives.
     void itemCollectedSafeSwitchers(Collectible* item, AudioModel* sounds, engine::AudioSource* starSound);
