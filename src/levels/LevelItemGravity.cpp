@@ -1,11 +1,9 @@
 #include "levels/LevelItemGravity.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/render/Camera.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
-#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemGravity);
 
@@ -39,17 +37,7 @@ void LevelItemGravity::getEndlessBounds(engine::Vec2& boundMin, engine::Vec2& bo
 }
 
 void LevelItemGravity::checkVisibleBounds(engine::Camera* camera, engine::Vec2, float tolerance) {
-    if (!camera)
-        return;
-    const Vec3 c = camera->transform()->position(), p = getPosition();
-    const float dx = c.x - p.x, dy = c.y - p.y;
-    PrismhopCamera* rig = PrismhopCamera::instance.get();
-    const float radius = rig ? rig->getVisibleRadius() : 0.0f;
-    const float reach = radius + size + tolerance;
-    if (dx * dx + dy * dy <= reach * reach)
-        setInRange();
-    else
-        setOutOfRange();
+    PivotGeometry::checkCameraDistance(*this, camera, tolerance);
 }
 
 void LevelItemGravity::disableSwitcherNear(Vec3 pos, float dist) {

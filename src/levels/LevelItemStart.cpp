@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Camera.h"
 #include "levels/Collectible.h"
 #include "obstacles/ColorObstacle.h"
 #include "stage/PrismhopCamera.h"
@@ -42,6 +43,20 @@ void PivotGeometry::leftBounds(const LevelItem& item, Vec2& boundMin, Vec2& boun
     const Vec3 s = item.getPosition(), e = leftEnd(item);
     boundMin = {s.x, s.y};
     boundMax = {e.x, e.y};
+}
+
+void PivotGeometry::checkCameraDistance(LevelItem& item, engine::Camera* camera, float tolerance) {
+    if (!camera)
+        return;
+    const Vec3 c = camera->transform()->position(), p = item.getPosition();
+    const float dx = c.x - p.x, dy = c.y - p.y;
+    PrismhopCamera* rig = PrismhopCamera::instance.get();
+    const float radius = rig ? rig->getVisibleRadius() : 0.0f;
+    const float reach = radius + item.size + tolerance;
+    if (dx * dx + dy * dy <= reach * reach)
+        item.setInRange();
+    else
+        item.setOutOfRange();
 }
 
 std::vector<ColorModel::Preset> PivotGeometry::switcherColors(ColorModel::Preset forced) {

@@ -17,6 +17,9 @@ engine::Vec3 leftEnd(const LevelItem& item);
 void bottomBounds(const LevelItem& item, engine::Vec2& boundMin, engine::Vec2& boundMax);
 // From its start to its end, as they are.
 void leftBounds(const LevelItem& item, engine::Vec2& boundMin, engine::Vec2& boundMax);
+// In range while the camera stands within its visible radius + the item's size + tolerance of the
+// item's position, for items of courses that wind in every direction.
+void checkCameraDistance(LevelItem& item, engine::Camera* camera, float tolerance);
 // The switcher's colours from the item's forced colour.
 std::vector<ColorModel::Preset> switcherColors(ColorModel::Preset forced);
 } // namespace PivotGeometry
