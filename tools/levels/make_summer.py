@@ -2,7 +2,7 @@
 """Writes the summer mode's content: its start and end, its stretches of underwater course (a library
 obstacle each, with stars and a switcher, and the zones that make the mode: currents that push the
 ball while it is inside, gravity zones that turn gravity and set a drift, camera zones that turn the
-camera onto a leaning stretch), the backdrop that turns with gravity, the kick effect, the tutorial,
+camera onto a leaning stretch), the tunnel of endless play, the backdrop that turns with gravity, the kick effect, the tutorial,
 its obstacle catalogue, its sound set, its mode template, and one level file for every level of its
 tiers (38 easy, 50 medium, 34 hard).
 
@@ -23,6 +23,7 @@ TIERS = [("easy", 38), ("medium", 50), ("hard", 34)]
 SUMMER_MODE, SUMMER_ENDLESS = 21, 22
 STAR_KIND = 1
 FLOATING = 5
+KILL = 5
 BACKGROUND = "#0B4F77"
 ACCENT = "#7FF2E0"
 SAND = "#F2D59B"
@@ -218,6 +219,11 @@ LEAD, TAIL = 1.0, 1.4
 #   float: a zone turning gravity up (the ball rises by itself, a kick holds it back), one after turning it back;
 #   turn: a camera zone and a gravity zone before the part, turning camera and gravity onto the stretch.
 KINDS = ["plain", "current-l", "current-r", "drift-l", "drift-r", "float", "turn"]
+# Where endless play may bring a kind: the currents run in the caves right after a tunnel, the drifts
+# and the upturned gravity only well out in open water; the rest anywhere.
+KIND_FLAGS = {"current-l": {"requiresWalls": True}, "current-r": {"requiresWalls": True},
+              "drift-l": {"requiresOpenOcean": True}, "drift-r": {"requiresOpenOcean": True},
+              "float": {"requiresOpenOcean": True}}
 CURRENT_SPEED = 1.6
 DRIFT_SPEED = 0.9
 FLOAT_SCALE = 0.45
@@ -254,7 +260,7 @@ def summer_item(part, kind, with_star, with_switch):
     return {
         "name": f"{kind}-{part}",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemGravity", "size": size, "cullingBuffer": 2}],
+        "components": [dict({"type": "LevelItemOcean", "size": size, "cullingBuffer": 2}, **KIND_FLAGS.get(kind, {}))],
         "children": children,
     }
 
@@ -277,6 +283,42 @@ def items():
         write(f"templates/summer/{variant}.json", summer_item(part, kind, with_star, with_switch))
 
 
+# ---- the endless tunnel ----
+
+TUNNEL_SIZE = 9.0
+
+
+def tunnel():
+    """A cave the course passes through in endless play: rock walls closing in to a narrow throat and
+    opening again, with a star in the throat. The rock kills whatever colour the ball has."""
+    rocks = []
+    steps = 12
+    for i in range(steps + 1):
+        y = 0.5 + i * (TUNNEL_SIZE - 1.0) / steps
+        f = 1.0 - abs(i - steps / 2) / (steps / 2)
+        half_gap = round(2.7 - 1.3 * f, 3)
+        for side in (-1, 1):
+            x = side * (half_gap + 0.6)
+            rocks.append({
+                "name": f"rock {i}{'l' if side < 0 else 'r'}",
+                "layer": OBSTACLE_LAYER,
+                "transform": {"position": [round(x, 3), round(y, 3), 0], "rotation": [0, 0, 45]},
+                "components": [
+                    {"type": "SpriteRenderer", "sprite": {"asset": "sprites/rounded-square.shape.json"},
+                     "color": "#2E6B7A" if i % 2 else "#285F6D", "sortingOrder": 2},
+                    {"type": "BoxCollider2D", "size": [0.9, 0.9], "isTrigger": True},
+                    {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False},
+                ],
+                "children": [sprite("sprites/circle.shape.json", "#7FF2E030", 3, 0.25, (0.2, 0.2, 0), "glint")],
+            })
+    write("templates/summer/tunnel.json", {
+        "name": "tunnel",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemOcean", "size": TUNNEL_SIZE, "cullingBuffer": 2}],
+        "children": rocks + [star((0, TUNNEL_SIZE / 2, 0))],
+    })
+
+
 # ---- the catalogue ----
 
 # Endless play goes straight up: no leaning stretches there.
@@ -293,7 +335,7 @@ def catalogue():
                 "endlessStartEnd": [max(PARTS[part][3], ENDLESS_KIND_STEP.get(kind, 0)), -1],
                 "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
         obstacles.append({"name": variant, "prefab": {"template": f"summer/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemGravity": item}}}})
+            "": {"name": variant, "LevelItemOcean": item}}}})
     write("templates/catalogs/summer.json", {"name": "Summer Catalog", "components": [{
         "type": "ObstacleCatalog",
         "title": "Summer",
@@ -429,6 +471,10 @@ def mode_template(catalog):
                 "audioModel": {"ref": "sounds"},
                 "modeTutorialPrefab": {"template": "summer/tutorial"},
                 "jumpFXDefault": {"template": "summer/kick-fx"},
+                "endlessTunnelPrefab": {"template": "summer/tunnel"},
+                "endlessTunnelDistance": [40, 60],
+                "endlessTunnelSafeRange": [3, 30, 33],
+                "endlessStartSafeRange": [3, 30, 33],
             },
             {
                 "type": "ModeLevelCatalog",
@@ -445,6 +491,7 @@ def mode_template(catalog):
 if __name__ == "__main__":
     specials()
     items()
+    tunnel()
     catalogue()
     write_sounds()
     mode_template(levels())

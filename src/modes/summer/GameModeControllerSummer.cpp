@@ -17,7 +17,9 @@
 #include "items/TriggerSwitchCurrent.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
+#include "levels/LevelCompositionDelegateOcean.h"
 #include "levels/LevelItemGravity.h"
+#include "levels/LevelItemOcean.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateOcean.h"
 #include "levels/LevelLayoutModel.h"
@@ -65,6 +67,13 @@ void GameModeControllerSummer::onDisable() {
 void GameModeControllerSummer::setupLayoutDelegate() {
     instance = this;
     layoutDelegate = std::make_shared<LevelLayoutDelegateOcean>();
+}
+
+void GameModeControllerSummer::setupCompositionDelegate() {
+    auto composer = std::make_shared<LevelCompositionDelegateOcean>();
+    composer->setEndlessTunnelPrefab(endlessTunnelPrefab.get(), endlessTunnelDistance, endlessTunnelSafeRange,
+                                     endlessStartSafeRange);
+    compositionDelegate = composer;
 }
 
 void GameModeControllerSummer::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
@@ -342,15 +351,21 @@ LevelItem* GameModeControllerSummer::findNextItem(LevelItem* fromItem) {
         return nullptr;
     LevelItem* item = fromItem;
     while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemGravity*>(item) || item->isEnd())
+        if (dynamic_cast<LevelItemOcean*>(item) || dynamic_cast<LevelItemGravity*>(item) || item->isEnd())
             return item;
     return nullptr;
 }
 
 void GameModeControllerSummer::clearNearestSwitcher(LevelItem* fromItem) {
     GameModeController::clearNearestSwitcher(SwitcherClearing::Overlap);
-    if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem); g && activeBall)
-        g->disableSwitcherNear(activeBall->getPosition(), activeBall->getSize() + 0.5f);
+    if (!activeBall)
+        return;
+    const Vec3 pos = activeBall->getPosition();
+    const float dist = activeBall->getSize() + 0.5f;
+    if (auto* ocean = dynamic_cast<LevelItemOcean*>(fromItem))
+        ocean->disableSwitcherNear(pos, dist);
+    else if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem))
+        g->disableSwitcherNear(pos, dist);
 }
 
 // ---- collectibles ----

@@ -55,6 +55,12 @@ public:
     float ballHorizSideFriction = 1.0f;
     engine::Vec3 ballHorizJumpUpSideDecay{8.0f, 11.0f, 0.1667f};
     engine::Vec2 ballGravityHoriz{3.0f, 1.0f};
+    // Endless play: a tunnel each time the course has climbed a drawn distance in this range, and the
+    // bands past a tunnel (and past the start) where walled and open-water stretches may come.
+    engine::Ref<engine::GameObject> endlessTunnelPrefab;
+    engine::Vec2 endlessTunnelDistance{40.0f, 60.0f};
+    engine::Vec3 endlessTunnelSafeRange{3.0f, 30.0f, 33.0f};
+    engine::Vec3 endlessStartSafeRange{3.0f, 30.0f, 33.0f};
     // The camera keeps close behind the ball: a kick sideways on a leaning stretch must not leave the
     // view, whose sides kill.
     float cameraMoveThreshold = 0.5f;
@@ -76,6 +82,10 @@ public:
         f("ballHorizSideFriction", &GameModeControllerSummer::ballHorizSideFriction);
         f("ballHorizJumpUpSideDecay", &GameModeControllerSummer::ballHorizJumpUpSideDecay);
         f("ballGravityHoriz", &GameModeControllerSummer::ballGravityHoriz);
+        f("endlessTunnelPrefab", &GameModeControllerSummer::endlessTunnelPrefab);
+        f("endlessTunnelDistance", &GameModeControllerSummer::endlessTunnelDistance);
+        f("endlessTunnelSafeRange", &GameModeControllerSummer::endlessTunnelSafeRange);
+        f("endlessStartSafeRange", &GameModeControllerSummer::endlessStartSafeRange);
         f("cameraMoveThreshold", &GameModeControllerSummer::cameraMoveThreshold);
         f("cameraMoveSmoothTime", &GameModeControllerSummer::cameraMoveSmoothTime);
     }
@@ -92,6 +102,7 @@ public:
     void assignCamera(PrismhopCamera* camera) override;
     void spawnFXPrefabs() override;
     void setupLayoutDelegate() override;
+    void setupCompositionDelegate() override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
     void warmupPrefabs() override;
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;

@@ -13,7 +13,7 @@
 #include "items/TriggerCameraTracking.h"
 #include "items/TriggerSwitchCurrent.h"
 #include "items/TriggerSwitchGravity.h"
-#include "levels/LevelItemGravity.h"
+#include "levels/LevelItemOcean.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
@@ -72,7 +72,7 @@ TEST_F(SummerLevelsTest, EveryShippedLevelResolvesAndEveryLeaningStretchIsTurned
                     EXPECT_EQ(lean, 0.0f) << "upright for the finish";
                     continue;
                 }
-                ASSERT_NE(prefab->getComponent<LevelItemGravity>(), nullptr) << *entry.name;
+                ASSERT_NE(prefab->getComponent<LevelItemOcean>(), nullptr) << *entry.name;
                 const std::string kind = entry.name->substr(0, entry.name->find('-'));
                 kinds.insert(kind);
                 const bool turns = !prefab->getComponentsInChildren<TriggerCameraTracking>(true).empty();
@@ -284,19 +284,44 @@ TEST_F(SummerTest, AfterTheFinishTheBallKicksRightThenLeftEveryQuarterSecondAndS
     EXPECT_TRUE(summer->shouldKillTriggerDeath(ball(), nullptr));
 }
 
-TEST_F(SummerTest, EndlessKeepsItsCourseBoundedAsTheCameraClimbs) {
+TEST_F(SummerTest, EndlessBringsTunnelsAndCurrentsOnlyInTheCavesAfterThemAndKeepsItsCourseBounded) {
     loadSummer(0, Mode::SummerEndless);
     PrismhopCamera* cam = PrismhopCamera::instance.get();
     const Vec3 was = cam->transform()->position();
     size_t most = 0;
     LevelLayoutModel* model = LevelLayoutModel::Instance.get();
+    LevelItem* newest = nullptr;
+    float lastTunnel = 0.0f, lastGap = 0.0f;
+    int tunnels = 0, walled = 0;
     for (int i = 0; i < 400; ++i) {
         cam->transform()->setPosition({was.x, was.y + i * 1.5f, was.z});
+        const float before = model->layout->getCurrentPos().y;
         model->spawnNewEndlessObstacles();
         model->cleanupEndlessObstacles(false);
         most = std::max(most, model->activeItems.size());
+        LevelItem* item = model->activeItems.back();
+        if (item == newest)
+            continue;
+        newest = item;
+        auto* ocean = item->getComponent<LevelItemOcean>();
+        ASSERT_NE(ocean, nullptr) << item->gameObject()->name();
+        if (item->gameObject()->name().find("tunnel") != std::string::npos) {
+            EXPECT_GE(before - lastTunnel, 40.0f);
+            if (tunnels > 0)
+                lastGap = std::max(lastGap, before - lastTunnel);
+            lastTunnel = before;
+            ++tunnels;
+        } else if (ocean->requiresWalls) {
+            const float d = before - lastTunnel;
+            EXPECT_GT(d, 3.0f);
+            EXPECT_LE(d, 30.0f);
+            ++walled;
+        }
     }
     EXPECT_GT(model->layout->getCurrentPos().y, 500.0f) << "the course grew with the camera";
+    EXPECT_GE(tunnels, 6);
+    EXPECT_LE(lastGap, 60.0f + 12.0f) << "a tunnel once the climb passes the drawn 40 to 60";
+    EXPECT_GT(walled, 0);
     EXPECT_LT(most, 20u) << "items behind the camera go";
 }
 
