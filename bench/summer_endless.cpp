@@ -46,6 +46,9 @@ void BM_SummerEndlessTenMinutes(benchmark::State& state) {
             Application::shutdown();
             return;
         }
+        // The invincible ball still dies on what kills every colour (the tunnel's rock, the view's
+        // sides), which no blind kicker avoids for ten minutes; here those let it pass, as after a finish.
+        summer->ignoreKillTriggers = true;
         // Kicks at the screen's middle, so a ball right of it goes left and the other way. Under gravity
         // down: a kick each time the ball sinks below where it was last kicked, or has sunk for half a
         // second (an invincible ball may sit on the view's floor, where a player's would die). Under
