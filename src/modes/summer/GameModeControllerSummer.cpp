@@ -169,10 +169,9 @@ void GameModeControllerSummer::resetGravity() {
 }
 
 void GameModeControllerSummer::setDefaultCurrent() {
-    if (startItemSummer) {
-        slideDir = startItemSummer->slideDirection;
-        slideSpeed = startItemSummer->slideSpeed;
-    }
+    // Without a summer start the default is still water: a current left on would push for ever.
+    slideDir = startItemSummer ? startItemSummer->slideDirection : Vec2{1.0f, 0.0f};
+    slideSpeed = startItemSummer ? startItemSummer->slideSpeed : 0.0f;
     activeFlow = nullptr;
     if (activeBall)
         activeBall->setFloatingCurrent(slideDir, slideSpeed);

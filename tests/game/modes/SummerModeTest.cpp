@@ -126,7 +126,10 @@ protected:
 };
 
 TEST_F(SummerTest, ATouchAtOrRightOfTheBallKicksRightAndOneLeftOfItKicksLeft) {
+    SettingsModel::unmarkCheckpoint(Mode::Summer);
     loadSummer();
+    ASSERT_TRUE(summer->tutorialParent);
+    EXPECT_TRUE(summer->tutorialParent->activeInHierarchy());
     EXPECT_EQ(ball()->tapState, ColorBall::BallState::Floating);
     EXPECT_FLOAT_EQ(ball()->tapForce, 8.0f);
     EXPECT_FLOAT_EQ(ball()->sideVelBoost, 11.0f);
@@ -135,7 +138,8 @@ TEST_F(SummerTest, ATouchAtOrRightOfTheBallKicksRightAndOneLeftOfItKicksLeft) {
     EXPECT_EQ(ball()->state, ColorBall::BallState::Floating);
     EXPECT_GT(ball()->sideVel, 0.0f) << "exactly at the ball kicks right";
     EXPECT_NEAR(ball()->baseVel.y, 8.0f, 1e-4f);
-    frames(10);
+    frames(30);
+    EXPECT_FALSE(summer->tutorialParent->activeInHierarchy()) << "the first kick puts the tutorial away";
     ASSERT_TRUE(summer->tapStart(Vec2{screenX() - 1.0f, 400.0f}));
     EXPECT_LT(ball()->sideVel, 0.0f);
     // Split at the screen's middle: right of it kicks right, wherever the ball is.
@@ -216,6 +220,12 @@ TEST_F(SummerTest, ACurrentPushesWhileTheBallIsInsideAndOnlyTheActiveZoneThatAsk
     summer->ballExitedCurrentFlow(ball(), keeps);
     EXPECT_EQ(ball()->slideDir, Vec2(-1.0f, 0.0f));
     EXPECT_FLOAT_EQ(ball()->slideSpeed, 1.0f);
+    // A level without a summer start: leaving the zone stills the water rather than keeping its push.
+    summer->startItemSummer = nullptr;
+    summer->ballEnteredCurrentFlow(ball(), first);
+    summer->ballExitedCurrentFlow(ball(), first);
+    EXPECT_FLOAT_EQ(ball()->slideSpeed, 0.0f);
+    EXPECT_EQ(summer->activeFlow.get(), nullptr);
 }
 
 TEST_F(SummerTest, ACameraZoneTurnsTheTrackingRayAndASidewaysOneTakesTheHorizontalKickSet) {
