@@ -471,6 +471,10 @@ def mode_template(catalog):
                 "audioModel": {"ref": "sounds"},
                 "modeTutorialPrefab": {"template": "summer/tutorial"},
                 "jumpFXDefault": {"template": "summer/kick-fx"},
+                # A kick carries the ball about one unit aside: the view is under six units wide and
+                # its sides kill, so the larger built-in side kick reaches an edge in three kicks.
+                "ballDefaultJumpUpSideDecay": [8, 6, 0.1667],
+                "ballHorizJumpUpSideDecay": [8, 6, 0.1667],
                 "endlessTunnelPrefab": {"template": "summer/tunnel"},
                 "endlessTunnelDistance": [40, 60],
                 "endlessTunnelSafeRange": [3, 30, 33],

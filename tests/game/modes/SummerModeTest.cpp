@@ -132,7 +132,7 @@ TEST_F(SummerTest, ATouchAtOrRightOfTheBallKicksRightAndOneLeftOfItKicksLeft) {
     EXPECT_TRUE(summer->tutorialParent->activeInHierarchy());
     EXPECT_EQ(ball()->tapState, ColorBall::BallState::Floating);
     EXPECT_FLOAT_EQ(ball()->tapForce, 8.0f);
-    EXPECT_FLOAT_EQ(ball()->sideVelBoost, 11.0f);
+    EXPECT_FLOAT_EQ(ball()->sideVelBoost, 6.0f);
     const float x = screenX();
     ASSERT_TRUE(summer->tapStart(Vec2{x, 400.0f}));
     EXPECT_EQ(ball()->state, ColorBall::BallState::Floating);
@@ -250,7 +250,7 @@ TEST_F(SummerTest, ACameraZoneTurnsTheTrackingRayAndASidewaysOneTakesTheHorizont
     summer->ballEnteredCameraTracking(ball(), leaning);
     EXPECT_NEAR(ray.direction.x, -0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(ball()->tapForce, 8.0f);
-    EXPECT_FLOAT_EQ(ball()->sideVelBoost, 11.0f);
+    EXPECT_FLOAT_EQ(ball()->sideVelBoost, 6.0f);
 }
 
 TEST_F(SummerTest, AContinueRestsTheBallUnderTheCurrentGravityWithTheRayFromTheLastGravityZone) {
@@ -337,9 +337,11 @@ TEST_F(SummerTest, EndlessBringsTunnelsAndCurrentsOnlyInTheCavesAfterThemAndKeep
 
 class SummerScriptTest : public scriptedrun::ScriptedRunTest<SummerTest> {};
 
+// Every kick is at the screen's middle, so it sends the ball back toward the middle: only the timing
+// is searched.
 TEST_F(SummerScriptTest, TheKeptKicksFinishTheFirstLevel) {
     loadSummer();
-    finishWithKeptSteps("modes/SUMMER-finish.steps", {12, 20, 30}, [this] { return ballY(); });
+    finishWithKeptTaps("modes/SUMMER-finish.taps");
 }
 
 TEST_F(SummerScriptTest, KickingRightBlindlyDiesOnTheCourse) {
