@@ -27,8 +27,6 @@
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
-#include "playerdata/GameModeModel.h"
-#include "playerdata/ProgressModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerSummer);
@@ -37,10 +35,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
 
 Vec3 planar(Vec2 v) {
     return {v.x, v.y, 0.0f};
@@ -385,18 +379,7 @@ void GameModeControllerSummer::itemCollected(Collectible* item, ColorBall*, engi
 // ---- continues ----
 
 bool GameModeControllerSummer::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    const float score = game->score;
-    if (endlessPlay()) {
-        const float best = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
-        return score >= endlessContinueMinScore && score >= best * endlessContinueScoreTarget * 0.01f;
-    }
-    // Nothing need have been collected: the course is the measure.
-    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+    return shouldContinueByProgress(game, fromObstacle);
 }
 
 void GameModeControllerSummer::continueGame(LevelItem* hitObstacle) {
