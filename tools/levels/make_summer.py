@@ -391,14 +391,14 @@ TIER_SWITCH = {"easy": 0.35, "medium": 0.45, "hard": 0.55}
 TIER_STAR = {"easy": 0.8, "medium": 0.6, "hard": 0.45}
 TIER_LEAN = {"medium": 20, "hard": 30}
 
-# The first level: straight up, a current to the right over a ring, and a switcher before the finish.
+# The first level: straight up through bars and a ring, a current to the right over a bar, and a
+# switcher before the finish.
 FIRST_LEVEL = [
     {"name": "start"},
+    {"name": "plain-bar-star", "difficulty": 0},
     {"name": "plain-ring-star", "difficulty": 0},
-    {"name": "plain-bar-star", "difficulty": 0},
-    {"name": "current-r-ring-star", "difficulty": 0},
-    {"name": "plain-square-star-switch", "difficulty": 0},
-    {"name": "plain-bar-star", "difficulty": 0},
+    {"name": "current-r-bar-star", "difficulty": 0},
+    {"name": "plain-bar-star-switch", "difficulty": 0},
     {"name": "end"},
 ]
 
