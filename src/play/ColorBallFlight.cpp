@@ -115,10 +115,17 @@ void ColorBall::addSlideSided(float sideScale, Vec2) {
 }
 
 void ColorBall::addInlineBoost() {
+    const Vec2 up = -customGravityDir;
+    // A floating ball's own speed is its base velocity; the side push and the current come on top.
+    if (state == BallState::Floating) {
+        const float against = Vec2::dot(baseVel, up);
+        if (against < tapForceSmall)
+            baseVel += up * (tapForceSmall - against);
+        return;
+    }
     if (state != BallState::BallisticCustomGrav)
         return;
     Vec2 v = mRB->velocity();
-    const Vec2 up = -customGravityDir;
     const float against = Vec2::dot(v, up);
     if (against < tapForceSmall)
         mRB->setVelocity(v + up * (tapForceSmall - against));

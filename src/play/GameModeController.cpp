@@ -487,6 +487,17 @@ bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fr
     return score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
 }
 
+bool GameModeController::shouldContinueByProgress(GameSessionPrismhop* game, LevelItem* fromObstacle) {
+    if (!game)
+        return false;
+    if (endlessPlay())
+        return GameModeController::shouldContinue(game, fromObstacle);
+    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
+    const float progress =
+        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
+    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+}
+
 void GameModeController::continueGame(LevelItem* hitObstacle) {
     continueAt(getSafeLocation(hitObstacle));
 }

@@ -332,6 +332,9 @@ protected:
     void continueFromLastSafeSwitcher();
     // The base continue at a given point: the ball back in play with its safe colour, the camera on it.
     void continueAt(engine::Vec3 point);
+    // The continue rule of the modes whose course is the measure: as the base rule, but a level run
+    // needs nothing collected, its progress taken at the last collected item or else at fromObstacle.
+    bool shouldContinueByProgress(GameSessionPrismhop* game, LevelItem* fromObstacle);
 
     // The switcher overlap query writes here; at most this many hits are seen.
     std::array<engine::Ref<engine::Collider2D>, 8> hitCastResults;

@@ -21,7 +21,6 @@
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
-#include "playerdata/ProgressModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerGravity);
@@ -327,18 +326,7 @@ void GameModeControllerGravity::endlessItemDespawned(LevelItem* item) {
 // ---- continues ----
 
 bool GameModeControllerGravity::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    const float score = game->score;
-    if (endlessPlay()) {
-        const float best = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
-        return score >= endlessContinueMinScore && score >= best * endlessContinueScoreTarget * 0.01f;
-    }
-    // Nothing need have been collected: the zones are the continue points.
-    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+    return shouldContinueByProgress(game, fromObstacle);
 }
 
 void GameModeControllerGravity::continueGame(LevelItem* hitObstacle) {
