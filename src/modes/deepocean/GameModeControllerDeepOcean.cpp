@@ -293,17 +293,6 @@ void GameModeControllerDeepOcean::continueGame(LevelItem* hitObstacle) {
     showSubmarine(true);
 }
 
-LevelItem* GameModeControllerDeepOcean::findNextItem(LevelItem* fromItem) {
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = fromItem;
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemOcean*>(item) || dynamic_cast<LevelItemGravity*>(item) || item->isEnd())
-            return item;
-    return nullptr;
-}
-
 engine::AudioSource* GameModeControllerDeepOcean::getModeMusic() {
     return audioModel ? audioModel->modeMusic.get() : nullptr;
 }

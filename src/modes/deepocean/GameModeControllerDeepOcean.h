@@ -125,8 +125,6 @@ public:
     // The propeller speed at a vertical speed of the ball.
     float propellerSpeedFor(float verticalSpeed) const;
     void playBubbles();
-    // The next stretch after fromItem that hands out switchers, or the end.
-    LevelItem* findNextItem(LevelItem* fromItem);
 
     // Whether the template gave the overlay (with a sprite) and the bubbles; false logs once which is
     // missing.
