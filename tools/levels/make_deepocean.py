@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from make_gravity import library_part, sprite, star, switcher  # noqa: E402
+from make_gravity import library_part, sprite, star, switcher, variants  # noqa: E402
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 DEEP_MODE, DEEP_ENDLESS = 61, 62
@@ -58,16 +58,7 @@ def ocean_item(name, with_star, with_switch):
     }
 
 
-def variants():
-    out = {}
-    for name in ITEMS:
-        for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
-                                               ("-switch", False, True), ("-star-switch", True, True)]:
-            out[name + suffix] = (name, with_star, with_switch)
-    return out
-
-
-VARIANTS = variants()
+VARIANTS = variants(ITEMS)
 
 
 def specials():
