@@ -164,9 +164,10 @@ def gravity_item(name, with_star, with_switch):
     }
 
 
-def variants():
+def variants(items=ITEMS):
+    """Each item plain, with a star, with a switcher, and with both."""
     out = {}
-    for name in ITEMS:
+    for name in items:
         for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
                                                ("-switch", False, True), ("-star-switch", True, True)]:
             out[name + suffix] = (name, with_star, with_switch)

@@ -150,7 +150,10 @@ struct Retiming {
     std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
     bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
     int maxTaps = 200;
-    std::function<float()> progress = {}; // how far the run has come when not its height (a descent)
+    // What one kept tap does (a held finger, for the modes steered by holding), and how far the run
+    // has come in place of the ball's height (its depth, for the modes that go down).
+    std::function<void()> action = tapOnce;
+    std::function<float()> progress = {};
 };
 
 // The scripted runs of a mode's level over one of the game-run fixtures: the level loaded, a kept
@@ -162,27 +165,25 @@ protected:
             return Status::Lost;
         return this->game->gameDone || this->mode()->gameDone ? Status::Won : Status::Going;
     }
-    void playTaps(const std::vector<int>& taps, int after) {
+    void playTaps(const std::vector<int>& taps, int after, const std::function<void()>& action = tapOnce) {
         scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { this->frames(1); });
+            taps, after, [this] { return status(); }, [this] { this->frames(1); }, action);
     }
 
     // Plays the level that is loaded from the kept taps (found anew when asked) to its finish and the
     // summary that says so.
     void finishWithKeptTaps(const std::string& fixture, int after = 600, const Retiming& retiming = {}) {
         this->frames(30);
-        std::function<float()> height;
-        if (retiming.progress)
-            height = retiming.progress;
-        else if (retiming.byHeight)
+        std::function<float()> height = retiming.progress;
+        if (retiming.byHeight && !height)
             height = [this] { return this->ballY(); };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-            retiming.onlyTheseGaps, tapOnce, retiming.maxTaps))
+            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps))
             << "no taps finish the level";
         const auto taps = readTaps(fixture);
         ASSERT_FALSE(taps.empty()) << fixture;
-        playTaps(taps, after);
+        playTaps(taps, after, retiming.action);
         EXPECT_EQ(this->deaths, 0);
         ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
         this->seconds(2.0f);

@@ -36,7 +36,8 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
                 continue; // the base's settings
             if (field.name == "modeMusic" && name != "sounds/mode-paper" && name != "sounds/mode-freedom" &&
                 name != "sounds/mode-halloween" && name != "sounds/mode-firefly" &&
-                name != "sounds/mode-ski" && name != "sounds/mode-flux" && name != "sounds/mode-lucky")
+                name != "sounds/mode-ski" && name != "sounds/mode-flux" && name != "sounds/mode-lucky" &&
+                name != "sounds/mode-deepocean")
                 continue; // only these modes have a track of their own
             EXPECT_TRUE(value.is_object()) << name << "." << field.name << " has no source";
             ++sources;
@@ -46,7 +47,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
         EXPECT_GT(sources, 0) << name;
         ++sets;
     }
-    EXPECT_EQ(sets, 36);
+    EXPECT_EQ(sets, 37);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }

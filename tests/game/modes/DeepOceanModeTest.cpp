@@ -1,0 +1,277 @@
+#include "game/play/GameRunFixture.h"
+
+#include "game/modes/ScriptedRun.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "framework/AppModelData.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemOcean.h"
+#include "levels/LevelLayoutDelegateOcean.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+#include "modes/deepocean/GameModeControllerDeepOcean.h"
+#include "play/ColorBall.h"
+#include "play/ModeTitleView.h"
+#include "stage/PrismhopCamera.h"
+#include "support/EngineTest.h"
+
+namespace runtest {
+namespace {
+
+using Tier = GameModeModelTypes::LevelDifficulty;
+using DeepOcean = GameModeControllerDeepOcean;
+
+// Every shipped level: its entries resolve, every stretch between start and end is an ocean stretch,
+// and no two levels of a tier are alike.
+class DeepOceanLevelsTest : public testsupport::EngineTest {};
+
+TEST_F(DeepOceanLevelsTest, EveryShippedLevelResolvesToOceanStretchesAndEveryTierDrawsItsOwn) {
+    engine::GameObject* modeTemplate = engine::Templates::get("modes/deepocean-mode");
+    ASSERT_NE(modeTemplate, nullptr);
+    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/deepocean")->getComponent<ObstacleCatalog>()};
+    for (const auto* files : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+        EXPECT_EQ(files->size(), 34u);
+        std::set<std::vector<std::string>> sequences;
+        for (const auto& file : *files) {
+            ASSERT_TRUE(file);
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            ASSERT_GE(entries->size(), 5u);
+            EXPECT_EQ(entries->front().name, "start");
+            EXPECT_EQ(entries->back().name, "end");
+            std::vector<std::string> names;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                names.push_back(entry.name.value_or(""));
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                if (e > 0 && e + 1 < entries->size()) {
+                    EXPECT_NE(prefab->getComponent<LevelItemOcean>(), nullptr) << *entry.name;
+                }
+            }
+            sequences.insert(names);
+        }
+        EXPECT_EQ(sequences.size(), files->size()) << "no two levels of a tier alike";
+    }
+}
+
+class DeepOceanTest : public GameRunTest {
+protected:
+    void loadDeepOcean(Mode which = Mode::DeepOcean) {
+        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
+        AppModel::ActiveMode(which);
+        AppModel::ActiveDifficulty = which == Mode::DeepOcean ? Tier::Easy : Tier::Endless;
+        AppModel::ActiveLevel = 0;
+        AppModel::ActiveDisplayLevel = 0;
+        loadGame();
+        deep = dynamic_cast<DeepOcean*>(mode());
+        ASSERT_NE(deep, nullptr);
+    }
+    void press() {
+        engine::Input::pointerDown(1, {270.0f, 400.0f});
+        frames(2);
+    }
+    void release() {
+        engine::Input::pointerUp(1, {270.0f, 400.0f});
+        frames(2);
+    }
+    float radius() const { return deep->sightRadius(); }
+    DeepOcean* deep = nullptr;
+};
+
+TEST_F(DeepOceanTest, TheBallRestsUntilTheFirstTouchThenHoldingDivesAndLettingGoFloatsUp) {
+    loadDeepOcean();
+    EXPECT_TRUE(LevelLayoutModel::Instance->layout &&
+                dynamic_cast<LevelLayoutDelegateOceanInvert*>(LevelLayoutModel::Instance->layout.get()));
+    const auto& items = LevelLayoutModel::Instance->getAllItems();
+    EXPECT_LT(items.back()->getPosition().y, items.front()->getPosition().y) << "the level goes down";
+    const float startY = ballY();
+    seconds(1.0f);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+    EXPECT_FLOAT_EQ(ballY(), startY);
+    press();
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Thrusting);
+    EXPECT_TRUE(ball()->thrustActive);
+    seconds(0.5f);
+    EXPECT_LT(ball()->getVelocity().y, -3.0f) << "diving";
+    EXPECT_LT(ballY(), startY - 0.5f);
+    release();
+    EXPECT_FALSE(ball()->thrustActive);
+    seconds(1.5f);
+    EXPECT_GT(ball()->getVelocity().y, 0.0f) << "the sea lifts a ball that stops thrusting";
+    EXPECT_EQ(PrismhopCamera::instance->moveDir, engine::Vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_TRUE(PrismhopCamera::instance->killEnabled) << "the edges of the view kill";
+}
+
+// The sight shrinks by 0.1 a frame from 30 to 5 (250 frames); the stars of one frame widen it once;
+// the sea darkens from 0.6 at the surface to black at depth 40.
+TEST_F(DeepOceanTest, TheSightShrinksEveryFrameWidensPerStarFrameAndTheSeaDarkensWithDepth) {
+    loadDeepOcean();
+    ASSERT_TRUE(deep->checkEffects());
+    deep->backgroundOverlay->transform()->setLocalScale({30.0f, 30.0f, 1.0f});
+    for (int i = 0; i < 249; ++i)
+        deep->updateSightRadius();
+    EXPECT_NEAR(radius(), 5.1f, 1e-3f);
+    deep->updateSightRadius();
+    deep->updateSightRadius();
+    EXPECT_NEAR(radius(), 5.0f, 1e-4f) << "never below the smallest radius";
+    for (int star = 0; star < 3; ++star)
+        deep->itemCollected(this->star(), ball(), nullptr);
+    deep->updateSightRadius();
+    EXPECT_NEAR(radius(), 10.0f, 1e-4f) << "three stars in one frame count once";
+    deep->updateSightRadius();
+    EXPECT_NEAR(radius(), 9.9f, 1e-4f);
+    deep->backgroundOverlay->transform()->setLocalScale({28.0f, 28.0f, 1.0f});
+    deep->starPickedUpThisFrame = true;
+    deep->updateSightRadius();
+    EXPECT_NEAR(radius(), 30.0f, 1e-4f) << "never above the largest radius";
+
+    struct Case {
+        float y, alpha;
+    };
+    auto* sprite = deep->backgroundOverlay->getComponentInChildren<engine::SpriteRenderer>(true);
+    for (const Case c :
+         {Case{3.0f, 0.6f}, Case{0.0f, 0.6f}, Case{-25.0f, 0.85f}, Case{-40.0f, 1.0f}, Case{-90.0f, 1.0f}}) {
+        ball()->teleport({0.0f, c.y, 0.0f});
+        deep->updateDarkness();
+        EXPECT_NEAR(deep->caveDarknessPercentage, c.alpha, 1e-4f) << c.y;
+        EXPECT_NEAR(sprite->color.a, c.alpha, 1e-4f) << c.y;
+    }
+}
+
+TEST_F(DeepOceanTest, ThePropellerTurnsFasterTheFasterTheBallDives) {
+    loadDeepOcean();
+    ball()->thrustSpeedMin = -4.0f;
+    struct Case {
+        float vy, speed;
+    };
+    for (const Case c :
+         {Case{-2.0f, 2.75f}, Case{-4.0f, 5.0f}, Case{-9.0f, 5.0f}, Case{0.0f, 0.5f}, Case{1.5f, 0.5f}})
+        EXPECT_FLOAT_EQ(deep->propellerSpeedFor(c.vy), c.speed) << c.vy;
+    ball()->startSimulation();
+    ball()->mRB->setVelocity({0.0f, -2.0f});
+    deep->updatePropeller();
+    EXPECT_FLOAT_EQ(deep->propAnimator->getFloat("PropSpeed"), 2.75f);
+}
+
+// A template without its overlay or bubbles says so once and the mode plays on without them.
+TEST_F(DeepOceanTest, AMissingOverlayOrBubblesEffectIsReportedOnceAndTheRunGoesOn) {
+    std::vector<std::string> warnings;
+    const int token = engine::Log::addListener([&](const engine::LogEntry& e) {
+        if (e.message.find("DeepOcean") != std::string::npos)
+            warnings.push_back(e.message);
+    });
+    engine::GameObject* bare = engine::GameObject::create("bare deep ocean");
+    auto* controller = bare->addComponent<DeepOcean>();
+    EXPECT_FALSE(controller->checkEffects());
+    EXPECT_FALSE(controller->checkEffects());
+    for (int i = 0; i < 5; ++i)
+        controller->ManagedUpdate();
+    EXPECT_EQ(warnings.size(), 2u) << "one line for the overlay, one for the bubbles";
+
+    // An overlay without a sprite is as good as none.
+    warnings.clear();
+    auto* other = engine::GameObject::create("no sprite")->addComponent<DeepOcean>();
+    other->backgroundOverlay = engine::GameObject::create("overlay");
+    other->jumpFXDefault = engine::GameObject::create("bubbles");
+    EXPECT_FALSE(other->checkEffects());
+    EXPECT_EQ(warnings.size(), 1u);
+    engine::Log::removeListener(token);
+
+    loadDeepOcean();
+    deep->backgroundOverlay = nullptr;
+    deep->jumpFXDefault = nullptr;
+    press();
+    frames(20);
+    release();
+    EXPECT_EQ(deaths, 0) << "no crash, and the dive goes on";
+}
+
+TEST_F(DeepOceanTest, AContinueRestsTheBallWhereItWasAndClearsTheSwitchersAroundIt) {
+    videoReady = true;
+    loadDeepOcean();
+    LevelItemOcean* safe = nullptr;
+    for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+        if (auto* o = dynamic_cast<LevelItemOcean*>(item); o && o->isSafe && !safe)
+            safe = o;
+    ASSERT_NE(safe, nullptr) << "the first level has a stretch with a switcher";
+    safe->initReferences();
+    Collectible* switcher = nullptr;
+    for (auto& c : safe->collectibles)
+        if (c->type == Collectible::Type::Prismhop)
+            switcher = c.get();
+    ASSERT_NE(switcher, nullptr);
+    press();
+    game->collectItem(switcher, ball(), nullptr);
+    EXPECT_EQ(deep->lastCollectedItem.get(), safe) << "a switcher of a safe stretch is the continue point";
+    EXPECT_EQ(deep->lastSafeColor, ball()->colorType);
+    switcher->spawnItem(false);
+    switcher->autoSpawn = true;
+    collectThreeStars();
+    obstacleAbove(-1.2f, otherColor());
+    for (int i = 0; i < 120 && deaths == 0; ++i)
+        frames(1);
+    ASSERT_EQ(deaths, 1);
+    EXPECT_FALSE(deep->submarine->activeSelf()) << "the submarine goes with the ball";
+    seconds(1.6f);
+    ASSERT_TRUE(game->gameContinueView->isShowing());
+    game->gameContinueView->continueGame();
+    seconds(0.5f);
+    EXPECT_TRUE(deep->submarine->activeSelf());
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "it waits for the next touch";
+    EXPECT_NEAR(ballY(), switcher->getPosition().y, 1e-3f) << "back at the switcher";
+    EXPECT_TRUE(switcher->consumed) << "the switcher it came back to is gone";
+    EXPECT_FALSE(switcher->autoSpawn);
+}
+
+TEST_F(DeepOceanTest, AfterTheLevelIsWonTheEdgesNoLongerKill) {
+    loadDeepOcean();
+    EXPECT_TRUE(deep->shouldKillTriggerDeath(ball(), nullptr));
+    deep->autoTapBall();
+    EXPECT_FALSE(deep->shouldKillTriggerDeath(ball(), nullptr));
+    EXPECT_FALSE(PrismhopCamera::instance->killEnabled);
+    seconds(1.2f);
+    EXPECT_LT(ball()->getVelocity().y, 0.0f) << "it dives on by itself";
+    deep->reset();
+    EXPECT_TRUE(deep->shouldKillTriggerDeath(ball(), nullptr));
+}
+
+TEST_F(DeepOceanTest, EndlessDivesThroughOceanStretchesUnderASingleTitle) {
+    loadDeepOcean(Mode::DeepOceanEndless);
+    int stretches = 0;
+    for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+        stretches += dynamic_cast<LevelItemOcean*>(item) ? 1 : 0;
+    EXPECT_GE(stretches, 1);
+    EXPECT_FALSE(deep->modeTitleEnd && deep->modeTitleEnd->gameObject()->activeSelf());
+}
+
+// ---- scripted runs ----
+
+class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {};
+
+TEST_F(DeepOceanScriptTest, DivingStraightDownMeetsAPartOfAnotherColour) {
+    loadDeepOcean();
+    frames(30);
+    press();
+    for (int i = 0; i < 60 * 30 && status() == scriptedrun::Status::Going; ++i)
+        frames(1);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_GT(ballY(), deep->endItem->getPosition().y) << "before the sea floor";
+}
+
+} // namespace
+} // namespace runtest
