@@ -456,9 +456,11 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
     EXPECT_TRUE(list()->gameObject()->activeSelf()) << "a locked tile opens nothing";
 }
 
-// The freedom family, Firefly, Tavora, lava and tower are played from their tiles: each opens its level grid.
+// The freedom family, Firefly, Tavora, lava, tower and up-down are played from their tiles: each opens its
+// level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
-    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Tower}) {
+    for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Tower,
+                      Mode::UpDown}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);

@@ -46,7 +46,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
         EXPECT_GT(sources, 0) << name;
         ++sets;
     }
-    EXPECT_EQ(sets, 36);
+    EXPECT_EQ(sets, 37);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
