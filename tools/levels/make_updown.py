@@ -36,7 +36,7 @@ KILL_COLOR = "#F0566A"
 FACE = 1.6  # the surfaces' distance from the middle of the course
 THICK = 0.4
 WALK = 4.0
-CROSS = 1.6
+CROSS = 1.7
 HEIGHT = 2 * FACE
 # The mode title's number stands 3.5 above its anchor and its name 4.4: both over the ceiling.
 TITLE_Y = -1.0
@@ -250,9 +250,10 @@ def gate_piece(color):
 
 
 def p_float(s):
-    """Floor and ceiling both break off: a zone before the gap lets the ball glide across weightless."""
-    return surfaces(8, floor_gaps=[(3.2, 5.4)], ceiling_gaps=[(3.2, 5.4)]), (True, True), None, [
-        zone("float", "updown-disable-gravity", 2.6, 0, [0.4, HEIGHT], vector=(0.75, 0, 0), glow="#B8F2FF30"),
+    """Floor and ceiling both break off: a zone before the gap lets the ball glide across weightless,
+    straight on when it stands on a surface as it enters (a second at WALK reaches past the gap)."""
+    return surfaces(8, floor_gaps=[(3.4, 5.4)], ceiling_gaps=[(3.4, 5.4)]), (True, True), None, [
+        zone("float", "updown-disable-gravity", 2.4, 0, [0.4, HEIGHT], vector=(1.0, 0, 0), glow="#B8F2FF30"),
         star(4.3, LOW, s), star(4.3, HIGH, s + "b")]
 
 
@@ -272,9 +273,9 @@ def p_flip_low(s):
 
 def p_flip_high(s):
     """A zone on the ceiling half drops the ball to the floor; the pit after it needs a flip back up."""
-    return surfaces(9, floor_gaps=[(6.0, 7.6)]), (True, True), None, [
+    return surfaces(10, floor_gaps=[(7.2, 8.6)]), (True, True), None, [
         zone("flip", "updown-gravity-flip", 2.4, FACE / 2, [0.4, FACE], glow="#C99CFF40"),
-        star(6.8, HIGH, s)]
+        star(7.9, HIGH, s)]
 
 
 PIECES = [("open", 0, p_open), ("pit-floor", 0, p_pit_floor), ("pit-ceiling", 0, p_pit_ceiling),
@@ -324,7 +325,7 @@ def library():
                  "color": "#FFFFFF30", "sortingOrder": -1}]}]})
     write("templates/updown/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [4.0, TITLE_Y, 0],
+        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.0, TITLE_Y, 0],
                         "finishLine": {"ref": "finish"}}],
         "children": [backdrop(10)] + surfaces(10) + [
             {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.5, 0),

@@ -111,9 +111,13 @@ TEST_F(UpDownModeTest, TheFirstTapFallsToTheCeilingAndAFlipInTheAirIsRefused) {
     EXPECT_TRUE(ball()->getWalkingOnGround()) << "the refused tap was not kept for the landing";
     EXPECT_GT(ballY(), startY + 1.0f);
 
+    // The course runs to the right: the safe point follows the flips along it, wherever it stood
+    // above or below.
+    mode()->lastSafePos = ball()->getPosition() + engine::Vec3{-1.0f, 10.0f, 0.0f};
     ASSERT_TRUE(mode()->tapStart(engine::Vec2{}));
     EXPECT_FALSE(updown()->gravityReverse);
     EXPECT_FALSE(ball()->walkingGravityFlip);
+    EXPECT_NEAR(mode()->lastSafePos.x, ballX(), 0.1f);
     frames(2);
     EXPECT_FALSE(mode()->tapStart(engine::Vec2{})) << "no flip while crossing back";
     land();
