@@ -147,6 +147,7 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
 // How the search looks for a mode's finishing taps when asked to re-time them.
 struct Retiming {
     bool byHeight = true;       // work up from one new ball height to the next
+    bool alongX = false;        // ... or along a course that runs to the right
     std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
     bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
     int maxTaps = 200;
@@ -177,6 +178,8 @@ protected:
         std::function<float()> height = retiming.progress;
         if (retiming.byHeight && !height)
             height = [this] { return this->ballY(); };
+        else if (retiming.alongX)
+            height = [this] { return this->ball()->getPosition().x; };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
             retiming.onlyTheseGaps, retiming.action, retiming.maxTaps))

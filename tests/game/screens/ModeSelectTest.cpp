@@ -462,7 +462,7 @@ TEST_F(ModeSelectTest, TheTotalCounterSumsTheTiles) {
 // The tiles of the level modes are played from: each opens its level grid.
 TEST_F(ModeSelectTest, TheFreedomFamilyAndFireflyTilesOpenTheirLevelGrids) {
     for (Mode mode : {Mode::Freedom, Mode::Halloween, Mode::Firefly, Mode::Tavora, Mode::Lava, Mode::Tower,
-                      Mode::Dungeon, Mode::Easter}) {
+                      Mode::Dungeon, Mode::Easter, Mode::UpDown}) {
         SCOPED_TRACE(AppModel::ModeEnumName(mode));
         loadSelect();
         GameModeSelectView* view = tile(mode);

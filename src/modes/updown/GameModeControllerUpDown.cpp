@@ -1,0 +1,427 @@
+#include "modes/updown/GameModeControllerUpDown.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "framework/AlertDialog.h"
+#include "framework/AppModel.h"
+#include "framework/PrefabPool.h"
+#include "framework/RandomModel.h"
+#include "items/TriggerBoostPower.h"
+#include "items/TriggerForcedBounce.h"
+#include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemModes.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
+#include "levels/LevelLayoutModel.h"
+#include "play/ColorBall.h"
+#include "play/GameSessionPrismhop.h"
+#include "play/ModeTitleView.h"
+#include "play/SecretLevelStars.h"
+#include "playerdata/GameModeModel.h"
+#include "playerdata/ProgressModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerUpDown);
+
+using engine::Vec3;
+
+namespace {
+
+bool endlessPlay() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// How far a gravity-flip zone pulls the ball onto its line before flipping it.
+constexpr float FlipZonePull = 0.5f;
+constexpr double FinishFlipInterval = 0.5;
+
+} // namespace
+
+// ---- set-up ----
+
+void GameModeControllerUpDown::setupLayoutDelegate() {
+    instance = this;
+    layoutDelegate = std::make_shared<LevelLayoutDelegateStackHorizontal>();
+    setupCameraBuffer();
+}
+
+void GameModeControllerUpDown::setupCameraBuffer() {
+    if (auto* horizontal = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
+        horizontal->obstacleCameraBuffer = obstacleCameraBuffer;
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->inRangeBuffer = obstacleCameraBuffer;
+}
+
+void GameModeControllerUpDown::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    // The first run after the scene loads keeps its stars plain.
+    enableReplacement = false;
+    // A best-score line across a sideways course would stand nowhere near the ball.
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->disableEndlessHighScore();
+    firstLevel = AppModel::ActiveDisplayLevel == 0;
+    viewTutorial();
+}
+
+void GameModeControllerUpDown::viewTutorial() {
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, mTutorialDialog);
+}
+
+void GameModeControllerUpDown::warmupPrefabs() {
+    GameModeController::warmupPrefabs();
+    for (const auto& prefab : prefabsToWarmup)
+        if (prefab && prefabPool)
+            prefabPool->warmup(prefab.get(), 4);
+}
+
+void GameModeControllerUpDown::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (camera)
+        startRoutine(updateCamera());
+}
+
+engine::Routine GameModeControllerUpDown::updateCamera() {
+    PrismhopCamera* camera = gameCamera.get();
+    if (!camera)
+        co_return;
+    // The edges only show effects; the ball dies when it leaves the view.
+    camera->enableBoundary(false);
+    camera->setCustomWidth(cameraFitWidth);
+    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
+    camera->updateBoundaries();
+    camera->rayOffsets = Vec3(cameraOffsets.x, cameraOffsets.y, 0.0f);
+    camera->moveThreshold = cameraMoveThreshold;
+    camera->smoothTime = cameraMoveSmoothTime;
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
+    const Vec3 origin = activeBall ? activeBall->getPosition() : Vec3{};
+    camera->setTrackingRay(origin, Vec3(cameraDir.x, cameraDir.y, 0.0f));
+    co_await engine::nextFrame();
+    if (gameCamera.get() == camera)
+        camera->enableKill();
+}
+
+void GameModeControllerUpDown::setupStartItem(engine::GameObject* obstacleParent) {
+    TriggerModeEvent::setAllDelegates(this);
+    TriggerForcedBounce::setAllDelegates(this);
+    TriggerBoostPower::setAllDelegates(this);
+    startItem = nullptr;
+    endItem = nullptr;
+    startItemUpDown = nullptr;
+    endItemHorizontal = nullptr;
+    if (!obstacleParent)
+        return;
+    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
+        startItem = start;
+        startColor = start->endlessForceSwitch;
+        startItemUpDown = dynamic_cast<LevelItemStartLeftPivot*>(start);
+    }
+    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+}
+
+void GameModeControllerUpDown::updateModeTitles() {
+    if (endlessPlay()) {
+        // The endless title is the level title without a number.
+        engine::Ref<engine::GameObject> endlessTitle = endlessTitlePrefab;
+        endlessTitlePrefab = levelTitlePrefab;
+        GameModeController::updateModeTitles();
+        endlessTitlePrefab = endlessTitle;
+        return;
+    }
+    GameModeController::updateModeTitles();
+    if (!showTitleEnd || !endItemHorizontal || !levelTitlePrefab)
+        return;
+    if (modeTitleEnd)
+        modeTitleEnd->hide(false);
+    engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
+    modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
+    if (!modeTitleEnd)
+        return;
+    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
+    modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
+}
+
+// ---- run ----
+
+void GameModeControllerUpDown::reset() {
+    GameModeController::reset();
+    if (startItem)
+        startItem->gameObject()->setActive(true);
+    starsChecked = 0;
+    gravityReverse = true;
+    ignoreKillTriggers = false;
+}
+
+void GameModeControllerUpDown::beginGame() {
+    GameModeController::beginGame();
+    enableReplacement = true;
+}
+
+void GameModeControllerUpDown::endlessLevelReset() {
+    GameModeController::endlessLevelReset();
+    if (startItem)
+        startItem->colorCorrection();
+}
+
+void GameModeControllerUpDown::trackBall(bool firstBall) {
+    if (!activeBall)
+        activeBall = spawnNewBall();
+    else
+        activeBall->Activate();
+    stopAutoTap();
+    if (!activeBall)
+        return;
+    if (firstBall) {
+        lastCollectedItem = nullptr;
+        lastSafePos = activeBall->getPosition();
+        lastSafeColor = getStartColorNoLookAhead();
+        activeBall->setColor(lastSafeColor);
+        activeBall->teleport(getBallStartPosition());
+    }
+    activeBall->setResting();
+    activeBall->enableModeTrail(false);
+}
+
+void GameModeControllerUpDown::playTap() {
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
+}
+
+bool GameModeControllerUpDown::tapStart(engine::Vec2) {
+    if (!activeBall)
+        return false;
+    if (activeBall->state == ColorBall::BallState::Resting) {
+        // The tutorial says "tap": the first tap has done it.
+        if (mTutorialDialog && mTutorialDialog->isShown())
+            mTutorialDialog->hide(true);
+        activeBall->setWalkingGravityFlip(gravityReverse, false);
+        playTap();
+        activeBall->startWalking(true, this);
+        spawnTapFX(activeBall.get());
+        return true;
+    }
+    // A flip is taken only from a surface; one in the air is not kept for the landing.
+    if (!activeBall->getWalkingOnGround())
+        return false;
+    gravityReverse = !gravityReverse;
+    activeBall->setWalkingGravityFlip(gravityReverse, false);
+    playTap();
+    spawnTapFX(activeBall.get());
+    const Vec3 pos = activeBall->getPosition();
+    if (isNewPositionFurther(lastSafePos, pos))
+        lastSafePos = pos;
+    return true;
+}
+
+engine::Routine GameModeControllerUpDown::autoTapRepeat(engine::Ref<ColorBall> ball) {
+    // Past the finish the ball tumbles between floor and ceiling.
+    autoTapActive = true;
+    ColorBall* b = ball.get();
+    while (autoTapActive && b) {
+        gravityReverse = !gravityReverse;
+        b->setWalkingGravityFlip(gravityReverse, false);
+        spawnTapFX(b);
+        co_await engine::wait(FinishFlipInterval);
+    }
+}
+
+// ---- zones ----
+
+void GameModeControllerUpDown::ballEnteredBoost(IColorBall* ball, engine::GameObject*) {
+    if (auto* b = dynamic_cast<ColorBall*>(ball))
+        b->disableWalkSpeed();
+}
+
+void GameModeControllerUpDown::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballEnteredModeTrigger(ball, trigger);
+    const std::string name = lowered(trigger->eventName);
+    if (name == "updown-speed-boost") {
+        addSpeedBoost(static_cast<float>(trigger->eventValue));
+    } else if (name == "updown-air-jump") {
+        toggleAirJump(true);
+    } else if (name == "updown-gravity-flip") {
+        if (activeBall) {
+            const Vec3 pos = activeBall->getPosition();
+            const Vec3 to = trigger->transform()->position();
+            const Vec3 d = to - pos;
+            const float len = d.magnitude();
+            const Vec3 moved = len <= FlipZonePull ? to : pos + d * (FlipZonePull / len);
+            activeBall->teleportAndContinue({moved.x, moved.y, pos.z});
+        }
+        applyGravityFlip();
+    } else if (name == "updown-disable-gravity") {
+        disableGravity(trigger->eventVector.x);
+    }
+}
+
+void GameModeControllerUpDown::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballExitedModeTrigger(ball, trigger);
+    if (lowered(trigger->eventName) == "updown-air-jump")
+        toggleAirJump(false);
+}
+
+void GameModeControllerUpDown::addSpeedBoost(float speed) {
+    if (activeBall)
+        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+}
+
+void GameModeControllerUpDown::toggleAirJump(bool on) {
+    if (activeBall)
+        activeBall->setWalkingAirJump(on);
+}
+
+void GameModeControllerUpDown::applyGravityFlip() {
+    gravityReverse = !gravityReverse;
+    if (activeBall)
+        activeBall->setWalkingGravityFlip(gravityReverse, false);
+}
+
+void GameModeControllerUpDown::disableGravity(float time) {
+    if (activeBall)
+        activeBall->disableGravity(time);
+}
+
+// ---- collectibles ----
+
+void GameModeControllerUpDown::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
+    if (!item)
+        return;
+    LevelItem* parent = item->itemParent.get();
+    if (item->type == Collectible::Type::Prismhop) {
+        if (parent)
+            lastCollectedItem = parent;
+        else
+            lastCollectedItem = item;
+        if (activeBall)
+            lastSafeColor = activeBall->colorType;
+    } else if (item->type == Collectible::Type::Star) {
+        if (parent)
+            lastCollectedItem = parent;
+        else
+            lastCollectedItem = item;
+    }
+}
+
+bool GameModeControllerUpDown::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
+                                           engine::GameObject*) {
+    if (SecretLevelStars::isSecretStar(item)) {
+        ProgressModel& progress = ProgressModel::Instance();
+        progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
+    }
+    return true;
+}
+
+void GameModeControllerUpDown::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    if (!item || item->type != Collectible::Type::Star)
+        return;
+    if (!endlessPlay() &&
+        SecretLevelStars::spawnLevelStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
+                                         prefabPool.get()))
+        return;
+    itemSpawningStandard(game, item);
+}
+
+// ---- continues ----
+
+bool GameModeControllerUpDown::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
+    if (!game)
+        return false;
+    if (endlessPlay())
+        return GameModeController::shouldContinue(game, fromObstacle);
+    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
+    const float progress =
+        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
+    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+}
+
+GameModeControllerUpDown::Respawn GameModeControllerUpDown::respawnFor(LevelItem* hit) {
+    Respawn r;
+    r.gravityReverse = gravityReverse;
+    if (auto* item = dynamic_cast<LevelItemUpDown*>(hit)) {
+        if (item->spawnPoint)
+            r.point = item->spawnPoint->transform()->position();
+        if (item->canSpawnStandardGravity && item->canSpawnReverseGravity)
+            r.gravityReverse = RandomModel::Bool();
+        else
+            r.gravityReverse = !item->canSpawnStandardGravity;
+        // An item mirrored top to bottom has its floor where the ceiling was.
+        if (item->transform()->localScale().y < 0.0f)
+            r.gravityReverse = !r.gravityReverse;
+    }
+    if (r.point.sqrMagnitude() < 1e-10f)
+        r.point = getSafeLocation(hit);
+    return r;
+}
+
+void GameModeControllerUpDown::continueGame(LevelItem* hitObstacle) {
+    LevelItem::resetAllOnContinue();
+    if (!activeBall)
+        return;
+    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
+        activeBalls.push_back(activeBall);
+    const Respawn r = respawnFor(hitObstacle);
+    gravityReverse = r.gravityReverse;
+    activeBall->setColor(lastSafeColor);
+    activeBall->teleport(r.point);
+    if (gameCamera) {
+        gameCamera->trackObject(activeBall->gameObject());
+        gameCamera->snapToPosition(r.point);
+    }
+    activeBall->setResting();
+    activeBall->enableModeTrail(false);
+    activeBall->setWalkingDirection(true);
+}
+
+// ---- endless ----
+
+LevelItem* GameModeControllerUpDown::findPreviousItem(LevelItem* item) {
+    if (!LevelLayoutModel::Instance)
+        return nullptr;
+    for (LevelItem* prev = LevelLayoutModel::Instance->getPrevItem(item); prev;
+         prev = LevelLayoutModel::Instance->getPrevItem(prev)) {
+        if (dynamic_cast<LevelItemLeftPivot*>(prev) || dynamic_cast<LevelItemStartLeftPivot*>(prev))
+            return prev;
+    }
+    return nullptr;
+}
+
+void GameModeControllerUpDown::endlessItemSpawned(LevelItem* newItem) {
+    if (!newItem)
+        return;
+    for (TriggerModeEvent* zone : newItem->gameObject()->getComponentsInChildren<TriggerModeEvent>(true)) {
+        zone->setGameDelegate(this);
+        zone->reset();
+    }
+    for (TriggerForcedBounce* zone :
+         newItem->gameObject()->getComponentsInChildren<TriggerForcedBounce>(true))
+        zone->setGameDelegate(this);
+    for (TriggerBoostPower* zone : newItem->gameObject()->getComponentsInChildren<TriggerBoostPower>(true)) {
+        zone->setGameDelegate(this);
+        zone->resetBoost();
+    }
+    auto* item = dynamic_cast<LevelItemUpDown*>(newItem);
+    if (!item)
+        return;
+    auto* previous = dynamic_cast<LevelItemUpDown*>(findPreviousItem(newItem));
+    if (!previous || item->obstacleHeight >= previous->obstacleHeight)
+        return;
+    // A lower item goes on at the side the one before it leaves by.
+    Vec3 scale = previous->transform()->localScale();
+    if (previous->bottomExit)
+        scale.y = -scale.y;
+    item->transform()->setLocalScale(scale);
+    item->correctCollectibleScale();
+}

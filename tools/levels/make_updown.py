@@ -1,0 +1,466 @@
+#!/usr/bin/env python3
+"""Writes the up-down mode's content: its start and finish stretches, the course pieces with their
+floors, ceilings, pits, kill blocks, colour gates with their switchers, stars and the speed, gravity-flip
+and float zones; the obstacle catalogue, the mode template, and one level file for every level of its
+tiers (24 easy, 24 medium, 32 hard and one secret level).
+
+The course runs to the right between a floor (top at -FACE) and a ceiling (bottom at +FACE). The ball
+walks at WALK units a second and never jumps: a tap flips gravity, and the ball crosses from one
+surface to the other in about CROSS units of its walk. So every pit, kill block and gate leaves at
+least that much room after the surface the ball has to leave, and each piece starts with a stretch
+where both surfaces are whole: the spawn point stands there, in the middle.
+
+Deterministic like the classic script, whose helpers it uses. Run from the repository root:
+
+    python3 tools/levels/make_updown.py
+"""
+import copy
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+
+TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
+UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
+KILL = 5
+COLORS = [BLUE, GOLD, PINK, PURPLE]
+COLOR_NAMES = {BLUE: "blue", GOLD: "gold", PINK: "pink", PURPLE: "purple"}
+BACKGROUND = "#143833"
+SURFACE = "#7FD6C2"
+SURFACE_EDGE = "#4FA593"
+BACK = "#1B4740"
+KILL_COLOR = "#F0566A"
+FACE = 1.6  # the surfaces' distance from the middle of the course
+THICK = 0.4
+WALK = 4.0
+CROSS = 1.7
+HEIGHT = 2 * FACE
+# The mode title's number stands 3.5 above its anchor and its name 4.4: both over the ceiling.
+TITLE_Y = -1.0
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def at(x, y):
+    return {"position": [r2(x), r2(y), 0]}
+
+
+def sprite(name, shape):
+    write(f"sprites/updown-{name}.shape.json", shape)
+
+
+def sprites():
+    sprite("block", {"kind": "rounded-rectangle", "width": 0.5, "height": 0.5, "cornerRadius": 0.08})
+    sprite("gate", {"kind": "rounded-rectangle", "width": 0.3, "height": HEIGHT, "cornerRadius": 0.15})
+    sprite("band", {"kind": "rounded-rectangle", "width": 0.6, "height": 1.0, "cornerRadius": 0.3})
+    sprite("arrow", {"kind": "triangle", "vertices": [[-0.3, -0.2], [0.3, -0.2], [0, 0.3]]})
+    sprite("unit", {"kind": "rectangle", "width": 1.0, "height": 1.0})
+
+
+def surface(name, x0, x1, top):
+    """A stretch of floor (top False) or ceiling (top True) from x0 to x1, in the item's frame."""
+    w = x1 - x0
+    y = (FACE + THICK / 2) * (1 if top else -1)
+    edge_y = (FACE + 0.04) * (1 if top else -1)
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, y), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-unit.shape.json"}, "color": SURFACE,
+         "sortingOrder": 1},
+        {"type": "BoxCollider2D", "size": [1.0, 1.0]}],
+        "children": [{"name": "edge", "transform": {"position": [0, r2(edge_y - y), 0], "scale": [1, 0.2, 1]},
+                      "components": [{"type": "SpriteRenderer",
+                                      "sprite": {"asset": "sprites/updown-unit.shape.json"},
+                                      "color": SURFACE_EDGE, "sortingOrder": 2}]}],
+        "scale": [r2(w), THICK]}
+
+
+def fix_scale(node):
+    """Surfaces carry their size as the transform's scale (their sprite and collider are one unit)."""
+    s = node.pop("scale", None)
+    if s:
+        node["transform"]["scale"] = [s[0], s[1], 1]
+        # The edge keeps its own height whatever the surface's thickness.
+        for ch in node.get("children", []):
+            ch["transform"]["scale"] = [1, r2(0.08 / s[1]), 1]
+            ch["transform"]["position"][1] = r2(ch["transform"]["position"][1] / s[1])
+    return node
+
+
+def surfaces(width, floor_gaps=(), ceiling_gaps=()):
+    """Floor and ceiling over [0, width], broken by the given (from, to) gaps."""
+    nodes = []
+    for top, gaps in ((False, floor_gaps), (True, ceiling_gaps)):
+        x = 0.0
+        for i, (g0, g1) in enumerate(sorted(gaps) + [(width, width)]):
+            if g0 > x:
+                nodes.append(fix_scale(surface(f"{'ceiling' if top else 'floor'} {i}", x, g0, top)))
+            x = g1
+    return nodes
+
+
+def backdrop(width):
+    return {"name": "back", "transform": {"position": [r2(width / 2), 0, 0.5], "scale": [r2(width), HEIGHT, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-unit.shape.json"},
+                            "color": BACK, "sortingOrder": -3}]}
+
+
+def falls(width):
+    """Out of sight beyond floor and ceiling, across the piece: a ball that leaves through a gap dies."""
+    return [{"name": f"fall {side}", "layer": OBSTACLE_LAYER,
+             "transform": at(width / 2, sign * (FACE + THICK + 1.6)), "components": [
+                 {"type": "BoxCollider2D", "size": [r2(width), 0.6], "isTrigger": True},
+                 {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+            for side, sign in (("low", -1), ("high", 1))]
+
+
+def kill_block(name, x, top, move=None):
+    y = (FACE - 0.25) * (1 if top else -1)
+    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-block.shape.json"}, "color": KILL_COLOR,
+         "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": [0.5, 0.5], "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+    if move:
+        return {"name": f"{name} track", "components": [
+            {"type": "ObstacleAnimMove", "animMin": [-move, 0, 0], "animMax": [move, 0, 0], "animReflected": True,
+             "cycleTimeEasy": [3, 3], "cycleTimeMed": [2.6, 2.6], "cycleTimeHard": [2.2, 2.2]}],
+            "children": [node]}
+    return node
+
+
+def gate(name, x, color):
+    """A bar from floor to ceiling of one colour: only a ball of that colour walks through."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, 0), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-gate.shape.json"}, "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": [0.3, HEIGHT], "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": color}]}
+
+
+def zone(name, event, x, y, size, value=0, vector=(0, 0, 0), glow=None):
+    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
+        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+    if glow:
+        node["children"] = [{"name": "glow", "transform": {"scale": [r2(size[0] / 0.6), r2(size[1]), 1]},
+                             "components": [{"type": "SpriteRenderer",
+                                             "sprite": {"asset": "sprites/updown-band.shape.json"},
+                                             "color": glow, "sortingOrder": -1}]}]
+    return node
+
+
+def load(rel):
+    with open(os.path.join(ASSETS, rel)) as f:
+        return json.load(f)
+
+
+def rename_ids(node, sfx):
+    if isinstance(node, dict):
+        for k, v in list(node.items()):
+            if k in ("id", "ref") and isinstance(v, str):
+                node[k] = f"{v}{sfx}"
+            else:
+                rename_ids(v, sfx)
+    elif isinstance(node, list):
+        for v in node:
+            rename_ids(v, sfx)
+    return node
+
+
+def switcher(color, x, y, sfx):
+    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
+    doc["name"] = f"switch {sfx}"
+    doc["transform"] = at(x, y)
+    # The item's own scale stays 1: a mirrored item sets its collectibles' heights to its own.
+    for ch in doc.get("children", []):
+        if ch.get("name") == "item":
+            ch.setdefault("transform", {})["scale"] = [0.7, 0.7, 1]
+    return doc
+
+
+STAR_COUNT = [1]
+
+
+def star(x, y, sfx):
+    return {"name": "star", "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
+        {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
+        {"type": "Collectible", "collectType": 1, "size": 0, "collectCount": STAR_COUNT[0],
+         "item": {"ref": f"item{sfx}"}}],
+        "children": [{"name": "item", "id": f"item{sfx}", "transform": {"scale": [0.45, 0.45, 1]}, "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
+             "sortingOrder": 4}]}]}
+
+
+LOW, HIGH = -(FACE - 0.3), FACE - 0.3  # a star or switcher in reach of a ball on the floor / ceiling
+
+
+# ---- course pieces: (name, from which endless item on, width, builder(sfx) -> (children, gravities, exit)) --
+# gravities: which gravity a ball resting at the spawn point may start with (standard = floor, reverse =
+# ceiling); exit: the surface the piece is left by ("floor", "ceiling" or None for either).
+
+def p_open(s):
+    return surfaces(6), (True, True), None, [star(3.0, LOW, s)]
+
+
+def p_pit_floor(s):
+    return surfaces(6, floor_gaps=[(2.6, 4.6)]), (False, True), None, [star(3.6, HIGH, s)]
+
+
+def p_pit_ceiling(s):
+    return surfaces(6, ceiling_gaps=[(2.6, 4.6)]), (True, False), None, [star(3.6, LOW, s)]
+
+
+def p_blocks_floor(s):
+    return surfaces(6), (False, True), None, [
+        kill_block("block a", 2.8, False), kill_block("block b", 3.3, False), star(3.05, HIGH, s)]
+
+
+def p_blocks_ceiling(s):
+    return surfaces(6), (True, False), None, [
+        kill_block("block a", 2.8, True), kill_block("block b", 3.3, True), star(3.05, LOW, s)]
+
+
+def p_zigzag(s):
+    """A pit in the floor and, after room for one flip, one in the ceiling."""
+    return surfaces(9, floor_gaps=[(2.6, 4.0)], ceiling_gaps=[(6.4, 7.8)]), (False, True), "floor", [
+        star(3.3, HIGH, s), star(7.1, LOW, s + "b")]
+
+
+def p_glide(s):
+    """A kill block sliding along the floor: the ball passes it on the ceiling or between its turns."""
+    return surfaces(7), (True, True), None, [kill_block("block", 3.6, False, move=1.2), star(3.6, HIGH, s)]
+
+
+def p_glide_both(s):
+    return surfaces(9), (True, True), None, [
+        kill_block("block low", 3.2, False, move=0.9), kill_block("block high", 6.4, True, move=0.9),
+        star(3.2, HIGH, s), star(6.4, LOW, s + "b")]
+
+
+def gate_piece(color):
+    def build(s):
+        # One switcher on each surface, so the ball takes the colour whichever side it walks.
+        return surfaces(7), (True, True), None, [
+            switcher(color, 2.0, LOW, s + "-lo"), switcher(color, 2.0, HIGH, s + "-hi"),
+            gate("gate", 4.4, color), star(5.6, LOW, s)]
+    return build
+
+
+def p_float(s):
+    """Floor and ceiling both break off: a zone before the gap lets the ball glide across weightless,
+    straight on when it stands on a surface as it enters (a second at WALK reaches past the gap)."""
+    return surfaces(8, floor_gaps=[(3.4, 5.4)], ceiling_gaps=[(3.4, 5.4)]), (True, True), None, [
+        zone("float", "updown-disable-gravity", 2.4, 0, [0.4, HEIGHT], vector=(1.0, 0, 0), glow="#B8F2FF30"),
+        star(4.3, LOW, s), star(4.3, HIGH, s + "b")]
+
+
+def p_boost(s):
+    """A speed pad, then a long pit in the floor that the boosted ball crosses on the ceiling."""
+    return surfaces(9, floor_gaps=[(3.4, 7.0)]), (False, True), None, [
+        zone("boost", "updown-speed-boost", 2.0, 0, [0.4, HEIGHT], value=7, glow="#7CFFB230"),
+        star(5.2, HIGH, s)]
+
+
+def p_flip_low(s):
+    """A zone on the floor half flips a ball walking the floor up over the pit that follows."""
+    return surfaces(8, floor_gaps=[(4.2, 6.2)]), (True, True), None, [
+        zone("flip", "updown-gravity-flip", 2.4, -FACE / 2, [0.4, FACE], glow="#C99CFF40"),
+        star(5.2, HIGH, s)]
+
+
+def p_flip_high(s):
+    """A zone on the ceiling half drops the ball to the floor; the pit after it needs a flip back up."""
+    return surfaces(10, floor_gaps=[(7.2, 8.6)]), (True, True), None, [
+        zone("flip", "updown-gravity-flip", 2.4, FACE / 2, [0.4, FACE], glow="#C99CFF40"),
+        star(7.9, HIGH, s)]
+
+
+PIECES = [("open", 0, p_open), ("pit-floor", 0, p_pit_floor), ("pit-ceiling", 0, p_pit_ceiling),
+          ("blocks-floor", 2, p_blocks_floor), ("blocks-ceiling", 2, p_blocks_ceiling),
+          ("zigzag", 6, p_zigzag), ("glide", 8, p_glide), ("float", 10, p_float), ("boost", 12, p_boost),
+          ("flip-low", 14, p_flip_low), ("flip-high", 18, p_flip_high), ("glide-both", 22, p_glide_both)] + \
+    [(f"gate-{COLOR_NAMES[c]}", 4, gate_piece(c)) for c in COLORS]
+SECRET_KINDS = {"pit-floor", "pit-ceiling", "blocks-floor", "blocks-ceiling", "zigzag", "glide", "float",
+                "boost", "flip-low", "flip-high", "glide-both"} | {f"gate-{n}" for n in COLOR_NAMES.values()}
+
+
+def piece(name, start, build, secret=False):
+    sfx = f"-{name}"
+    STAR_COUNT[0] = 2 if secret else 1
+    solids, (standard, reverse), exit_side, content = build(sfx)
+    STAR_COUNT[0] = 1
+    width = max(n["transform"]["position"][0] + n["transform"]["scale"][0] / 2 for n in solids)
+    return {"name": name, "layer": OBSTACLE_LAYER, "components": [
+        {"type": "LevelItemUpDown", "size": r2(width), "obstacleHeight": HEIGHT, "spawnPoint": {"ref": "spawn"},
+         "canSpawnStandardGravity": standard, "canSpawnReverseGravity": reverse,
+         "bottomExit": exit_side == "floor",
+         "endlessAvailable": not secret, "endlessStartEnd": [start, -1],
+         "endlessMediumHard": [start + 8, start + 20], "endlessForceSwitch": 0, "endlessForceStar": False,
+         "endlessCanReverse": False}],
+        "children": [backdrop(width)] + solids + content + falls(width) + [
+            {"name": "spawn", "id": "spawn", "transform": at(0.8, 0)}]}
+
+
+def piece_names():
+    for name, start, build in PIECES:
+        yield name, start, build, False
+        if name in SECRET_KINDS:
+            yield f"{name}-secret", start, build, True
+
+
+def library():
+    sprites()
+    for name, start, build, secret in piece_names():
+        write(f"templates/updown/{name}.json", piece(name, start, build, secret))
+    write("templates/updown/start.json", {
+        "name": "start", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.6, 0, 0],
+                        "levelChannels": 1, "titleOffset": [1.8, TITLE_Y, 0], "endlessForceSwitch": BLUE}],
+        "children": [backdrop(4)] + surfaces(4) + [
+            {"name": "arrow", "transform": {"position": [2.6, 0, 0], "rotation": [0, 0, -90]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-arrow.shape.json"},
+                 "color": "#FFFFFF30", "sortingOrder": -1}]}]})
+    write("templates/updown/end.json", {
+        "name": "end", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.0, TITLE_Y, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [backdrop(10)] + surfaces(10) + [
+            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.5, 0),
+             "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-gate.shape.json"},
+                  "color": "#FFE7A0", "sortingOrder": 2},
+                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
+                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]},
+            # The ball comes to a stop against the far wall while it tumbles.
+            {"name": "wall", "layer": OBSTACLE_LAYER, "transform": {"position": [9.8, 0, 0],
+                                                                     "scale": [0.4, HEIGHT + 0.8, 1]},
+             "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-unit.shape.json"},
+                  "color": SURFACE, "sortingOrder": 1},
+                 {"type": "BoxCollider2D", "size": [1.0, 1.0]}]}]})
+    write("templates/updown/star.json", star(0, 0, ""))
+    write("templates/updown/star-found.json", {
+        "name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
+        "children": [{"name": "item", "transform": {"scale": [0.45, 0.45, 1]}, "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF40",
+             "sortingOrder": 4}]}]})
+
+
+def tutorial():
+    """The classic tap hint, saying what a tap does here, below the course."""
+    doc = load("templates/classic/tutorial.json")
+    doc["name"] = "UpDown Tutorial"
+    panel = doc["children"][0]
+    panel["transform"]["anchoredPosition"] = [0, -560]
+    texts = {"TAP TO JUMP": "TAP TO FLIP", "Pass only through\nyour own colour": "Walk the floor or the ceiling,\n"
+             "through your own colour"}
+
+    def swap(node):
+        for c in node.get("components", []):
+            if c.get("text") in texts:
+                c["text"] = texts[c["text"]]
+        for ch in node.get("children", []):
+            swap(ch)
+    swap(doc)
+    write("templates/updown/tutorial.json", doc)
+
+
+def catalogue():
+    def special(name, folder="updown"):
+        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
+    component = {
+        "type": "ObstacleCatalog",
+        "title": "UpDown",
+        "entryStart": special("start"),
+        "entryEnd": special("end"),
+        "entryHighScore": special("high-score", "classic"),
+        "entryCollectStar": special("star"),
+        "entrySwitch4": special("switch-4", "classic"),
+        "entrySwitch3": special("switch-3", "classic"),
+        "collectibles": [special("star")],
+        "obstacles": [special(n[0]) for n in piece_names()],
+    }
+    write("templates/catalogs/updown.json", {"name": "UpDown Catalog", "components": [component]})
+
+
+# Per tier: the pieces a level draws from, and the pieces of its first and last level.
+TIER_RULES = {
+    "easy": (["open", "pit-floor", "pit-ceiling", "pit-floor", "pit-ceiling", "blocks-floor", "blocks-ceiling",
+              "gate"], 6, 10),
+    "medium": (["pit-floor", "pit-ceiling", "blocks-floor", "blocks-ceiling", "zigzag", "gate", "glide", "float"],
+               9, 13),
+    "hard": (["zigzag", "gate", "glide", "float", "boost", "flip-low", "flip-high", "glide-both", "blocks-floor",
+              "pit-ceiling"], 12, 18),
+    "secret": (["zigzag", "gate", "glide", "float", "boost", "flip-low", "flip-high", "glide-both"], 14, 14),
+}
+
+
+def level(tier, index, count):
+    rng = random.Random(f"updown-{tier}-{index}")
+    kinds, first, last = TIER_RULES[tier]
+    progress = index / max(1, count - 1)
+    pieces = first + int(round(progress * (last - first)))
+    entries = [{"name": "start"}]
+    previous = None
+    for i in range(pieces):
+        # The first piece of the easy tier is an open stretch to learn the flip in.
+        kind = "open" if tier == "easy" and i == 0 else rng.choice(kinds)
+        while kind == previous and kind != "gate":
+            kind = rng.choice(kinds)
+        previous = kind
+        if kind == "gate":
+            kind = f"gate-{COLOR_NAMES[rng.choice(COLORS)]}"
+        entries.append({"name": kind + ("-secret" if tier == "secret" else "")})
+    entries.append({"name": "end"})
+    return entries
+
+
+def mode_template(catalog):
+    write("templates/modes/updown-mode.json", {
+        "name": "UpDown Mode",
+        "components": [
+            {
+                "type": "GameModeControllerUpDown",
+                "supportedModes": [UPDOWN_MODE, UPDOWN_ENDLESS],
+                "inputStyle": 0,
+                "layoutStyle": 0,
+                "useCullingGroupRangeChecks": False,
+                # The ball walks; taps flip its gravity.
+                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10,
+                                                                                    "walkSpeed": WALK}}}},
+                "startColor": BLUE,
+                "setBackgroundColor": True,
+                "backgroundColor": BACKGROUND,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": "catalogs/updown"}],
+                "audioModel": {"ref": "sounds"},
+                "modeTutorialPrefab": {"template": "updown/tutorial"},
+                "cameraFitWidth": 7.0,
+                "cameraOffsets": [1.6, 0],
+                "cameraMoveThreshold": 0.0,
+                "cameraMoveSmoothTime": 0.15,
+                "obstacleCameraBuffer": 4.0,
+                "replaceSecretLevelStars": {"template": "updown/star-found"},
+                "prefabsToWarmup": [{"template": "updown/star-found"}],
+            },
+            {
+                "type": "ModeLevelCatalog",
+                "supportedModes": [UPDOWN_MODE],
+                "easyLevels": catalog["easy"],
+                "medLevels": catalog["medium"],
+                "hardLevels": catalog["hard"],
+                "secretLevels": catalog["secret"],
+            },
+        ],
+        "children": [{"template": "sounds/mode-updown", "id": "sounds"}],
+    })
+
+
+if __name__ == "__main__":
+    library()
+    tutorial()
+    catalogue()
+    mode_template(write_levels("updown", TIERS, level))
