@@ -538,7 +538,7 @@ void GameModeController::hideFirstSwitcher() {
         first->hideSwitcher();
 }
 
-void GameModeController::clearNearestSwitcher(SwitcherClearing form) {
+void GameModeController::clearNearestSwitcher(SwitcherClearing form, float radius) {
     if (form == SwitcherClearing::HideLastCollected) {
         if (!lastCollectedItem)
             return;
@@ -555,7 +555,8 @@ void GameModeController::clearNearestSwitcher(SwitcherClearing form) {
     if (!activeBall)
         return;
     const engine::Vec3 pos = activeBall->getPosition();
-    const int hits = engine::Physics2D::overlapCircle({pos.x, pos.y}, activeBall->getSize(), hitCastResults,
+    const float r = radius >= 0.0f ? radius : activeBall->getSize();
+    const int hits = engine::Physics2D::overlapCircle({pos.x, pos.y}, r, hitCastResults,
                                                       LayerModel::MaskIn(LayerModel::Obstacles));
     for (int i = 0; i < hits && i < static_cast<int>(hitCastResults.size()); ++i) {
         engine::Collider2D* hit = hitCastResults[static_cast<size_t>(i)].get();

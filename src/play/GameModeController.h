@@ -323,7 +323,8 @@ protected:
     // The item after the start item loses its switcher, so the ball starts with its start colour.
     void hideFirstSwitcher();
     // After a continue, so the ball does not reappear inside a switcher and change colour at once.
-    void clearNearestSwitcher(SwitcherClearing form);
+    // Overlap searches the ball's own size, or `radius` when one is given.
+    void clearNearestSwitcher(SwitcherClearing form, float radius = -1.0f);
     // A star plays starSound through sounds and is no continue point; a switcher is the continue point
     // only when its item is safe, and the ball's colour after the switch is the one a continue gives.
     void itemCollectedSafeSwitchers(Collectible* item, AudioModel* sounds, engine::AudioSource* starSound);
