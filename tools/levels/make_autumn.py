@@ -28,13 +28,15 @@ BACKGROUND = "#F2A65A"
 HEDGE = "#5A2A12"
 TILE_WIDTH = 20.0
 
+# The kite cannot wait: it meets each obstacle when its speed says, and picks only the height it
+# crosses at. So every obstacle shows more than one colour down its height at any moment (a single
+# turning bar or square side would leave it no choice). A ring is crossed without a stop, so it turns
+# about half a turn while the kite is inside: its colour on the far side is then the one it came in by.
 # name: (library template, animated part, width of the parts, scale, turn of the parts, offset of the
 # parts from the flight line, seconds per cycle by tier, star inside, endless start, reach of the parts
 # from their centre where trunks close the way around them (0: none), stretch along the parts).
 OBSTACLES = {
-    "ring": ("obstacles/ring-4", "spinner", 3.2, 1.15, 0, (0, 0), (4.5, 3.8, 3.2), True, 0, 1.75, 1),
-    "square": ("obstacles/square", "frame", 2.6, 1.3, 0, (0, 0), (4.5, 3.8, 3.2), True, 2, 2.2, 1),
-    "gate": ("obstacles/color-bar", "cycler", 0.8, 1.0, 90, (0, 0), (2.4, 2.0, 1.6), False, 0, 0, 2.2),
+    "ring": ("obstacles/ring-4", "spinner", 3.2, 1.15, 0, (0, 0), (2.2, 2.0, 1.8), True, 0, 1.75, 1),
     "bars": ("obstacles/horizontal-bars", "track", 1.0, 1.0, 90, (0, 0), (6.0, 5.0, 4.2), False, 4, 0, 1),
     "cross": ("obstacles/cross", "rotor", 3.6, 1.0, 0, (0, 1.55), (4.0, 3.4, 2.8), True, 6, 1.6, 1),
     "low-cross": ("obstacles/cross", "rotor", 3.6, 1.0, 0, (0, -1.55), (4.0, 3.4, 2.8), True, 8, 1.6, 1),
@@ -183,14 +185,14 @@ def specials():
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartLeftPivot", "size": start_size, "ballOffset": [1.2, 0, 0],
-                        "levelChannels": 1, "titleOffset": [2.0, 2.6, 0], "endlessForceSwitch": RANDOM}],
+                        "levelChannels": 1, "titleOffset": [2.0, -1.0, 0], "endlessForceSwitch": RANDOM}],
         "children": edges(start_size),
     })
     end_size = 5.0
     write("templates/autumn/end.json", {
         "name": "end",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEndHorizontal", "size": end_size, "titleOffset": [2.5, 2.6, 0],
+        "components": [{"type": "LevelItemEndHorizontal", "size": end_size, "titleOffset": [2.5, -1.0, 0],
                         "finishLine": {"ref": "finish"}}],
         "children": [{
             "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
@@ -247,26 +249,43 @@ def catalogue(sizes):
     })
 
 
-# The first level a player meets: a slow ring to fly through, then a colour gate.
+# The first level a player meets: a column of bars to pick a height in, then a ring to fly through.
 FIRST_LEVEL = [
     {"name": "start"},
+    {"name": "bars"},
     {"name": "ring-star"},
-    {"name": "gate"},
     {"name": "end"},
 ]
 POOLS = {
-    "easy": ["ring", "ring", "gate", "square", "cross"],
-    "medium": ["ring", "gate", "square", "cross", "low-cross", "bars"],
-    "hard": ["ring", "gate", "square", "cross", "low-cross", "bars", "bars"],
+    "easy": ["ring", "bars", "bars", "cross"],
+    "medium": ["ring", "cross", "low-cross", "bars"],
+    "hard": ["ring", "cross", "low-cross", "bars", "bars"],
 }
 COUNTS = {"easy": (2, 5), "medium": (4, 7), "hard": (6, 9)}
 STAR_CHANCE = {"easy": 0.7, "medium": 0.5, "hard": 0.35}
 
 
+SEEN = {}
+
+
 def level(tier, index, count):
+    """A tier's levels never repeat a sequence: a draw already taken is drawn again."""
+    seen = SEEN.setdefault(tier, set())
     if tier == "easy" and index == 0:
+        seen.add(tuple(e["name"] for e in FIRST_LEVEL))
         return FIRST_LEVEL
-    rng = random.Random(f"autumn-{tier}-{index}")
+    attempt = 0
+    while True:
+        entries = draw_level(tier, index, count, attempt)
+        key = tuple(e["name"] for e in entries)
+        if key not in seen:
+            seen.add(key)
+            return entries
+        attempt += 1
+
+
+def draw_level(tier, index, count, attempt):
+    rng = random.Random(f"autumn-{tier}-{index}-{attempt}" if attempt else f"autumn-{tier}-{index}")
     low, high = COUNTS[tier]
     # The count climbs through the tier, with a little give either way.
     obstacles = low + (high - low) * index // max(count - 1, 1) + rng.randint(0, 1)
