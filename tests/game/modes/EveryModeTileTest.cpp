@@ -133,9 +133,10 @@ TEST_F(EveryModeTileTest, EveryTileOnTheModeListIsPlayableButThoseStillToCome) {
             continue;
         tiles.insert(view->modeID);
         // The debug table's tiles open only while the debug features are allowed.
-        if (GameModeModel::isProduction(view->modeID) && !kExpectedMissing.count(view->modeID))
+        if (GameModeModel::isProduction(view->modeID) && !kExpectedMissing.count(view->modeID)) {
             EXPECT_TRUE(view->isOpenable())
                 << AppModel::ModeEnumName(view->modeID) << "'s tile says COMING SOON";
+        }
     }
     for (Mode m : productionModes())
         EXPECT_TRUE(tiles.count(m)) << AppModel::ModeEnumName(m) << " has no tile on the mode list";
