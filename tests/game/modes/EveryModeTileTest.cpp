@@ -35,11 +35,10 @@ namespace {
 
 using Mode = AppModel::Mode;
 
-// Tiles that still say "COMING SOON": the modes being built elsewhere. Empty it as they land; a tile
+// Tiles that still say "COMING SOON": the modes not built yet. Empty it as they land; a tile
 // that turns playable is played whether or not it is still named here.
 const std::set<Mode> kExpectedMissing = {
-    Mode::Summer, Mode::DeepOcean, Mode::Fireworks, Mode::Dungeon,
-    Mode::UpDown, Mode::Ice,       Mode::Easter,    Mode::Rebound,
+    Mode::Ice,
 };
 
 // The level modes of the production table, in its order. Read from a table of its own: the tests are
