@@ -516,6 +516,21 @@ void GameModeController::continueAt(engine::Vec3 point) {
     }
 }
 
+void GameModeController::trackRestingBall(bool firstBall) {
+    GameModeController::trackBall(false);
+    if (!activeBall)
+        return;
+    if (firstBall) {
+        lastCollectedItem = nullptr;
+        lastSafePos = activeBall->getPosition();
+        lastSafeColor = getStartColorNoLookAhead();
+        activeBall->setColor(lastSafeColor);
+        activeBall->teleport(getBallStartPosition());
+    }
+    activeBall->setResting();
+    activeBall->enableModeTrail(false);
+}
+
 void GameModeController::continueFromLastSafeSwitcher() {
     if (!LevelLayoutModel::Instance) {
         continueAt(lastSafePos);

@@ -201,22 +201,7 @@ void GameModeControllerEaster::reset() {
 }
 
 void GameModeControllerEaster::trackBall(bool firstBall) {
-    if (!activeBall)
-        activeBall = spawnNewBall();
-    else
-        activeBall->Activate();
-    stopAutoTap();
-    if (!activeBall)
-        return;
-    if (firstBall) {
-        lastCollectedItem = nullptr;
-        lastSafePos = activeBall->getPosition();
-        lastSafeColor = getStartColorNoLookAhead();
-        activeBall->setColor(lastSafeColor);
-        activeBall->teleport(getBallStartPosition());
-    }
-    activeBall->setResting();
-    activeBall->enableModeTrail(false);
+    trackRestingBall(firstBall);
 }
 
 void GameModeControllerEaster::beginGame() {
