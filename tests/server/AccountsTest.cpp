@@ -1,3 +1,4 @@
+#include "server/Databases.h"
 #include "server/ServerApi.h"
 #include "support/BackendServerProcess.h"
 
@@ -22,11 +23,13 @@ std::string fileBytes(const std::filesystem::path& path) {
 // The whole life of two accounts against the server program: each reaches only its own cloud
 // document, a session ends with sign-out, and a deleted account leaves neither its document nor its
 // e-mail address behind, in the database or in the log.
-TEST(ServerAccounts, LifeOfTwoAccounts) {
+class ServerAccounts : public servertest::DatabaseTest {};
+
+TEST_P(ServerAccounts, LifeOfTwoAccounts) {
     testsupport::TempFolder folder;
-    const auto database = folder / "backend.sqlite";
-    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database.string(),
-                                             folder / "server.log");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
     httplib::Client client = server.client();
 
     const std::string email = "Ada.Player@example.org";
@@ -92,12 +95,16 @@ TEST(ServerAccounts, LifeOfTwoAccounts) {
     EXPECT_EQ(call(client, "DELETE", "/v1/account", again.body["token"]).status, 204);
 
     ASSERT_EQ(server.terminate(), 0);
-    const std::string stored = fileBytes(database);
-    ASSERT_FALSE(stored.empty());
-    EXPECT_EQ(stored.find("Ada.Player"), std::string::npos) << "the deleted address stays in the database";
-    EXPECT_EQ(stored.find("ada.player"), std::string::npos) << "the deleted address stays in the database";
-    EXPECT_EQ(stored.find("Ada's"), std::string::npos) << "the deleted document stays in the database";
-    EXPECT_NE(stored.find("bob@example.org"), std::string::npos);
+    if (sqlite()) {
+        const std::string stored = fileBytes(database);
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored.find("Ada.Player"), std::string::npos)
+            << "the deleted address stays in the database";
+        EXPECT_EQ(stored.find("ada.player"), std::string::npos)
+            << "the deleted address stays in the database";
+        EXPECT_EQ(stored.find("Ada's"), std::string::npos) << "the deleted document stays in the database";
+        EXPECT_NE(stored.find("bob@example.org"), std::string::npos);
+    }
     const std::string log = server.log();
     EXPECT_NE(log.find("POST /v1/sessions 401"), std::string::npos) << log;
     for (const std::string& secret : {std::string("Ada.Player"), std::string("ada.player"), password, token,
@@ -106,10 +113,11 @@ TEST(ServerAccounts, LifeOfTwoAccounts) {
 }
 
 // Bodies over the limits are refused, and the stored copy stays.
-TEST(ServerAccounts, OversizedBodiesAreRefused) {
+TEST_P(ServerAccounts, OversizedBodiesAreRefused) {
     testsupport::TempFolder folder;
-    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, (folder / "b.sqlite").string(),
-                                             folder / "server.log");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
     httplib::Client client = server.client();
     const auto ada = signUp(client, "ada@example.org", "password");
     const std::string id = ada.body["userId"];
@@ -122,3 +130,5 @@ TEST(ServerAccounts, OversizedBodiesAreRefused) {
         << "over the request limit";
     EXPECT_EQ(call(client, "GET", "/v1/cloudsave/" + id, token).body["value"], "{}");
 }
+
+SERVER_STORAGES(ServerAccounts);

@@ -1,3 +1,4 @@
+#include "server/Databases.h"
 #include "server/ServerApi.h"
 #include "support/BackendServerProcess.h"
 
@@ -32,18 +33,16 @@ int wholeVersion(const std::string& text) {
     return documentVersion(k) == text ? k : -1;
 }
 
-struct Account {
-    std::string id;
-    std::string password = "password";
-};
+class ServerCrash : public servertest::DatabaseTest {};
 
 } // namespace
 
 // The server is killed while a body is half received: the old copy stays.
-TEST(ServerCrash, KilledWhileReceivingKeepsTheOldCopy) {
+TEST_P(ServerCrash, KilledWhileReceivingKeepsTheOldCopy) {
     testsupport::TempFolder folder;
-    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, (folder / "b.sqlite").string(),
-                                             folder / "server.log");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
     httplib::Client client = server.client();
     const auto ada = signUp(client, "ada@example.org", "password");
     const std::string id = ada.body["userId"];
@@ -79,10 +78,11 @@ TEST(ServerCrash, KilledWhileReceivingKeepsTheOldCopy) {
 
 // The server is killed while uploads follow each other: after a restart the document is one whole
 // version, no older than the last the server confirmed.
-TEST(ServerCrash, KilledBetweenUploadsKeepsAWholeVersion) {
+TEST_P(ServerCrash, KilledBetweenUploadsKeepsAWholeVersion) {
     testsupport::TempFolder folder;
-    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, (folder / "b.sqlite").string(),
-                                             folder / "server.log");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
     httplib::Client setup = server.client();
     const auto ada = signUp(setup, "ada@example.org", "password");
     const std::string id = ada.body["userId"];
@@ -116,3 +116,5 @@ TEST(ServerCrash, KilledBetweenUploadsKeepsAWholeVersion) {
     EXPECT_GE(stored, lastConfirmed);
     EXPECT_LE(stored, lastConfirmed + 1) << "at most the upload that was under way";
 }
+
+SERVER_STORAGES(ServerCrash);

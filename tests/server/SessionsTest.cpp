@@ -1,4 +1,5 @@
 #include "server/BackendServer.h"
+#include "server/Databases.h"
 #include "server/ServerApi.h"
 #include "server/SqliteStorage.h"
 #include "support/BackendServerProcess.h"
@@ -26,8 +27,8 @@ private:
 // The server in this process on a free loopback port, with a clock the test moves.
 class InProcessServer {
 public:
-    explicit InProcessServer(const std::filesystem::path& database, server::BackendServer::Config config = {})
-        : mStorage(database.string()), mServer(mStorage, mClock, config) {
+    explicit InProcessServer(const std::string& database, server::BackendServer::Config config = {})
+        : mStorage(server::openStorage(database)), mServer(*mStorage, mClock, config) {
         mPort = mServer.bind("127.0.0.1", 0);
         mThread = std::thread([this] { mServer.run(); });
         while (!mServer.running())
@@ -42,19 +43,23 @@ public:
 
 private:
     ManualClock mClock;
-    server::SqliteStorage mStorage;
+    std::unique_ptr<server::Storage> mStorage;
     server::BackendServer mServer;
     int mPort = 0;
     std::thread mThread;
 };
 
+class ServerSessions : public servertest::DatabaseTest {};
+
 } // namespace
 
-TEST(ServerSessions, TokenExpiresAtItsTime) {
+TEST_P(ServerSessions, TokenExpiresAtItsTime) {
     testsupport::TempFolder folder;
     server::BackendServer::Config config;
     config.sessionSeconds = 3600;
-    InProcessServer server(folder / "b.sqlite", config);
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database, config);
     httplib::Client client = server.client();
     const auto ada = signUp(client, "ada@example.org", "password");
     ASSERT_EQ(ada.status, 201);
@@ -71,9 +76,11 @@ TEST(ServerSessions, TokenExpiresAtItsTime) {
 
 // After the free failures each further sign-in waits, doubling; during the wait even the right
 // password is turned away without being checked, and a success clears the count.
-TEST(ServerSessions, FailedSignInsAreSlowed) {
+TEST_P(ServerSessions, FailedSignInsAreSlowed) {
     testsupport::TempFolder folder;
-    InProcessServer server(folder / "b.sqlite");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database);
     httplib::Client client = server.client();
     ASSERT_EQ(signUp(client, "ada@example.org", "password").status, 201);
     for (int i = 0; i < 3; ++i)
@@ -97,7 +104,7 @@ TEST(ServerSessions, FailedSignInsAreSlowed) {
     EXPECT_EQ(signIn(client, "nobody@example.org", "guess").status, 429);
 }
 
-TEST(ServerSessions, SignInDelayTable) {
+TEST(ServerSignInDelay, Table) {
     testsupport::TempFolder folder;
     server::SqliteStorage storage((folder / "b.sqlite").string());
     ManualClock clock;
@@ -109,9 +116,11 @@ TEST(ServerSessions, SignInDelayTable) {
 }
 
 // Saved games, achievements and leaderboards belong to the account that wrote them.
-TEST(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
+TEST_P(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
     testsupport::TempFolder folder;
-    InProcessServer server(folder / "b.sqlite");
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database);
     httplib::Client client = server.client();
     const std::string ada = signUp(client, "ada@example.org", "password").body["token"];
     const std::string bob = signUp(client, "bob@example.org", "password").body["token"];
@@ -145,3 +154,5 @@ TEST(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
     EXPECT_EQ(call(client, "POST", "/v1/leaderboards/classic/scores", ada, {{"score", 10}}).body["best"], 40);
     EXPECT_EQ(call(client, "GET", "/v1/leaderboards/classic", bob).body["best"], 30);
 }
+
+SERVER_STORAGES(ServerSessions);
