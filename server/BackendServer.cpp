@@ -7,8 +7,11 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <iostream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace server {
 
@@ -113,10 +116,38 @@ BackendServer::~BackendServer() {
     stop();
 }
 
+namespace {
+
+// The packaged library listens with a queue of 5 pending connections, so a burst of phones gets
+// refused connections and second-long retries. Listening again on the same socket only lengthens
+// the queue; the socket is found by its port, since the library keeps it to itself.
+void lengthenListenQueue(int port) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        int accepting = 0;
+        socklen_t size = sizeof accepting;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting)
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        const int bound =
+            address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+            : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                            : -1;
+        if (bound == port)
+            ::listen(fd, 1024);
+    }
+}
+
+} // namespace
+
 int BackendServer::bind(const std::string& host, int port) {
-    if (port == 0)
-        return mHttp->bind_to_any_port(host);
-    return mHttp->bind_to_port(host, port) ? port : -1;
+    const int bound =
+        port == 0 ? mHttp->bind_to_any_port(host) : (mHttp->bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        lengthenListenQueue(bound);
+    return bound;
 }
 
 void BackendServer::run() {
