@@ -3,6 +3,7 @@
 #include "engine/backend/LocalAdMediation.h"
 #include "engine/backend/LocalAnalytics.h"
 #include "engine/backend/LocalGameServices.h"
+#include "engine/backend/WebBackend.h"
 #include "engine/core/RunScoped.h"
 
 namespace engine::backend {
@@ -23,6 +24,7 @@ struct Installed {
     IRemoteConfig* remote = nullptr;
     LocalShareSheet localShare;
     IShareSheet* share = nullptr;
+    WebBackend web;
 };
 
 Installed& installed() {
@@ -45,6 +47,18 @@ IEngineAnalytics& Services::engineAnalytics() {
 IAttribution& Services::attribution() {
     auto& s = installed();
     return s.attribution ? *s.attribution : s.local;
+}
+
+IAccountService& Services::accountService() {
+    return installed().web;
+}
+
+ICloudDocuments& Services::cloudDocuments() {
+    return installed().web;
+}
+
+WebBackend& Services::webBackend() {
+    return installed().web;
 }
 
 LocalAnalytics& Services::localAnalytics() {

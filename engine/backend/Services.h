@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/backend/AccountService.h"
 #include "engine/backend/AdMediation.h"
 #include "engine/backend/AnalyticsServices.h"
 #include "engine/backend/BackendDependencies.h"
@@ -11,6 +12,7 @@ namespace engine::backend {
 class LocalAdMediation;
 class LocalAnalytics;
 class LocalGameServices;
+class WebBackend;
 
 // Where the game finds the online services. Each answers with its local stand-in unless a test (or
 // a platform build) installs another; installs last for one run of the application.
@@ -33,6 +35,11 @@ public:
     static IRemoteConfig& remoteConfig();
     // The stand-in of the remote configuration, for serving a document and scripting its answers.
     static LocalRemoteConfig& localRemoteConfig();
+    // Accounts and the cloud document: the game's backend server, through its web client.
+    static IAccountService& accountService();
+    static ICloudDocuments& cloudDocuments();
+    // The web client itself, for pointing it at a server (tests start their own).
+    static WebBackend& webBackend();
     static IShareSheet& shareSheet();
     static LocalShareSheet& localShareSheet();
 

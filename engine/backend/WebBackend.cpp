@@ -1,0 +1,238 @@
+#include "engine/backend/WebBackend.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/storage/Preferences.h"
+
+namespace engine::backend {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kSessionKey = "backend.session";
+constexpr const char* kUnreachable = "The backend cannot be reached.";
+
+std::string textMember(const json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The server's own words for a refusal, else a plain one.
+std::string failureText(const WebBackend::Reply& reply) {
+    if (reply.status == 0)
+        return kUnreachable;
+    const json body = json::parse(reply.body, nullptr, false);
+    std::string text = body.is_object() ? textMember(body, "error") : std::string();
+    return text.empty() ? "The backend answered " + std::to_string(reply.status) + "." : text;
+}
+
+} // namespace
+
+WebBackend::WebBackend() {
+    const char* url = std::getenv("PRISMHOP_BACKEND_URL");
+    mBaseUrl = url && *url ? url : kDefaultUrl;
+}
+
+WebBackend::~WebBackend() {
+    *mAlive = false;
+}
+
+void WebBackend::loadSession() const {
+    if (mLoaded)
+        return;
+    mLoaded = true;
+    const json kept = json::parse(Preferences::getString(kSessionKey), nullptr, false);
+    if (!kept.is_object() || textMember(kept, "token").empty() || textMember(kept, "userId").empty())
+        return;
+    mSession =
+        Session{{textMember(kept, "userId"), textMember(kept, "displayName"), textMember(kept, "email")},
+                textMember(kept, "token"),
+                kept.value("expiresAt", int64_t{0})};
+}
+
+void WebBackend::keepSession(std::optional<Session> session) {
+    mLoaded = true;
+    mSession = std::move(session);
+    if (!mSession) {
+        Preferences::deleteKey(kSessionKey);
+    } else {
+        Preferences::setString(kSessionKey, json{{"userId", mSession->user.id},
+                                                 {"displayName", mSession->user.displayName},
+                                                 {"email", mSession->user.email},
+                                                 {"token", mSession->token},
+                                                 {"expiresAt", mSession->expiresAt}}
+                                                .dump());
+    }
+    Preferences::save();
+    if (mListener)
+        mListener();
+}
+
+std::optional<AccountUser> WebBackend::currentUser() const {
+    loadSession();
+    if (!mSession)
+        return std::nullopt;
+    return mSession->user;
+}
+
+void WebBackend::setStateListener(std::function<void()> listener) {
+    mListener = std::move(listener);
+}
+
+void WebBackend::send(const std::string& method, const std::string& path, std::string body, bool withToken,
+                      std::function<void(const Reply&)> onReply) {
+    loadSession();
+    httplib::Headers headers;
+    if (withToken && mSession)
+        headers.emplace("Authorization", "Bearer " + mSession->token);
+    const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
+    std::weak_ptr<bool> alive = mAlive;
+    std::thread([base = mBaseUrl, method, path, body = std::move(body), headers = std::move(headers), timeout,
+                 alive, onReply = std::move(onReply)]() mutable {
+        Reply reply;
+        try {
+            httplib::Client client(base);
+            client.set_connection_timeout(timeout);
+            client.set_read_timeout(timeout);
+            client.set_write_timeout(timeout);
+            httplib::Result result = method == "GET"    ? client.Get(path, headers)
+                                     : method == "POST" ? client.Post(path, headers, body, "application/json")
+                                     : method == "PUT"  ? client.Put(path, headers, body, "application/json")
+                                                        : client.Delete(path, headers);
+            if (result)
+                reply = Reply{result->status, result->body};
+        } catch (const std::exception&) {
+            // A malformed address: no answer, as when the server is away.
+        }
+        Application::runOnMainThread([alive, reply = std::move(reply), onReply = std::move(onReply)] {
+            if (alive.lock())
+                onReply(reply);
+        });
+    }).detach();
+}
+
+void WebBackend::sessionEnded() {
+    if (mSession)
+        keepSession(std::nullopt);
+}
+
+void WebBackend::openSession(const std::string& path, const std::string& email, const std::string& password,
+                             AccountCompletion onComplete) {
+    send("POST", path, json{{"email", email}, {"password", password}}.dump(), false,
+         [this, onComplete = std::move(onComplete)](const Reply& reply) {
+             AccountResult result;
+             const json body = json::parse(reply.body, nullptr, false);
+             if ((reply.status == 200 || reply.status == 201) && body.is_object() &&
+                 !textMember(body, "userId").empty() && !textMember(body, "token").empty()) {
+                 Session session{
+                     {textMember(body, "userId"), textMember(body, "displayName"), textMember(body, "email")},
+                     textMember(body, "token"),
+                     body.value("expiresAt", int64_t{0})};
+                 result.outcome = RequestOutcome::Completed;
+                 result.user = session.user;
+                 keepSession(std::move(session));
+             } else {
+                 result.message = failureText(reply);
+             }
+             if (onComplete)
+                 onComplete(result);
+         });
+}
+
+void WebBackend::createUser(const std::string& email, const std::string& password,
+                            AccountCompletion onComplete) {
+    openSession("/v1/accounts", email, password, std::move(onComplete));
+}
+
+void WebBackend::signIn(const std::string& email, const std::string& password, AccountCompletion onComplete) {
+    openSession("/v1/sessions", email, password, std::move(onComplete));
+}
+
+void WebBackend::signOut() {
+    loadSession();
+    if (!mSession)
+        return;
+    send("DELETE", "/v1/sessions", {}, true, [](const Reply&) {});
+    keepSession(std::nullopt);
+}
+
+void WebBackend::deleteUser(AccountCompletion onComplete) {
+    loadSession();
+    if (!mSession) {
+        Application::runOnMainThread([onComplete = std::move(onComplete)] {
+            if (onComplete)
+                onComplete(AccountResult{RequestOutcome::Failed, "Nobody is signed in.", {}});
+        });
+        return;
+    }
+    send("DELETE", "/v1/account", {}, true, [this, onComplete = std::move(onComplete)](const Reply& reply) {
+        AccountResult result;
+        if (reply.status == 204) {
+            result.outcome = RequestOutcome::Completed;
+            keepSession(std::nullopt);
+        } else {
+            result.message = failureText(reply);
+            if (reply.status == 401)
+                sessionEnded();
+        }
+        if (onComplete)
+            onComplete(result);
+    });
+}
+
+void WebBackend::readDocument(const std::string& userId, DocumentCompletion onComplete) {
+    if (userId.empty()) {
+        Application::runOnMainThread([onComplete = std::move(onComplete)] {
+            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}});
+        });
+        return;
+    }
+    send("GET", "/v1/cloudsave/" + userId, {}, true,
+         [this, onComplete = std::move(onComplete)](const Reply& reply) {
+             DocumentResult result;
+             const json body = json::parse(reply.body, nullptr, false);
+             if (reply.status == 200 && body.is_object() && body.contains("value") &&
+                 body["value"].is_string()) {
+                 result.outcome = RequestOutcome::Completed;
+                 result.hasValue = true;
+                 result.value = body["value"].get<std::string>();
+             } else if (reply.status == 404) {
+                 result.outcome = RequestOutcome::Completed;
+             } else {
+                 result.message = failureText(reply);
+                 if (reply.status == 401)
+                     sessionEnded();
+             }
+             onComplete(result);
+         });
+}
+
+void WebBackend::writeDocument(const std::string& userId, const std::string& value,
+                               DocumentCompletion onComplete) {
+    if (userId.empty()) {
+        Application::runOnMainThread([onComplete = std::move(onComplete)] {
+            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}});
+        });
+        return;
+    }
+    send("PUT", "/v1/cloudsave/" + userId, json{{"value", value}}.dump(), true,
+         [this, onComplete = std::move(onComplete)](const Reply& reply) {
+             DocumentResult result;
+             if (reply.status == 200) {
+                 result.outcome = RequestOutcome::Completed;
+             } else {
+                 result.message = failureText(reply);
+                 if (reply.status == 401)
+                     sessionEnded();
+             }
+             onComplete(result);
+         });
+}
+
+} // namespace engine::backend

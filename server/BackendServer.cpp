@@ -1,0 +1,451 @@
+#include "server/BackendServer.h"
+
+#include "server/Credentials.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <iostream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kCloudSave = "cloudsave";
+constexpr const char* kSavedGame = "savedgame";
+
+void reply(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void refuse(httplib::Response& res, int status, const std::string& message) {
+    reply(res, status, json{{"error", message}});
+}
+
+// The body as a JSON object, or nothing after answering 400.
+std::optional<json> objectBody(const httplib::Request& req, httplib::Response& res) {
+    json body = json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        refuse(res, 400, "the body is not a JSON object");
+        return std::nullopt;
+    }
+    return body;
+}
+
+std::string textMember(const json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A plausible address: one '@', something before it, a dotted domain after it, no spaces.
+bool plausibleEmail(const std::string& email) {
+    if (email.size() < 5 || email.size() > 254)
+        return false;
+    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
+        return false;
+    const size_t at = email.find('@');
+    if (at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
+        return false;
+    const std::string domain = email.substr(at + 1);
+    const size_t dot = domain.find('.');
+    return dot != std::string::npos && dot > 0 && domain.back() != '.';
+}
+
+// Ids of achievements, leaderboards and saved games: short, and safe in a path.
+bool plainName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+}
+
+std::optional<std::string> unbase64(const std::string& text) {
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t size = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
+                          nullptr, &size, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+} // namespace
+
+BackendServer::BackendServer(Storage& storage, const Clock& clock)
+    : BackendServer(storage, clock, Config{}) {}
+
+BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config)
+    : mStorage(storage), mClock(clock), mConfig(config), mHttp(std::make_unique<httplib::Server>()) {
+    credentials::initialise();
+    const int threads = std::max(1, mConfig.threads);
+    mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
+    // Only the method, the route and the status: bodies and headers carry e-mail addresses,
+    // passwords and tokens.
+    mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        std::clog << req.method << ' ' << req.path << ' ' << res.status << '\n';
+    });
+    mHttp->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                std::clog << "request failed: " << e.what() << '\n';
+            } catch (...) {
+                std::clog << "request failed\n";
+            }
+            refuse(res, 500, "the server failed");
+        });
+    routes();
+}
+
+BackendServer::~BackendServer() {
+    stop();
+}
+
+namespace {
+
+// The packaged library listens with a queue of 5 pending connections, so a burst of phones gets
+// refused connections and second-long retries. Listening again on the same socket only lengthens
+// the queue; the socket is found by its port, since the library keeps it to itself.
+void lengthenListenQueue(int port) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        int accepting = 0;
+        socklen_t size = sizeof accepting;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) != 0 || !accepting)
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        const int bound =
+            address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+            : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                            : -1;
+        if (bound == port)
+            ::listen(fd, 1024);
+    }
+}
+
+} // namespace
+
+int BackendServer::bind(const std::string& host, int port) {
+    const int bound =
+        port == 0 ? mHttp->bind_to_any_port(host) : (mHttp->bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        lengthenListenQueue(bound);
+    return bound;
+}
+
+void BackendServer::run() {
+    mHttp->listen_after_bind();
+}
+
+void BackendServer::stop() {
+    mHttp->stop();
+}
+
+bool BackendServer::running() const {
+    return mHttp->is_running();
+}
+
+int64_t BackendServer::signInDelay(int failures) const {
+    const int over = failures - mConfig.freeFailedSignIns;
+    if (over < 0)
+        return 0;
+    // 5 s after the first failure over the allowance, doubling up to 15 minutes.
+    return std::min<int64_t>(int64_t{5} << std::min(over, 10), 900);
+}
+
+std::optional<std::string> BackendServer::authorise(const httplib::Request& req, httplib::Response& res) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0 || header.size() == prefix.size()) {
+        refuse(res, 401, "sign in first");
+        return std::nullopt;
+    }
+    const std::string tokenDigest = credentials::digest(header.substr(prefix.size()));
+    const auto session = mStorage.session(tokenDigest);
+    if (!session) {
+        refuse(res, 401, "sign in first");
+        return std::nullopt;
+    }
+    if (session->expiresAt <= mClock.nowSeconds()) {
+        mStorage.removeSession(tokenDigest);
+        refuse(res, 401, "the session has expired: sign in again");
+        return std::nullopt;
+    }
+    return session->accountId;
+}
+
+void BackendServer::openSession(const AccountRecord& account, httplib::Response& res, int status) {
+    const int64_t now = mClock.nowSeconds();
+    mStorage.removeExpiredSessions(now);
+    const std::string token = credentials::newToken();
+    const int64_t expiresAt = now + mConfig.sessionSeconds;
+    mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt});
+    reply(res, status,
+          json{{"userId", account.id},
+               {"email", account.email},
+               {"displayName", account.displayName},
+               {"token", token},
+               {"expiresAt", expiresAt}});
+}
+
+void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) {
+    const auto body = objectBody(req, res);
+    if (!body)
+        return;
+    const std::string email = textMember(*body, "email");
+    const std::string password = textMember(*body, "password");
+    if (!plausibleEmail(email))
+        return refuse(res, 400, "the e-mail address is badly formatted");
+    if (password.size() < 6 || password.size() > 128)
+        return refuse(res, 400, "the password must be 6 to 128 characters long");
+    AccountRecord account{credentials::newId(),
+                          lowerCase(email),
+                          email,
+                          textMember(*body, "displayName"),
+                          credentials::hashPassword(password),
+                          mClock.nowSeconds()};
+    if (!mStorage.createAccount(account))
+        return refuse(res, 409, "the e-mail address is already in use by another account");
+    openSession(account, res, 201);
+}
+
+void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) {
+    const auto body = objectBody(req, res);
+    if (!body)
+        return;
+    const std::string emailKey = lowerCase(textMember(*body, "email"));
+    const std::string password = textMember(*body, "password");
+    const int64_t now = mClock.nowSeconds();
+    // Failures count per address, known or not, so the wait tells nothing about which exist; they are
+    // kept under a digest, so no address stays behind once its account is gone.
+    const std::string failureKey = credentials::digest("sign-in:" + emailKey);
+    const FailedSignIns failed = mStorage.failedSignIns(failureKey);
+    const int64_t wait = failed.lastAt + signInDelay(failed.count) - now;
+    if (signInDelay(failed.count) > 0 && wait > 0) {
+        res.set_header("Retry-After", std::to_string(wait));
+        return reply(res, 429,
+                     json{{"error", "too many failed sign-ins: try again in " + std::to_string(wait) + " s"},
+                          {"retryAfter", wait}});
+    }
+    const auto account = mStorage.accountByEmail(emailKey);
+    if (!account || !credentials::verifyPassword(account->passwordHash, password)) {
+        mStorage.recordFailedSignIn(failureKey, now);
+        return refuse(res, 401, "the e-mail address or the password is wrong");
+    }
+    mStorage.clearFailedSignIns(failureKey);
+    openSession(*account, res, 200);
+}
+
+void BackendServer::routes() {
+    httplib::Server& http = *mHttp;
+    http.Post("/v1/accounts",
+              [this](const httplib::Request& req, httplib::Response& res) { signUp(req, res); });
+    http.Post("/v1/sessions",
+              [this](const httplib::Request& req, httplib::Response& res) { signIn(req, res); });
+    http.Delete("/v1/sessions", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!authorise(req, res))
+            return;
+        mStorage.removeSession(credentials::digest(req.get_header_value("Authorization").substr(7)));
+        res.status = 204;
+    });
+    http.Get("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto account = mStorage.accountById(*id);
+        if (!account)
+            return refuse(res, 404, "the account no longer exists");
+        reply(
+            res, 200,
+            json{{"userId", account->id}, {"email", account->email}, {"displayName", account->displayName}});
+    });
+    http.Delete("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto account = mStorage.accountById(*id);
+        if (!account)
+            return refuse(res, 404, "the account no longer exists");
+        mStorage.deleteAccount(account->id, credentials::digest(account->emailKey), mClock.nowSeconds());
+        res.status = 204;
+    });
+
+    // The account's cloud document: a JSON text kept as it was sent. Only the owner's id is served.
+    const char* cloudPath = R"(/v1/cloudsave/([^/]+))";
+    http.Get(cloudPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        if (req.matches[1] != *id)
+            return refuse(res, 403, "an account reads only its own cloud document");
+        const auto doc = mStorage.document(*id, kCloudSave, "");
+        if (!doc)
+            return refuse(res, 404, "no cloud document for this account");
+        reply(res, 200, json{{"value", doc->body}, {"updatedAt", doc->updatedAt}});
+    });
+    http.Put(cloudPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        if (req.matches[1] != *id)
+            return refuse(res, 403, "an account writes only its own cloud document");
+        const auto body = objectBody(req, res);
+        if (!body)
+            return;
+        const auto value = body->find("value");
+        if (value == body->end() || !value->is_string())
+            return refuse(res, 400, "the body holds no \"value\" text");
+        const std::string& text = value->get_ref<const std::string&>();
+        if (static_cast<int64_t>(text.size()) > mConfig.cloudDocumentBytes)
+            return refuse(res, 413, "the cloud document is too large");
+        if (json::parse(text, nullptr, false).is_discarded())
+            return refuse(res, 400, "the cloud document is not JSON");
+        const int64_t now = mClock.nowSeconds();
+        mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0});
+        reply(res, 200, json{{"updatedAt", now}});
+    });
+
+    // Saved games: bytes (base64 in the JSON) with a description and the time played.
+    http.Get("/v1/savedgames", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        json games = json::array();
+        for (const DocumentRecord& doc : mStorage.documents(*id, kSavedGame)) {
+            json entry = json::parse(doc.meta, nullptr, false);
+            if (!entry.is_object())
+                entry = json::object();
+            entry["name"] = doc.name;
+            entry["updatedAt"] = doc.updatedAt;
+            entry["size"] = doc.size;
+            games.push_back(entry);
+        }
+        reply(res, 200, json{{"games", games}});
+    });
+    const char* gamePath = R"(/v1/savedgames/([^/]+))";
+    http.Get(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto doc = mStorage.document(*id, kSavedGame, req.matches[1]);
+        if (!doc)
+            return refuse(res, 404, "no saved game of that name");
+        json out = json::parse(doc->meta, nullptr, false);
+        if (!out.is_object())
+            out = json::object();
+        out["name"] = doc->name;
+        out["updatedAt"] = doc->updatedAt;
+        out["data"] = doc->body;
+        reply(res, 200, out);
+    });
+    http.Put(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const std::string name = req.matches[1];
+        if (!plainName(name))
+            return refuse(res, 400, "a saved game's name is 1 to 64 letters, digits, '.', '_' or '-'");
+        const auto body = objectBody(req, res);
+        if (!body)
+            return;
+        const std::string data = textMember(*body, "data");
+        const auto bytes = unbase64(data);
+        if (!bytes)
+            return refuse(res, 400, "\"data\" is not base64");
+        if (static_cast<int64_t>(bytes->size()) > mConfig.savedGameBytes)
+            return refuse(res, 413, "the saved game is too large");
+        const auto played = body->find("playedTimeMs");
+        const json meta{{"description", textMember(*body, "description").substr(0, 1000)},
+                        {"playedTimeMs", played != body->end() && played->is_number_integer()
+                                             ? played->get<int64_t>()
+                                             : int64_t{0}}};
+        const int64_t now = mClock.nowSeconds();
+        mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0});
+        reply(res, 200, json{{"updatedAt", now}});
+    });
+    http.Delete(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        if (!mStorage.removeDocument(*id, kSavedGame, req.matches[1]))
+            return refuse(res, 404, "no saved game of that name");
+        res.status = 204;
+    });
+
+    http.Get("/v1/achievements", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        json list = json::array();
+        for (const AchievementRecord& a : mStorage.achievements(*id))
+            list.push_back(json{{"id", a.id}, {"percent", a.percent}, {"completed", a.percent >= 100}});
+        reply(res, 200, json{{"achievements", list}});
+    });
+    http.Put(R"(/v1/achievements/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const std::string achievement = req.matches[1];
+        if (!plainName(achievement))
+            return refuse(res, 400, "an achievement id is 1 to 64 letters, digits, '.', '_' or '-'");
+        const auto body = objectBody(req, res);
+        if (!body)
+            return;
+        const auto percent = body->find("percent");
+        if (percent == body->end() || !percent->is_number())
+            return refuse(res, 400, "the body holds no \"percent\" number");
+        mStorage.reportAchievement(*id, achievement, std::clamp(percent->get<double>(), 0.0, 100.0));
+        res.status = 204;
+    });
+
+    // A leaderboard answers with the account's own best and rank; other accounts stay unnamed.
+    const char* boardPath = R"(/v1/leaderboards/([^/]+))";
+    http.Get(boardPath, [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto standing = mStorage.standing(*id, req.matches[1]);
+        if (!standing)
+            return refuse(res, 404, "no score on this leaderboard yet");
+        reply(res, 200,
+              json{{"best", standing->best}, {"rank", standing->rank}, {"players", standing->players}});
+    });
+    http.Post(
+        R"(/v1/leaderboards/([^/]+)/scores)", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto id = authorise(req, res);
+            if (!id)
+                return;
+            const std::string board = req.matches[1];
+            if (!plainName(board))
+                return refuse(res, 400, "a leaderboard id is 1 to 64 letters, digits, '.', '_' or '-'");
+            const auto body = objectBody(req, res);
+            if (!body)
+                return;
+            const auto score = body->find("score");
+            if (score == body->end() || !score->is_number_integer())
+                return refuse(res, 400, "the body holds no \"score\" integer");
+            mStorage.reportScore(*id, board, score->get<int64_t>());
+            const auto standing = mStorage.standing(*id, board);
+            reply(res, 200,
+                  json{{"best", standing->best}, {"rank", standing->rank}, {"players", standing->players}});
+        });
+}
+
+} // namespace server

@@ -1,0 +1,63 @@
+#pragma once
+#include "server/Clock.h"
+#include "server/Storage.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace server {
+
+// The game's backend over HTTP with JSON: accounts and their sessions, each account's cloud
+// document, saved games, achievements and leaderboards. Every request but sign-up and sign-in
+// carries "Authorization: Bearer <token>" and reaches only the documents of its own account.
+class BackendServer {
+public:
+    struct Config {
+        int64_t sessionSeconds = 7 * 24 * 3600;
+        int threads = 16;
+        // Sign-ins that may fail in a row before each further attempt has to wait.
+        int freeFailedSignIns = 3;
+        int64_t cloudDocumentBytes = 1 << 20;
+        int64_t savedGameBytes = 3 << 20;
+        // Whatever the route, a larger body is refused before it is read.
+        int64_t requestBytes = 5 << 20;
+    };
+
+    BackendServer(Storage& storage, const Clock& clock, Config config);
+    BackendServer(Storage& storage, const Clock& clock);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Binds to host and port (0 picks a free one); the bound port, or -1.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); call after bind().
+    void run();
+    void stop();
+    bool running() const;
+
+    // The wait before the next sign-in after count failures in a row, in seconds (0: none).
+    int64_t signInDelay(int failures) const;
+
+private:
+    void routes();
+    std::optional<std::string> authorise(const httplib::Request& req, httplib::Response& res);
+    void signUp(const httplib::Request& req, httplib::Response& res);
+    void signIn(const httplib::Request& req, httplib::Response& res);
+    void openSession(const AccountRecord& account, httplib::Response& res, int status);
+
+    Storage& mStorage;
+    const Clock& mClock;
+    Config mConfig;
+    std::unique_ptr<httplib::Server> mHttp;
+};
+
+} // namespace server

@@ -1,0 +1,309 @@
+#include "server/PostgresStorage.h"
+
+#include "server/Schema.h"
+
+#include <libpq-fe.h>
+
+#include <initializer_list>
+
+namespace server {
+
+// The result of one statement: rows of text values.
+class PostgresStorage::Rows {
+public:
+    explicit Rows(PGresult* result) : mResult(result) {}
+    ~Rows() { PQclear(mResult); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    int count() const { return PQntuples(mResult); }
+    std::string text(int row, int column) const {
+        return std::string(PQgetvalue(mResult, row, column),
+                           static_cast<size_t>(PQgetlength(mResult, row, column)));
+    }
+    int64_t integer(int row, int column) const { return std::stoll(text(row, column)); }
+    double real(int row, int column) const { return std::stod(text(row, column)); }
+    int64_t changed() const {
+        const char* n = PQcmdTuples(mResult);
+        return n && *n ? std::stoll(n) : 0;
+    }
+
+private:
+    PGresult* mResult;
+};
+
+// One pooled connection for the length of a call.
+class PostgresStorage::Lease {
+public:
+    explicit Lease(PostgresStorage& owner) : mOwner(owner), mConnection(owner.acquire()) {}
+    ~Lease() { mOwner.release(mConnection); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    // Runs sql with the given parameters (texts); throws on any failure.
+    std::unique_ptr<Rows> run(const char* sql, std::initializer_list<std::string> params = {}) {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const std::string& p : params) {
+            values.push_back(p.c_str());
+            lengths.push_back(static_cast<int>(p.size()));
+        }
+        PGresult* result = PQexecParams(mConnection, sql, static_cast<int>(values.size()), nullptr,
+                                        values.data(), lengths.data(), nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const std::string message = PQresultErrorMessage(result);
+            PQclear(result);
+            // A connection the server dropped is opened afresh for the next call.
+            if (PQstatus(mConnection) != CONNECTION_OK)
+                PQreset(mConnection);
+            throw StorageError("postgresql: " + message);
+        }
+        return std::make_unique<Rows>(result);
+    }
+    // Runs body inside one transaction.
+    template <class F> void transaction(F body) {
+        run("BEGIN");
+        try {
+            body();
+            run("COMMIT");
+        } catch (...) {
+            PQclear(PQexec(mConnection, "ROLLBACK"));
+            throw;
+        }
+    }
+
+private:
+    PostgresStorage& mOwner;
+    pg_conn* mConnection;
+};
+
+namespace {
+std::string str(int64_t v) {
+    return std::to_string(v);
+}
+} // namespace
+
+PostgresStorage::PostgresStorage(const std::string& url, int connections) {
+    for (int i = 0; i < std::max(1, connections); ++i) {
+        pg_conn* c = PQconnectdb(url.c_str());
+        if (PQstatus(c) != CONNECTION_OK) {
+            const std::string message = PQerrorMessage(c);
+            PQfinish(c);
+            for (pg_conn* open : mAll)
+                PQfinish(open);
+            throw StorageError("cannot connect to PostgreSQL: " + message);
+        }
+        PQclear(PQexec(c, "SET client_min_messages TO WARNING"));
+        mAll.push_back(c);
+        mIdle.push_back(c);
+    }
+    Lease lease(*this);
+    for (const char* sql : kSchema)
+        lease.run(sql);
+}
+
+PostgresStorage::~PostgresStorage() {
+    for (pg_conn* c : mAll)
+        PQfinish(c);
+}
+
+pg_conn* PostgresStorage::acquire() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mFree.wait(lock, [this] { return !mIdle.empty(); });
+    pg_conn* c = mIdle.back();
+    mIdle.pop_back();
+    return c;
+}
+
+void PostgresStorage::release(pg_conn* connection) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mIdle.push_back(connection);
+    }
+    mFree.notify_one();
+}
+
+bool PostgresStorage::createAccount(const AccountRecord& a) {
+    Lease lease(*this);
+    return lease
+               .run("INSERT INTO accounts (id, email_key, email, display_name, password_hash, created_at) "
+                    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
+                    {a.id, a.emailKey, a.email, a.displayName, a.passwordHash, str(a.createdAt)})
+               ->changed() == 1;
+}
+
+namespace {
+std::optional<AccountRecord> account(const PostgresStorage::Rows& rows) {
+    if (rows.count() == 0)
+        return std::nullopt;
+    return AccountRecord{rows.text(0, 0), rows.text(0, 1), rows.text(0, 2),
+                         rows.text(0, 3), rows.text(0, 4), rows.integer(0, 5)};
+}
+} // namespace
+
+std::optional<AccountRecord> PostgresStorage::accountByEmail(const std::string& emailKey) {
+    Lease lease(*this);
+    return account(
+        *lease.run("SELECT id, email_key, email, display_name, password_hash, created_at FROM accounts "
+                   "WHERE email_key = $1",
+                   {emailKey}));
+}
+
+std::optional<AccountRecord> PostgresStorage::accountById(const std::string& id) {
+    Lease lease(*this);
+    return account(
+        *lease.run("SELECT id, email_key, email, display_name, password_hash, created_at FROM accounts "
+                   "WHERE id = $1",
+                   {id}));
+}
+
+void PostgresStorage::deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) {
+    Lease lease(*this);
+    lease.transaction([&] {
+        for (const char* sql :
+             {"DELETE FROM sessions WHERE account_id = $1", "DELETE FROM documents WHERE account_id = $1",
+              "DELETE FROM achievements WHERE account_id = $1", "DELETE FROM scores WHERE account_id = $1",
+              "DELETE FROM accounts WHERE id = $1"})
+            lease.run(sql, {id});
+        lease.run("INSERT INTO backups (account_id, email_digest, deleted_at) VALUES ($1, $2, $3) "
+                  "ON CONFLICT (account_id) DO UPDATE SET email_digest = excluded.email_digest, "
+                  "deleted_at = excluded.deleted_at",
+                  {id, emailDigest, str(now)});
+    });
+}
+
+void PostgresStorage::addSession(const std::string& tokenDigest, const SessionRecord& session) {
+    Lease lease(*this);
+    lease.run("INSERT INTO sessions (token_digest, account_id, expires_at) VALUES ($1, $2, $3)",
+              {tokenDigest, session.accountId, str(session.expiresAt)});
+}
+
+std::optional<SessionRecord> PostgresStorage::session(const std::string& tokenDigest) {
+    Lease lease(*this);
+    const auto rows =
+        lease.run("SELECT account_id, expires_at FROM sessions WHERE token_digest = $1", {tokenDigest});
+    if (rows->count() == 0)
+        return std::nullopt;
+    return SessionRecord{rows->text(0, 0), rows->integer(0, 1)};
+}
+
+void PostgresStorage::removeSession(const std::string& tokenDigest) {
+    Lease lease(*this);
+    lease.run("DELETE FROM sessions WHERE token_digest = $1", {tokenDigest});
+}
+
+void PostgresStorage::removeExpiredSessions(int64_t now) {
+    Lease lease(*this);
+    lease.run("DELETE FROM sessions WHERE expires_at <= $1", {str(now)});
+}
+
+FailedSignIns PostgresStorage::failedSignIns(const std::string& key) {
+    Lease lease(*this);
+    const auto rows = lease.run("SELECT count, last_at FROM failed_sign_ins WHERE email_key = $1", {key});
+    if (rows->count() == 0)
+        return {};
+    return FailedSignIns{static_cast<int>(rows->integer(0, 0)), rows->integer(0, 1)};
+}
+
+void PostgresStorage::recordFailedSignIn(const std::string& key, int64_t now) {
+    Lease lease(*this);
+    lease.run(
+        "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES ($1, 1, $2) "
+        "ON CONFLICT (email_key) DO UPDATE SET count = failed_sign_ins.count + 1, last_at = excluded.last_at",
+        {key, str(now)});
+}
+
+void PostgresStorage::clearFailedSignIns(const std::string& key) {
+    Lease lease(*this);
+    lease.run("DELETE FROM failed_sign_ins WHERE email_key = $1", {key});
+}
+
+std::optional<DocumentRecord> PostgresStorage::document(const std::string& accountId, const std::string& kind,
+                                                        const std::string& name) {
+    Lease lease(*this);
+    const auto rows = lease.run("SELECT name, body, meta, updated_at, octet_length(body) FROM documents "
+                                "WHERE account_id = $1 AND kind = $2 AND name = $3",
+                                {accountId, kind, name});
+    if (rows->count() == 0)
+        return std::nullopt;
+    return DocumentRecord{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2), rows->integer(0, 3),
+                          rows->integer(0, 4)};
+}
+
+void PostgresStorage::putDocument(const std::string& accountId, const std::string& kind,
+                                  const DocumentRecord& doc) {
+    Lease lease(*this);
+    lease.run(
+        "INSERT INTO documents (account_id, kind, name, body, meta, updated_at) VALUES ($1, $2, $3, $4, $5, "
+        "$6) "
+        "ON CONFLICT (account_id, kind, name) DO UPDATE SET body = excluded.body, meta = excluded.meta, "
+        "updated_at = excluded.updated_at",
+        {accountId, kind, doc.name, doc.body, doc.meta, str(doc.updatedAt)});
+}
+
+std::vector<DocumentRecord> PostgresStorage::documents(const std::string& accountId,
+                                                       const std::string& kind) {
+    Lease lease(*this);
+    const auto rows = lease.run("SELECT name, meta, updated_at, octet_length(body) FROM documents "
+                                "WHERE account_id = $1 AND kind = $2 ORDER BY name",
+                                {accountId, kind});
+    std::vector<DocumentRecord> out;
+    for (int i = 0; i < rows->count(); ++i)
+        out.push_back(
+            DocumentRecord{rows->text(i, 0), {}, rows->text(i, 1), rows->integer(i, 2), rows->integer(i, 3)});
+    return out;
+}
+
+bool PostgresStorage::removeDocument(const std::string& accountId, const std::string& kind,
+                                     const std::string& name) {
+    Lease lease(*this);
+    return lease
+               .run("DELETE FROM documents WHERE account_id = $1 AND kind = $2 AND name = $3",
+                    {accountId, kind, name})
+               ->changed() == 1;
+}
+
+void PostgresStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent) {
+    Lease lease(*this);
+    lease.run("INSERT INTO achievements (account_id, id, percent) VALUES ($1, $2, $3) "
+              "ON CONFLICT (account_id, id) DO UPDATE SET percent = GREATEST(achievements.percent, "
+              "excluded.percent)",
+              {accountId, id, std::to_string(percent)});
+}
+
+std::vector<AchievementRecord> PostgresStorage::achievements(const std::string& accountId) {
+    Lease lease(*this);
+    const auto rows =
+        lease.run("SELECT id, percent FROM achievements WHERE account_id = $1 ORDER BY id", {accountId});
+    std::vector<AchievementRecord> out;
+    for (int i = 0; i < rows->count(); ++i)
+        out.push_back(AchievementRecord{rows->text(i, 0), rows->real(i, 1)});
+    return out;
+}
+
+void PostgresStorage::reportScore(const std::string& accountId, const std::string& board, int64_t score) {
+    Lease lease(*this);
+    lease.run("INSERT INTO scores (board, account_id, score) VALUES ($1, $2, $3) "
+              "ON CONFLICT (board, account_id) DO UPDATE SET score = GREATEST(scores.score, excluded.score)",
+              {board, accountId, str(score)});
+}
+
+std::optional<ScoreStanding> PostgresStorage::standing(const std::string& accountId,
+                                                       const std::string& board) {
+    Lease lease(*this);
+    const auto rows =
+        lease.run("SELECT mine.score, (SELECT count(*) FROM scores o WHERE o.board = mine.board AND "
+                  "o.score > mine.score) + 1, (SELECT count(*) FROM scores a WHERE a.board = mine.board) "
+                  "FROM scores mine WHERE mine.board = $1 AND mine.account_id = $2",
+                  {board, accountId});
+    if (rows->count() == 0)
+        return std::nullopt;
+    return ScoreStanding{rows->integer(0, 0), rows->integer(0, 1), rows->integer(0, 2)};
+}
+
+int64_t PostgresStorage::backupCount() {
+    Lease lease(*this);
+    return lease.run("SELECT count(*) FROM backups")->integer(0, 0);
+}
+
+} // namespace server

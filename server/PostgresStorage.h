@@ -1,0 +1,58 @@
+#pragma once
+#include "server/Storage.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+struct pg_conn;
+
+namespace server {
+
+// PostgreSQL through libpq: a small pool of connections, each request taking one for its
+// statements. Every value goes as a parameter of PQexecParams, never into the SQL text.
+class PostgresStorage : public Storage {
+public:
+    PostgresStorage(const std::string& url, int connections = 8);
+    ~PostgresStorage() override;
+    PostgresStorage(const PostgresStorage&) = delete;
+    PostgresStorage& operator=(const PostgresStorage&) = delete;
+
+    bool createAccount(const AccountRecord& account) override;
+    std::optional<AccountRecord> accountByEmail(const std::string& emailKey) override;
+    std::optional<AccountRecord> accountById(const std::string& id) override;
+    void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) override;
+    void addSession(const std::string& tokenDigest, const SessionRecord& session) override;
+    std::optional<SessionRecord> session(const std::string& tokenDigest) override;
+    void removeSession(const std::string& tokenDigest) override;
+    void removeExpiredSessions(int64_t now) override;
+    FailedSignIns failedSignIns(const std::string& key) override;
+    void recordFailedSignIn(const std::string& key, int64_t now) override;
+    void clearFailedSignIns(const std::string& key) override;
+    std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
+                                           const std::string& name) override;
+    void putDocument(const std::string& accountId, const std::string& kind,
+                     const DocumentRecord& doc) override;
+    std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) override;
+    bool removeDocument(const std::string& accountId, const std::string& kind,
+                        const std::string& name) override;
+    void reportAchievement(const std::string& accountId, const std::string& id, double percent) override;
+    std::vector<AchievementRecord> achievements(const std::string& accountId) override;
+    void reportScore(const std::string& accountId, const std::string& board, int64_t score) override;
+    std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) override;
+    int64_t backupCount() override;
+
+    class Rows;
+
+private:
+    class Lease;
+    pg_conn* acquire();
+    void release(pg_conn* connection);
+
+    std::mutex mMutex;
+    std::condition_variable mFree;
+    std::vector<pg_conn*> mAll;
+    std::vector<pg_conn*> mIdle;
+};
+
+} // namespace server

@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// A database call that failed (connection lost, disk full, constraint broken unexpectedly). The
+// request that hit it answers 500; nothing half-written stays behind.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AccountRecord {
+    std::string id;
+    // The e-mail address in lower case: the sign-in key.
+    std::string emailKey;
+    std::string email;
+    std::string displayName;
+    std::string passwordHash;
+    int64_t createdAt = 0;
+};
+
+struct SessionRecord {
+    std::string accountId;
+    int64_t expiresAt = 0;
+};
+
+struct FailedSignIns {
+    int count = 0;
+    int64_t lastAt = 0;
+};
+
+// A stored document of one account: the cloud document, or one saved game with its metadata.
+struct DocumentRecord {
+    std::string name;
+    std::string body;
+    // JSON text of the writer's metadata (saved games: description and played time).
+    std::string meta;
+    int64_t updatedAt = 0;
+    int64_t size = 0;
+};
+
+struct AchievementRecord {
+    std::string id;
+    double percent = 0;
+};
+
+struct ScoreStanding {
+    int64_t best = 0;
+    // 1 for the best score of the board.
+    int64_t rank = 0;
+    int64_t players = 0;
+};
+
+// What the server keeps, behind one interface so the database can be an embedded SQLite file or a
+// PostgreSQL server. Every call is thread-safe and atomic: it is all written or none of it.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // False when the e-mail key is taken.
+    virtual bool createAccount(const AccountRecord& account) = 0;
+    virtual std::optional<AccountRecord> accountByEmail(const std::string& emailKey) = 0;
+    virtual std::optional<AccountRecord> accountById(const std::string& id) = 0;
+    // Removes the account with its sessions, documents, achievements and scores, and keeps a
+    // backup record of the id and a digest of the e-mail address (never the address itself).
+    virtual void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) = 0;
+
+    virtual void addSession(const std::string& tokenDigest, const SessionRecord& session) = 0;
+    virtual std::optional<SessionRecord> session(const std::string& tokenDigest) = 0;
+    virtual void removeSession(const std::string& tokenDigest) = 0;
+    virtual void removeExpiredSessions(int64_t now) = 0;
+
+    // Failed sign-ins in a row, under a key the server derives from the address.
+    virtual FailedSignIns failedSignIns(const std::string& key) = 0;
+    virtual void recordFailedSignIn(const std::string& key, int64_t now) = 0;
+    virtual void clearFailedSignIns(const std::string& key) = 0;
+
+    // kind is "cloudsave" (one document per account, name "") or "savedgame".
+    virtual std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
+                                                   const std::string& name) = 0;
+    // Replaces the document in one transaction: a reader sees the old or the new copy.
+    virtual void putDocument(const std::string& accountId, const std::string& kind,
+                             const DocumentRecord& doc) = 0;
+    // Without bodies.
+    virtual std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) = 0;
+    virtual bool removeDocument(const std::string& accountId, const std::string& kind,
+                                const std::string& name) = 0;
+
+    // Keeps the highest percent reported.
+    virtual void reportAchievement(const std::string& accountId, const std::string& id, double percent) = 0;
+    virtual std::vector<AchievementRecord> achievements(const std::string& accountId) = 0;
+
+    // Keeps the best (highest) score of the account on the board.
+    virtual void reportScore(const std::string& accountId, const std::string& board, int64_t score) = 0;
+    virtual std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) = 0;
+
+    // How many deletion backups are kept (for the operator; no client reads them).
+    virtual int64_t backupCount() = 0;
+};
+
+// A SQLite file at path, or a PostgreSQL server when location is a postgresql:// or postgres:// URL.
+std::unique_ptr<Storage> openStorage(const std::string& location);
+
+} // namespace server

@@ -1,0 +1,78 @@
+// prismhop-server: the game's backend. Usage:
+//   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
+// Port 0 picks a free one; the bound address is printed as "listening on HOST:PORT".
+#include "server/BackendServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+server::BackendServer* gServer = nullptr;
+
+void onSignal(int) {
+    if (gServer)
+        gServer->stop();
+}
+
+int usage(const std::string& problem) {
+    std::cerr << "prismhop-server: " << problem << "\n"
+              << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
+                 "[--threads N] [--session-hours H]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string database;
+    std::string host = "127.0.0.1";
+    int port = 8787;
+    server::BackendServer::Config config;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage("missing value after " + arg);
+        const std::string value = argv[++i];
+        try {
+            if (arg == "--database")
+                database = value;
+            else if (arg == "--host")
+                host = value;
+            else if (arg == "--port")
+                port = std::stoi(value);
+            else if (arg == "--threads")
+                config.threads = std::stoi(value);
+            else if (arg == "--session-hours")
+                config.sessionSeconds = std::stoll(value) * 3600;
+            else
+                return usage("unknown option " + arg);
+        } catch (const std::exception&) {
+            return usage("bad number after " + arg);
+        }
+    }
+    if (database.empty())
+        return usage("--database is required");
+    try {
+        server::SystemClock clock;
+        auto storage = server::openStorage(database);
+        server::BackendServer backend(*storage, clock, config);
+        const int bound = backend.bind(host, port);
+        if (bound < 0) {
+            std::cerr << "prismhop-server: cannot listen on " << host << ':' << port << '\n';
+            return 1;
+        }
+        gServer = &backend;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        std::cout << "listening on " << host << ':' << bound << std::endl;
+        backend.run();
+        gServer = nullptr;
+    } catch (const std::exception& e) {
+        std::cerr << "prismhop-server: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

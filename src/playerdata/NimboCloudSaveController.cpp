@@ -1,0 +1,104 @@
+#include "playerdata/NimboCloudSaveController.h"
+
+#include "engine/backend/Services.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "services/AuthenticationController.h"
+
+ENGINE_REGISTER_COMPONENT(NimboCloudSaveController);
+
+using engine::backend::DocumentResult;
+using engine::backend::RequestOutcome;
+
+namespace {
+
+std::string signedInId() {
+    const auto* auth = AuthenticationController::instance.get();
+    return auth && auth->authenticated ? auth->userID : std::string();
+}
+
+} // namespace
+
+void NimboCloudSaveController::awake() {
+    if (Instance && Instance.get() != this) {
+        engine::destroy(this);
+        return;
+    }
+    Instance = this;
+    engine::dontDestroyOnLoad(gameObject());
+}
+
+void NimboCloudSaveController::onDestroy() {
+    if (Instance.get() == this)
+        Instance = nullptr;
+}
+
+void NimboCloudSaveController::DownloadFromCloud(CompleteCallback onComplete, FailCallback onFail,
+                                                 const std::string& userId) {
+    mCompleteCallback = std::move(onComplete);
+    mFailCallback = std::move(onFail);
+    mPendingId = userId;
+    FetchData();
+}
+
+void NimboCloudSaveController::FetchForUpload(CompleteCallback onComplete, FailCallback onFail,
+                                              const std::string& userId) {
+    engine::Log::info("FetchForUpload");
+    DownloadFromCloud(std::move(onComplete), std::move(onFail), userId);
+}
+
+void NimboCloudSaveController::FetchData() {
+    engine::Log::info("FetchData");
+    const std::string id = mPendingId.empty() ? signedInId() : mPendingId;
+    mPendingId.clear();
+    // An empty id would address every account's documents at once: it is refused here, before any
+    // request, and answered like any other failure so no waiting view is left hanging.
+    if (id.empty()) {
+        finishFetch(id, false, "no account is signed in", false, {});
+        return;
+    }
+    engine::Ref<NimboCloudSaveController> self = this;
+    engine::backend::Services::cloudDocuments().readDocument(id, [self, id](const DocumentResult& result) {
+        if (self)
+            self->finishFetch(id, result.outcome == RequestOutcome::Completed, result.message,
+                              result.hasValue, result.value);
+    });
+}
+
+void NimboCloudSaveController::finishFetch(const std::string& key, bool ok, const std::string& error,
+                                           bool hasValue, const std::string& value) {
+    engine::Log::info("OnFetchComplete");
+    if (!ok) {
+        mFetchStatus = "IsFaulted :: " + (error.empty() ? std::string("Exception is null") : error);
+        if (mFailCallback)
+            mFailCallback(mFetchStatus);
+        return;
+    }
+    engine::Log::info("Fetch completed");
+    mFetchStatus = "Is Completed";
+    mLastSnapshot = NimboSnapshot{key, hasValue, value};
+    mHasSnapshot = true;
+    if (mCompleteCallback)
+        mCompleteCallback(mLastSnapshot);
+}
+
+void NimboCloudSaveController::UploadToCloud(const NimboCloudData& document, UploadCallback callback) {
+    engine::Log::info("Final method for save");
+    mProgressString = NimboCloudData::Save(document);
+    engine::Log::info("Progress serialized");
+    const std::string id = signedInId();
+    if (id.empty()) {
+        engine::Log::warning("Upload skipped: no account is signed in");
+        if (callback)
+            callback(false, "no account is signed in");
+        return;
+    }
+    engine::backend::Services::cloudDocuments().writeDocument(
+        id, mProgressString, [callback](const DocumentResult& result) {
+            const bool ok = result.outcome == RequestOutcome::Completed;
+            engine::Log::info(ok ? "Cloud upload complete" : "Cloud upload failed: " + result.message);
+            if (callback)
+                callback(ok, result.message);
+        });
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "playerdata/NimboCloudData.h"
+
+// What a fetch of an account's cloud document found: no value when the account has none yet.
+struct NimboSnapshot {
+    std::string key;
+    bool hasValue = false;
+    std::string value;
+};
+
+// The persistent owner of the account cloud save: fetches the document of an account from the
+// backend and writes the signed-in account's. One fetch at a time: a newer fetch takes over the
+// callbacks of one still running.
+class NimboCloudSaveController : public engine::Behaviour {
+public:
+    using CompleteCallback = std::function<void(const NimboSnapshot&)>;
+    using FailCallback = std::function<void(const std::string&)>;
+    // Told once whether the upload reached the backend, with the reason when not.
+    using UploadCallback = std::function<void(bool success, const std::string& message)>;
+
+    static inline engine::Ref<NimboCloudSaveController> Instance;
+    static constexpr const char* ROOT_CHILD = "cloudsave";
+
+    // "None" at first, then "Is Completed", "IsFaulted :: " + reason, or "Is Cancelled".
+    const std::string& fetchStatus() const { return mFetchStatus; }
+    // The JSON text of the last uploaded document.
+    const std::string& progressString() const { return mProgressString; }
+    const NimboSnapshot* lastSnapshot() const { return mHasSnapshot ? &mLastSnapshot : nullptr; }
+
+    // An empty userId means the signed-in account.
+    void DownloadFromCloud(CompleteCallback onComplete, FailCallback onFail, const std::string& userId = {});
+    void FetchForUpload(CompleteCallback onComplete, FailCallback onFail, const std::string& userId = {});
+    void FetchData();
+    // Writes the document for the signed-in account, whatever id the last fetch read.
+    void UploadToCloud(const NimboCloudData& document, UploadCallback callback);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    void finishFetch(const std::string& key, bool ok, const std::string& error, bool hasValue,
+                     const std::string& value);
+
+    CompleteCallback mCompleteCallback;
+    FailCallback mFailCallback;
+    std::string mPendingId;
+    std::string mFetchStatus = "None";
+    std::string mProgressString;
+    NimboSnapshot mLastSnapshot;
+    bool mHasSnapshot = false;
+};

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/backend/Services.h"
+#include "engine/backend/WebBackend.h"
+#include "engine/core/GameObject.h"
+#include "framework/GameplayEvents.h"
+#include "playerdata/NimboCloudData.h"
+#include "playerdata/NimboCloudSaveController.h"
+#include "services/AuthenticationController.h"
+#include "support/BackendServerProcess.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+// Every member of the account document, with keys as the records hold them ("HighScore" keeps its
+// capital letter).
+const std::string kGolden =
+    R"({"version":1,"metaData":{"status":5,"saveId":"device-7","timeStamp":"Tue, 01 Jan 2019 00:00:00 GMT",)"
+    R"("progress":"3/120 levels, 2 balls, 9 stars"},"progressCommonData":{"data":{"LastMode":"Classic"}},)"
+    R"("chunks":{},"progressData":{"mode.Classic":{"data":{"Level_1":3,"currentLevel":2},"markers":{"m1":1}},)"
+    R"("mode.Lava":{"data":{},"markers":{}}},"achieveRaw":{"dataDic":{"HighScore":42.5,"TimePlayed":3725.0}},)"
+    R"("achieveBool":{"dataDic":{"FirstJump":true,"Rated":false}},"inventoryData":{"inventoryData":)"
+    R"({"stars":9,"coins":120,"gems":3},"items":["ball.red","trail.fire"]},)"
+    R"("summaryString":"3/120 levels, 2 balls, 9 stars"})";
+
+} // namespace
+
+TEST(CloudDocument, GoldenDocumentRoundTrips) {
+    const auto doc = NimboCloudData::Load(kGolden);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(NimboCloudData::Save(*doc), kGolden);
+    ASSERT_TRUE(doc->GetProgressData("mode.Classic"));
+    EXPECT_EQ(doc->GetProgressData("mode.Classic")->data.at("Level_1"), 3);
+    EXPECT_EQ(doc->GetProgressData("mode.Ice"), nullptr);
+    EXPECT_FLOAT_EQ(doc->achieveRaw->dataDic->at("HighScore"), 42.5f);
+
+    // Null members read as absent and are left out when written.
+    const auto sparse =
+        NimboCloudData::Load(R"({"version":1,"metaData":null,"achieveRaw":null,)"
+                             R"("inventoryData":{"inventoryData":null,"items":["a"]},"chunks":{}})");
+    ASSERT_TRUE(sparse);
+    EXPECT_EQ(
+        NimboCloudData::Save(*sparse),
+        R"({"version":1,"chunks":{},"progressData":{},"inventoryData":{"items":["a"]},"summaryString":""})");
+    EXPECT_EQ(NimboCloudData::Save(NimboCloudData{}),
+              R"({"version":1,"chunks":{},"progressData":{},"summaryString":""})");
+}
+
+// A document is read by its layout only: anything else is refused whole, never merged in part.
+TEST(CloudDocument, DamagedDocumentsAreRefused) {
+    const std::string manyItems = [] {
+        std::string t = R"({"inventoryData":{"items":[)";
+        for (size_t i = 0; i <= NimboCloudData::kMaxEntries; ++i)
+            t += (i ? ",\"x\"" : "\"x\"");
+        return t + "]}}";
+    }();
+    const std::string cases[] = {
+        "",
+        "{not json",
+        "[1,2]",
+        R"({"progressData":[]})",
+        R"({"progressData":{"mode.Classic":{"data":{"Level_1":"three"}}}})",
+        R"({"progressData":{"mode.Classic":{"data":{"Level_1":99999999999}}}})",
+        R"({"achieveBool":{"dataDic":{"Rated":1}}})",
+        R"({"inventoryData":{"inventoryData":{"stars":1.5}}})",
+        R"({"metaData":{"timeStamp":7}})",
+        R"({"$type":"Tavora.ProgressModel","summaryString":5})",
+        R"({"summaryString":")" + std::string(NimboCloudData::kMaxTextBytes, 'x') + "\"}",
+        manyItems,
+    };
+    for (const std::string& text : cases) {
+        std::string why;
+        EXPECT_FALSE(NimboCloudData::Load(text, &why)) << text.substr(0, 80);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(CloudDocument, InventoryMergeTable) {
+    struct Case {
+        bool maxStarMerge;
+        int stars;
+    } cases[] = {{true, 25}, {false, 35}};
+    for (const Case& c : cases) {
+        InventoryNimboSaveData cloud;
+        cloud.copyFrom({25, 5, 1}, {"ball.red", "ball.blue"});
+        Inventory::CurrencyData local{10, 7, 2};
+        std::vector<std::string> owned{"ball.red"};
+        cloud.mergeTo(local, owned, c.maxStarMerge);
+        EXPECT_EQ(local.stars, c.stars);
+        EXPECT_EQ(local.coins, 12);
+        EXPECT_EQ(local.gems, 3);
+        EXPECT_EQ(owned, (std::vector<std::string>{"ball.red", "ball.blue"}))
+            << "an item owned on both sides is held once";
+    }
+}
+
+// The account controller and the cloud save controller against the backend server program.
+class CloudAccountTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        mServer = std::make_unique<testsupport::BackendServerProcess>(
+            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
+        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+        auto* go = engine::GameObject::create("online-services");
+        auth = go->addComponent<AuthenticationController>();
+        cloud = go->addComponent<NimboCloudSaveController>();
+        GameplayEvents::OnBackendCheckComplete.raise();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        mServer.reset();
+    }
+    // Runs frames until done is set; every backend request answers within its time-out.
+    template <class F> void until(F done) {
+        while (!done())
+            frames(1);
+    }
+    std::pair<std::string, std::string> signUp(const std::string& email) {
+        std::pair<std::string, std::string> said;
+        bool done = false;
+        auth->CreateUser(email, "password1", [&](const std::string& h, const std::string& b) {
+            said = {h, b};
+            done = true;
+        });
+        until([&] { return done; });
+        return said;
+    }
+    std::pair<std::string, std::string> signIn(const std::string& email, const std::string& password) {
+        std::pair<std::string, std::string> said;
+        bool done = false;
+        auth->SighIn(email, password, [&](const std::string& h, const std::string& b) {
+            said = {h, b};
+            done = true;
+        });
+        until([&] { return done; });
+        return said;
+    }
+    bool upload(const NimboCloudData& doc, std::string* message = nullptr) {
+        bool done = false, ok = false;
+        cloud->UploadToCloud(doc, [&](bool success, const std::string& m) {
+            ok = success;
+            if (message)
+                *message = m;
+            done = true;
+        });
+        until([&] { return done; });
+        return ok;
+    }
+    // The snapshot, or the failure text after "!".
+    std::string fetch(const std::string& userId = {}) {
+        std::string out;
+        bool done = false;
+        cloud->DownloadFromCloud(
+            [&](const NimboSnapshot& s) {
+                out = s.hasValue ? s.value : "(no value)";
+                done = true;
+            },
+            [&](const std::string& error) {
+                out = "!" + error;
+                done = true;
+            },
+            userId);
+        until([&] { return done; });
+        return out;
+    }
+
+    testsupport::TempFolder mFolder;
+    std::unique_ptr<testsupport::BackendServerProcess> mServer;
+    AuthenticationController* auth = nullptr;
+    NimboCloudSaveController* cloud = nullptr;
+};
+
+TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
+    int stateChanges = 0;
+    const auto handle = GameplayEvents::OnAuthStateChange.add([&] { ++stateChanges; });
+    // Nobody signed in: nothing is asked of the backend, and both waiting callbacks are answered.
+    EXPECT_EQ(fetch(), "!IsFaulted :: no account is signed in");
+    EXPECT_FALSE(upload(NimboCloudData{}));
+
+    EXPECT_EQ(signUp("not an address"),
+              (std::pair<std::string, std::string>{"Failed", "Registration failed due to an error: \n"
+                                                             "the e-mail address is badly formatted"}));
+    EXPECT_EQ(signUp("ada@example.org"), (std::pair<std::string, std::string>{"", "Registered"}));
+    EXPECT_TRUE(auth->authenticated);
+    const std::string adaId = auth->userID;
+    EXPECT_FALSE(adaId.empty());
+    EXPECT_EQ(auth->emailAddress, "ada@example.org");
+    EXPECT_GT(stateChanges, 0);
+
+    EXPECT_EQ(fetch(), "(no value)") << "an account without a document completes without a value";
+    const auto golden = NimboCloudData::Load(kGolden);
+    ASSERT_TRUE(golden);
+    ASSERT_TRUE(upload(*golden));
+    EXPECT_EQ(fetch(), kGolden);
+    EXPECT_EQ(cloud->fetchStatus(), "Is Completed");
+
+    auth->SignOut(nullptr);
+    EXPECT_FALSE(auth->authenticated);
+    EXPECT_TRUE(auth->userID.empty());
+    EXPECT_EQ(signIn("ada@example.org", "wrong").first, "Failed");
+    EXPECT_FALSE(auth->authenticated);
+
+    EXPECT_EQ(signUp("bob@example.org").second, "Registered");
+    // Bob reads Ada's document by her id: refused by the server.
+    EXPECT_EQ(fetch(adaId).rfind("!IsFaulted :: an account reads only its own", 0), 0u);
+    EXPECT_EQ(fetch(), "(no value)") << "the next fetch reads the signed-in account again";
+
+    EXPECT_EQ(signIn("ada@example.org", "password1"),
+              (std::pair<std::string, std::string>{"", "Authenticated!"}));
+    EXPECT_TRUE(auth->authenticated);
+    EXPECT_EQ(auth->userID, adaId);
+    EXPECT_EQ(fetch(), kGolden);
+
+    bool deleted = false;
+    GameplayEvents::OnUserAccountDelete.raise(auth->emailAddress, auth->userID,
+                                              [&](const BackgroundTask& task) {
+                                                  EXPECT_TRUE(task.isCompletedSuccessfully()) << task.error;
+                                                  deleted = true;
+                                              });
+    until([&] { return deleted; });
+    EXPECT_FALSE(auth->authenticated) << "the service's sign-out follows the deletion";
+    EXPECT_TRUE(auth->userID.empty());
+    EXPECT_EQ(signIn("ada@example.org", "password1").first, "Failed");
+    GameplayEvents::OnAuthStateChange.remove(handle);
+}
+
+// A session kept from an earlier run signs the player in once the backend is ready.
+TEST_F(CloudAccountTest, KeptSessionSignsInOnStart) {
+    ASSERT_EQ(signUp("ada@example.org").second, "Registered");
+    const std::string id = auth->userID;
+    // The next run's engine starts with the same data folder and its preferences.
+    engine::Application::shutdown();
+    engine::Application::init({});
+    engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+    auto* next = engine::GameObject::create("online-services")->addComponent<AuthenticationController>();
+    EXPECT_FALSE(next->authenticated);
+    bool changed = false;
+    const auto handle = GameplayEvents::OnAuthStateChange.add([&] { changed = true; });
+    GameplayEvents::OnBackendCheckComplete.raise();
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(next->authenticated);
+    EXPECT_EQ(next->userID, id);
+    GameplayEvents::OnAuthStateChange.remove(handle);
+}

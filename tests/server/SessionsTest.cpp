@@ -1,0 +1,158 @@
+#include "server/BackendServer.h"
+#include "server/Databases.h"
+#include "server/ServerApi.h"
+#include "server/SqliteStorage.h"
+#include "support/BackendServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using servertest::call;
+using servertest::signIn;
+using servertest::signUp;
+
+namespace {
+
+class ManualClock : public server::Clock {
+public:
+    int64_t nowSeconds() const override { return mNow.load(); }
+    void advance(int64_t seconds) { mNow += seconds; }
+
+private:
+    std::atomic<int64_t> mNow{1'700'000'000};
+};
+
+// The server in this process on a free loopback port, with a clock the test moves.
+class InProcessServer {
+public:
+    explicit InProcessServer(const std::string& database, server::BackendServer::Config config = {})
+        : mStorage(server::openStorage(database)), mServer(*mStorage, mClock, config) {
+        mPort = mServer.bind("127.0.0.1", 0);
+        mThread = std::thread([this] { mServer.run(); });
+        while (!mServer.running())
+            std::this_thread::yield();
+    }
+    ~InProcessServer() {
+        mServer.stop();
+        mThread.join();
+    }
+    httplib::Client client() const { return httplib::Client("127.0.0.1", mPort); }
+    ManualClock& clock() { return mClock; }
+
+private:
+    ManualClock mClock;
+    std::unique_ptr<server::Storage> mStorage;
+    server::BackendServer mServer;
+    int mPort = 0;
+    std::thread mThread;
+};
+
+class ServerSessions : public servertest::DatabaseTest {};
+
+} // namespace
+
+TEST_P(ServerSessions, TokenExpiresAtItsTime) {
+    testsupport::TempFolder folder;
+    server::BackendServer::Config config;
+    config.sessionSeconds = 3600;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database, config);
+    httplib::Client client = server.client();
+    const auto ada = signUp(client, "ada@example.org", "password");
+    ASSERT_EQ(ada.status, 201);
+    const std::string token = ada.body["token"];
+    server.clock().advance(3599);
+    EXPECT_EQ(call(client, "GET", "/v1/account", token).status, 200);
+    server.clock().advance(1);
+    const auto expired = call(client, "GET", "/v1/account", token);
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_EQ(expired.body["error"], "the session has expired: sign in again");
+    EXPECT_EQ(signIn(client, "ada@example.org", "password").status, 200)
+        << "a new sign-in gives a new session";
+}
+
+// After the free failures each further sign-in waits, doubling; during the wait even the right
+// password is turned away without being checked, and a success clears the count.
+TEST_P(ServerSessions, FailedSignInsAreSlowed) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database);
+    httplib::Client client = server.client();
+    ASSERT_EQ(signUp(client, "ada@example.org", "password").status, 201);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(signIn(client, "ada@example.org", "guess").status, 401) << i;
+    const auto slowed = signIn(client, "ada@example.org", "password");
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(slowed.body["retryAfter"], 5);
+    server.clock().advance(5);
+    EXPECT_EQ(signIn(client, "ada@example.org", "guess").status, 401);
+    server.clock().advance(9);
+    EXPECT_EQ(signIn(client, "ADA@example.org", "password").status, 429) << "the wait doubled to 10 s";
+    EXPECT_EQ(signIn(client, "other@example.org", "password").status, 401) << "another address is not slowed";
+    server.clock().advance(1);
+    EXPECT_EQ(signIn(client, "ada@example.org", "password").status, 200);
+    EXPECT_EQ(signIn(client, "ada@example.org", "guess").status, 401);
+    EXPECT_EQ(signIn(client, "ada@example.org", "password").status, 200) << "the success cleared the count";
+
+    // An unknown address is slowed the same way, so the wait does not tell which addresses exist.
+    for (int i = 0; i < 3; ++i)
+        signIn(client, "nobody@example.org", "guess");
+    EXPECT_EQ(signIn(client, "nobody@example.org", "guess").status, 429);
+}
+
+TEST(ServerSignInDelay, Table) {
+    testsupport::TempFolder folder;
+    server::SqliteStorage storage((folder / "b.sqlite").string());
+    ManualClock clock;
+    server::BackendServer backend(storage, clock);
+    const std::pair<int, int64_t> table[] = {{0, 0},  {2, 0},    {3, 5},    {4, 10},
+                                             {5, 20}, {10, 640}, {11, 900}, {40, 900}};
+    for (const auto& [failures, delay] : table)
+        EXPECT_EQ(backend.signInDelay(failures), delay) << failures;
+}
+
+// Saved games, achievements and leaderboards belong to the account that wrote them.
+TEST_P(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database);
+    httplib::Client client = server.client();
+    const std::string ada = signUp(client, "ada@example.org", "password").body["token"];
+    const std::string bob = signUp(client, "bob@example.org", "password").body["token"];
+
+    const nlohmann::json game{{"data", "AAEC"}, {"description", "Level 12"}, {"playedTimeMs", 3725000}};
+    ASSERT_EQ(call(client, "PUT", "/v1/savedgames/prismhop.cloudsave", ada, game).status, 200);
+    const auto loaded = call(client, "GET", "/v1/savedgames/prismhop.cloudsave", ada);
+    EXPECT_EQ(loaded.body["data"], "AAEC");
+    EXPECT_EQ(loaded.body["description"], "Level 12");
+    EXPECT_EQ(loaded.body["playedTimeMs"], 3725000);
+    EXPECT_EQ(call(client, "GET", "/v1/savedgames/prismhop.cloudsave", bob).status, 404);
+    EXPECT_EQ(call(client, "GET", "/v1/savedgames", bob).body["games"].size(), 0u);
+    EXPECT_EQ(call(client, "GET", "/v1/savedgames", ada).body["games"][0]["size"], 4);
+    EXPECT_EQ(call(client, "PUT", "/v1/savedgames/a%20b", ada, game).status, 400);
+    EXPECT_EQ(call(client, "PUT", "/v1/savedgames/x", ada, {{"data", "not base64!"}}).status, 400);
+    EXPECT_EQ(call(client, "DELETE", "/v1/savedgames/prismhop.cloudsave", bob).status, 404);
+    EXPECT_EQ(call(client, "DELETE", "/v1/savedgames/prismhop.cloudsave", ada).status, 204);
+    EXPECT_EQ(call(client, "GET", "/v1/savedgames/prismhop.cloudsave", ada).status, 404);
+
+    ASSERT_EQ(call(client, "PUT", "/v1/achievements/first_jump", ada, {{"percent", 100}}).status, 204);
+    ASSERT_EQ(call(client, "PUT", "/v1/achievements/first_jump", ada, {{"percent", 20}}).status, 204);
+    const auto achieved = call(client, "GET", "/v1/achievements", ada).body["achievements"];
+    ASSERT_EQ(achieved.size(), 1u);
+    EXPECT_EQ(achieved[0]["completed"], true) << "a lower report does not undo an unlock";
+    EXPECT_EQ(call(client, "GET", "/v1/achievements", bob).body["achievements"].size(), 0u);
+
+    EXPECT_EQ(call(client, "POST", "/v1/leaderboards/classic/scores", ada, {{"score", 40}}).body["rank"], 1);
+    const auto second = call(client, "POST", "/v1/leaderboards/classic/scores", bob, {{"score", 30}}).body;
+    EXPECT_EQ(second["rank"], 2);
+    EXPECT_EQ(second["players"], 2);
+    EXPECT_EQ(call(client, "POST", "/v1/leaderboards/classic/scores", ada, {{"score", 10}}).body["best"], 40);
+    EXPECT_EQ(call(client, "GET", "/v1/leaderboards/classic", bob).body["best"], 30);
+}
+
+SERVER_STORAGES(ServerSessions);
