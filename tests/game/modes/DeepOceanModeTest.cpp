@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModelData.h"
 #include "levels/Collectible.h"
@@ -278,10 +279,6 @@ protected:
     static constexpr std::array<float, 4> kPaces = {-1.5f, 0.0f, -4.0f, 1.0f};
 
     void paceFrame() {
-        if (std::getenv("TRACE_DEEP") && -ballY() > traceBest + 1.0f) {
-            traceBest = -ballY();
-            std::fprintf(stderr, "TRACE depth %.1f\n", traceBest);
-        }
         if (pace) {
             const bool down = ball()->getVelocity().y > *pace;
             if (down != held) {
@@ -325,7 +322,6 @@ protected:
         engine::RenderSystem::drawingEnabled = false;
         const auto steps = search.findSteps();
         engine::RenderSystem::drawingEnabled = drawing;
-        std::fprintf(stderr, "TRACE search done %d\n", steps ? 1 : 0);
         if (!steps)
             return false;
         std::ofstream out(std::filesystem::path(fixture).filename());
@@ -337,7 +333,6 @@ protected:
     static constexpr engine::Vec2 kFinger{270.0f, 400.0f};
     std::optional<float> pace;
     bool held = false;
-    float traceBest = 0.0f;
 };
 
 TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
@@ -347,9 +342,14 @@ TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
     ASSERT_TRUE(retimePacesIfAsked(fixture)) << "no paces reach the sea floor";
     const auto steps = scriptedrun::readSteps(fixture);
     ASSERT_FALSE(steps.empty()) << fixture;
+    // The run does not depend on drawing (the search plays without it), and is quicker without.
+    const bool drawing = engine::RenderSystem::drawingEnabled;
+    engine::RenderSystem::drawingEnabled = false;
     playPaces(steps, 600);
+    engine::RenderSystem::drawingEnabled = drawing;
     EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), scriptedrun::Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    ASSERT_EQ(status(), scriptedrun::Status::Won)
+        << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
     EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
