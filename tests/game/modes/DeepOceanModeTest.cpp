@@ -269,9 +269,10 @@ TEST_F(DeepOceanTest, EndlessDivesThroughOceanStretchesUnderASingleTitle) {
 
 // A held finger dives the submarine and a lifted one lets it float up, but it keeps its speed
 // between the two: let go at full dive, it sinks on for more than a second. So the kept run is not a
-// list of taps but of paces: from each step's frame the finger goes down while the submarine is
-// slower than asked and up while it is faster (hovering is many short holds). The search tries every
-// pace at each step, and a moment is one frame, depth and pace, as the pace sets the speed.
+// list of taps but of paces: from each step's frame the finger goes down while the submarine sinks
+// slower than the pace and comes up while it sinks faster (hovering is many short holds). The search
+// tries every pace at each step, and a moment is one frame, depth and pace, as the pace sets the speed
+// (by frame and depth alone, a submarine diving past a depth and one hovering there were one moment).
 class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {
 protected:
     // Sink slowly, hover, dive, float up: the search tries them in this order, so that it waits only
