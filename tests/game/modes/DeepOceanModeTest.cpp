@@ -2,6 +2,11 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModelData.h"
 #include "levels/Collectible.h"
@@ -261,7 +267,94 @@ TEST_F(DeepOceanTest, EndlessDivesThroughOceanStretchesUnderASingleTitle) {
 
 // ---- scripted runs ----
 
-class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {};
+// A held finger dives the submarine and a lifted one lets it float up, but it keeps its speed
+// between the two: let go at full dive, it sinks on for more than a second. So the kept run is not a
+// list of taps but of paces: from each step's frame the finger goes down while the submarine sinks
+// slower than the pace and comes up while it sinks faster (hovering is many short holds). The search
+// tries every pace at each step, and a moment is one frame, depth and pace, as the pace sets the speed
+// (by frame and depth alone, a submarine diving past a depth and one hovering there were one moment).
+class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {
+protected:
+    // Sink slowly, hover, dive, float up: the search tries them in this order, so that it waits only
+    // where going on fails.
+    static constexpr std::array<float, 4> kPaces = {-1.5f, 0.0f, -4.0f, 1.0f};
+
+    void paceFrame() {
+        if (pace) {
+            const bool down = ball()->getVelocity().y > *pace;
+            if (down != held) {
+                held = down;
+                if (held)
+                    engine::Input::pointerDown(1, kFinger);
+                else
+                    engine::Input::pointerUp(1, kFinger);
+            }
+        }
+        frames(1);
+    }
+    void playPaces(const std::vector<roadtest::TapSearch::Step>& steps, int after) {
+        int now = 0;
+        for (const auto& step : steps) {
+            for (; now < step.frame - 1 && status() == scriptedrun::Status::Going; ++now)
+                paceFrame();
+            pace = kPaces.at(static_cast<size_t>(step.way));
+            paceFrame();
+            ++now;
+        }
+        for (int i = 0; i < after && status() == scriptedrun::Status::Going; ++i)
+            paceFrame();
+    }
+    // With PRISMHOP_MODES_RETIME=1, finds paces that reach the sea floor and writes them to the working
+    // folder; false when none do.
+    bool retimePacesIfAsked(const std::string& fixture) {
+        if (!std::getenv("PRISMHOP_MODES_RETIME"))
+            return true;
+        roadtest::TapSearch search;
+        search.status = [this] { return status(); };
+        search.frame = [this] { paceFrame(); };
+        search.ways = static_cast<int>(kPaces.size());
+        search.tapWay = [this](int way) { pace = kPaces[static_cast<size_t>(way)]; };
+        search.progress = [this] { return -ballY(); };
+        search.gaps = {30, 15, 60, 8};
+        search.maxTaps = 150;
+        search.frameStep = 4;
+        search.progressStep = 0.25f;
+        const bool drawing = engine::RenderSystem::drawingEnabled;
+        engine::RenderSystem::drawingEnabled = false;
+        const auto steps = search.findSteps();
+        engine::RenderSystem::drawingEnabled = drawing;
+        if (!steps)
+            return false;
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const auto& s : *steps)
+            out << s.frame << " " << s.way << "\n";
+        return true;
+    }
+
+    static constexpr engine::Vec2 kFinger{270.0f, 400.0f};
+    std::optional<float> pace;
+    bool held = false;
+};
+
+TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
+    loadDeepOcean();
+    frames(30);
+    const std::string fixture = "modes/DEEPOCEAN-finish.steps";
+    ASSERT_TRUE(retimePacesIfAsked(fixture)) << "no paces reach the sea floor";
+    const auto steps = scriptedrun::readSteps(fixture);
+    ASSERT_FALSE(steps.empty()) << fixture;
+    // The run does not depend on drawing (the search plays without it), and is quicker without.
+    const bool drawing = engine::RenderSystem::drawingEnabled;
+    engine::RenderSystem::drawingEnabled = false;
+    playPaces(steps, 600);
+    engine::RenderSystem::drawingEnabled = drawing;
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), scriptedrun::Status::Won)
+        << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
 
 TEST_F(DeepOceanScriptTest, DivingStraightDownMeetsAPartOfAnotherColour) {
     loadDeepOcean();
