@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/AppModel.h"
+#include "framework/RandomModel.h"
+#include "meta/PrizeWheelModel.h"
+#include "playerdata/Inventory.h"
+#include "screens/wheel/PrizeWheelController.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+// Every draw gives the same unit value.
+class FixedDraw final : public RandomSource {
+public:
+    explicit FixedDraw(float value) : value(value) {}
+    float draw() override { return value; }
+    int range(int min, int) override { return min; }
+    RandomState getState() const override { return {}; }
+    void restoreState(const RandomState&) override {}
+    void setSeed(int32_t) override {}
+    float value;
+};
+
+class PrizeWheelScreenTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
+    }
+    void TearDown() override {
+        RandomModel::setSource(nullptr);
+        EngineTest::TearDown();
+        engine::Graphics::close();
+    }
+    static bool isScene(const std::string& name) {
+        return engine::SceneManager::activeScene() && engine::SceneManager::activeScene()->name() == name;
+    }
+    bool waitForScene(const std::string& name) {
+        for (int i = 0; i < 300 && !isScene(name); ++i)
+            frames(1);
+        frames(2);
+        return isScene(name);
+    }
+    void tap(engine::GameObject* go) {
+        engine::Vec3 corners[4];
+        static_cast<engine::RectTransform*>(go->transform())->getWorldCorners(corners);
+        const engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        engine::Input::pointerDown(1, at);
+        frames(1);
+        engine::Input::pointerUp(1, at);
+        frames(1);
+    }
+    PrizeWheelController* openWheelFromHome() {
+        engine::SceneManager::loadScene(AppModel::HomeScene());
+        if (!waitForScene(AppModel::HomeScene()))
+            return nullptr;
+        frames(120);
+        engine::GameObject* button = engine::GameObject::find("Prize Button");
+        if (!button)
+            return nullptr;
+        tap(button);
+        if (!waitForScene(AppModel::PrizeWheelScene()))
+            return nullptr;
+        frames(30);
+        engine::GameObject* go = engine::GameObject::find("Prize Wheel");
+        return go ? go->getComponent<PrizeWheelController>() : nullptr;
+    }
+    // Runs the spin to its end: the wheel stopped and the prize paid.
+    void runSpin(PrizeWheelController& wheel) {
+        for (int i = 0; i < 900 && (wheel.spinning || !wheel.goBackEnabled); ++i)
+            frames(1);
+    }
+    static int stars() { return Inventory::Instance().getCurrency(Inventory::Currency::Stars); }
+};
+
+TEST_F(PrizeWheelScreenTest, TheDrawFollowsTheWeightsAndTheMercyRuleForcesTheBallSlot) {
+    const PrizeWheelSetup wheel({{PrizeSlotType::StarEven, 10, "", 15},
+                                 {PrizeSlotType::StarOdd, 25, "", 15},
+                                 {PrizeSlotType::StarEven, 50, "", 10},
+                                 {PrizeSlotType::RandomItem, 0, "ball", 10}});
+    struct Case {
+        float draw;
+        int slot;
+    };
+    // The sum is 50: a draw of 0.3 is 15, the first value of slot 1.
+    for (const Case& c : {Case{0.0f, 0}, Case{0.29f, 0}, Case{0.305f, 1}, Case{0.61f, 2}, Case{0.99f, 3}}) {
+        FixedDraw source(c.draw);
+        RandomModel::setSource(&source);
+        EXPECT_EQ(PrizeWheelController::pickWinningSlot(wheel, false), c.slot) << c.draw;
+        EXPECT_EQ(PrizeWheelController::pickWinningSlot(wheel, true), 3) << "mercy";
+        RandomModel::setSource(nullptr);
+    }
+    // A seeded source: the shares of many draws follow the weights.
+    RandomGenerator seeded(48);
+    RandomModel::setSource(&seeded);
+    std::vector<int> counts(4, 0);
+    const int draws = 5000;
+    for (int i = 0; i < draws; ++i)
+        ++counts[static_cast<size_t>(PrizeWheelController::pickWinningSlot(wheel, false))];
+    const std::vector<float> shares = {0.3f, 0.3f, 0.2f, 0.2f};
+    for (size_t i = 0; i < counts.size(); ++i)
+        EXPECT_NEAR(static_cast<float>(counts[i]) / draws, shares[i], 0.03f) << "slot " << i;
+    EXPECT_EQ(PrizeWheelController::pickWinningSlot(PrizeWheelSetup(std::vector<PrizeWheelEntry>{}), false),
+              -1)
+        << "an empty wheel wins nothing";
+}
+
+TEST_F(PrizeWheelScreenTest, TheWheelStopsInsideTheDrawnSlotAndItsStarsArePaidAndSaved) {
+    PrizeWheelController* wheel = openWheelFromHome();
+    ASSERT_TRUE(wheel);
+    ASSERT_TRUE(PrizeWheelModel::Instance().canSpinWheel());
+    const auto& entries = PrizeWheelModel::Instance().getCurrentWheel().entries;
+    ASSERT_EQ(entries.size(), 8u);
+    // A draw of 0.2 wins the second slot of the production table (25 stars), 26 % across it.
+    FixedDraw source(0.2f);
+    const int before = stars();
+    // The spin draws its slot and its stop at once; other draws of the screen stay the game's own.
+    RandomModel::setSource(&source);
+    wheel->spin(false);
+    RandomModel::setSource(nullptr);
+    EXPECT_TRUE(wheel->spinning);
+    EXPECT_FALSE(wheel->goBackEnabled) << "no way back during a spin";
+    runSpin(*wheel);
+    ASSERT_EQ(wheel->winningSlot, 1);
+    const float angle = wheel->wheelParent->localRotation().eulerAngles().z;
+    EXPECT_EQ(PrizeWheelController::slotAt(angle, 8), 1) << "the wheel stands at " << angle;
+    const float width = 45.0f;
+    const float across = std::fmod(std::fmod(angle + 22.5f, 360.0f) + 360.0f, 360.0f) - width;
+    EXPECT_GT(across, 0.1f * width - 0.5f);
+    EXPECT_LT(across, 0.9f * width + 0.5f);
+
+    const int won = Inventory::starMultiplier(entries[1].starCount);
+    EXPECT_EQ(stars(), before + won);
+    EXPECT_EQ(Inventory().getCurrency(Inventory::Currency::Stars), before + won)
+        << "saved before the stars flew";
+    EXPECT_FALSE(PrizeWheelModel::Instance().canSpinWheel());
+    EXPECT_TRUE(wheel->wheelMask->activeSelf());
+
+    // A second tap on the wheel after the free spin does nothing.
+    tap(engine::GameObject::find("Spin Area"));
+    EXPECT_FALSE(wheel->spinning);
+
+    // A prize too small for a single flying star still pays and ends its delivery.
+    wheel->starRewardDivisor = 1000;
+    wheel->reset();
+    RandomModel::setSource(&source);
+    wheel->spin(false);
+    RandomModel::setSource(nullptr);
+    runSpin(*wheel);
+    EXPECT_EQ(stars(), before + 2 * won);
+    EXPECT_TRUE(wheel->goBackEnabled);
+
+    engine::Input::keyDown(engine::KeyCode::Escape);
+    frames(1);
+    engine::Input::keyUp(engine::KeyCode::Escape);
+    EXPECT_TRUE(waitForScene(AppModel::HomeScene()));
+}
+
+} // namespace
