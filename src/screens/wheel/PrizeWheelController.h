@@ -7,8 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/PrefabPool.h"
-#include "playerdata/CustomBallModel.h"
 #include "meta/PrizeWheelSetup.h"
+#include "playerdata/CustomBallModel.h"
 #include "screens/store/StoreDialogs.h"
 #include "screens/wheel/PrizeWheelViews.h"
 
