@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AppModel.h"
+#include "meta/DeliveredRewardView.h"
+#include "meta/ModeRewardsController.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/ModeRewardsModel.h"
+#include "playerdata/ProgressModel.h"
 #include "screens/store/StoreController.h"
 #include "support/EngineTest.h"
 
@@ -51,11 +56,14 @@ protected:
         engine::Input::pointerUp(1, at);
         frames(1);
     }
-    StoreController* openStoreFromHome() {
+    // The home screen, its intro played, with what a run left done by `beforeTap`.
+    StoreController* openStoreFromHome(const std::function<void()>& beforeTap = {}) {
         engine::SceneManager::loadScene(AppModel::HomeScene());
         if (!waitForScene(AppModel::HomeScene()))
             return nullptr;
         frames(120); // the home screen's intro
+        if (beforeTap)
+            beforeTap();
         engine::GameObject* button = engine::GameObject::find("Store Button");
         if (!button)
             return nullptr;
@@ -96,7 +104,7 @@ TEST_F(StoreScreenTest, TheHomeButtonOpensTheBallStoreAndTheBackKeyReturnsHome) 
     for (StoreDivider* divider :
          store->scrollingParent->gameObject()->getComponentsInChildren<StoreDivider>())
         dividers.push_back(divider->bannerLabel->text);
-    EXPECT_EQ(dividers, (std::vector<std::string>{"PRIZE BALLS"}));
+    EXPECT_EQ(dividers, (std::vector<std::string>{"PROGRESS BALLS", "PRIZE BALLS"}));
 
     engine::Input::keyDown(engine::KeyCode::Escape);
     frames(1);
@@ -147,8 +155,9 @@ TEST_F(StoreScreenTest, APurchaseNeedsTheWholePriceAndAnUnownedItemAndSavesStars
             frames(30);
         }
         EXPECT_EQ(store->purchaseFailDialog->isShown(), c.failShown);
-        if (c.failShown)
+        if (c.failShown) {
             EXPECT_EQ(store->purchaseFailDialog->label->text, "You need more stars\n to purchase this ball.");
+        }
         EXPECT_EQ(stars(), c.bought ? 0 : before);
         EXPECT_EQ(Inventory::Instance().checkItemOwned(item->itemID), c.bought || c.ownedBefore);
         EXPECT_EQ(store->doneCount, doneBefore + (c.bought ? 1 : 0));
@@ -161,6 +170,41 @@ TEST_F(StoreScreenTest, APurchaseNeedsTheWholePriceAndAnUnownedItemAndSavesStars
             EXPECT_TRUE(fromDisk.checkItemOwned(item->itemID));
         }
     }
+}
+
+TEST_F(StoreScreenTest, ModeBallsEarnedInPlayAreHandedOverOneAfterTheOtherWhenTheBallStoreOpens) {
+    // Two mode balls whose levels are done but that were never handed over.
+    std::vector<ModeRewardEntry> earned;
+    StoreController* store = openStoreFromHome([&earned] {
+        for (const ModeRewardEntry& entry : ModeRewardsModel::Instance().getAllEntries())
+            if (earned.size() < 2 && entry.actualLevel >= 0) {
+                ProgressModel::Instance().setLevelDone(entry.gameMode, entry.levelTier, entry.actualLevel);
+                earned.push_back(entry);
+            }
+    });
+    ASSERT_EQ(earned.size(), 2u);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->rewardQueue.size(), 1u) << "one popup open, one waiting";
+    auto* popup = store->gameObject()->getComponentInChildren<ModeRewardsController>(true);
+    ASSERT_TRUE(popup);
+    for (const ModeRewardEntry& entry : earned) {
+        SCOPED_TRACE(entry.reward.rewardId);
+        DeliveredRewardView* view = popup->deliveredReward.get();
+        for (int i = 0; i < 180 && !view->visibleParent->activeInHierarchy(); ++i)
+            frames(1);
+        ASSERT_TRUE(view->visibleParent->activeInHierarchy());
+        frames(30);
+        EXPECT_TRUE(Inventory::Instance().checkItemOwned(entry.reward.rewardId)) << "granted when it opens";
+        view->claimPrize();
+        frames(40);
+    }
+    EXPECT_TRUE(store->rewardQueue.empty());
+    for (const ModeRewardEntry& entry : earned) {
+        StoreItemView* cell = cellOf(*store, entry.reward.rewardId);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->isPurchased()) << "the list shows the handed-over ball as owned";
+    }
+    EXPECT_EQ(Inventory().checkItemOwned(earned[1].reward.rewardId), true) << "and it is saved";
 }
 
 TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) {
