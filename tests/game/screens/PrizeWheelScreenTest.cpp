@@ -12,6 +12,7 @@
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
 #include "meta/PrizeWheelModel.h"
+#include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "screens/wheel/PrizeWheelController.h"
 #include "support/EngineTest.h"
@@ -163,6 +164,36 @@ TEST_F(PrizeWheelScreenTest, TheWheelStopsInsideTheDrawnSlotAndItsStarsArePaidAn
     frames(1);
     engine::Input::keyUp(engine::KeyCode::Escape);
     EXPECT_TRUE(waitForScene(AppModel::HomeScene()));
+}
+
+TEST_F(PrizeWheelScreenTest, AfterFortySpinsWithoutABallTheWheelGivesAPrizeBallThePlayerCanPutOn) {
+    PrizeWheelController* wheel = openWheelFromHome();
+    ASSERT_TRUE(wheel);
+    PrizeWheelModel& model = PrizeWheelModel::Instance();
+    for (int i = 0; i < model.mercyRule; ++i)
+        model.gotBall(false);
+    const auto available = model.getAvailableBalls();
+    ASSERT_FALSE(available.empty());
+    const int before = stars();
+    wheel->spin(false);
+    runSpin(*wheel);
+    ASSERT_EQ(wheel->winningSlot, model.getCurrentWheel().mercyBall);
+    ASSERT_TRUE(wheel->prizeBall);
+    const std::string ball = wheel->prizeBall->itemID;
+    DeliveredPrizeView& view = *wheel->deliveredPrize;
+    ASSERT_TRUE(view.isShown());
+    EXPECT_EQ(view.label->text, "NEW BALL!");
+    EXPECT_TRUE(view.firstTimeParent->activeSelf()) << "the first ball ever shows the hint";
+    EXPECT_TRUE(Inventory().checkItemOwned(ball)) << "granted and saved as the view opens";
+    EXPECT_EQ(stars(), before);
+    EXPECT_FALSE(model.haveMercy()) << "the ball ends the run without one";
+
+    frames(30);
+    view.activatePrize();
+    EXPECT_EQ(CustomBallModel::Instance->getCurrentId(), ball);
+    frames(70);
+    EXPECT_FALSE(view.isShown());
+    EXPECT_TRUE(wheel->wheelMask->activeSelf());
 }
 
 } // namespace
