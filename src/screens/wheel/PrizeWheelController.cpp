@@ -80,6 +80,7 @@ void PrizeWheelController::update() {
     if (engine::Input::backPressed() && goBackEnabled)
         exit();
     PrizeWheelModel& model = PrizeWheelModel::Instance();
+    setActive(spinHint.get(), SystemTimeModel::ValidTime() && model.canSpinWheel() && !spinning);
     if (!SystemTimeModel::ValidTime()) {
         if (captionText)
             captionText->text = "Prize Wheel is unavailable at this time";

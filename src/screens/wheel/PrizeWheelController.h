@@ -22,6 +22,8 @@ public:
     std::vector<engine::Ref<PrizeSlotView>> slots;
     engine::Ref<engine::Transform> wheelParent, hubParent, tickerParent;
     engine::Ref<engine::GameObject> wheelMask;
+    // Invites the tap while the free spin waits.
+    engine::Ref<engine::GameObject> spinHint;
     engine::Ref<engine::GameObject> extraSpinParent;
     engine::Ref<engine::Text> extraSpinText, extraSpinCost;
     engine::Ref<engine::GameObject> starCost, adCost;
@@ -71,6 +73,7 @@ public:
         f("hubParent", &PrizeWheelController::hubParent);
         f("tickerParent", &PrizeWheelController::tickerParent);
         f("wheelMask", &PrizeWheelController::wheelMask);
+        f("spinHint", &PrizeWheelController::spinHint);
         f("extraSpinParent", &PrizeWheelController::extraSpinParent);
         f("extraSpinText", &PrizeWheelController::extraSpinText);
         f("extraSpinCost", &PrizeWheelController::extraSpinCost);
