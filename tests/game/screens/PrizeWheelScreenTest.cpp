@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
-#include "engine/ui/RectTransform.h"
 #include "framework/AppModel.h"
+#include "framework/Formatter.h"
 #include "framework/RandomModel.h"
 #include "meta/PrizeWheelModel.h"
 #include "playerdata/CustomBallModel.h"
@@ -42,36 +41,9 @@ protected:
         EngineTest::TearDown();
         engine::Graphics::close();
     }
-    static bool isScene(const std::string& name) {
-        return engine::SceneManager::activeScene() && engine::SceneManager::activeScene()->name() == name;
-    }
-    bool waitForScene(const std::string& name) {
-        for (int i = 0; i < 300 && !isScene(name); ++i)
-            frames(1);
-        frames(2);
-        return isScene(name);
-    }
-    void tap(engine::GameObject* go) {
-        engine::Vec3 corners[4];
-        static_cast<engine::RectTransform*>(go->transform())->getWorldCorners(corners);
-        const engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        engine::Input::pointerDown(1, at);
-        frames(1);
-        engine::Input::pointerUp(1, at);
-        frames(1);
-    }
-    PrizeWheelController* openWheelFromHome() {
-        engine::SceneManager::loadScene(AppModel::HomeScene());
-        if (!waitForScene(AppModel::HomeScene()))
+    static PrizeWheelController* openWheelFromHome() {
+        if (!screentaps::openFromHome("Prize Button", AppModel::PrizeWheelScene(), [] {}))
             return nullptr;
-        frames(120);
-        engine::GameObject* button = engine::GameObject::find("Prize Button");
-        if (!button)
-            return nullptr;
-        tap(button);
-        if (!waitForScene(AppModel::PrizeWheelScene()))
-            return nullptr;
-        frames(30);
         engine::GameObject* go = engine::GameObject::find("Prize Wheel");
         return go ? go->getComponent<PrizeWheelController>() : nullptr;
     }
@@ -130,6 +102,13 @@ TEST_F(PrizeWheelScreenTest, TheWheelStopsInsideTheDrawnSlotAndItsStarsArePaidAn
     RandomModel::setSource(nullptr);
     EXPECT_TRUE(wheel->spinning);
     EXPECT_FALSE(wheel->goBackEnabled) << "no way back during a spin";
+    for (int i = 0; i < 900 && wheel->spinning; ++i)
+        frames(1);
+    frames(5);
+    const int won = Inventory::starMultiplier(entries[1].starCount);
+    ASSERT_FALSE(wheel->goBackEnabled) << "the stars are still flying";
+    EXPECT_EQ(Inventory().getCurrency(Inventory::Currency::Stars), before + won)
+        << "a kill during the flight keeps the prize";
     runSpin(*wheel);
     ASSERT_EQ(wheel->winningSlot, 1);
     const float angle = wheel->wheelParent->localRotation().eulerAngles().z;
@@ -139,15 +118,14 @@ TEST_F(PrizeWheelScreenTest, TheWheelStopsInsideTheDrawnSlotAndItsStarsArePaidAn
     EXPECT_GT(across, 0.1f * width - 0.5f);
     EXPECT_LT(across, 0.9f * width + 0.5f);
 
-    const int won = Inventory::starMultiplier(entries[1].starCount);
     EXPECT_EQ(stars(), before + won);
-    EXPECT_EQ(Inventory().getCurrency(Inventory::Currency::Stars), before + won)
-        << "saved before the stars flew";
+    EXPECT_EQ(wheel->starBalance->text, Formatter::commaSep(before + won))
+        << "the balance shows the exact sum";
     EXPECT_FALSE(PrizeWheelModel::Instance().canSpinWheel());
     EXPECT_TRUE(wheel->wheelMask->activeSelf());
 
     // A second tap on the wheel after the free spin does nothing.
-    tap(engine::GameObject::find("Spin Area"));
+    screentaps::tap(engine::GameObject::find("Spin Area"));
     EXPECT_FALSE(wheel->spinning);
 
     // A prize too small for a single flying star still pays and ends its delivery.
@@ -160,10 +138,8 @@ TEST_F(PrizeWheelScreenTest, TheWheelStopsInsideTheDrawnSlotAndItsStarsArePaidAn
     EXPECT_EQ(stars(), before + 2 * won);
     EXPECT_TRUE(wheel->goBackEnabled);
 
-    engine::Input::keyDown(engine::KeyCode::Escape);
-    frames(1);
-    engine::Input::keyUp(engine::KeyCode::Escape);
-    EXPECT_TRUE(waitForScene(AppModel::HomeScene()));
+    screentaps::pressBack();
+    EXPECT_TRUE(screentaps::waitForScene(AppModel::HomeScene()));
 }
 
 TEST_F(PrizeWheelScreenTest, AfterFortySpinsWithoutABallTheWheelGivesAPrizeBallThePlayerCanPutOn) {

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "ScreenTaps.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "framework/AppModel.h"
 #include "meta/DeliveredRewardView.h"
 #include "meta/ModeRewardsController.h"
@@ -36,41 +33,10 @@ protected:
         engine::Graphics::close();
     }
 
-    static bool isScene(const std::string& name) {
-        return engine::SceneManager::activeScene() && engine::SceneManager::activeScene()->name() == name;
-    }
-    // Runs frames until the scene is open; false when it does not open within five seconds.
-    bool waitForScene(const std::string& name) {
-        for (int i = 0; i < 300 && !isScene(name); ++i)
-            frames(1);
-        frames(2);
-        return isScene(name);
-    }
-    // A player's tap on the middle of the object.
-    void tap(engine::GameObject* go) {
-        engine::Vec3 corners[4];
-        static_cast<engine::RectTransform*>(go->transform())->getWorldCorners(corners);
-        const engine::Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        engine::Input::pointerDown(1, at);
-        frames(1);
-        engine::Input::pointerUp(1, at);
-        frames(1);
-    }
     // The home screen, its intro played, with what a run left done by `beforeTap`.
-    StoreController* openStoreFromHome(const std::function<void()>& beforeTap = {}) {
-        engine::SceneManager::loadScene(AppModel::HomeScene());
-        if (!waitForScene(AppModel::HomeScene()))
+    static StoreController* openStoreFromHome(const std::function<void()>& beforeTap = [] {}) {
+        if (!screentaps::openFromHome("Store Button", AppModel::StoreScene(), beforeTap))
             return nullptr;
-        frames(120); // the home screen's intro
-        if (beforeTap)
-            beforeTap();
-        engine::GameObject* button = engine::GameObject::find("Store Button");
-        if (!button)
-            return nullptr;
-        tap(button);
-        if (!waitForScene(AppModel::StoreScene()))
-            return nullptr;
-        frames(30);
         engine::GameObject* go = engine::GameObject::find("Store");
         return go ? go->getComponent<StoreController>() : nullptr;
     }
@@ -106,10 +72,8 @@ TEST_F(StoreScreenTest, TheHomeButtonOpensTheBallStoreAndTheBackKeyReturnsHome) 
         dividers.push_back(divider->bannerLabel->text);
     EXPECT_EQ(dividers, (std::vector<std::string>{"PROGRESS BALLS", "PRIZE BALLS"}));
 
-    engine::Input::keyDown(engine::KeyCode::Escape);
-    frames(1);
-    engine::Input::keyUp(engine::KeyCode::Escape);
-    EXPECT_TRUE(waitForScene(AppModel::HomeScene()));
+    screentaps::pressBack();
+    EXPECT_TRUE(screentaps::waitForScene(AppModel::HomeScene()));
 }
 
 struct PurchaseCase {
