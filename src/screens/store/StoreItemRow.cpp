@@ -1,0 +1,28 @@
+#include "screens/store/StoreItemRow.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(StoreItemRow);
+ENGINE_REGISTER_COMPONENT(StoreDivider);
+
+void StoreItemRow::clear() {
+    for (auto& view : itemViews)
+        if (view)
+            view->hide();
+}
+
+StoreItemView* StoreItemRow::activateSlot(int slot) {
+    if (slot < 0 || slot >= maxItems())
+        return nullptr;
+    StoreItemView* view = itemViews[static_cast<size_t>(slot)].get();
+    if (view)
+        view->gameObject()->setActive(true);
+    return view;
+}
+
+void StoreDivider::show(const std::string& label, engine::Color color) {
+    if (bannerLabel)
+        bannerLabel->text = label;
+    if (banner)
+        banner->color = color;
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScreenTaps.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Graphics.h"
+#include "framework/AppModel.h"
+#include "meta/DeliveredRewardView.h"
+#include "meta/ModeRewardsController.h"
+#include "playerdata/CustomBallModel.h"
+#include "playerdata/Inventory.h"
+#include "playerdata/ModeRewardsModel.h"
+#include "playerdata/ProgressModel.h"
+#include "screens/store/StoreController.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using Item = Inventory::InventoryItem;
+using Availability = Item::Availability;
+
+class StoreScreenTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Graphics::close();
+    }
+
+    // The home screen, its intro played, with what a run left done by `beforeTap`.
+    static StoreController* openStoreFromHome(const std::function<void()>& beforeTap = [] {}) {
+        if (!screentaps::openFromHome("Store Button", AppModel::StoreScene(), beforeTap))
+            return nullptr;
+        engine::GameObject* go = engine::GameObject::find("Store");
+        return go ? go->getComponent<StoreController>() : nullptr;
+    }
+    static StoreItemView* cellOf(StoreController& store, const std::string& itemID) {
+        for (StoreItemView* view :
+             store.scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>(true))
+            if (view->itemID == itemID)
+                return view;
+        return nullptr;
+    }
+    static int stars() { return Inventory::Instance().getCurrency(Inventory::Currency::Stars); }
+    static void setStars(int amount) { Inventory::Instance().currencyData.stars = amount; }
+};
+
+TEST_F(StoreScreenTest, TheHomeButtonOpensTheBallStoreAndTheBackKeyReturnsHome) {
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    const CustomBallModel& balls = *CustomBallModel::Instance;
+    // Store, progress and prize balls are shown; exclusive ones only once owned.
+    const int shown =
+        static_cast<int>(balls.getItems(Availability::Store, false).size() +
+                         balls.getItems(Availability::Achievement, false).size() +
+                         balls.getItems(Availability::Prize, false).size() +
+                         balls.getItems({Availability::Advent, Availability::Exclusive}, true).size());
+    EXPECT_EQ(store->totalCount, shown);
+    EXPECT_EQ(store->totalCounter->text, std::to_string(store->doneCount) + " / " + std::to_string(shown));
+    ASSERT_TRUE(store->activeView);
+    EXPECT_EQ(store->activeView->itemID, balls.getCurrentId());
+    // The list's sections: the dividers come after the store balls in their order.
+    std::vector<std::string> dividers;
+    for (StoreDivider* divider :
+         store->scrollingParent->gameObject()->getComponentsInChildren<StoreDivider>())
+        dividers.push_back(divider->bannerLabel->text);
+    EXPECT_EQ(dividers, (std::vector<std::string>{"PROGRESS BALLS", "PRIZE BALLS"}));
+
+    screentaps::pressBack();
+    EXPECT_TRUE(screentaps::waitForScene(AppModel::HomeScene()));
+}
+
+struct PurchaseCase {
+    const char* name;
+    int starsBefore; // relative to the price
+    bool ownedBefore;
+    bool bought;
+    bool failShown;
+};
+
+TEST_F(StoreScreenTest, APurchaseNeedsTheWholePriceAndAnUnownedItemAndSavesStarsAndItemTogether) {
+    const std::vector<PurchaseCase> cases = {
+        {"one star short", -1, false, false, true},
+        {"exactly enough", 0, false, true, false},
+        {"already owned", 500, true, false, true},
+    };
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    const std::vector<std::string> ids = {"ball3", "ball4", "ball5"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const PurchaseCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Item* item = store->activeCatalog->getItemById(ids[i]);
+        ASSERT_TRUE(item);
+        ASSERT_GT(item->cost, 0);
+        if (c.ownedBefore)
+            Inventory::Instance().grantItem(*item);
+        const int before = item->cost + c.starsBefore;
+        setStars(before);
+        Inventory::Instance().Save(true);
+        store->purchaseFailDialog->hide(false);
+        store->updateViews();
+        StoreItemView* cell = cellOf(*store, item->itemID);
+        ASSERT_TRUE(cell);
+        const int doneBefore = store->doneCount;
+
+        store->requestPurchaseItem(cell);
+        frames(30);
+        if (store->confirmationDialog->isShown()) {
+            EXPECT_NE(store->confirmationDialog->buyButtonText->text.find("Buy ball for "),
+                      std::string::npos);
+            store->confirmPurchaseItem();
+            frames(30);
+        }
+        EXPECT_EQ(store->purchaseFailDialog->isShown(), c.failShown);
+        if (c.failShown) {
+            EXPECT_EQ(store->purchaseFailDialog->label->text, "You need more stars\n to purchase this ball.");
+        }
+        EXPECT_EQ(stars(), c.bought ? 0 : before);
+        EXPECT_EQ(Inventory::Instance().checkItemOwned(item->itemID), c.bought || c.ownedBefore);
+        EXPECT_EQ(store->doneCount, doneBefore + (c.bought ? 1 : 0));
+        if (c.bought) {
+            EXPECT_EQ(store->activeView.get(), cell) << "the bought ball is the one in use";
+            EXPECT_EQ(CustomBallModel::Instance->getCurrentId(), item->itemID);
+            // Killed now, the game would find both the payment and the ball on disk.
+            Inventory fromDisk;
+            EXPECT_EQ(fromDisk.getCurrency(Inventory::Currency::Stars), 0);
+            EXPECT_TRUE(fromDisk.checkItemOwned(item->itemID));
+        }
+    }
+}
+
+TEST_F(StoreScreenTest, ModeBallsEarnedInPlayAreHandedOverOneAfterTheOtherWhenTheBallStoreOpens) {
+    // Two mode balls whose levels are done but that were never handed over.
+    std::vector<ModeRewardEntry> earned;
+    StoreController* store = openStoreFromHome([&earned] {
+        for (const ModeRewardEntry& entry : ModeRewardsModel::Instance().getAllEntries())
+            if (earned.size() < 2 && entry.actualLevel >= 0) {
+                ProgressModel::Instance().setLevelDone(entry.gameMode, entry.levelTier, entry.actualLevel);
+                earned.push_back(entry);
+            }
+    });
+    ASSERT_EQ(earned.size(), 2u);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->rewardQueue.size(), 1u) << "one popup open, one waiting";
+    auto* popup = store->gameObject()->getComponentInChildren<ModeRewardsController>(true);
+    ASSERT_TRUE(popup);
+    for (const ModeRewardEntry& entry : earned) {
+        SCOPED_TRACE(entry.reward.rewardId);
+        DeliveredRewardView* view = popup->deliveredReward.get();
+        for (int i = 0; i < 180 && !view->visibleParent->activeInHierarchy(); ++i)
+            frames(1);
+        ASSERT_TRUE(view->visibleParent->activeInHierarchy());
+        frames(30);
+        EXPECT_TRUE(Inventory::Instance().checkItemOwned(entry.reward.rewardId)) << "granted when it opens";
+        view->claimPrize();
+        frames(40);
+    }
+    EXPECT_TRUE(store->rewardQueue.empty());
+    for (const ModeRewardEntry& entry : earned) {
+        StoreItemView* cell = cellOf(*store, entry.reward.rewardId);
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->isPurchased()) << "the list shows the handed-over ball as owned";
+    }
+    EXPECT_EQ(Inventory().checkItemOwned(earned[1].reward.rewardId), true) << "and it is saved";
+}
+
+TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) {
+    const Item a("A", 300), b("B", 100), c("C", 300), d("D", 0);
+    const auto sorted = StoreController::SortItemsWithIndex({&a, &b, &c, &d});
+    std::vector<std::string> ids;
+    for (const Item* item : sorted)
+        ids.push_back(item->itemID);
+    EXPECT_EQ(ids, (std::vector<std::string>{"D", "B", "A", "C"}));
+}
+
+} // namespace
