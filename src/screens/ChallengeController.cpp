@@ -328,6 +328,7 @@ void ChallengeController::playRewardQueue() {
 
 void ChallengeController::rewardChallengeSlot(ChallengeSlot& slot, ChallengeBannerView* banner) {
     engine::Log::info("ChallengeController.rewardChallenge");
+    engine::Log::info("paying the " + slot.name + " slot");
     slot.setRewarded(true);
     const RewardDef reward = slot.getReward();
     if (banner) {
@@ -379,38 +380,40 @@ ChallengeController::Flight ChallengeController::planFlight(int numStars) const 
 }
 
 engine::Routine ChallengeController::deliverStars(int numStars, engine::Transform* origin) {
-    const Flight flight = planFlight(numStars);
+    // Shared with the stars, which may land after this screen has gone; the stars' callbacks keep
+    // nothing of this routine's frame.
+    struct Landing {
+        Flight flight;
+        int landed = 0;
+        int shown = 0;
+    };
+    auto landing = std::make_shared<Landing>();
+    landing->flight = planFlight(numStars);
     if (scoreEffect && AdventModel::Instance().currentAdvent) {
         scoreEffect->gameObject()->setActive(true);
         scoreEffect->play(scoreEffect->transform()->position(), "+" + std::to_string(numStars));
     }
     co_await engine::wait(0.1);
     const engine::GameObject* prefab = rewardStar.empty() ? nullptr : engine::Templates::get(rewardStar);
-    // Shared with the stars, which may land after this screen has gone.
-    struct Landing {
-        int landed = 0;
-        int shown = 0;
-    };
-    auto landing = std::make_shared<Landing>();
     engine::Ref<ChallengeController> self(this);
-    for (int i = 0; i < flight.visual; ++i) {
+    auto land = [self, landing] {
+        ++landing->landed;
+        landing->shown += landing->flight.increment;
+        if (!self)
+            return;
+        self->mStarsInFlight -= landing->flight.increment;
+        self->showStarBalance(starBalanceNow() - self->mStarsInFlight);
+    };
+    for (int i = 0; i < landing->flight.visual; ++i) {
         engine::GameObject* star = prefab && mStarPool ? mStarPool->getInstance(prefab) : nullptr;
         AnimRewardStar* anim = star ? star->getComponent<AnimRewardStar>() : nullptr;
-        auto land = [self, landing, increment = flight.increment] {
-            ++landing->landed;
-            landing->shown += increment;
-            if (!self)
-                return;
-            self->mStarsInFlight -= increment;
-            self->showStarBalance(starBalanceNow() - self->mStarsInFlight);
-        };
         if (anim)
             anim->fly(true, origin, rewardFlyDestination.get(), land);
         else
             land();
-        co_await engine::wait(flight.spacing);
+        co_await engine::wait(landing->flight.spacing);
     }
-    co_await engine::until([landing, visual = flight.visual] { return landing->landed >= visual; });
+    co_await engine::until([landing] { return landing->landed >= landing->flight.visual; });
     co_await engine::nextFrame();
     // What the whole stars did not show (the remainder of the division, or all of a small amount).
     mStarsInFlight -= numStars - landing->shown;
