@@ -35,13 +35,13 @@ using Mode = AppModel::Mode;
 class ChallengeScreenTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::openPhoneScreen());
         EngineTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
         setUp();
     }
     void TearDown() override {
-        EngineTest::TearDown();
         engine::Graphics::close();
+        EngineTest::TearDown();
     }
     // A plain day with no holiday calendar; a start-up again after a restart.
     void setUp(sys_time<seconds> utc = sys_days{year{2026} / 3 / 10} + hours(12)) {
