@@ -227,6 +227,9 @@ def sled_ball():
     doc = copy.deepcopy(load("templates/ball.json"))
     doc["name"] = "sled-ball"
     for comp in doc["components"]:
+        # A rider does not roll: the ball keeps upright so the sled under it turns only as it is told.
+        if comp["type"] == "Rigidbody2D":
+            comp["freezeRotation"] = True
         if comp["type"] == "ColorBall":
             comp.update({"tapState": 10, "walkSpinBySpeed": False, "ballDirectionIndicator": {"ref": "sled"},
                          "recolorBallDirectionIndicator": False})

@@ -76,8 +76,7 @@ void GameModeControllerIce::viewTutorial() {
         return;
     if (!forceTutorial && endlessPlay())
         return;
-    engine::Ref<AlertDialog> dialog;
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, dialog);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
 
 void GameModeControllerIce::assignCamera(PrismhopCamera* camera) {
@@ -183,7 +182,10 @@ bool GameModeControllerIce::tapStart(engine::Vec2 screenPos) {
     if (!activeBall)
         return false;
     if (activeBall->state == ColorBall::BallState::Resting) {
-        // The first tap only sets the sled sliding.
+        // The first tap only sets the sled sliding. The tutorial says what taps do: this one has
+        // begun it, and it would stand over the summary otherwise.
+        if (modeTutorial && modeTutorial->isShown())
+            modeTutorial->hide(true);
         activeBall->setWalkingGravityFlip(false, false);
         activeBall->startWalking(true, this);
         return true;
@@ -234,9 +236,8 @@ void GameModeControllerIce::ballRotation() {
     if (!ball || !ball->getRigidbody() || !ball->ballDirectionIndicator)
         return;
     engine::Transform* sled = ball->ballDirectionIndicator->transform();
-    // Set in the world's frame: the ball under the sled may still turn a little from its contacts.
     // Read back as 0..360; the easing below wants the signed angle.
-    float a = sled->eulerAngles().z;
+    float a = sled->localEulerAngles().z;
     if (a > 180.0f)
         a -= 360.0f;
     const Vec3 pos = ball->getPosition();
@@ -248,7 +249,7 @@ void GameModeControllerIce::ballRotation() {
     } else {
         a = a * 0.9f + sledNeutralAngle * 0.1f;
     }
-    sled->setEulerAngles({0.0f, 0.0f, a});
+    sled->setLocalEulerAngles({0.0f, 0.0f, a});
     prevBallPosition = pos;
 }
 
@@ -256,7 +257,7 @@ void GameModeControllerIce::resetSled() {
     if (!activeBall || !activeBall->ballDirectionIndicator)
         return;
     prevBallPosition = Vec3(-99.0f, -99.0f, -99.0f);
-    activeBall->ballDirectionIndicator->transform()->setEulerAngles({});
+    activeBall->ballDirectionIndicator->transform()->setLocalEulerAngles({});
 }
 
 engine::Routine GameModeControllerIce::autoTapRepeat(engine::Ref<ColorBall> ballRef) {

@@ -3,6 +3,7 @@
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
 
+class AlertDialog;
 class ModeAudioModelClassic;
 class LevelItemStartLeftPivot;
 class LevelItemEndHorizontal;
@@ -28,6 +29,7 @@ public:
     bool forceTutorial = false;
     engine::Ref<engine::GameObject> tutorialParent;
     engine::Ref<engine::GameObject> modeTutorialPrefab;
+    engine::Ref<AlertDialog> modeTutorial;
     bool firstLevel = false;
     int32_t maxNumberOfJumps = 2;
     int32_t currNumJumps = 0;
