@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sled mode's content: its start and finish stretches, the ice stretches between them with
-their snow, pits, icicles, colour gates with their switchers, ice blocks to jump on, snow bumps the
-sled rides over, speed-boost and air-jump zones; the sled ball, the obstacle catalogue, the mode
+their snow, pits, icicles, colour gates with their switchers, ice blocks to jump on, kickers the sled
+flies off, speed-boost and air-jump zones; the sled ball, the obstacle catalogue, the mode
 template, and one level file for every level of its tiers (20 easy, 24 medium, 24 hard).
 
 The course runs left to right on snow at height 0; every stretch is 6 wide and leaves at the height it
@@ -52,7 +52,7 @@ def sprites():
     shape("mound", {"kind": "circle", "radius": 2.2})
     shape("flake", {"kind": "circle", "radius": 0.06})
     shape("block", {"kind": "rounded-rectangle", "width": 1.6, "height": 0.7, "cornerRadius": 0.08})
-    shape("ramp", {"kind": "rectangle", "width": 1.2, "height": 0.3})
+    shape("ramp", {"kind": "rectangle", "width": 1.4, "height": 0.3})
     # The sled under the ball: a deck on two runners curling up at the front.
     shape("sled", {"kind": "polygon", "vertices": [[-0.3, -0.2], [0.24, -0.2], [0.34, -0.12], [0.3, -0.1],
                                                    [0.22, -0.16], [-0.3, -0.16]]})
@@ -76,7 +76,7 @@ def ground(name, x0, x1):
     w = r2(x1 - x0)
     return {"name": name, "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, -0.15),
             "components": [{"type": "BoxCollider2D", "size": [w, 0.3], "material": {"friction": 0, "bounciness": 0}}],
-            "children": [slab("snow", w, 0.3, SNOW, 1), slab("ice", w, 8.0, ICE, 0, y=-4.15)]}
+            "children": [slab("snow", w, 0.3, SNOW, 1), slab("ice", r2(w + 0.06), 8.0, ICE, 0, y=-4.15)]}
 
 
 def ice_block(name, x, top):
@@ -164,9 +164,8 @@ def c_icicles(s):
 
 
 def c_bump(s):
-    """A mound of packed snow: up a slope, across, down the other side."""
-    return [ground("snow", 0, WIDTH), ramp("up", 2.0, 0.05, 20), ice_block("top", 3.0, 0.45),
-            ramp("down", 4.0, 0.05, -20), star(3.0, 1.0, s)]
+    """A kicker of packed snow: the sled rides up it and flies off its lip."""
+    return [ground("snow", 0, WIDTH), ramp("kicker", 1.7, 0.1, 20), star(3.6, 1.2, s)]
 
 
 def c_block(s):
@@ -351,7 +350,7 @@ def mode_template(catalog):
                 "obstacleCatalogPrefabs": [{"template": "catalogs/ice"}],
                 "audioModel": {"ref": "sounds"},
                 "cameraFieldWidth": 8.0,
-                "cameraOffsets": [2.2, 1.6],
+                "cameraOffsets": [2.2, 2.4],
                 "cameraRotation": 15.0,
                 "obstacleCameraBuffer": 4.0,
                 "modeTutorialPrefab": {"template": "ice/tutorial"},

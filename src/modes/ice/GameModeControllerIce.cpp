@@ -91,7 +91,8 @@ void GameModeControllerIce::assignCamera(PrismhopCamera* camera) {
     camera->rayOffsets = Vec3(cameraOffsets.x, cameraOffsets.y, 0.0f);
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
     camera->transform()->setEulerAngles({0.0f, 0.0f, cameraRotation});
-    const Vec3 origin = activeBall ? activeBall->getPosition() : Vec3{};
+    // The camera is drawn to the ray's line: raised by the offset, the course sits below the middle.
+    const Vec3 origin = (activeBall ? activeBall->getPosition() : Vec3{}) + Vec3(0.0f, cameraOffsets.y, 0.0f);
     camera->setTrackingRay(origin, Vec3(cameraDir.x, cameraDir.y, 0.0f));
 }
 
