@@ -76,7 +76,7 @@ def ground(name, x0, x1):
     w = r2(x1 - x0)
     return {"name": name, "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, -0.15),
             "components": [{"type": "BoxCollider2D", "size": [w, 0.3], "material": {"friction": 0, "bounciness": 0}}],
-            "children": [slab("snow", w, 0.3, SNOW, 1), slab("ice", r2(w + 0.06), 8.0, ICE, 0, y=-4.15)]}
+            "children": [slab("snow", w, 0.3, SNOW, 1), slab("ice", r2(w + 0.06), 20.0, ICE, 0, y=-10.15)]}
 
 
 def ice_block(name, x, top):
@@ -246,7 +246,7 @@ def library():
         "name": "start", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.0, 0.26, 0],
                         "levelChannels": 1, "titleOffset": [2.2, 3.2, 0], "endlessForceSwitch": BLUE}],
-        "children": [ground("snow", -6, 4), kill_strip()]})
+        "children": [ground("snow", -12, 4), kill_strip()]})
     write("templates/ice/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.5, 3.2, 0],
