@@ -330,16 +330,7 @@ void GameModeControllerIce::itemSpawning(GameSessionPrismhop* game, Collectible*
 // ---- continues ----
 
 bool GameModeControllerIce::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    if (endlessPlay())
-        return GameModeController::shouldContinue(game, fromObstacle);
-    LevelItem* from = lastCollectedItem.get();
-    if (!from)
-        from = fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
+    return shouldContinueByProgress(game, fromObstacle);
 }
 
 Vec3 GameModeControllerIce::continuePoint(LevelItem* hitObstacle) {
@@ -354,18 +345,11 @@ Vec3 GameModeControllerIce::continuePoint(LevelItem* hitObstacle) {
 }
 
 void GameModeControllerIce::continueGame(LevelItem* hitObstacle) {
-    LevelItem::resetAllOnContinue();
+    const Vec3 point = continuePoint(hitObstacle);
+    continueAt(point);
     if (!activeBall)
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
-    const Vec3 point = continuePoint(hitObstacle);
-    activeBall->setColor(lastSafeColor);
-    activeBall->teleport(point);
-    if (gameCamera) {
-        gameCamera->trackObject(activeBall->gameObject());
-        snapCamera(point);
-    }
+    snapCamera(point);
     resetSled();
     activeBall->setResting();
     activeBall->enableModeTrail(true);

@@ -18,6 +18,7 @@
 #include "levels/ObstacleCatalog.h"
 #include "modes/ice/GameModeControllerIce.h"
 #include "play/GameSessionPrismhop.h"
+#include "play/ModeTitleView.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -249,6 +250,30 @@ TEST_F(IceModeTest, AContinueRestsTheBallOnTopOfTheIceBlockHitAndTheNextTapSlide
     mode()->continueGame(items().front());
     EXPECT_GT(ball()->getPosition().sqrMagnitude(), 1e-6f) << "never the world's origin";
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
+}
+
+// A course without the sled's own start and end still plays: the plain start is neither reactivated
+// nor recoloured, and the end title is made but stays where it is.
+TEST_F(IceModeTest, ACourseWithoutALeftPivotStartOrAHorizontalEndStillPlays) {
+    loadGame();
+    engine::GameObject* parent = engine::GameObject::create("other course");
+    engine::GameObject* start = engine::GameObject::create("start", parent->transform());
+    start->addComponent<LevelItemStart>();
+    sled()->setupStartItem(parent);
+    EXPECT_EQ(mode()->startItem.get(), start->getComponent<LevelItemStart>());
+    EXPECT_EQ(sled()->startItemIce.get(), nullptr);
+    EXPECT_EQ(sled()->endItemHorizontal.get(), nullptr);
+    start->setActive(false);
+    sled()->reset();
+    sled()->endlessLevelReset();
+    EXPECT_FALSE(start->activeSelf()) << "only the sled's own start is switched on again";
+    sled()->modeTitleEnd = nullptr;
+    sled()->updateModeTitles();
+    ASSERT_TRUE(sled()->modeTitleEnd) << "the end title is made";
+    EXPECT_EQ(sled()->modeTitleEnd->transform()->position(), Vec3()) << "and not moved";
+    ASSERT_TRUE(press());
+    frames(10);
+    EXPECT_EQ(ball()->state, ColorBall::BallState::Walking);
 }
 
 // Endless play strings ice stretches to the right, and every zone of a new one answers to the sled.
