@@ -37,9 +37,7 @@ using Mode = AppModel::Mode;
 
 // Tiles that still say "COMING SOON": the modes not built yet. Empty it as they land; a tile
 // that turns playable is played whether or not it is still named here.
-const std::set<Mode> kExpectedMissing = {
-    Mode::Ice,
-};
+const std::set<Mode> kExpectedMissing = {};
 
 // The level modes of the production table, in its order. Read from a table of its own: the tests are
 // listed before any engine runs.

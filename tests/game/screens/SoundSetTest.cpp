@@ -47,7 +47,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
         EXPECT_GT(sources, 0) << name;
         ++sets;
     }
-    EXPECT_EQ(sets, 39);
+    EXPECT_EQ(sets, 40);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }

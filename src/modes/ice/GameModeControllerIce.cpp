@@ -1,0 +1,370 @@
+#include "modes/ice/GameModeControllerIce.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "audio/ModeAudioModel.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
+#include "framework/AlertDialog.h"
+#include "framework/AppModel.h"
+#include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemModes.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
+#include "levels/LevelLayoutModel.h"
+#include "play/ColorBall.h"
+#include "play/GameSessionPrismhop.h"
+#include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
+
+ENGINE_REGISTER_COMPONENT(GameModeControllerIce);
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+bool endlessPlay() {
+    return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+} // namespace
+
+void GameModeControllerIce::onEnable() {
+    ManagedUpdateController::RegisterUpdate(this);
+}
+
+void GameModeControllerIce::onDisable() {
+    ManagedUpdateController::UnregisterUpdate(this);
+}
+
+// ---- set-up ----
+
+void GameModeControllerIce::setupLayoutDelegate() {
+    instance = this;
+    layoutDelegate = std::make_shared<LevelLayoutDelegateStackHorizontal>();
+    setupCameraBuffer();
+}
+
+void GameModeControllerIce::setupCameraBuffer() {
+    if (auto* layout = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
+        layout->obstacleCameraBuffer = obstacleCameraBuffer;
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->inRangeBuffer = obstacleCameraBuffer;
+}
+
+void GameModeControllerIce::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
+    GameModeController::activate(delegate, camera);
+    firstLevel = AppModel::ActiveDisplayLevel == 0;
+    viewTutorial();
+}
+
+void GameModeControllerIce::viewTutorial() {
+    if (!modeTutorialPrefab)
+        return;
+    if (!forceTutorial && endlessPlay())
+        return;
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
+}
+
+void GameModeControllerIce::assignCamera(PrismhopCamera* camera) {
+    GameModeController::assignCamera(camera);
+    if (!camera)
+        return;
+    // The edges only show effects here: pits and spikes end a run, the view's sides do not.
+    camera->enableBoundary(false);
+    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
+    camera->setCustomWidth(cameraFieldWidth);
+    camera->updateBoundaries();
+    camera->rayOffsets = Vec3(cameraOffsets.x, cameraOffsets.y, 0.0f);
+    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
+    camera->transform()->setEulerAngles({0.0f, 0.0f, cameraRotation});
+    // The camera is drawn to the ray's line: raised by the offset, the course sits below the middle.
+    const Vec3 origin = (activeBall ? activeBall->getPosition() : Vec3{}) + Vec3(0.0f, cameraOffsets.y, 0.0f);
+    camera->setTrackingRay(origin, Vec3(cameraDir.x, cameraDir.y, 0.0f));
+}
+
+void GameModeControllerIce::beginGame() {
+    GameModeController::beginGame();
+    snapCamera(getBallStartPosition());
+}
+
+void GameModeControllerIce::snapCamera(Vec3 ballPos) {
+    if (gameCamera)
+        gameCamera->snapToPosition({ballPos.x + cameraOffsets.x, ballPos.y + cameraOffsets.y, ballPos.z});
+}
+
+void GameModeControllerIce::setupStartItem(engine::GameObject* obstacleParent) {
+    TriggerModeEvent::setAllDelegates(this);
+    startItem = nullptr;
+    endItem = nullptr;
+    startItemIce = nullptr;
+    endItemHorizontal = nullptr;
+    if (!obstacleParent)
+        return;
+    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
+        startItem = start;
+        startColor = start->endlessForceSwitch;
+        startItemIce = dynamic_cast<LevelItemStartLeftPivot*>(start);
+    }
+    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+}
+
+void GameModeControllerIce::updateModeTitles() {
+    GameModeController::updateModeTitles();
+    if (endlessPlay())
+        return;
+    if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
+        modeTitleStart->hide(false);
+    if (!showTitleEnd || !levelTitlePrefab)
+        return;
+    if (!modeTitleEnd) {
+        engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
+        modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
+    }
+    if (!modeTitleEnd)
+        return;
+    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
+    // Without a horizontal end the title is made but stays where it is.
+    if (endItemHorizontal)
+        modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
+}
+
+// ---- run ----
+
+void GameModeControllerIce::reset() {
+    GameModeController::reset();
+    if (startItemIce)
+        startItemIce->gameObject()->setActive(true);
+    ignoreKillTriggers = false;
+    currNumJumps = 0;
+    resetSled();
+}
+
+void GameModeControllerIce::trackBall(bool firstBall) {
+    if (!activeBall)
+        activeBall = spawnNewBall();
+    else
+        activeBall->Activate();
+    stopAutoTap();
+    if (!activeBall)
+        return;
+    if (firstBall) {
+        lastCollectedItem = nullptr;
+        lastSafePos = activeBall->getPosition();
+        lastSafeColor = getStartColorNoLookAhead();
+        activeBall->setColor(lastSafeColor);
+        activeBall->teleport(getBallStartPosition());
+    }
+    resetSled();
+    activeBall->setResting();
+    activeBall->enableModeTrail(true);
+}
+
+void GameModeControllerIce::endlessLevelReset() {
+    GameModeController::endlessLevelReset();
+    if (startItemIce)
+        startItemIce->colorCorrection();
+}
+
+bool GameModeControllerIce::tapStart(engine::Vec2 screenPos) {
+    if (!activeBall)
+        return false;
+    if (activeBall->state == ColorBall::BallState::Resting) {
+        // The first tap only sets the sled sliding. The tutorial says what taps do: this one has
+        // begun it, and it would stand over the summary otherwise.
+        if (modeTutorial && modeTutorial->isShown())
+            modeTutorial->hide(true);
+        activeBall->setWalkingGravityFlip(false, false);
+        activeBall->startWalking(true, this);
+        return true;
+    }
+    if (currNumJumps < maxNumberOfJumps) {
+        ++currNumJumps;
+        activeBall->setWalkingAirJump(true);
+    } else {
+        // Also takes away the jump the ball would have now; a refused tap stays buffered in the ball
+        // for a few physics steps, for a landing just after.
+        activeBall->setWalkingAirJump(false);
+    }
+    if (!GameModeController::tapStart(screenPos))
+        return false;
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
+    return true;
+}
+
+void GameModeControllerIce::ballDidJump(ColorBall*) {
+    currNumJumps = 1;
+}
+
+void GameModeControllerIce::ManagedUpdate() {
+    ColorBall* ball = activeBall.get();
+    if (!ball)
+        return;
+    if (ball->state == ColorBall::BallState::Walking && ball->getWalkingOnGround() &&
+        ball->getVelocity().y <= FLT_MIN)
+        currNumJumps = 0;
+    ballRotation();
+}
+
+float GameModeControllerIce::sledAngle(Vec3 d, float neutral, float factor) {
+    float path = 0.0f;
+    const float planar = std::sqrt(d.x * d.x + d.y * d.y);
+    if (planar >= 1e-15f) {
+        const float cosine = std::clamp(d.x / planar, -1.0f, 1.0f);
+        path = std::acos(cosine) * engine::Mathf::Rad2Deg;
+        if (d.y < 0.0f)
+            path = -path;
+    }
+    return neutral + (path - neutral) * factor;
+}
+
+void GameModeControllerIce::ballRotation() {
+    ColorBall* ball = activeBall.get();
+    if (!ball || !ball->getRigidbody() || !ball->ballDirectionIndicator)
+        return;
+    engine::Transform* sled = ball->ballDirectionIndicator->transform();
+    // Read back as 0..360; the easing below wants the signed angle.
+    float a = sled->localEulerAngles().z;
+    if (a > 180.0f)
+        a -= 360.0f;
+    const Vec3 pos = ball->getPosition();
+    if (ball->state != ColorBall::BallState::Resting) {
+        const Vec3 d = pos - prevBallPosition;
+        const float len = d.magnitude();
+        if (len > 0.01f && len < 1.0f)
+            a = sledAngle(d, sledNeutralAngle, sledRotationFactor);
+    } else {
+        a = a * 0.9f + sledNeutralAngle * 0.1f;
+    }
+    sled->setLocalEulerAngles({0.0f, 0.0f, a});
+    prevBallPosition = pos;
+}
+
+void GameModeControllerIce::resetSled() {
+    if (!activeBall || !activeBall->ballDirectionIndicator)
+        return;
+    prevBallPosition = Vec3(-99.0f, -99.0f, -99.0f);
+    activeBall->ballDirectionIndicator->transform()->setLocalEulerAngles({});
+}
+
+engine::Routine GameModeControllerIce::autoTapRepeat(engine::Ref<ColorBall> ballRef) {
+    // The routine holds a plain pointer; the handle stays in the argument.
+    ColorBall* ball = ballRef.get();
+    autoTapActive = true;
+    while (autoTapActive && ball) {
+        if (ball->getPosition().y <= 0.0f) {
+            ball->addForce();
+            co_await engine::wait(0.1);
+        } else {
+            co_await engine::wait(0.65);
+            if (autoTapActive && ball->getPosition().y <= 2.0f)
+                ball->addForce();
+        }
+    }
+}
+
+// ---- zones ----
+
+void GameModeControllerIce::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballEnteredModeTrigger(ball, trigger);
+    const std::string name = lowered(trigger->eventName);
+    if (name == "ice-speed-boost")
+        addSpeedBoost(static_cast<float>(trigger->eventValue));
+    else if (name == "ice-air-jump")
+        toggleAirJump(true);
+}
+
+void GameModeControllerIce::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
+    if (gameDone || !trigger)
+        return;
+    GameModeController::ballExitedModeTrigger(ball, trigger);
+    if (lowered(trigger->eventName) == "ice-air-jump")
+        toggleAirJump(false);
+}
+
+void GameModeControllerIce::toggleAirJump(bool on) {
+    if (activeBall)
+        activeBall->setWalkingAirJump(on);
+}
+
+void GameModeControllerIce::addSpeedBoost(float speed) {
+    if (activeBall)
+        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+}
+
+// ---- collectibles ----
+
+void GameModeControllerIce::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
+    if (!item)
+        return;
+    LevelItem* parent = item->itemParent.get();
+    if (item->type == Collectible::Type::Prismhop) {
+        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
+        if (activeBall)
+            lastSafeColor = activeBall->colorType;
+    } else if (item->type == Collectible::Type::Star) {
+        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
+    }
+}
+
+void GameModeControllerIce::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
+    itemSpawningStandard(game, item);
+}
+
+// ---- continues ----
+
+bool GameModeControllerIce::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
+    return shouldContinueByProgress(game, fromObstacle);
+}
+
+Vec3 GameModeControllerIce::continuePoint(LevelItem* hitObstacle) {
+    auto* block = dynamic_cast<LevelItemIce*>(hitObstacle);
+    // A part of an ice block leads to the block itself.
+    if (!block && hitObstacle)
+        if (engine::Transform* parent = hitObstacle->transform()->parent())
+            block = parent->gameObject()->getComponent<LevelItemIce>();
+    if (block)
+        return block->getPosition() + Vec3(0.0f, block->platformHeight + 1.0f, 0.0f);
+    return getSafeLocation(hitObstacle);
+}
+
+void GameModeControllerIce::continueGame(LevelItem* hitObstacle) {
+    const Vec3 point = continuePoint(hitObstacle);
+    continueAt(point);
+    if (!activeBall)
+        return;
+    snapCamera(point);
+    resetSled();
+    activeBall->setResting();
+    activeBall->enableModeTrail(true);
+    activeBall->setWalkingDirection(true);
+    currNumJumps = 0;
+}
+
+// ---- endless ----
+
+void GameModeControllerIce::endlessItemSpawned(LevelItem* newItem) {
+    GameModeController::endlessItemSpawned(newItem);
+    if (!newItem)
+        return;
+    for (TriggerModeEvent* zone : newItem->gameObject()->getComponentsInChildren<TriggerModeEvent>(true)) {
+        zone->setGameDelegate(this);
+        zone->reset();
+    }
+}
