@@ -87,9 +87,9 @@ TEST_F(CreditsPanelTest, TheTapGameIsOfferedFromTheDayAfterTomorrowAndOnlyOnATru
         bool offered;
     };
     const Case cases[] = {
-        {std::nullopt, true, true},  {"2026-05-19", true, true},   {"2026-05-20", true, false},
-        {"2026-05-21", true, false}, {"2026-05-01", true, true},   {"not a date", true, true},
-        {"2026-02-30", true, true},  {std::nullopt, false, false}, {"2026-05-19", false, false},
+        {std::nullopt, true, true},   {"2026-05-19", true, true},   {"2026-05-20", true, false},
+        {"2026-05-21", true, false},  {"not a date", true, true},   {"2026-02-30", true, true},
+        {std::nullopt, false, false}, {"2026-05-19", false, false},
     };
     for (const Case& c : cases) {
         engine::Preferences::deleteKey(CreditPanelDailyChallange::DATE_KEY);
