@@ -117,9 +117,11 @@ TEST_F(ScreenWidgetsTest, AHeldVolumeButtonRepeatsFasterTheLongerItIsHeldAndStar
     for (size_t i = 1; i < gaps.size(); ++i)
         EXPECT_LE(gaps[i], gaps[i - 1]) << "repeat " << i << " came later than the one before";
     // Held for a second, the repeats come about 0.21 s apart.
-    for (size_t i = 1; i + 1 < clicks.size(); ++i)
-        if (clicks[i - 1] <= 60 && clicks[i] > 60)
+    for (size_t i = 1; i + 1 < clicks.size(); ++i) {
+        if (clicks[i - 1] <= 60 && clicks[i] > 60) {
             EXPECT_NEAR(clicks[i] - clicks[i - 1], 13, 1);
+        }
+    }
     EXPECT_LE(gaps.back(), 2) << "after 2 s the repeats come every frame or two";
     EXPECT_EQ(clicks.back(), 151) << "letting go clicks once more, as any button";
     EXPECT_NEAR(AudioModel::audioVolume, 0.01f * static_cast<float>(clicks.size()), 1e-4f)
