@@ -1,5 +1,6 @@
 #include "audio/AudioPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/AudioModel.h"
@@ -22,6 +23,10 @@ ENGINE_REGISTER_UI_ACTION(AudioPanel, toggleMusic);
 ENGINE_REGISTER_UI_ACTION(AudioPanel, toggleHaptic);
 ENGINE_REGISTER_UI_ACTION(AudioPanel, setVolumeAudio);
 ENGINE_REGISTER_UI_ACTION(AudioPanel, setVolumeMusic);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, stepVolumeAudioDown);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, stepVolumeAudioUp);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, stepVolumeMusicDown);
+ENGINE_REGISTER_UI_ACTION(AudioPanel, stepVolumeMusicUp);
 
 namespace {
 
@@ -160,6 +165,14 @@ void AudioPanel::setVolumeAudio(float value) {
 void AudioPanel::setVolumeMusic(float value) {
     AudioModel::setVolumeMusic(value);
     updateFromModel();
+}
+
+void AudioPanel::stepVolumeAudio(float by) {
+    setVolumeAudio(std::clamp(AudioModel::audioVolume + by, 0.0f, 1.0f));
+}
+
+void AudioPanel::stepVolumeMusic(float by) {
+    setVolumeMusic(std::clamp(AudioModel::musicVolume + by, 0.0f, 1.0f));
 }
 
 void AudioPanel::updateFromModel() {

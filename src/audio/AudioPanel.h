@@ -27,6 +27,7 @@ public:
     engine::Ref<engine::Slider> audioSlider, musicSlider;
     engine::Ref<engine::Text> audioLabel, musicLabel;
     bool childPanelUp = false;
+    float volumeStep = 0.01f;
 
     template <class F> static void fields(F& f) {
         f("panelWindow", &AudioPanel::panelWindow);
@@ -40,6 +41,7 @@ public:
         f("musicSlider", &AudioPanel::musicSlider);
         f("audioLabel", &AudioPanel::audioLabel);
         f("musicLabel", &AudioPanel::musicLabel);
+        f("volumeStep", &AudioPanel::volumeStep);
     }
 
     void start() override;
@@ -59,6 +61,13 @@ public:
     void toggleHaptic();
     void setVolumeAudio(float value);
     void setVolumeMusic(float value);
+    // The held minus and plus buttons beside the sliders: a step each click, held within 0..1.
+    void stepVolumeAudio(float by);
+    void stepVolumeMusic(float by);
+    void stepVolumeAudioDown() { stepVolumeAudio(-volumeStep); }
+    void stepVolumeAudioUp() { stepVolumeAudio(volumeStep); }
+    void stepVolumeMusicDown() { stepVolumeMusic(-volumeStep); }
+    void stepVolumeMusicUp() { stepVolumeMusic(volumeStep); }
     void updateFromModel();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 
 ENGINE_REGISTER_COMPONENT(SmartCanvas);
 
@@ -11,6 +12,10 @@ void SmartCanvas::awake() {
 }
 
 void SmartCanvas::start() {
+    fit();
+}
+
+void SmartCanvas::fit() {
     if (!mTransform)
         return;
     if (isTablet()) {
@@ -21,19 +26,27 @@ void SmartCanvas::start() {
     const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
     if (w <= 0.0f || h <= 0.0f)
         return;
+    // The safe area is in pixels, the offsets in the units of the canvas above, which a phone of
+    // another size than the layout's scales.
+    const engine::Canvas* canvas = nullptr;
+    for (engine::Transform* t = transform()->parent(); t && !canvas; t = t->parent())
+        canvas = t->gameObject()->getComponent<engine::Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    // Rectangles count y from the bottom: the top inset is what lies above the safe area.
+    const float bottomInset = safe.y, topInset = h - (safe.y + safe.height);
     float top = 0.0f;
     switch (_safeOffset) {
     case SafeOffset::FromTop:
-        top = -safe.y;
+        top = -topInset;
         break;
     case SafeOffset::Middle:
-        top = -0.5f * safe.y;
+        top = -0.5f * topInset;
         break;
     case SafeOffset::None:
         break;
     }
-    mTransform->setOffsetMin({safe.x / w, safe.y / h});
-    mTransform->setOffsetMax({safe.x + safe.width - w, top});
+    mTransform->setOffsetMin({safe.x / scale, bottomInset / scale});
+    mTransform->setOffsetMax({(safe.x + safe.width - w) / scale, top / scale});
 }
 
 float SmartCanvas::width() {

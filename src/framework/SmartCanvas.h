@@ -31,6 +31,8 @@ public:
 
     void awake() override;
     void start() override;
+    // Places the rectangle for the screen as it is now.
+    void fit();
     void onDestroy() override {
         if (Instance.get() == this)
             Instance = nullptr;
