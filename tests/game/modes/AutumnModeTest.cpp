@@ -392,6 +392,12 @@ public:
         engine::RenderSystem::drawingEnabled = false;
         std::fflush(nullptr);
         const pid_t child = fork();
+        if (child < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            engine::RenderSystem::drawingEnabled = drawing;
+            return std::nullopt;
+        }
         if (child == 0) {
             followParent();
             close(ends[0]);
@@ -446,6 +452,8 @@ private:
     void tryChild(const std::function<void()>& go) {
         std::fflush(nullptr);
         const pid_t child = fork();
+        if (child < 0)
+            _exit(2);
         if (child == 0) {
             followParent();
             go();
