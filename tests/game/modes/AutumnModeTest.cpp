@@ -1,6 +1,22 @@
 #include "game/play/GameRunFixture.h"
 
+#include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +24,8 @@
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
@@ -327,6 +345,279 @@ TEST_F(AutumnModeTest, EveryShippedLevelResolvesToKiteItemsThatCarryASafeSwitche
 // ---- scripted runs ----
 
 class AutumnScriptTest : public scriptedrun::ScriptedRunTest<AutumnModeTest> {};
+
+// A kept flight: the frame a finger goes down (counted as the scripted taps count them) and how many
+// frames it stays down, one finger at a time, each lifted before the next goes down.
+struct Lift {
+    int frame = 0;
+    int held = 0;
+};
+
+void liftFor(int frames) {
+    holdFor(static_cast<float>(frames) / 60.0f);
+}
+
+std::vector<Lift> readLifts(const std::string& fixture) {
+    std::ifstream in(testsupport::fixturePath(fixture));
+    std::vector<Lift> lifts;
+    for (Lift l; in >> l.frame >> l.held;)
+        lifts.push_back(l);
+    return lifts;
+}
+
+// Finds lifts that fly a kite level to its finish, for re-timing. A tap search over single taps finds
+// none: the kite cannot wait, its height carries a speed, and the rings and bars only let it through
+// at some heights at the moment it arrives, which is fixed once it sets off. So this search flies a
+// course instead: the kite keeps to a height by short lifts whenever it would sink below it, the
+// height changes leg by leg along the level, and what is searched is the wait before setting off and
+// each leg's height. Each try runs in a child process (fork), a leg at a time, so a try that got
+// through the first legs goes on from there; the calling process is left where it was.
+class KiteCourseSearch {
+public:
+    struct Leg {
+        float untilX = 0.0f;        // the leg ends once the kite is this far right
+        std::vector<float> heights; // heights tried; NaN keeps the height of the leg before
+    };
+    std::function<scriptedrun::Status()> status;
+    std::function<void()> frame;
+    std::function<float()> x, y, climb;
+    std::vector<int> waits;
+    std::vector<Leg> legs;
+
+    std::optional<std::vector<Lift>> find() {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return std::nullopt;
+        const bool drawing = engine::RenderSystem::drawingEnabled;
+        engine::RenderSystem::drawingEnabled = false;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            engine::RenderSystem::drawingEnabled = drawing;
+            return std::nullopt;
+        }
+        if (child == 0) {
+            followParent();
+            close(ends[0]);
+            mOut = ends[1];
+            for (int wait : waits)
+                tryChild([&] {
+                    for (int i = 1; i < wait; ++i)
+                        step(std::nanf(""), false);
+                    step(0.0f, true);
+                    flyLeg(0, 0.0f);
+                });
+            _exit(1);
+        }
+        close(ends[1]);
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+            else if (errno != EINTR)
+                break;
+        }
+        close(ends[0]);
+        engine::RenderSystem::drawingEnabled = drawing;
+        if (!succeeded(child))
+            return std::nullopt;
+        std::istringstream in(text);
+        std::vector<Lift> lifts;
+        for (Lift l; in >> l.frame >> l.held;)
+            lifts.push_back(l);
+        return lifts;
+    }
+
+private:
+    // A child goes with its parent, and a stop sent to the group stops it.
+    static void followParent() {
+        std::signal(SIGTERM, SIG_DFL);
+#ifdef __linux__
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    }
+
+    static bool succeeded(pid_t child) {
+        int state = 0;
+        while (waitpid(child, &state, 0) < 0) {
+        }
+        return WIFEXITED(state) && WEXITSTATUS(state) == 0;
+    }
+
+    // Runs `go` in a child; the child that reaches the finish reports and every process above it
+    // stops with success.
+    void tryChild(const std::function<void()>& go) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0)
+            _exit(2);
+        if (child == 0) {
+            followParent();
+            go();
+            _exit(1);
+        }
+        if (succeeded(child))
+            _exit(0);
+    }
+
+    // One frame; with a height, a lift starts when the kite, looking a little ahead, would be below
+    // it and no finger is down (a new lift waits a frame for the last one's lift-off to be seen).
+    void step(float height, bool force) {
+        const bool free = mNow > mFingerUntil;
+        if (free && (force || (!std::isnan(height) && y() + climb() * 0.12f < height))) {
+            constexpr int held = 4;
+            liftFor(held);
+            mLifts.push_back({mNow + 1, held});
+            mFingerUntil = mNow + held;
+        }
+        frame();
+        ++mNow;
+        const scriptedrun::Status s = status();
+        if (s == scriptedrun::Status::Won)
+            report();
+        if (s == scriptedrun::Status::Lost)
+            _exit(1);
+    }
+
+    void flyLeg(size_t index, float height) {
+        if (index == legs.size()) {
+            for (int i = 0; i < 60 * 20; ++i)
+                step(height, false);
+            _exit(1);
+        }
+        const Leg& leg = legs[index];
+        for (float h : leg.heights) {
+            const float target = std::isnan(h) ? height : h;
+            tryChild([&] {
+                while (x() < leg.untilX)
+                    step(target, false);
+                flyLeg(index + 1, target);
+            });
+        }
+        _exit(1);
+    }
+
+    [[noreturn]] void report() {
+        std::string text;
+        for (const Lift& l : mLifts)
+            text += std::to_string(l.frame) + " " + std::to_string(l.held) + "\n";
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = write(mOut, text.data() + done, text.size() - done);
+            if (n <= 0)
+                _exit(2);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+
+    int mOut = -1;
+    int mNow = 0;
+    int mFingerUntil = -1;
+    std::vector<Lift> mLifts;
+};
+
+std::vector<float> heightsFrom(float low, float high, float stepBy) {
+    std::vector<float> h;
+    for (float v = low; v <= high + 1e-3f; v += stepBy)
+        h.push_back(v);
+    return h;
+}
+
+// The first level flown from its kept lifts to the summary, at both phone sizes, with a screenshot
+// in the middle of the flight and one of the summary (kept in PRISMHOP_TEST_SHOTS when set).
+class AutumnFinishScriptTest : public AutumnScriptTest, public ::testing::WithParamInterface<engine::Vec2> {
+protected:
+    void SetUp() override {
+        AutumnScriptTest::SetUp();
+        ASSERT_TRUE(
+            testsupport::openPhoneScreen(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y)));
+    }
+    void TearDown() override {
+        AutumnScriptTest::TearDown();
+        engine::Graphics::close();
+    }
+    // Asks for the next frame drawn to be kept: a shot takes no frame of its own, so the kept lifts
+    // stay on their frames.
+    std::string shotPath(const std::string& name) {
+        std::string path = (dataDir() / (name + ".png")).string();
+        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
+            path = std::string(keep) + "/autumn-" + name + "-" +
+                   std::to_string(static_cast<int>(GetParam().x)) + ".png";
+        engine::Graphics::requestScreenshot(path);
+        return path;
+    }
+};
+
+TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary) {
+    const std::string fixture = "modes/AUTUMN-finish.lifts";
+    loadGame();
+    frames(30);
+    std::vector<Lift> lifts = readLifts(fixture);
+    if (GetParam().x == 540.0f && std::getenv("PRISMHOP_MODES_RETIME")) {
+        // The level's own course: the bars, the switcher on the flight line, into the ring and out.
+        KiteCourseSearch search;
+        search.status = [this] { return status(); };
+        search.frame = [this] { frames(1); };
+        search.x = [this] { return ball()->getPosition().x; };
+        search.y = [this] { return ballY(); };
+        search.climb = [this] { return vy(); };
+        // The kite rests until the first touch while the ring turns: a whole turn of waits to set off in.
+        for (int wait = 1; wait <= 132; wait += 3)
+            search.waits.push_back(wait);
+        const float keep = std::nanf("");
+        search.legs = {{3.6f, heightsFrom(-3.0f, 4.0f, 0.25f)},
+                       {5.0f, {0.0f, keep}},
+                       {8.6f, heightsFrom(-1.5f, 1.5f, 0.3f)},
+                       {11.2f, heightsFrom(-1.5f, 1.5f, 0.3f)}};
+        const auto found = search.find();
+        ASSERT_TRUE(found) << "no lifts finish the level";
+        lifts = *found;
+        std::ofstream out(std::filesystem::path(fixture).filename());
+        for (const Lift& l : lifts)
+            out << l.frame << " " << l.held << "\n";
+    }
+    ASSERT_FALSE(lifts.empty()) << fixture;
+
+    // The flight is drawn only for its screenshot, in the middle of the ring (the level's last
+    // obstacle before the end).
+    const std::vector<LevelItem*> all = items();
+    ASSERT_GE(all.size(), 3u);
+    const LevelItem* ring = all[all.size() - 2];
+    const float ringMiddle = ring->getPosition().x + ring->size * 0.5f;
+    struct Drawing {
+        bool was = engine::RenderSystem::drawingEnabled;
+        ~Drawing() { engine::RenderSystem::drawingEnabled = was; }
+    } drawing;
+    std::string flight;
+    size_t next = 0;
+    for (int frame = 1; frame <= lifts.back().frame + 600 && status() == scriptedrun::Status::Going;
+         ++frame) {
+        if (next < lifts.size() && lifts[next].frame == frame)
+            liftFor(lifts[next++].held);
+        engine::RenderSystem::drawingEnabled = flight.empty() && ball()->getPosition().x >= ringMiddle;
+        if (engine::RenderSystem::drawingEnabled)
+            flight = shotPath("flight");
+        frames(1);
+    }
+    EXPECT_EQ(next, lifts.size()) << "every kept lift was played";
+    EXPECT_TRUE(std::filesystem::exists(flight)) << flight;
+    EXPECT_EQ(deaths, 0);
+    ASSERT_EQ(status(), scriptedrun::Status::Won)
+        << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+    seconds(2.0f);
+    EXPECT_TRUE(game->gameSummaryView->isShowing());
+    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    engine::RenderSystem::drawingEnabled = true;
+    const std::string summary = shotPath("summary");
+    frames(1);
+    EXPECT_TRUE(std::filesystem::exists(summary)) << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, AutumnFinishScriptTest,
+                         ::testing::Values(engine::Vec2{540.0f, 960.0f}, engine::Vec2{1080.0f, 1920.0f}));
 
 TEST_F(AutumnScriptTest, NeverLiftingSinksTheKiteIntoTheHedge) {
     loadGame();
