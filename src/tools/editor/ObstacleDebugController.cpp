@@ -141,6 +141,17 @@ void ObstacleDebugController::OnClosestColliderChange(int colliderIndex) {
         closestCollidersRef[i] = closestObstacleRef->closestColliders[i].get();
 }
 
+void ObstacleDebugSceneUI::start() {
+    auto wire = [](engine::Button* b, auto&& handler) {
+        if (b)
+            b->onClick.addListener(handler);
+    };
+    wire(speedTestButton.get(), [this] { SpeedTestButtonClick(); });
+    wire(debugButton.get(), [this] { DebugButtonClick(); });
+    wire(homeButton.get(), [this] { HomeButtonClick(); });
+    SpeedTestButtonClick();
+}
+
 void ObstacleDebugSceneUI::SpeedTestButtonClick() {
     DeactivateRoutine = !DeactivateRoutine;
     if (speedTestButtonText)
@@ -151,8 +162,11 @@ void ObstacleDebugSceneUI::SpeedTestButtonClick() {
 }
 
 void ObstacleDebugSceneUI::DebugButtonClick() {
-    if (ObstacleDebugController* debug = ObstacleDebugController::Singleton.get())
+    ObstacleDebugController* debug = ObstacleDebugController::Singleton.get();
+    if (debug)
         debug->ToggleDebug();
+    if (debugButtonText)
+        debugButtonText->setText(debug && debug->GetDebugMode() ? "MARKERS ON" : "MARKERS OFF");
 }
 
 void ObstacleDebugSceneUI::HomeButtonClick() {

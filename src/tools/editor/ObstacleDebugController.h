@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 class Obstacle;
@@ -53,15 +54,20 @@ private:
 // The buttons of the proximity debug scene.
 class ObstacleDebugSceneUI : public engine::Behaviour {
 public:
-    engine::Ref<engine::Text> speedTestButtonText;
+    engine::Ref<engine::Text> speedTestButtonText, debugButtonText;
+    engine::Ref<engine::Button> speedTestButton, debugButton, homeButton;
     bool DeactivateRoutine = true;
 
     template <class F> static void fields(F& f) {
         f("speedTestButtonText", &ObstacleDebugSceneUI::speedTestButtonText);
+        f("debugButtonText", &ObstacleDebugSceneUI::debugButtonText);
+        f("speedTestButton", &ObstacleDebugSceneUI::speedTestButton);
+        f("debugButton", &ObstacleDebugSceneUI::debugButton);
+        f("homeButton", &ObstacleDebugSceneUI::homeButton);
         f("DeactivateRoutine", &ObstacleDebugSceneUI::DeactivateRoutine);
     }
 
-    void start() override { SpeedTestButtonClick(); }
+    void start() override;
     // "On" lets the registry hide far obstacle groups; "Off" keeps them all active.
     void SpeedTestButtonClick();
     void DebugButtonClick();
