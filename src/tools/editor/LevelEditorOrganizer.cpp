@@ -13,7 +13,6 @@
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
-#include "levels/ObstacleCatalog.h"
 #include "play/GameModeController.h"
 
 ENGINE_REGISTER_COMPONENT(LevelEditorOrganizer);
@@ -57,11 +56,6 @@ void LevelEditorOrganizer::awake() {
     ILevelItemManager::editorFallback = this;
 }
 
-void LevelEditorOrganizer::setExternalLayoutDelegate(std::shared_ptr<LevelLayoutDelegate> newDel) {
-    layout = std::move(newDel);
-    reflowLevel();
-}
-
 void LevelEditorOrganizer::setupLayoutDelegate() {
     if (layout && layoutStyle == lastLayoutStyle)
         return;
@@ -75,10 +69,6 @@ bool LevelEditorOrganizer::forceSavePos() const {
 
 bool LevelEditorOrganizer::layoutBottomPivot(LevelItem* forItem) const {
     return layout && layout->usesBottomPivot(forItem);
-}
-
-engine::GameObject* LevelEditorOrganizer::findPrefab(const std::string& name) const {
-    return ObstacleCatalog::findPrefab(catalogs, name);
 }
 
 void LevelEditorOrganizer::updateChildren(engine::GameObject* obj) {

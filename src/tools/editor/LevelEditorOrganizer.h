@@ -31,15 +31,11 @@ public:
 
     void awake() override;
 
-    // A mode controller's own strategy, used at once.
-    void setExternalLayoutDelegate(std::shared_ptr<LevelLayoutDelegate> newDel);
     // Lays the children out in order; the first end item moves behind every other child.
     void reflowLevel();
     // Keeps the strategy while the style is the one it was built for.
     void setupLayoutDelegate();
     bool forceSavePos() const;
-    // The first template of that name in catalogue order; none when no catalogue has it.
-    engine::GameObject* findPrefab(const std::string& name) const;
     // Disables and re-enables every 2D collider below the object so that physics takes up where it
     // now stands.
     static void updateChildren(engine::GameObject* obj);

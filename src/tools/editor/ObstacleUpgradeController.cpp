@@ -253,28 +253,10 @@ void ObstacleUpgradeController::SetConfigPanelData(int index) {
         maxCollidersInput->setTextWithoutNotify(std::to_string(c.MaxColliders));
 }
 
-void ObstacleUpgradeController::ClearObstacleConfigPanel() {
-    if (groupingTypeDropDown)
-        groupingTypeDropDown->setValueWithoutNotify(0);
-    if (searchTypeDropDown)
-        searchTypeDropDown->setValueWithoutNotify(0);
-    for (engine::InputField* input : {euclideanThresholdInput.get(), xThresholdInput.get(),
-                                      yThresholdInput.get(), maxCollidersInput.get()})
-        if (input)
-            input->setTextWithoutNotify("");
-}
-
 void ObstacleUpgradeController::DeactivateAll() {
     if (CatalogSpawnParent)
         for (engine::Transform* child : CatalogSpawnParent->children())
             child->gameObject()->setActive(false);
-}
-
-void ObstacleUpgradeController::ActivateAtIndex(int i) {
-    previousSpawnIndex = currentSpawnIndex;
-    currentSpawnIndex = i;
-    if (engine::GameObject* go = childAt(i))
-        go->setActive(true);
 }
 
 engine::Routine ObstacleUpgradeController::WaitForFrames(int frameCount) {

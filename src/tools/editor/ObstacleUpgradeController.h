@@ -85,9 +85,7 @@ public:
     void ResetObstacleConfig();
     void UpdateCurrentObstacle();
     void SetConfigPanelData(int index);
-    void ClearObstacleConfigPanel();
     void DeactivateAll();
-    void ActivateAtIndex(int i);
 
 private:
     engine::Routine ReEnableObject(int index);
