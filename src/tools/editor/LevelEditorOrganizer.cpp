@@ -13,6 +13,7 @@
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
+#include "levels/ObstacleCatalog.h"
 #include "play/GameModeController.h"
 
 ENGINE_REGISTER_COMPONENT(LevelEditorOrganizer);
