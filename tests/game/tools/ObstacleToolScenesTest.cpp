@@ -119,10 +119,12 @@ TEST_F(ObstacleOptimizerSceneTest, TheSettingsPanelShowsTheDefaultsAndTestingRep
     frames(1);
     ASSERT_EQ(panel->CatalogSpawnParent->childCount(), n);
     GameObject* tested = panel->CatalogSpawnParent->children()[4]->gameObject();
-    for (int i = 0; i < n; ++i)
-        if (i != 4)
+    for (int i = 0; i < n; ++i) {
+        if (i != 4) {
             EXPECT_EQ(panel->CatalogSpawnParent->children()[static_cast<size_t>(i)]->gameObject(),
                       before[static_cast<size_t>(i)]);
+        }
+    }
     EXPECT_NE(tested, before[4]) << "the shown copy was made again";
     EXPECT_FALSE(tested->activeSelf()) << "shown only after five frames";
     for (KClosestObstacle* anchor : tested->getComponentsInChildren<KClosestObstacle>(true))
