@@ -12,6 +12,7 @@
 #include "items/ObstacleParent.h"
 #include "items/SpatialPartitionManager.h"
 #include "levels/Collectible.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/LevelLayoutModel.h"
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/ObstacleAnimTrigger.h"
@@ -512,7 +513,8 @@ std::vector<Collectible*> LevelItem::returnCollectibles() const {
 }
 
 bool LevelItem::useBottomPivot() {
-    return LevelLayoutModel::Instance && LevelLayoutModel::Instance->layoutBottomPivot(this);
+    ILevelItemManager* items = ILevelItemManager::current();
+    return items && items->layoutBottomPivot(this);
 }
 
 ENGINE_RESET_EACH_RUN(LevelItem) {

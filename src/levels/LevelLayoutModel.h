@@ -8,6 +8,7 @@
 #include "engine/math/Vec3.h"
 #include "framework/ColorModel.h"
 #include "framework/PrefabPool.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 
 class Collectible;
@@ -27,7 +28,7 @@ class PrismhopCamera;
 //
 // LevelLayoutModel.cpp holds set-up, the fixed build and the queries; LevelLayoutModelEndless.cpp the
 // endless spawner.
-class LevelLayoutModel : public engine::Behaviour {
+class LevelLayoutModel : public engine::Behaviour, public ILevelItemManager {
 public:
     // The model of the loaded game scene; none elsewhere.
     static inline engine::Ref<LevelLayoutModel> Instance;
@@ -128,15 +129,15 @@ public:
     engine::GameObject* findPrefabSwitchPink() const;
 
     // ---- queries ----
-    const std::vector<LevelItem*>& getAllItems();
-    LevelItem* getNextItem(LevelItem* after);
-    LevelItem* getPrevItem(LevelItem* after);
-    Collectible* getNextSwitcher(LevelItem* after);
+    const std::vector<LevelItem*>& getAllItems() override;
+    LevelItem* getNextItem(LevelItem* after) override;
+    LevelItem* getPrevItem(LevelItem* after) override;
+    Collectible* getNextSwitcher(LevelItem* after) override;
     ColorModel::Preset getNextColor(LevelItem* after);
     float calculateItemProgress(LevelItem* item) const;
     int getSpawnedItems() const { return spawnedItems; }
     int getSpawnedStars() const { return spawnedStars; }
-    bool layoutBottomPivot(LevelItem* item) const;
+    bool layoutBottomPivot(LevelItem* item) const override;
     bool layoutLeftPivot(LevelItem* item) const;
     LevelItem* getSafeItemUnder(engine::Vec3 targetPos) const;
     engine::Vec3 getSafeZoneOver(engine::Vec3 targetPos, bool allowUnderIfInside) const;

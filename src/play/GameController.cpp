@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "framework/AppModel.h"
 #include "levels/Collectible.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
@@ -128,8 +129,8 @@ ENGINE_RESET_EACH_RUN(GameplayStates) {
 }
 
 ColorModel::Preset GameController::switcherColor(Collectible* item, ColorBall* ball) {
-    Collectible* next =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getNextSwitcher(item) : nullptr;
+    ILevelItemManager* items = ILevelItemManager::current();
+    Collectible* next = items ? items->getNextSwitcher(item) : nullptr;
     const ColorModel::Preset ballColor = ball ? ball->colorType : ColorModel::Preset::None;
     if (!ColorModel::instance)
         return ballColor;

@@ -21,6 +21,7 @@
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/ColorRocket.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
@@ -391,8 +392,8 @@ void GameModeControllerDefender::continueGame(LevelItem* hitObstacle) {
             ? lastCollectedItem->transform()->parent()->gameObject()->getComponent<LevelItemDefender>()
             : nullptr;
     const std::vector<LevelItem*> none;
-    const std::vector<LevelItem*>& items =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getAllItems() : none;
+    ILevelItemManager* manager = ILevelItemManager::current();
+    const std::vector<LevelItem*>& items = manager ? manager->getAllItems() : none;
     const auto at = holder ? std::find(items.begin(), items.end(), holder) : items.end();
     if (at != items.end() && at != items.begin()) {
         for (auto it = items.begin(); it != at; ++it)

@@ -5,6 +5,7 @@
 #include "framework/AppModel.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/line/LevelItemLine.h"
@@ -211,11 +212,13 @@ Vec3 GameModeControllerLineWalk::computeLinePosition(ILevelItemLineDelegate* lin
 }
 
 LevelItem* GameModeControllerLineWalk::findNextItem(LevelItem* item) {
-    return item && LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getNextItem(item) : nullptr;
+    ILevelItemManager* items = ILevelItemManager::current();
+    return item && items ? items->getNextItem(item) : nullptr;
 }
 
 LevelItem* GameModeControllerLineWalk::findPrevItem(LevelItem* item) {
-    return item && LevelLayoutModel::Instance ? LevelLayoutModel::Instance->getPrevItem(item) : nullptr;
+    ILevelItemManager* items = ILevelItemManager::current();
+    return item && items ? items->getPrevItem(item) : nullptr;
 }
 
 Vec3 GameModeControllerLineWalk::walkTheLine(float delta, float& fromLinePos,

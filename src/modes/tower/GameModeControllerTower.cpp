@@ -14,6 +14,7 @@
 #include "items/TriggerForcedBounce.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
+#include "levels/ILevelItemManager.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelItemStart.h"
@@ -147,9 +148,10 @@ void GameModeControllerTower::lookAtCurrentItem(LevelItem* item) {
 }
 
 LevelItem* GameModeControllerTower::findNextItem() {
-    if (!LevelLayoutModel::Instance || !currentItem)
+    ILevelItemManager* items = ILevelItemManager::current();
+    if (!items || !currentItem)
         return nullptr;
-    return LevelLayoutModel::Instance->getNextItem(currentItem.get());
+    return items->getNextItem(currentItem.get());
 }
 
 bool GameModeControllerTower::tapStart(engine::Vec2 screenPos) {
