@@ -7,12 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
 #include "framework/GameplayEvents.h"
+#include "playerdata/NimboCloudData.h"
+#include "playerdata/NimboCloudSaveController.h"
+#include "playerdata/ProgressModel.h"
 #include "services/AuthenticationController.h"
 
 ENGINE_REGISTER_COMPONENT(CloudsaveView);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLoginButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnRegisterButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLogoutButtonClick);
+ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnUploadBtnClick);
 
 namespace {
 
@@ -142,4 +146,26 @@ void CloudsaveView::OnLogoutButtonClick() {
     });
     if (_passwordInput)
         _passwordInput->setText("");
+}
+
+void CloudsaveView::OnUploadBtnClick() {
+    engine::Log::info("OnUploadBtnClick");
+    MasterAudioModel::playButtonTap();
+    auto* cloud = NimboCloudSaveController::Instance.get();
+    const auto* auth = AuthenticationController::instance.get();
+    if (!cloud || !auth || !auth->authenticated)
+        return;
+    setThrobber(true);
+    const ProgressModel& progress = ProgressModel::Instance();
+    const NimboCloudData document =
+        NimboCloudData::FromProgress(progress, ProgressModel::getInstallationId().value_or(std::string()));
+    engine::Ref<CloudsaveView> self = this;
+    // The player sees whether the copy reached the cloud; the reason of a failure goes to the log.
+    cloud->UploadToCloud(document, [self](bool success, const std::string& message) {
+        if (!success)
+            engine::Log::warning("OnFail : " + message);
+        if (self)
+            self->ShowPopup(success ? "" : "Failed",
+                            success ? "Progress saved to the cloud" : "Upload failed");
+    });
 }

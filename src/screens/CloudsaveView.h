@@ -7,13 +7,13 @@
 
 // The account part of the settings panel: signs the player up, in and out of the backend account
 // Signed out it shows the e-mail and
-// password fields; signed in, the account's name and the sign-out button.
+// password fields; signed in, the account's name, the upload and the sign-out button.
 class CloudsaveView : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> _loginView, _logoutView, _throbberView;
     engine::Ref<engine::InputField> _emailInput, _passwordInput;
     engine::Ref<engine::Text> _userNametxt;
-    // Where the account controller's messages are shown.
+    // Where the account controller's messages and the upload's outcome are shown.
     engine::Ref<engine::Text> _messageText;
 
     template <class F> static void fields(F& f) {
@@ -39,6 +39,7 @@ public:
     void OnLoginButtonCLick();
     void OnRegisterButtonCLick();
     void OnLogoutButtonClick();
+    void OnUploadBtnClick();
 
 private:
     bool IsValidCredentials(const std::string& email, const std::string& password);

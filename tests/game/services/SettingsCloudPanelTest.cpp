@@ -10,7 +10,9 @@
 #include "engine/ui/Button.h"
 #include "framework/AppModel.h"
 #include "framework/GameplayEvents.h"
+#include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
+#include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/CloudSettingsView.h"
 #include "screens/CloudsaveView.h"
@@ -158,6 +160,44 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     EXPECT_EQ(view->_messageText->text, "Authenticated!");
     EXPECT_TRUE(auth->authenticated);
     EXPECT_TRUE(view->_logoutView->activeSelf());
+
+    // The upload writes the local progress as the account's document and says so.
+    ProgressModel& progress = ProgressModel::Instance();
+    progress.setLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0);
+    press("Upload");
+    EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Progress saved to the cloud");
+    std::string stored;
+    bool fetched = false;
+    NimboCloudSaveController::Instance->DownloadFromCloud(
+        [&](const NimboSnapshot& s) {
+            stored = s.value;
+            fetched = true;
+        },
+        [&](const std::string& error) {
+            ADD_FAILURE() << error;
+            fetched = true;
+        });
+    until([&] { return fetched; });
+    const auto document = NimboCloudData::Load(stored);
+    ASSERT_TRUE(document) << stored.substr(0, 200);
+    EXPECT_EQ(document->summaryString, progress.getSummaryString());
+    ASSERT_TRUE(document->metaData);
+    EXPECT_EQ(document->metaData->progress, progress.getSummaryString());
+    const auto* classic =
+        document->GetProgressData("mode." + AppModel::ModeName(AppModel::Mode::ClassicChallenge));
+    ASSERT_TRUE(classic);
+    ProgressModel::ModeData back;
+    back.id = AppModel::Mode::ClassicChallenge;
+    classic->copyTo(back);
+    EXPECT_TRUE(ProgressModel::ModeData::GETStatusFlag(back.easy, 0, ProgressModel::Done));
+
+    // With the server gone the player is told the upload failed.
+    mServer.reset();
+    press("Upload");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Failed: Upload failed");
 
     // Closing and opening the settings again leaves the choice alone too.
     home->audioPanel->hide();
