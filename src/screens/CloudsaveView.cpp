@@ -6,6 +6,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
+#include "framework/Anim.h"
+#include "framework/BackgroundTask.h"
 #include "framework/GameplayEvents.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
@@ -17,6 +19,7 @@ ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLoginButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnRegisterButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLogoutButtonClick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnUploadBtnClick);
+ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDeleteButtonClick);
 
 namespace {
 
@@ -168,4 +171,59 @@ void CloudsaveView::OnUploadBtnClick() {
             self->ShowPopup(success ? "" : "Failed",
                             success ? "Progress saved to the cloud" : "Upload failed");
     });
+}
+
+void CloudsaveView::OnDeleteButtonClick() {
+    MasterAudioModel::playButtonTap();
+    const auto* auth = AuthenticationController::instance.get();
+    if (!_confirmDialog || !auth || !auth->authenticated)
+        return;
+    engine::Ref<CloudsaveView> self = this;
+    _confirmDialog->gameObject()->setActive(true);
+    _confirmDialog->show(
+        true, "CONFIRM DELETE",
+        "Are you sure?\nDo you really want to delete your account ? This process cannot be undone.", nullptr,
+        [self] {
+            if (self)
+                self->startRoutine(Anim::delay(self->deleteConfirmDelay, [self] {
+                    if (self)
+                        self->askDeleteAgain();
+                }));
+        });
+}
+
+void CloudsaveView::askDeleteAgain() {
+    engine::Ref<CloudsaveView> self = this;
+    _confirmDialog->gameObject()->setActive(true);
+    _confirmDialog->show(true, "", "Are you sure?", nullptr, [self] {
+        if (self)
+            self->deleteAccount();
+    });
+}
+
+void CloudsaveView::deleteAccount() {
+    auto* auth = AuthenticationController::instance.get();
+    if (!auth || !auth->authenticated)
+        return;
+    setThrobber(true);
+    engine::Ref<CloudsaveView> self = this;
+    GameplayEvents::OnUserAccountDelete.raise(
+        auth->emailAddress, auth->userID, [self](const BackgroundTask& task) {
+            if (!self)
+                return;
+            if (task.isCanceled) {
+                engine::Log::info("Delete Account canceled");
+                self->ShowPopup("", "Operation Canceled");
+            } else if (task.isFaulted) {
+                engine::Log::warning("DeleteAccount failed due to ::" + task.error);
+                self->ShowPopup("Failed",
+                                "Something went wrong. Please re-enter your credentials and try again.");
+                // The player signs in again before another try; the message above stays.
+                if (auto* signedIn = AuthenticationController::instance.get())
+                    signedIn->SignOut(nullptr);
+            } else {
+                self->ShowPopup("Completed", "Account deleted");
+            }
+            self->CheckLoginState();
+        });
 }

@@ -4,10 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "screens/ConfirmDialog.h"
 
 // The account part of the settings panel: signs the player up, in and out of the backend account
 // Signed out it shows the e-mail and
-// password fields; signed in, the account's name, the upload and the sign-out button.
+// password fields; signed in, the account's name, the upload, sign-out and delete buttons.
 class CloudsaveView : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> _loginView, _logoutView, _throbberView;
@@ -15,6 +16,9 @@ public:
     engine::Ref<engine::Text> _userNametxt;
     // Where the account controller's messages and the upload's outcome are shown.
     engine::Ref<engine::Text> _messageText;
+    // Asks twice before an account is deleted.
+    engine::Ref<ConfirmDialog> _confirmDialog;
+    float deleteConfirmDelay = 1.0f;
 
     template <class F> static void fields(F& f) {
         f("_loginView", &CloudsaveView::_loginView);
@@ -24,6 +28,8 @@ public:
         f("_passwordInput", &CloudsaveView::_passwordInput);
         f("_userNametxt", &CloudsaveView::_userNametxt);
         f("_messageText", &CloudsaveView::_messageText);
+        f("_confirmDialog", &CloudsaveView::_confirmDialog);
+        f("deleteConfirmDelay", &CloudsaveView::deleteConfirmDelay);
     }
 
     // Empty when the pair may be sent to the account service, else the message that says why not.
@@ -40,8 +46,11 @@ public:
     void OnRegisterButtonCLick();
     void OnLogoutButtonClick();
     void OnUploadBtnClick();
+    void OnDeleteButtonClick();
 
 private:
     bool IsValidCredentials(const std::string& email, const std::string& password);
     void setThrobber(bool on);
+    void askDeleteAgain();
+    void deleteAccount();
 };

@@ -16,6 +16,7 @@
 #include "playerdata/SettingsModel.h"
 #include "screens/CloudSettingsView.h"
 #include "screens/CloudsaveView.h"
+#include "screens/ConfirmDialog.h"
 #include "screens/HomeController.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
@@ -193,11 +194,53 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     classic->copyTo(back);
     EXPECT_TRUE(ProgressModel::ModeData::GETStatusFlag(back.easy, 0, ProgressModel::Done));
 
+    // Deleting asks twice; a cancel at either question keeps the account.
+    ConfirmDialog* dialog = view->_confirmDialog.get();
+    ASSERT_TRUE(dialog);
+    press("Delete");
+    frames(2);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(dialog->_headerText->text, "CONFIRM DELETE");
+    dialog->exitCancel();
+    frames(90);
+    EXPECT_TRUE(auth->authenticated);
+    EXPECT_FALSE(dialog->isShown());
+
+    press("Delete");
+    frames(30);
+    dialog->exitOK();
+    until([&] { return dialog->isShown(); });
+    EXPECT_EQ(dialog->_bodyText->text, "Are you sure?");
+    frames(30);
+    dialog->exitCancel();
+    frames(90);
+    EXPECT_TRUE(auth->authenticated);
+
     // With the server gone the player is told the upload failed.
     mServer.reset();
     press("Upload");
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(view->_messageText->text, "Failed: Upload failed");
+
+    // Back with the server on the same database, the account is deleted after both answers.
+    mServer = std::make_unique<testsupport::BackendServerProcess>(
+        PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
+    engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+    press("Delete");
+    frames(30);
+    dialog->exitOK();
+    until([&] { return dialog->isShown(); });
+    frames(30);
+    dialog->exitOK();
+    EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Completed: Account deleted");
+    EXPECT_FALSE(auth->authenticated);
+    EXPECT_TRUE(view->_loginView->activeSelf());
+    view->_passwordInput->setText("password1");
+    press("Sign In");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_FALSE(auth->authenticated) << "the deleted account no longer signs in";
 
     // Closing and opening the settings again leaves the choice alone too.
     home->audioPanel->hide();
