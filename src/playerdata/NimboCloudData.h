@@ -64,6 +64,10 @@ public:
     // None when the text is not a document of this layout (or breaks a limit); the reason in error.
     static std::optional<NimboCloudData> Load(const std::string& text, std::string* error = nullptr);
 
+    // The local progress as a document: every mode's record, the common data, and the metadata and
+    // summary the confirmation and the other devices read.
+    static NimboCloudData FromProgress(const ProgressModel& progress, const std::string& saveId);
+
     void AddProgressData(const std::string& key, const Tavora::ProgressSaveData& record);
     // Null, with a warning, when there is none.
     const Tavora::ProgressSaveData* GetProgressData(const std::string& key) const;

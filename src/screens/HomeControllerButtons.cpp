@@ -198,8 +198,6 @@ void HomeController::viewSettings() {
         return;
     if (audioPanel)
         audioPanel->show();
-    // Opening the settings turns cloud sync on.
-    SettingsModel::Instance().setEnableCloud(true);
 }
 
 void HomeController::viewDebug() {

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/Services.h"
+#include "engine/backend/WebBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "framework/AppModel.h"
+#include "framework/GameplayEvents.h"
+#include "playerdata/NimboCloudData.h"
+#include "playerdata/NimboCloudSaveController.h"
+#include "playerdata/ProgressModel.h"
+#include "playerdata/SettingsModel.h"
+#include "screens/CloudSettingsView.h"
+#include "screens/CloudsaveView.h"
+#include "screens/ConfirmDialog.h"
+#include "screens/HomeController.h"
+#include "services/AuthenticationController.h"
+#include "support/BackendServerProcess.h"
+#include "support/EngineTest.h"
+
+TEST(CloudsaveViewEmail, AddressCheckTable) {
+    struct Case {
+        const char* email;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ada@example.org", true},
+        {"a@example.org", true},    // one letter before the at sign
+        {"ab@example.org", true},   // two word characters
+        {"a-_1@example.org", true}, // word characters include hyphen and underscore
+        {"ada.lovelace.x@example.org", true},
+        {"ada@mail.example.co", true},
+        {"ada@192.168.0.1", true}, // four numbers up to 255
+        {"ada@256.1.1.1", false},
+        {"ada@1.2.3", false},
+        {"ada@e.org", false},         // the label before the last dot has one character
+        {"ada@example.abcde", false}, // the closing label has five letters
+        {"ada@example.o", false},
+        {"1@example.org", false}, // a single character must be a letter
+        {".ada@example.org", false},
+        {"ada@@example.org", false},
+        {"ada example@example.org", false},
+        {"ada@example.org ", false},
+        {"adaexample.org", false},
+        {"ada@", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CloudsaveView::IsValidEmail(c.email), c.valid) << '"' << c.email << '"';
+    EXPECT_FALSE(CloudsaveView::IsValidEmail(std::string(300, 'a') + "@example.org"));
+
+    const std::string badEmail = "Incorrect email format, please fix any errors and try again.";
+    const std::string noPassword = "Password can't be empty, please fix and try again.";
+    EXPECT_EQ(CloudsaveView::CredentialsProblem("", ""), badEmail) << "the e-mail is told first";
+    EXPECT_EQ(CloudsaveView::CredentialsProblem("ada@example.org", ""), noPassword);
+    EXPECT_EQ(CloudsaveView::CredentialsProblem("not-an-address", ""), noPassword);
+    EXPECT_EQ(CloudsaveView::CredentialsProblem("not-an-address", "pw"), badEmail);
+    EXPECT_EQ(CloudsaveView::CredentialsProblem("ada@example.org", "pw"), "");
+}
+
+// The settings panel of the home screen against the running backend server.
+class SettingsCloudPanelTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        mServer = std::make_unique<testsupport::BackendServerProcess>(
+            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
+        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+        auto* go = engine::GameObject::create("online-services");
+        auth = go->addComponent<AuthenticationController>();
+        go->addComponent<NimboCloudSaveController>();
+        GameplayEvents::OnBackendCheckComplete.raise();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        mServer.reset();
+    }
+    template <class F> void until(F done) {
+        while (!done())
+            frames(1);
+    }
+    static void press(const char* name) {
+        auto* go = engine::GameObject::find(name);
+        ASSERT_TRUE(go) << name;
+        auto* button = go->getComponent<engine::Button>();
+        ASSERT_TRUE(button) << name;
+        button->press();
+    }
+
+    testsupport::TempFolder mFolder;
+    std::unique_ptr<testsupport::BackendServerProcess> mServer;
+    AuthenticationController* auth = nullptr;
+};
+
+TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInAndOut) {
+    ASSERT_TRUE(testsupport::openPhoneScreen());
+    SettingsModel::markCheckpointVersion("Update Dialog-seen", 1 << 30);
+    SettingsModel::Instance().setEnableCloud(false);
+    engine::SceneManager::loadScene(AppModel::HomeScene());
+    frames(70); // past the start's input block
+    HomeController* home = HomeController::instance.get();
+    ASSERT_TRUE(home && home->audioPanel);
+    home->viewSettings();
+    frames(2);
+
+    auto* settings = engine::findObjectOfType<CloudSettingsView>();
+    auto* view = engine::findObjectOfType<CloudsaveView>();
+    ASSERT_TRUE(settings && view);
+    EXPECT_FALSE(SettingsModel::Instance().enableCloudSync)
+        << "opening the settings keeps the player's choice";
+    ASSERT_EQ(settings->cloudOffParents.size(), 1u);
+    EXPECT_TRUE(settings->cloudOffParents[0]->activeSelf());
+    EXPECT_FALSE(settings->cloudOnParents[0]->activeSelf());
+    settings->toggleEnableCloud();
+    EXPECT_TRUE(SettingsModel::Instance().enableCloudSync);
+    EXPECT_TRUE(settings->cloudOnParents[0]->activeSelf());
+
+    EXPECT_TRUE(view->_loginView->activeSelf());
+    EXPECT_FALSE(view->_logoutView->activeSelf());
+
+    // A bad address never reaches the server.
+    view->_emailInput->setText("ada@e.org");
+    view->_passwordInput->setText("password1");
+    press("Sign Up");
+    EXPECT_EQ(view->_messageText->text,
+              "Failed: Incorrect email format, please fix any errors and try again.");
+    EXPECT_FALSE(view->_throbberView->activeSelf());
+    EXPECT_FALSE(auth->authenticated);
+
+    view->_emailInput->setText("ada@example.org");
+    press("Sign Up");
+    EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Registered");
+    ASSERT_TRUE(auth->authenticated);
+    EXPECT_FALSE(view->_loginView->activeSelf());
+    EXPECT_TRUE(view->_logoutView->activeSelf());
+    EXPECT_EQ(view->_userNametxt->text, "ada@example.org") << "no display name: the e-mail is shown";
+
+    press("Sign Out");
+    frames(1);
+    EXPECT_FALSE(auth->authenticated);
+    EXPECT_EQ(view->_messageText->text, "Signed out");
+    EXPECT_TRUE(view->_loginView->activeSelf());
+    EXPECT_TRUE(view->_passwordInput->text().empty());
+
+    view->_passwordInput->setText("wrong");
+    press("Sign In");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_FALSE(auth->authenticated);
+    EXPECT_EQ(view->_messageText->text.rfind("Failed: Operation failed: ", 0), 0u)
+        << view->_messageText->text;
+
+    view->_passwordInput->setText("password1");
+    press("Sign In");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Authenticated!");
+    EXPECT_TRUE(auth->authenticated);
+    EXPECT_TRUE(view->_logoutView->activeSelf());
+
+    // The upload writes the local progress as the account's document and says so.
+    ProgressModel& progress = ProgressModel::Instance();
+    progress.setLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0);
+    press("Upload");
+    EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Progress saved to the cloud");
+    std::string stored;
+    bool fetched = false;
+    NimboCloudSaveController::Instance->DownloadFromCloud(
+        [&](const NimboSnapshot& s) {
+            stored = s.value;
+            fetched = true;
+        },
+        [&](const std::string& error) {
+            ADD_FAILURE() << error;
+            fetched = true;
+        });
+    until([&] { return fetched; });
+    const auto document = NimboCloudData::Load(stored);
+    ASSERT_TRUE(document) << stored.substr(0, 200);
+    EXPECT_EQ(document->summaryString, progress.getSummaryString());
+    ASSERT_TRUE(document->metaData);
+    EXPECT_EQ(document->metaData->progress, progress.getSummaryString());
+    const auto* classic =
+        document->GetProgressData("mode." + AppModel::ModeName(AppModel::Mode::ClassicChallenge));
+    ASSERT_TRUE(classic);
+    ProgressModel::ModeData back;
+    back.id = AppModel::Mode::ClassicChallenge;
+    classic->copyTo(back);
+    EXPECT_TRUE(ProgressModel::ModeData::GETStatusFlag(back.easy, 0, ProgressModel::Done));
+
+    // Deleting asks twice; a cancel at either question keeps the account.
+    ConfirmDialog* dialog = view->_confirmDialog.get();
+    ASSERT_TRUE(dialog);
+    press("Delete");
+    frames(2);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(dialog->_headerText->text, "CONFIRM DELETE");
+    dialog->exitCancel();
+    frames(90);
+    EXPECT_TRUE(auth->authenticated);
+    EXPECT_FALSE(dialog->isShown());
+
+    press("Delete");
+    frames(30);
+    dialog->exitOK();
+    until([&] { return dialog->isShown(); });
+    EXPECT_EQ(dialog->_bodyText->text, "Are you sure?");
+    frames(30);
+    dialog->exitCancel();
+    frames(90);
+    EXPECT_TRUE(auth->authenticated);
+
+    // With the server gone the player is told the upload failed.
+    mServer.reset();
+    press("Upload");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Failed: Upload failed");
+
+    // Back with the server on the same database, the account is deleted after both answers.
+    mServer = std::make_unique<testsupport::BackendServerProcess>(
+        PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
+    engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+    press("Delete");
+    frames(30);
+    dialog->exitOK();
+    until([&] { return dialog->isShown(); });
+    frames(30);
+    dialog->exitOK();
+    EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Completed: Account deleted");
+    EXPECT_FALSE(auth->authenticated);
+    EXPECT_TRUE(view->_loginView->activeSelf());
+    view->_passwordInput->setText("password1");
+    press("Sign In");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_FALSE(auth->authenticated) << "the deleted account no longer signs in";
+
+    // Closing and opening the settings again leaves the choice alone too.
+    home->audioPanel->hide();
+    frames(30);
+    SettingsModel::Instance().setEnableCloud(false);
+    home->viewSettings();
+    frames(2);
+    EXPECT_FALSE(SettingsModel::Instance().enableCloudSync);
+}
