@@ -413,7 +413,10 @@ engine::Routine ChallengeController::deliverStars(int numStars, engine::Transfor
             land();
         co_await engine::wait(landing->flight.spacing);
     }
-    co_await engine::until([landing] { return landing->landed >= landing->flight.visual; });
+    // A plain pointer in the awaited predicate (a captured shared pointer there is released twice by
+    // this compiler's coroutines); `landing` keeps the state alive.
+    const Landing* flying = landing.get();
+    co_await engine::until([flying] { return flying->landed >= flying->flight.visual; });
     co_await engine::nextFrame();
     // What the whole stars did not show (the remainder of the division, or all of a small amount).
     mStarsInFlight -= numStars - landing->shown;

@@ -377,7 +377,10 @@ engine::Routine PrizeWheelController::starDelivery(int stars) {
             }
             co_await engine::wait(spacing);
         }
-        co_await engine::until([landed] { return *landed; });
+        // The awaited predicate holds a plain pointer: this compiler releases captured handles of
+        // awaited temporaries twice; `landed` keeps the flag alive.
+        const bool* hasLanded = landed.get();
+        co_await engine::until([hasLanded] { return *hasLanded; });
         co_await engine::nextFrame();
     }
     setGoBack(true);
