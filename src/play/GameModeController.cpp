@@ -516,7 +516,7 @@ void GameModeController::continueAt(engine::Vec3 point) {
     }
 }
 
-void GameModeController::trackRestingBall(bool firstBall) {
+void GameModeController::trackRestingBall(bool firstBall, bool preferParticles) {
     GameModeController::trackBall(false);
     if (!activeBall)
         return;
@@ -528,7 +528,7 @@ void GameModeController::trackRestingBall(bool firstBall) {
         activeBall->teleport(getBallStartPosition());
     }
     activeBall->setResting();
-    activeBall->enableModeTrail(false);
+    activeBall->enableModeTrail(preferParticles);
 }
 
 void GameModeController::continueFromLastSafeSwitcher() {

@@ -333,8 +333,8 @@ protected:
     // The base continue at a given point: the ball back in play with its safe colour, the camera on it.
     void continueAt(engine::Vec3 point);
     // The walking modes' ball: placed with its start colour (no look-ahead, the ball waits on the floor),
-    // and resting, without its mode trail, until the first tap.
-    void trackRestingBall(bool firstBall);
+    // resting until the first tap, its mode trail on (as particles where the ball has them and asks).
+    void trackRestingBall(bool firstBall, bool preferParticles = false);
     // The continue rule of the modes whose course is the measure: as the base rule, but a level run
     // needs nothing collected, its progress taken at the last collected item or else at fromObstacle.
     bool shouldContinueByProgress(GameSessionPrismhop* game, LevelItem* fromObstacle);

@@ -129,18 +129,11 @@ Vec3 GameModeControllerAutumn::ballOrOrigin() const {
 }
 
 void GameModeControllerAutumn::setupStartItem(engine::GameObject* obstacleParent) {
-    startItem = nullptr;
-    endItem = nullptr;
-    startItemAutumn = nullptr;
-    endItemHorizontal = nullptr;
-    if (!obstacleParent)
-        return;
-    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
-        startItem = start;
-        startColor = start->endlessForceSwitch;
-        startItemAutumn = dynamic_cast<LevelItemStartLeftPivot*>(start);
-    }
-    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+    // The course ends at a horizontal end, which the base does not look for.
+    GameModeController::setupStartItem(obstacleParent);
+    startItemAutumn = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
+    endItemHorizontal =
+        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerAutumn::updateModeTitles() {

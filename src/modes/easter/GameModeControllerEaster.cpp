@@ -134,18 +134,11 @@ void GameModeControllerEaster::setupStartItem(engine::GameObject* obstacleParent
     TriggerForcedBounce::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
     LevelItemPlatformerBlock::setAllDelegates(this);
-    startItem = nullptr;
-    endItem = nullptr;
-    startItemEaster = nullptr;
-    endItemHorizontal = nullptr;
-    if (!obstacleParent)
-        return;
-    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
-        startItem = start;
-        startColor = start->endlessForceSwitch;
-        startItemEaster = dynamic_cast<LevelItemStartLeftPivot*>(start);
-    }
-    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+    // The course ends at a horizontal end, which the base does not look for.
+    GameModeController::setupStartItem(obstacleParent);
+    startItemEaster = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
+    endItemHorizontal =
+        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerEaster::updateModeTitles() {

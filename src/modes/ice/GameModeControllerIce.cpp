@@ -108,18 +108,11 @@ void GameModeControllerIce::snapCamera(Vec3 ballPos) {
 
 void GameModeControllerIce::setupStartItem(engine::GameObject* obstacleParent) {
     TriggerModeEvent::setAllDelegates(this);
-    startItem = nullptr;
-    endItem = nullptr;
-    startItemIce = nullptr;
-    endItemHorizontal = nullptr;
-    if (!obstacleParent)
-        return;
-    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
-        startItem = start;
-        startColor = start->endlessForceSwitch;
-        startItemIce = dynamic_cast<LevelItemStartLeftPivot*>(start);
-    }
-    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+    // The course ends at a horizontal end, which the base does not look for.
+    GameModeController::setupStartItem(obstacleParent);
+    startItemIce = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
+    endItemHorizontal =
+        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerIce::updateModeTitles() {
@@ -154,23 +147,8 @@ void GameModeControllerIce::reset() {
 }
 
 void GameModeControllerIce::trackBall(bool firstBall) {
-    if (!activeBall)
-        activeBall = spawnNewBall();
-    else
-        activeBall->Activate();
-    stopAutoTap();
-    if (!activeBall)
-        return;
-    if (firstBall) {
-        lastCollectedItem = nullptr;
-        lastSafePos = activeBall->getPosition();
-        lastSafeColor = getStartColorNoLookAhead();
-        activeBall->setColor(lastSafeColor);
-        activeBall->teleport(getBallStartPosition());
-    }
+    trackRestingBall(firstBall, true);
     resetSled();
-    activeBall->setResting();
-    activeBall->enableModeTrail(true);
 }
 
 void GameModeControllerIce::endlessLevelReset() {

@@ -114,18 +114,11 @@ void GameModeControllerUpDown::setupStartItem(engine::GameObject* obstacleParent
     TriggerModeEvent::setAllDelegates(this);
     TriggerForcedBounce::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
-    startItem = nullptr;
-    endItem = nullptr;
-    startItemUpDown = nullptr;
-    endItemHorizontal = nullptr;
-    if (!obstacleParent)
-        return;
-    if (auto* start = obstacleParent->getComponentInChildren<LevelItemStart>(false)) {
-        startItem = start;
-        startColor = start->endlessForceSwitch;
-        startItemUpDown = dynamic_cast<LevelItemStartLeftPivot*>(start);
-    }
-    endItemHorizontal = obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false);
+    // The course ends at a horizontal end, which the base does not look for.
+    GameModeController::setupStartItem(obstacleParent);
+    startItemUpDown = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
+    endItemHorizontal =
+        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerUpDown::updateModeTitles() {
