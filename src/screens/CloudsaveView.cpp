@@ -1,6 +1,7 @@
 #include "screens/CloudsaveView.h"
 
-#include <regex>
+#include <string_view>
+#include <vector>
 
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -23,11 +24,85 @@ ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDeleteButtonClick);
 
 namespace {
 
+// The address rule, written out by hand rather than as a pattern (the library's pattern engine is
+// heavy, and the compiler mistakes its insides for uninitialised reads under the sanitizers).
 // Before the at sign: one letter, two or more word characters, or dot-separated groups of them.
 // After it: four dot-separated numbers up to 255, or labels of a letter and at least one more word
 // character, each closed by a dot, then 2 to 4 letters.
-const char* const kEmailPattern =
-    R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z]+[\w-]+\.)+[a-zA-Z]{2,4})$)";
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '_' || c == '-';
+}
+
+std::vector<std::string_view> splitDots(std::string_view s) {
+    std::vector<std::string_view> parts;
+    size_t from = 0;
+    for (size_t dot = s.find('.'); dot != std::string_view::npos; dot = s.find('.', from)) {
+        parts.push_back(s.substr(from, dot - from));
+        from = dot + 1;
+    }
+    parts.push_back(s.substr(from));
+    return parts;
+}
+
+bool allWordChars(std::string_view s) {
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!isWordChar(c))
+            return false;
+    return true;
+}
+
+// 0 to 255, three digits allowed a leading 0 or 1.
+bool isOctet(std::string_view s) {
+    if (s.empty() || s.size() > 3)
+        return false;
+    for (char c : s)
+        if (!isDigit(c))
+            return false;
+    if (s.size() < 3)
+        return true;
+    return s[0] <= '1' || (s[0] == '2' && (s[1] <= '4' || (s[1] == '5' && s[2] <= '5')));
+}
+
+bool validLocalPart(std::string_view local) {
+    const std::vector<std::string_view> parts = splitDots(local);
+    for (std::string_view p : parts)
+        if (!allWordChars(p))
+            return false;
+    return parts.size() > 1 || local.size() > 1 || isLetter(local[0]);
+}
+
+bool validDomain(std::string_view domain) {
+    const std::vector<std::string_view> parts = splitDots(domain);
+    if (parts.size() < 2)
+        return false;
+    if (parts.size() == 4) {
+        bool numbers = true;
+        for (std::string_view p : parts)
+            numbers = numbers && isOctet(p);
+        if (numbers)
+            return true;
+    }
+    const std::string_view top = parts.back();
+    if (top.size() < 2 || top.size() > 4)
+        return false;
+    for (char c : top)
+        if (!isLetter(c))
+            return false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i].size() < 2 || !isLetter(parts[i][0]) || !allWordChars(parts[i]))
+            return false;
+    return true;
+}
 
 const char* const kBadEmail = "Incorrect email format, please fix any errors and try again.";
 const char* const kEmptyPassword = "Password can't be empty, please fix and try again.";
@@ -40,11 +115,14 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool on) {
 } // namespace
 
 bool CloudsaveView::IsValidEmail(const std::string& email) {
-    // Long inputs are refused before the pattern sees them: no address is this long.
+    // No address is this long.
     if (email.size() > 254)
         return false;
-    static const std::regex pattern(kEmailPattern);
-    return std::regex_match(email, pattern);
+    const size_t at = email.find('@');
+    if (at == std::string::npos || email.find('@', at + 1) != std::string::npos)
+        return false;
+    const std::string_view view(email);
+    return validLocalPart(view.substr(0, at)) && validDomain(view.substr(at + 1));
 }
 
 std::string CloudsaveView::CredentialsProblem(const std::string& email, const std::string& password) {

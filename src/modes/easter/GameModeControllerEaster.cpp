@@ -102,8 +102,7 @@ void GameModeControllerEaster::viewTutorial() {
         return;
     if (!forceTutorial && endlessPlay())
         return;
-    engine::Ref<AlertDialog> dialog;
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, dialog);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
 
 void GameModeControllerEaster::warmupPrefabs() {
@@ -221,6 +220,10 @@ bool GameModeControllerEaster::tapStart(engine::Vec2 screenPos) {
     if (!activeBall)
         return false;
     if (activeBall->state == ColorBall::BallState::Resting) {
+        // The tutorial says what taps do: the first has begun the run, and the dialog would stand over
+        // the summary otherwise.
+        if (modeTutorial && modeTutorial->isShown())
+            modeTutorial->hide(true);
         activeBall->setWalkingGravityFlip(gravityReverse, false);
         activeBall->startWalking(true, this);
         lastGroundedCheck = true;

@@ -46,6 +46,7 @@ public:
     bool forceTutorial = false;
     engine::Ref<engine::GameObject> tutorialParent;
     engine::Ref<engine::GameObject> modeTutorialPrefab;
+    engine::Ref<AlertDialog> modeTutorial;
     bool gravityReverse = false;
     bool firstLevel = false;
     int32_t maxNumberOfJumps = 2;

@@ -9,6 +9,7 @@
 #include "audio/AudioController.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "framework/AlertDialog.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
@@ -101,6 +102,8 @@ TEST_F(EasterModeTest, TheRunPlaysItsOwnMusicInLevelsAndEndless) {
 TEST_F(EasterModeTest, TwoJumpsBeforeLandingARefusedThirdAndABufferedLanding) {
     loadGame();
     ASSERT_EQ(ball()->state, ColorBall::BallState::Resting);
+    ASSERT_TRUE(run()->modeTutorial);
+    EXPECT_TRUE(run()->modeTutorial->isShown()) << "the first level shows the tutorial";
     struct Step {
         const char* what;
         int framesBefore;
@@ -126,6 +129,7 @@ TEST_F(EasterModeTest, TwoJumpsBeforeLandingARefusedThirdAndABufferedLanding) {
         }
     }
     EXPECT_EQ(ball()->state, ColorBall::BallState::Walking);
+    EXPECT_FALSE(run()->modeTutorial->isShown()) << "the first tap put the tutorial away";
     untilLanded();
     frames(2);
     EXPECT_EQ(run()->currNumJumps, 0) << "a landing gives both jumps back";
