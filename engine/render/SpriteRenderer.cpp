@@ -50,6 +50,58 @@ bool clipUpright(const RenderView& view, DrawVertex v[4]) {
     v[3].v = v[2].v = t(cyTop), v[0].v = v[1].v = t(cyBottom);
     return true;
 }
+
+// A turned sprite (under a rolled camera, or rotated itself) reaching outside the view is cut to the
+// view as a polygon, its texture coordinates with it: the software renderer misreads the texture for
+// triangles that reach far beyond its target. Returns the number of corners left (0, or 3 to 8).
+int clipTurned(const RenderView& view, const DrawVertex in[4], DrawVertex out[8]) {
+    const float left = view.pixelRect.xMin(), right = view.pixelRect.xMax();
+    const float top = view.targetHeight - view.pixelRect.yMax(),
+                bottom = view.targetHeight - view.pixelRect.yMin();
+    DrawVertex a[8], b[8];
+    int n = 4;
+    std::copy(in, in + 4, a);
+    // Each pass keeps the side of one edge: inside(v) >= 0, crossing at the edge's coordinate.
+    auto pass = [&](auto inside, bool alongX, float edge) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const DrawVertex& p = a[i];
+            const DrawVertex& q = a[(i + 1) % n];
+            const bool pin = inside(p) >= 0.0f, qin = inside(q) >= 0.0f;
+            if (pin)
+                b[m++] = p;
+            if (pin != qin) {
+                const float t = alongX ? (edge - p.x) / (q.x - p.x) : (edge - p.y) / (q.y - p.y);
+                DrawVertex c = p;
+                c.x = alongX ? edge : p.x + t * (q.x - p.x);
+                c.y = alongX ? p.y + t * (q.y - p.y) : edge;
+                c.u = p.u + t * (q.u - p.u);
+                c.v = p.v + t * (q.v - p.v);
+                b[m++] = c;
+            }
+        }
+        n = m;
+        std::copy(b, b + m, a);
+    };
+    pass([&](const DrawVertex& v) { return v.x - left; }, true, left);
+    pass([&](const DrawVertex& v) { return right - v.x; }, true, right);
+    pass([&](const DrawVertex& v) { return v.y - top; }, false, top);
+    pass([&](const DrawVertex& v) { return bottom - v.y; }, false, bottom);
+    if (n < 3)
+        return 0;
+    std::copy(a, a + n, out);
+    return n;
+}
+
+bool outsideView(const RenderView& view, const DrawVertex v[4]) {
+    const float left = view.pixelRect.xMin(), right = view.pixelRect.xMax();
+    const float top = view.targetHeight - view.pixelRect.yMax(),
+                bottom = view.targetHeight - view.pixelRect.yMin();
+    for (int i = 0; i < 4; ++i)
+        if (v[i].x < left || v[i].x > right || v[i].y < top || v[i].y > bottom)
+            return true;
+    return false;
+}
 } // namespace
 
 void SpriteRenderer::drawSlices(const RenderView& view) {
@@ -156,6 +208,23 @@ void SpriteRenderer::draw(const RenderView& view) {
     uint8_t r8 = color.r8(), g8 = color.g8(), b8 = color.b8(), a8 = color.a8();
     for (auto& x : v)
         x.r = r8, x.g = g8, x.b = b8, x.a = a8;
+    const bool hasView = view.pixelRect.width > 0.0f && view.pixelRect.height > 0.0f;
+    if (hasView && outsideView(view, v)) {
+        // Still outside after the upright cut: a turned quad, cut as a polygon and drawn as a fan.
+        DrawVertex poly[8];
+        const int n = clipTurned(view, v, poly);
+        if (n == 0)
+            return;
+        DrawVertex fan[18];
+        int k = 0;
+        for (int i = 1; i + 1 < n; ++i) {
+            fan[k++] = poly[0];
+            fan[k++] = poly[i];
+            fan[k++] = poly[i + 1];
+        }
+        Draw::triangles(&sprite->texture(), fan, k, blendMode);
+        return;
+    }
     // Top left, top right, bottom right; top left, bottom right, bottom left.
     DrawVertex tri[6] = {v[3], v[2], v[1], v[3], v[1], v[0]};
     Draw::triangles(&sprite->texture(), tri, 6, blendMode);

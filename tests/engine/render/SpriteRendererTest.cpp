@@ -59,6 +59,20 @@ TEST_F(SpriteRendererTest, SpriteShowsItsTintWhereThePerspectiveCameraProjectsIt
     EXPECT_TRUE(near(pixelAt({-2.0f, 0, 0}), Color::black())) << "behind the camera nothing is drawn";
 }
 
+// A turned sprite hundreds of times the view's size is cut to the view before it is drawn (the
+// software renderer misreads textures for triangles far beyond its target): it still covers the view,
+// and one beside the view covers none of it.
+TEST_F(SpriteRendererTest, ATurnedSpriteFarLargerThanTheViewIsCutToTheViewAndStillCoversIt) {
+    SpriteRenderer* huge = addSprite("huge", {0, 0, 0}, Color::red(), 400.0f);
+    huge->transform()->setLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    SpriteRenderer* beside = addSprite("beside", {0, 0, 0}, Color::green(), 400.0f);
+    beside->transform()->setLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    beside->transform()->setPosition({260.0f, 150.0f, 0.0f});
+    frames(1);
+    for (Vec3 at : {Vec3{0, 0, 0}, Vec3{-2.0f, -3.0f, 0}, Vec3{2.0f, 3.0f, 0}, Vec3{-2.0f, 3.0f, 0}})
+        EXPECT_TRUE(near(pixelAt(at), Color::red())) << at.x << ", " << at.y;
+}
+
 TEST_F(SpriteRendererTest, SortingLayerThenOrderThenDepthDecideWhatIsOnTop) {
     SortingLayer::setLayers({"Background", "Default", "fx"});
     struct Side {
