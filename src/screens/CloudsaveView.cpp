@@ -184,21 +184,14 @@ void CloudsaveView::setThrobber(bool on) {
 }
 
 void CloudsaveView::OnLoginButtonCLick() {
-    MasterAudioModel::playButtonTap();
-    auto* auth = AuthenticationController::instance.get();
-    const std::string email = _emailInput ? _emailInput->text() : std::string();
-    const std::string password = _passwordInput ? _passwordInput->text() : std::string();
-    if (!auth || !IsValidCredentials(email, password))
-        return;
-    setThrobber(true);
-    engine::Ref<CloudsaveView> self = this;
-    auth->SighIn(email, password, [self](const std::string& header, const std::string& body) {
-        if (self)
-            self->ShowPopup(header, body);
-    });
+    submitCredentials(false);
 }
 
 void CloudsaveView::OnRegisterButtonCLick() {
+    submitCredentials(true);
+}
+
+void CloudsaveView::submitCredentials(bool signUp) {
     MasterAudioModel::playButtonTap();
     auto* auth = AuthenticationController::instance.get();
     const std::string email = _emailInput ? _emailInput->text() : std::string();
@@ -207,10 +200,14 @@ void CloudsaveView::OnRegisterButtonCLick() {
         return;
     setThrobber(true);
     engine::Ref<CloudsaveView> self = this;
-    auth->CreateUser(email, password, [self](const std::string& header, const std::string& body) {
+    auto answered = [self](const std::string& header, const std::string& body) {
         if (self)
             self->ShowPopup(header, body);
-    });
+    };
+    if (signUp)
+        auth->CreateUser(email, password, answered);
+    else
+        auth->SighIn(email, password, answered);
 }
 
 void CloudsaveView::OnLogoutButtonClick() {

@@ -51,6 +51,8 @@ public:
 private:
     bool IsValidCredentials(const std::string& email, const std::string& password);
     void setThrobber(bool on);
+    // Sign in, or sign up: the typed address and password checked first, the answer shown.
+    void submitCredentials(bool signUp);
     void askDeleteAgain();
     void deleteAccount();
 };
