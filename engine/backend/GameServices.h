@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,58 @@ public:
     virtual void reportScore(const std::string& leaderboardId, int64_t score, Completion onComplete) = 0;
     // The player's achievements as the platform knows them.
     virtual void loadAchievements(AchievementsLoaded onLoaded) = 0;
+
+    // The name players know the service by, for messages ("Not signed into <name>.").
+    virtual std::string serviceName() const = 0;
+    // The platform's own request logging (on in the sandbox build).
+    virtual void setDebugLogging(bool on) = 0;
+
+    // Saved games: one named blob of bytes a player keeps with the service. A name is opened first
+    // (a copy that has never been written opens with no bytes); reading, committing and deleting
+    // work on what the open gave. When two devices saved, the open keeps the most recent copy.
+    enum class SavedGameStatus { Success, BadInput, NotAuthorized, NetworkError, InternalError, TimedOut };
+    struct SavedGameMetadata {
+        std::string fileName;
+        std::string description;
+        std::string coverImageUrl;
+        int64_t playedTimeMs = 0;
+        // Seconds since 1970, UTC; 0 when never written.
+        int64_t lastModified = 0;
+        bool isOpen = false;
+    };
+    struct SavedGameUpdate {
+        int64_t playedTimeMs = 0;
+        std::string description;
+        std::optional<std::vector<uint8_t>> coverImagePng;
+    };
+    using SavedGameOpened = std::function<void(SavedGameStatus, const SavedGameMetadata&)>;
+    using SavedGameRead = std::function<void(SavedGameStatus, const std::vector<uint8_t>&)>;
+    using SavedGameDeleted = std::function<void(SavedGameStatus)>;
+    static const char* statusName(SavedGameStatus status);
+
+    virtual void openSavedGame(const std::string& fileName, SavedGameOpened onOpened) = 0;
+    virtual void readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) = 0;
+    virtual void commitSavedGame(const SavedGameMetadata& game, const SavedGameUpdate& update,
+                                 const std::vector<uint8_t>& bytes, SavedGameOpened onCommitted) = 0;
+    virtual void deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) = 0;
 };
+
+inline const char* IGameServices::statusName(SavedGameStatus status) {
+    switch (status) {
+    case SavedGameStatus::Success:
+        return "Success";
+    case SavedGameStatus::BadInput:
+        return "BadInputError";
+    case SavedGameStatus::NotAuthorized:
+        return "AuthenticationError";
+    case SavedGameStatus::NetworkError:
+        return "NetworkError";
+    case SavedGameStatus::InternalError:
+        return "InternalError";
+    case SavedGameStatus::TimedOut:
+        return "TimeoutError";
+    }
+    return "InternalError";
+}
 
 } // namespace engine::backend

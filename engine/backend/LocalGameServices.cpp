@@ -1,9 +1,16 @@
 #include "engine/backend/LocalGameServices.h"
 
+#include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
 
 namespace engine::backend {
@@ -19,6 +26,14 @@ const char* requestName(LocalGameServices::Request r) {
         return "reportScore";
     case LocalGameServices::Request::LoadAchievements:
         return "loadAchievements";
+    case LocalGameServices::Request::OpenSavedGame:
+        return "openSavedGame";
+    case LocalGameServices::Request::ReadSavedGame:
+        return "readSavedGame";
+    case LocalGameServices::Request::CommitSavedGame:
+        return "commitSavedGame";
+    case LocalGameServices::Request::DeleteSavedGame:
+        return "deleteSavedGame";
     }
     return "";
 }
@@ -52,6 +67,18 @@ std::vector<std::string> unlockedIds() {
     }
     return ids;
 }
+
+// A saved game's file in the data folder; none for a name that is not a plain file name.
+std::optional<std::filesystem::path> savedGameFile(const std::string& fileName, const char* extension) {
+    if (fileName.empty() || fileName.size() > 64)
+        return std::nullopt;
+    for (char c : fileName)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            return std::nullopt;
+    return DataFolder::file("gameservices/" + fileName + extension);
+}
+
+constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
 
 } // namespace
 
@@ -129,6 +156,93 @@ void LocalGameServices::loadAchievements(AchievementsLoaded onLoaded) {
                 list.push_back({std::move(id), true});
         if (onLoaded)
             onLoaded(success, list);
+    });
+}
+
+std::optional<std::vector<uint8_t>> LocalGameServices::savedGameBytes(const std::string& fileName) const {
+    const auto file = savedGameFile(fileName, ".sav");
+    if (!file)
+        return std::nullopt;
+    return AtomicFile::read(*file, kMaxSavedGameBytes);
+}
+
+void LocalGameServices::setSavedGameBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    if (const auto file = savedGameFile(fileName, ".sav"))
+        AtomicFile::write(*file, bytes);
+}
+
+void LocalGameServices::openSavedGame(const std::string& fileName, SavedGameOpened onOpened) {
+    handle({Request::OpenSavedGame, fileName, 0.0, Answer::Succeed}, [this, fileName, onOpened](bool success) {
+        SavedGameMetadata game;
+        const auto meta = savedGameFile(fileName, ".meta");
+        success = success && mAuthenticated && meta;
+        if (success) {
+            game.fileName = fileName;
+            game.isOpen = true;
+            if (const auto text = AtomicFile::readText(*meta, 64 * 1024)) {
+                const auto parsed = Json::parse(*text);
+                if (parsed && parsed->is_object()) {
+                    const nlohmann::json& j = *parsed;
+                    game.description = j.value("description", std::string());
+                    game.playedTimeMs = j.value("playedTimeMs", int64_t{0});
+                    game.lastModified = j.value("lastModified", int64_t{0});
+                }
+            }
+        }
+        if (onOpened)
+            onOpened(success ? SavedGameStatus::Success : failStatus, game);
+    });
+}
+
+void LocalGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) {
+    handle({Request::ReadSavedGame, game.fileName, 0.0, Answer::Succeed}, [this, game, onRead](bool success) {
+        success = success && mAuthenticated && game.isOpen && savedGameFile(game.fileName, ".sav");
+        std::vector<uint8_t> bytes;
+        if (success)
+            bytes = savedGameBytes(game.fileName).value_or(std::vector<uint8_t>{});
+        if (onRead)
+            onRead(success ? SavedGameStatus::Success : failStatus, bytes);
+    });
+}
+
+void LocalGameServices::commitSavedGame(const SavedGameMetadata& game, const SavedGameUpdate& update,
+                                        const std::vector<uint8_t>& bytes, SavedGameOpened onCommitted) {
+    handle({Request::CommitSavedGame, game.fileName, static_cast<double>(bytes.size()), Answer::Succeed},
+           [this, game, update, bytes, onCommitted](bool success) {
+               const auto data = savedGameFile(game.fileName, ".sav");
+               const auto meta = savedGameFile(game.fileName, ".meta");
+               success = success && mAuthenticated && game.isOpen && data && meta &&
+                         bytes.size() <= kMaxSavedGameBytes;
+               SavedGameMetadata written = game;
+               if (success) {
+                   written.description = update.description;
+                   written.playedTimeMs = update.playedTimeMs;
+                   written.lastModified = std::chrono::duration_cast<std::chrono::seconds>(
+                                              Clock::utcNow().time_since_epoch())
+                                              .count();
+                   const nlohmann::json j{{"description", written.description},
+                                {"playedTimeMs", written.playedTimeMs},
+                                {"lastModified", written.lastModified}};
+                   // The bytes first: a copy with new bytes and old metadata still loads.
+                   success = AtomicFile::write(*data, bytes) && AtomicFile::writeText(*meta, j.dump());
+               }
+               if (onCommitted)
+                   onCommitted(success ? SavedGameStatus::Success : failStatus, written);
+           });
+}
+
+void LocalGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
+    handle({Request::DeleteSavedGame, game.fileName, 0.0, Answer::Succeed}, [this, game, onDeleted](bool success) {
+        const auto data = savedGameFile(game.fileName, ".sav");
+        const auto meta = savedGameFile(game.fileName, ".meta");
+        success = success && mAuthenticated && data && meta;
+        if (success) {
+            std::error_code ec;
+            std::filesystem::remove(*data, ec);
+            std::filesystem::remove(*meta, ec);
+        }
+        if (onDeleted)
+            onDeleted(success ? SavedGameStatus::Success : failStatus);
     });
 }
 

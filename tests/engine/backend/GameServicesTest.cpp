@@ -118,3 +118,57 @@ TEST_F(GameServicesTest, AGuardedReplyPassesAnAnswerInTimeOnAndIgnoresTheTimeOut
 }
 
 } // namespace
+
+namespace {
+
+using SavedGameStatus = engine::backend::IGameServices::SavedGameStatus;
+using SavedGameMetadata = engine::backend::IGameServices::SavedGameMetadata;
+
+TEST_F(GameServicesTest, ASavedGameOpensEmptyThenKeepsWhatWasCommitted) {
+    std::optional<SavedGameStatus> status;
+    SavedGameMetadata game;
+    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    frames(1);
+    EXPECT_NE(status, SavedGameStatus::Success) << "not signed in yet: the open fails";
+    signIn();
+    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    frames(1);
+    ASSERT_EQ(status, SavedGameStatus::Success);
+    std::optional<std::vector<uint8_t>> read;
+    local().readSavedGame(game, [&](SavedGameStatus, const std::vector<uint8_t>& b) { read = b; });
+    frames(1);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->empty());
+
+    local().commitSavedGame(game, {3725000, "saved", std::nullopt}, {1, 2, 3},
+                            [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    frames(1);
+    EXPECT_EQ(status, SavedGameStatus::Success);
+    LocalGameServices again;
+    again.authenticate({});
+    frames(1);
+    again.openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    frames(1);
+    EXPECT_EQ(game.playedTimeMs, 3725000);
+    EXPECT_EQ(game.description, "saved");
+    again.readSavedGame(game, [&](SavedGameStatus, const std::vector<uint8_t>& b) { read = b; });
+    frames(1);
+    EXPECT_EQ(*read, (std::vector<uint8_t>{1, 2, 3}));
+
+    again.deleteSavedGame(game, [&](SavedGameStatus s) { status = s; });
+    frames(1);
+    EXPECT_EQ(status, SavedGameStatus::Success);
+    EXPECT_FALSE(again.savedGameBytes("game.save"));
+}
+
+TEST_F(GameServicesTest, ASavedGameNameThatIsNotAPlainFileNameIsRefused) {
+    signIn();
+    for (const char* name : {"", "../escape", "a/b", "has space"}) {
+        std::optional<SavedGameStatus> status;
+        local().openSavedGame(name, [&](SavedGameStatus s, const SavedGameMetadata&) { status = s; });
+        frames(1);
+        EXPECT_EQ(status, local().failStatus) << name;
+    }
+}
+
+} // namespace
