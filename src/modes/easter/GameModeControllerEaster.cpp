@@ -1,9 +1,9 @@
 #include "modes/easter/GameModeControllerEaster.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -24,6 +24,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/walking/WalkingCourse.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
@@ -41,13 +42,7 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// A gravity-flip zone pulls the ball this far toward its middle before it flips.
-constexpr float FlipPull = 0.5f;
+constexpr std::string_view ZonePrefix = "easter-";
 
 } // namespace
 
@@ -112,16 +107,7 @@ void GameModeControllerEaster::warmupPrefabs() {
 }
 
 void GameModeControllerEaster::handleZones(engine::GameObject* root) {
-    for (TriggerModeEvent* zone : root->getComponentsInChildren<TriggerModeEvent>(true)) {
-        zone->setGameDelegate(this);
-        zone->reset();
-    }
-    for (TriggerForcedBounce* zone : root->getComponentsInChildren<TriggerForcedBounce>(true))
-        zone->setGameDelegate(this);
-    for (TriggerBoostPower* zone : root->getComponentsInChildren<TriggerBoostPower>(true)) {
-        zone->setGameDelegate(this);
-        zone->resetBoost();
-    }
+    walking::delegateZones(root, this, this);
     for (LevelItemPlatformerBlock* block : root->getComponentsInChildren<LevelItemPlatformerBlock>(true)) {
         block->setupDelegate(this);
         block->reset();
@@ -238,14 +224,7 @@ bool GameModeControllerEaster::tapStart(engine::Vec2 screenPos) {
 bool GameModeControllerEaster::jump(engine::Vec2 screenPos) {
     if (!activeBall)
         return false;
-    if (currNumJumps < maxNumberOfJumps) {
-        ++currNumJumps;
-        activeBall->setWalkingAirJump(true);
-    } else {
-        // Also takes away the jump the ball would have now.
-        activeBall->setWalkingAirJump(false);
-    }
-    // A refused tap stays buffered in the ball for a few physics steps, for a landing just after.
+    walking::countJump(activeBall.get(), currNumJumps, maxNumberOfJumps);
     if (!GameModeController::tapStart(screenPos))
         return false;
     if (audioModel)
@@ -283,16 +262,7 @@ void GameModeControllerEaster::playSound(engine::AudioSource* sound) {
 
 engine::Routine GameModeControllerEaster::autoTapRepeat(engine::Ref<ColorBall> ball) {
     autoTapActive = true;
-    while (autoTapActive && ball) {
-        if (ball->getPosition().y <= 0.0f) {
-            ball->addForce();
-            co_await engine::wait(0.1);
-        } else {
-            co_await engine::wait(0.65);
-            if (autoTapActive && ball && ball->getPosition().y <= 2.0f)
-                ball->addForce();
-        }
-    }
+    return walking::hopPastFinish(std::move(ball), autoTapActive);
 }
 
 // ---- zones ----
@@ -306,22 +276,22 @@ void GameModeControllerEaster::ballEnteredModeTrigger(IColorBall* ball, TriggerM
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    const std::string name = lowered(trigger->eventName);
-    if (name == "easter-speed-boost") {
+    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
+    case walking::ZoneRule::SpeedBoost:
         addSpeedBoost(static_cast<float>(trigger->eventValue));
-    } else if (name == "easter-air-jump") {
+        break;
+    case walking::ZoneRule::AirJump:
         toggleAirJump(true);
-    } else if (name == "easter-gravity-flip") {
-        if (activeBall) {
-            const Vec3 from = activeBall->getPosition();
-            const Vec3 to = trigger->transform()->position();
-            const Vec3 d = to - from;
-            const float dist = d.magnitude();
-            activeBall->teleportAndContinue(dist <= FlipPull ? to : from + d * (FlipPull / dist));
-        }
+        break;
+    case walking::ZoneRule::GravityFlip:
+        walking::pullIntoFlipZone(activeBall.get(), *trigger);
         applyGravityFlip();
-    } else if (name == "easter-disable-gravity") {
+        break;
+    case walking::ZoneRule::DisableGravity:
         disableGravity(trigger->eventVector.x);
+        break;
+    case walking::ZoneRule::None:
+        break;
     }
 }
 
@@ -329,7 +299,7 @@ void GameModeControllerEaster::ballExitedModeTrigger(IColorBall* ball, TriggerMo
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (lowered(trigger->eventName) == "easter-air-jump")
+    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
         toggleAirJump(false);
 }
 
@@ -485,13 +455,7 @@ void GameModeControllerEaster::continueGame(LevelItem* hitObstacle) {
 // ---- endless ----
 
 LevelItem* GameModeControllerEaster::findPreviousItem(LevelItem* item) {
-    if (!LevelLayoutModel::Instance)
-        return nullptr;
-    LevelItem* prev = item;
-    while ((prev = LevelLayoutModel::Instance->getPrevItem(prev)) != nullptr)
-        if (dynamic_cast<LevelItemLeftPivot*>(prev) || dynamic_cast<LevelItemStartLeftPivot*>(prev))
-            return prev;
-    return nullptr;
+    return walking::previousPivot(item);
 }
 
 void GameModeControllerEaster::endlessItemSpawned(LevelItem* newItem) {

@@ -1,10 +1,11 @@
 #include "modes/ice/GameModeControllerIce.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -18,6 +19,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/walking/WalkingCourse.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
@@ -35,10 +37,7 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+constexpr std::string_view ZonePrefix = "ice-";
 
 } // namespace
 
@@ -169,14 +168,7 @@ bool GameModeControllerIce::tapStart(engine::Vec2 screenPos) {
         activeBall->startWalking(true, this);
         return true;
     }
-    if (currNumJumps < maxNumberOfJumps) {
-        ++currNumJumps;
-        activeBall->setWalkingAirJump(true);
-    } else {
-        // Also takes away the jump the ball would have now; a refused tap stays buffered in the ball
-        // for a few physics steps, for a landing just after.
-        activeBall->setWalkingAirJump(false);
-    }
+    walking::countJump(activeBall.get(), currNumJumps, maxNumberOfJumps);
     if (!GameModeController::tapStart(screenPos))
         return false;
     if (audioModel && audioModel->tapBall)
@@ -239,20 +231,9 @@ void GameModeControllerIce::resetSled() {
     activeBall->ballDirectionIndicator->transform()->setLocalEulerAngles({});
 }
 
-engine::Routine GameModeControllerIce::autoTapRepeat(engine::Ref<ColorBall> ballRef) {
-    // The routine holds a plain pointer; the handle stays in the argument.
-    ColorBall* ball = ballRef.get();
+engine::Routine GameModeControllerIce::autoTapRepeat(engine::Ref<ColorBall> ball) {
     autoTapActive = true;
-    while (autoTapActive && ball) {
-        if (ball->getPosition().y <= 0.0f) {
-            ball->addForce();
-            co_await engine::wait(0.1);
-        } else {
-            co_await engine::wait(0.65);
-            if (autoTapActive && ball->getPosition().y <= 2.0f)
-                ball->addForce();
-        }
-    }
+    return walking::hopPastFinish(std::move(ball), autoTapActive);
 }
 
 // ---- zones ----
@@ -261,18 +242,24 @@ void GameModeControllerIce::ballEnteredModeTrigger(IColorBall* ball, TriggerMode
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    const std::string name = lowered(trigger->eventName);
-    if (name == "ice-speed-boost")
+    // The sled's course has no gravity zones.
+    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
+    case walking::ZoneRule::SpeedBoost:
         addSpeedBoost(static_cast<float>(trigger->eventValue));
-    else if (name == "ice-air-jump")
+        break;
+    case walking::ZoneRule::AirJump:
         toggleAirJump(true);
+        break;
+    default:
+        break;
+    }
 }
 
 void GameModeControllerIce::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (lowered(trigger->eventName) == "ice-air-jump")
+    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
         toggleAirJump(false);
 }
 
@@ -339,10 +326,6 @@ void GameModeControllerIce::continueGame(LevelItem* hitObstacle) {
 
 void GameModeControllerIce::endlessItemSpawned(LevelItem* newItem) {
     GameModeController::endlessItemSpawned(newItem);
-    if (!newItem)
-        return;
-    for (TriggerModeEvent* zone : newItem->gameObject()->getComponentsInChildren<TriggerModeEvent>(true)) {
-        zone->setGameDelegate(this);
-        zone->reset();
-    }
+    if (newItem)
+        walking::delegateZones(newItem->gameObject(), this, nullptr);
 }

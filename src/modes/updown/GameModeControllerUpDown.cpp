@@ -1,8 +1,8 @@
 #include "modes/updown/GameModeControllerUpDown.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -18,6 +18,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/walking/WalkingCourse.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
@@ -36,13 +37,7 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// How far a gravity-flip zone pulls the ball onto its line before flipping it.
-constexpr float FlipZonePull = 0.5f;
+constexpr std::string_view ZonePrefix = "updown-";
 constexpr double FinishFlipInterval = 0.5;
 
 } // namespace
@@ -223,23 +218,22 @@ void GameModeControllerUpDown::ballEnteredModeTrigger(IColorBall* ball, TriggerM
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    const std::string name = lowered(trigger->eventName);
-    if (name == "updown-speed-boost") {
+    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
+    case walking::ZoneRule::SpeedBoost:
         addSpeedBoost(static_cast<float>(trigger->eventValue));
-    } else if (name == "updown-air-jump") {
+        break;
+    case walking::ZoneRule::AirJump:
         toggleAirJump(true);
-    } else if (name == "updown-gravity-flip") {
-        if (activeBall) {
-            const Vec3 pos = activeBall->getPosition();
-            const Vec3 to = trigger->transform()->position();
-            const Vec3 d = to - pos;
-            const float len = d.magnitude();
-            const Vec3 moved = len <= FlipZonePull ? to : pos + d * (FlipZonePull / len);
-            activeBall->teleportAndContinue({moved.x, moved.y, pos.z});
-        }
+        break;
+    case walking::ZoneRule::GravityFlip:
+        walking::pullIntoFlipZone(activeBall.get(), *trigger);
         applyGravityFlip();
-    } else if (name == "updown-disable-gravity") {
+        break;
+    case walking::ZoneRule::DisableGravity:
         disableGravity(trigger->eventVector.x);
+        break;
+    case walking::ZoneRule::None:
+        break;
     }
 }
 
@@ -247,7 +241,7 @@ void GameModeControllerUpDown::ballExitedModeTrigger(IColorBall* ball, TriggerMo
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (lowered(trigger->eventName) == "updown-air-jump")
+    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
         toggleAirJump(false);
 }
 
@@ -366,30 +360,13 @@ void GameModeControllerUpDown::continueGame(LevelItem* hitObstacle) {
 // ---- endless ----
 
 LevelItem* GameModeControllerUpDown::findPreviousItem(LevelItem* item) {
-    if (!LevelLayoutModel::Instance)
-        return nullptr;
-    for (LevelItem* prev = LevelLayoutModel::Instance->getPrevItem(item); prev;
-         prev = LevelLayoutModel::Instance->getPrevItem(prev)) {
-        if (dynamic_cast<LevelItemLeftPivot*>(prev) || dynamic_cast<LevelItemStartLeftPivot*>(prev))
-            return prev;
-    }
-    return nullptr;
+    return walking::previousPivot(item);
 }
 
 void GameModeControllerUpDown::endlessItemSpawned(LevelItem* newItem) {
     if (!newItem)
         return;
-    for (TriggerModeEvent* zone : newItem->gameObject()->getComponentsInChildren<TriggerModeEvent>(true)) {
-        zone->setGameDelegate(this);
-        zone->reset();
-    }
-    for (TriggerForcedBounce* zone :
-         newItem->gameObject()->getComponentsInChildren<TriggerForcedBounce>(true))
-        zone->setGameDelegate(this);
-    for (TriggerBoostPower* zone : newItem->gameObject()->getComponentsInChildren<TriggerBoostPower>(true)) {
-        zone->setGameDelegate(this);
-        zone->resetBoost();
-    }
+    walking::delegateZones(newItem->gameObject(), this, this);
     auto* item = dynamic_cast<LevelItemUpDown*>(newItem);
     if (!item)
         return;
