@@ -368,20 +368,8 @@ using EasterScriptTest = scriptedrun::ScriptedRunTest<EasterModeTest>;
 
 TEST_F(EasterScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
-    frames(30);
-    const std::string fixture = "modes/RUN-finish.taps";
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballX(); }, {8, 12, 20}))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty());
-    playTaps(taps, 900);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), scriptedrun::Status::Won)
-        << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    finishWithKeptTaps("modes/RUN-finish.taps", 900,
+                       {.byHeight = false, .alongX = true, .gaps = {8, 12, 20}});
 }
 
 TEST_F(EasterScriptTest, WalkingWithoutJumpingDiesBeforeTheFinish) {
