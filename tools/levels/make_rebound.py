@@ -225,7 +225,8 @@ def specials():
     write("templates/rebound/brick-4.json", brick_template("brick-4", 4))
     write("templates/rebound/inner-wall.json", inner_wall_template())
     goal_display()
-    tutorial("tutorial", "DRAG TO PLAY", "Send the ball past the top paddle\nFill your goals first")
+    # templates/rebound/tutorial.json is kept by hand: its panel keeps to the playfield's shape, which
+    # the classic dialog this writes from does not know.
     tutorial("scoring-tutorial", "MATCH THE GOALS",
              "Each goal takes its own colour\nHit with that half of the paddle")
 
