@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 24)]
 AUTUMN_MODE, AUTUMN_ENDLESS = 43, 44
@@ -114,14 +114,7 @@ def obstacle(name, star):
 
 
 def tutorial_template():
-    here = os.path.join(ASSETS, "templates", "classic", "tutorial.json")
-    with open(here) as f:
-        text = f.read()
-    text = text.replace("TAP TO JUMP", "HOLD TO FLY").replace(
-        "Pass only through\\nyour own colour", "Hold to rise, let go to sink:\\nkeep off the hedge")
-    doc = json.loads(text)
-    doc["name"] = "Autumn Tutorial"
-    return doc
+    return worded_tutorial("HOLD TO FLY", "Hold to rise, let go to sink:\nkeep off the hedge", "Autumn Tutorial")
 
 
 def shapes():

@@ -34,6 +34,27 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def worded_tutorial(header, body, name=None):
+    """The classic tutorial dialog (written by this script) with a mode's own header and body."""
+    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
+        doc = json.load(f)
+    words = {"TAP TO JUMP": header, "Pass only through\nyour own colour": body}
+
+    def swap(node):
+        if isinstance(node, dict):
+            if node.get("text") in words:
+                node["text"] = words[node["text"]]
+            for v in node.values():
+                swap(v)
+        elif isinstance(node, list):
+            for v in node:
+                swap(v)
+    swap(doc)
+    if name is not None:
+        doc["name"] = name
+    return doc
+
+
 # ---- special items ----
 
 # The switcher: a disc cut into one slice per colour it offers, each slice painted by the palette.

@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 DEFENDER_MODE, DEFENDER_ENDLESS = 77, 78
@@ -245,15 +245,7 @@ def shield_template():
 
 
 def tutorial_template():
-    import json
-    here = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "templates", "classic", "tutorial.json")
-    with open(here) as f:
-        text = f.read()
-    text = text.replace("TAP TO JUMP", "DRAG TO STEER").replace(
-        "Pass only through\\nyour own colour", "Hold to fire; your colour\\nhits hardest")
-    doc = json.loads(text)
-    doc["name"] = "Defender Tutorial"
-    return doc
+    return worded_tutorial("DRAG TO STEER", "Hold to fire; your colour\nhits hardest", "Defender Tutorial")
 
 
 def specials():

@@ -20,8 +20,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from make_tower import COLOR_NAMES, load, r2, star, switcher  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import COLOR_NAMES, r2, star, switcher  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -305,21 +305,7 @@ def library():
 
 def tutorial():
     """The classic tutorial dialog with the run's own words."""
-    doc = load("templates/classic/tutorial.json")
-    words = {"TAP TO JUMP": "TAP TO JUMP", "Pass only through\nyour own colour": "Tap again in the air\nto jump twice"}
-
-    def walk(node):
-        if isinstance(node, dict):
-            if isinstance(node.get("text"), str) and node["text"] in words:
-                node["text"] = words[node["text"]]
-            for v in node.values():
-                walk(v)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v)
-    walk(doc)
-    doc["name"] = "easter-tutorial"
-    return doc
+    return worded_tutorial("TAP TO JUMP", "Tap again in the air\nto jump twice", "easter-tutorial")
 
 
 def catalogue():

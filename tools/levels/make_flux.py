@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 5)]
 FLUX_MODE, FLUX_ENDLESS = 79, 80
@@ -83,14 +83,7 @@ def obstacle(name, star):
 
 
 def tutorial_template():
-    here = os.path.join(ASSETS, "templates", "classic", "tutorial.json")
-    with open(here) as f:
-        text = f.read()
-    text = text.replace("TAP TO JUMP", "DRAG TO WIND").replace(
-        "Pass only through\\nyour own colour", "Drag sideways to turn\\nthe way open")
-    doc = json.loads(text)
-    doc["name"] = "Flux Tutorial"
-    return doc
+    return worded_tutorial("DRAG TO WIND", "Drag sideways to turn\nthe way open", "Flux Tutorial")
 
 
 def specials():

@@ -21,7 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import COLOR_NAMES, load, r2, star, switcher  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
@@ -269,21 +269,7 @@ def library():
 
 def tutorial():
     """The classic tutorial dialog with the sled's own words."""
-    doc = load("templates/classic/tutorial.json")
-    words = {"TAP TO JUMP": "TAP TO SLIDE", "Pass only through\nyour own colour": "Then tap to jump,\ntwice before landing"}
-
-    def walk(node):
-        if isinstance(node, dict):
-            if isinstance(node.get("text"), str) and node["text"] in words:
-                node["text"] = words[node["text"]]
-            for v in node.values():
-                walk(v)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v)
-    walk(doc)
-    doc["name"] = "ice-tutorial"
-    return doc
+    return worded_tutorial("TAP TO SLIDE", "Then tap to jump,\ntwice before landing", "ice-tutorial")
 
 
 def catalogue():

@@ -12,13 +12,12 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_lava.py
 """
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 LAVA_MODE, LAVA_ENDLESS = 27, 28
@@ -388,20 +387,8 @@ def mode_template(catalog):
 
 
 def tutorial():
-    """The classic tutorial's panel with the lava mode's words."""
-    with open(os.path.join(ASSETS, "templates/classic/tutorial.json")) as f:
-        doc = json.load(f)
-    words = {"TAP TO JUMP": "DRAG TO STEER", "Pass only through\nyour own colour": "The ball bounces by itself.\nOutrun the rising lava"}
-
-    def swap(node):
-        for c in node.get("components", []):
-            if c.get("type") == "Text" and c.get("text") in words:
-                c["text"] = words[c["text"]]
-        for child in node.get("children", []):
-            swap(child)
-    doc["name"] = "Lava Tutorial"
-    swap(doc)
-    write("templates/lava/tutorial.json", doc)
+    write("templates/lava/tutorial.json", worded_tutorial(
+        "DRAG TO STEER", "The ball bounces by itself.\nOutrun the rising lava", "Lava Tutorial"))
 
 
 if __name__ == "__main__":

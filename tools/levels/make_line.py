@@ -15,7 +15,7 @@ import math
 import os
 import random
 
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44)]
 LINE_MODE, LINE_ENDLESS = 35, 36
@@ -210,13 +210,8 @@ def catalogue():
 
 
 def tutorial():
-    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
-        doc = json.load(f)
-    text = json.dumps(doc).replace("TAP TO JUMP", "TAP TO RUN").replace(
-        "Pass only through\\nyour own colour", "Keep ahead of the\\nstar behind you")
-    doc = json.loads(text)
-    doc["name"] = "Line Tutorial"
-    write("templates/line/tutorial.json", doc)
+    write("templates/line/tutorial.json", worded_tutorial(
+        "TAP TO RUN", "Keep ahead of the\nstar behind you", "Line Tutorial"))
 
 
 # ---- levels ----

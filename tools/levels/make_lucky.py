@@ -9,13 +9,12 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_lucky.py
 """
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 LUCKY_MODE, LUCKY_ENDLESS = 59, 60
@@ -109,11 +108,7 @@ def taken(name, children):
 
 
 def tutorial(title, text):
-    here = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "templates", "classic", "tutorial.json")
-    with open(here) as f:
-        doc = json.loads(f.read().replace("TAP TO JUMP", title).replace(
-            "Pass only through\\nyour own colour", text))
-    return doc
+    return worded_tutorial(title, text)
 
 
 def specials():
@@ -149,10 +144,10 @@ def specials():
         stem("#FFFFFF40"), leaf_sprite("leaf", [0, 0.05, 0], 0, "#FFFFFF40", 1.4)]))
     write("templates/lucky/clover-taken.json", taken("clover taken", [stem("#FFFFFF40")] + [
         leaf_sprite(f"piece {i}", pos, angle, "#FFFFFF40") for i, (pos, angle) in enumerate(PIECES)]))
-    mode = tutorial("DRAG TO STEER", "Pass through your colour;\\npick the clover leaves")
+    mode = tutorial("DRAG TO STEER", "Pass through your colour;\npick the clover leaves")
     mode["name"] = "Lucky Tutorial"
     write("templates/lucky/tutorial.json", mode)
-    clover = tutorial("FOUR LEAVES", "Every fourth level's clover\\nshows the leaves you took")
+    clover = tutorial("FOUR LEAVES", "Every fourth level's clover\nshows the leaves you took")
     clover["name"] = "Lucky Clover Tutorial"
     write("templates/lucky/clover-tutorial.json", clover)
 

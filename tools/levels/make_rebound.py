@@ -11,14 +11,13 @@ helpers it uses, and the brick script, whose bricks and paddle it shares. Run fr
 
     python3 tools/levels/make_rebound.py
 """
-import json
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 from make_brick import POWERUPS, brick_template, inner_wall_template, paddle_template, renderer, sprite_asset  # noqa: E402
 
 REBOUND_MODE = 9
@@ -190,20 +189,7 @@ def goal_display():
 
 
 def tutorial(file, header, body):
-    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
-        doc = json.load(f)
-    doc["name"] = f"Rebound {file.capitalize()} Tutorial"
-    texts = {"Header": header, "Body": body}
-
-    def walk(node):
-        for child in node.get("children", []):
-            if child.get("name") in texts:
-                for c in child.get("components", []):
-                    if c.get("type") == "Text":
-                        c["text"] = texts[child["name"]]
-            walk(child)
-    walk(doc)
-    write(f"templates/rebound/{file}.json", doc)
+    write(f"templates/rebound/{file}.json", worded_tutorial(header, body, f"Rebound {file.capitalize()} Tutorial"))
 
 
 def specials():

@@ -17,7 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 50), ("hard", 34)]
 SUMMER_MODE, SUMMER_ENDLESS = 21, 22
@@ -119,20 +119,8 @@ def camera_zone(y):
 # ---- special items ----
 
 def tutorial():
-    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
-        doc = json.load(f)
-    doc["name"] = "Summer Tutorial"
-    texts = {"Header": "TAP LEFT OR RIGHT", "Body": "The ball swims up and to\nthe side you tap"}
-
-    def walk(node):
-        for child in node.get("children", []):
-            if child.get("name") in texts:
-                for c in child.get("components", []):
-                    if c.get("type") == "Text":
-                        c["text"] = texts[child["name"]]
-            walk(child)
-    walk(doc)
-    write("templates/summer/tutorial.json", doc)
+    write("templates/summer/tutorial.json", worded_tutorial(
+        "TAP LEFT OR RIGHT", "The ball swims up and to\nthe side you tap", "Summer Tutorial"))
 
 
 def specials():

@@ -21,7 +21,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
@@ -351,20 +351,8 @@ def library():
 
 def tutorial():
     """The classic tap hint, saying what a tap does here, below the course."""
-    doc = load("templates/classic/tutorial.json")
-    doc["name"] = "UpDown Tutorial"
-    panel = doc["children"][0]
-    panel["transform"]["anchoredPosition"] = [0, -560]
-    texts = {"TAP TO JUMP": "TAP TO FLIP", "Pass only through\nyour own colour": "Walk the floor or the ceiling,\n"
-             "through your own colour"}
-
-    def swap(node):
-        for c in node.get("components", []):
-            if c.get("text") in texts:
-                c["text"] = texts[c["text"]]
-        for ch in node.get("children", []):
-            swap(ch)
-    swap(doc)
+    doc = worded_tutorial("TAP TO FLIP", "Walk the floor or the ceiling,\nthrough your own colour", "UpDown Tutorial")
+    doc["children"][0]["transform"]["anchoredPosition"] = [0, -560]
     write("templates/updown/tutorial.json", doc)
 
 

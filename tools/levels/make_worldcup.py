@@ -16,7 +16,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -230,20 +230,8 @@ def end_item(with_ball):
 
 
 def tutorial():
-    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
-        doc = json.load(f)
-    doc["name"] = "WorldCup Tutorial"
-    texts = {"Header": "HOLD TO KICK", "Body": "Let go when the arrow points\nat the next spot"}
-
-    def walk(node):
-        for child in node.get("children", []):
-            if child.get("name") in texts:
-                for c in child.get("components", []):
-                    if c.get("type") == "Text":
-                        c["text"] = texts[child["name"]]
-            walk(child)
-    walk(doc)
-    write("templates/worldcup/tutorial.json", doc)
+    write("templates/worldcup/tutorial.json", worded_tutorial(
+        "HOLD TO KICK", "Let go when the arrow points\nat the next spot", "WorldCup Tutorial"))
 
 
 # ---- the kicking items ----
