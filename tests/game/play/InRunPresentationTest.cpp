@@ -124,6 +124,14 @@ TEST_P(InRunPresentationTest, ADeclinedContinueEndsInTheSummary) {
     expectAt(summary->runStarsLabel.get(), ref(0, -110, 760, 90), "run stars");
     expectAt(summary->retryBtn->getComponent<engine::Image>(), ref(0, -960 + 260 + 60, 620, 160), "retry");
     expectAt(summary->starLabel.get(), ref(125, 960 - 150, 250, 120), "stars");
+    // A balance wider than its half of the box runs on to the right rather than being cut.
+    engine::Text* balance = summary->starLabel.get();
+    const std::string shown = balance->text;
+    balance->text = "12,345";
+    const engine::TextLayout wide = balance->layoutInFont(1.0f);
+    ASSERT_EQ(wide.lines.size(), 1u);
+    EXPECT_EQ(wide.lines[0].text, "12,345");
+    balance->text = shown;
     screenshot("summary");
 }
 
