@@ -72,7 +72,7 @@ const char* kUsage =
     "  --profile FILE    write the frame probes' figures of every frame as CSV\n"
     "  --exit-code       exit with 3 when the level last played was failed\n"
     "  --sandbox         run as a sandbox build: the debug features (test scene, send-log button,\n"
-    "                    hidden debug access, on-screen log) are allowed\n"
+    "                    debug settings panel, hidden debug access, on-screen log) are allowed\n"
     "  --debug-console   --sandbox with the on-screen log's LOG button shown\n";
 
 // Exit statuses: 1 a screenshot could not be written, 2 bad arguments, 3 a failed level (--exit-code).
