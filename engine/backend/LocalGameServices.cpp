@@ -1,6 +1,5 @@
 #include "engine/backend/LocalGameServices.h"
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -26,6 +25,8 @@ const char* requestName(LocalGameServices::Request r) {
         return "reportScore";
     case LocalGameServices::Request::LoadAchievements:
         return "loadAchievements";
+    case LocalGameServices::Request::LoadBestScore:
+        return "loadBestScore";
     case LocalGameServices::Request::OpenSavedGame:
         return "openSavedGame";
     case LocalGameServices::Request::ReadSavedGame:
@@ -70,15 +71,10 @@ std::vector<std::string> unlockedIds() {
 
 // A saved game's file in the data folder; none for a name that is not a plain file name.
 std::optional<std::filesystem::path> savedGameFile(const std::string& fileName, const char* extension) {
-    if (fileName.empty() || fileName.size() > 64)
+    if (!IGameServices::isPlainName(fileName))
         return std::nullopt;
-    for (char c : fileName)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
-            return std::nullopt;
     return DataFolder::file("gameservices/" + fileName + extension);
 }
-
-constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
 
 } // namespace
 
@@ -159,6 +155,15 @@ void LocalGameServices::loadAchievements(AchievementsLoaded onLoaded) {
     });
 }
 
+void LocalGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) {
+    handle({Request::LoadBestScore, leaderboardId, 0.0, Answer::Succeed},
+           [this, leaderboardId, onLoaded](bool success) {
+               success = success && mAuthenticated && !leaderboardId.empty();
+               if (onLoaded)
+                   onLoaded(success, success ? bestScore(leaderboardId) : 0);
+           });
+}
+
 std::optional<std::vector<uint8_t>> LocalGameServices::savedGameBytes(const std::string& fileName) const {
     const auto file = savedGameFile(fileName, ".sav");
     if (!file)
@@ -172,26 +177,27 @@ void LocalGameServices::setSavedGameBytes(const std::string& fileName, const std
 }
 
 void LocalGameServices::openSavedGame(const std::string& fileName, SavedGameOpened onOpened) {
-    handle({Request::OpenSavedGame, fileName, 0.0, Answer::Succeed}, [this, fileName, onOpened](bool success) {
-        SavedGameMetadata game;
-        const auto meta = savedGameFile(fileName, ".meta");
-        success = success && mAuthenticated && meta;
-        if (success) {
-            game.fileName = fileName;
-            game.isOpen = true;
-            if (const auto text = AtomicFile::readText(*meta, 64 * 1024)) {
-                const auto parsed = Json::parse(*text);
-                if (parsed && parsed->is_object()) {
-                    const nlohmann::json& j = *parsed;
-                    game.description = j.value("description", std::string());
-                    game.playedTimeMs = j.value("playedTimeMs", int64_t{0});
-                    game.lastModified = j.value("lastModified", int64_t{0});
-                }
-            }
-        }
-        if (onOpened)
-            onOpened(success ? SavedGameStatus::Success : failStatus, game);
-    });
+    handle({Request::OpenSavedGame, fileName, 0.0, Answer::Succeed},
+           [this, fileName, onOpened](bool success) {
+               SavedGameMetadata game;
+               const auto meta = savedGameFile(fileName, ".meta");
+               success = success && mAuthenticated && meta;
+               if (success) {
+                   game.fileName = fileName;
+                   game.isOpen = true;
+                   if (const auto text = AtomicFile::readText(*meta, 64 * 1024)) {
+                       const auto parsed = Json::parse(*text);
+                       if (parsed && parsed->is_object()) {
+                           const nlohmann::json& j = *parsed;
+                           game.description = j.value("description", std::string());
+                           game.playedTimeMs = j.value("playedTimeMs", int64_t{0});
+                           game.lastModified = j.value("lastModified", int64_t{0});
+                       }
+                   }
+               }
+               if (onOpened)
+                   onOpened(success ? SavedGameStatus::Success : failStatus, game);
+           });
 }
 
 void LocalGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) {
@@ -217,12 +223,12 @@ void LocalGameServices::commitSavedGame(const SavedGameMetadata& game, const Sav
                if (success) {
                    written.description = update.description;
                    written.playedTimeMs = update.playedTimeMs;
-                   written.lastModified = std::chrono::duration_cast<std::chrono::seconds>(
-                                              Clock::utcNow().time_since_epoch())
-                                              .count();
+                   written.lastModified =
+                       std::chrono::duration_cast<std::chrono::seconds>(Clock::utcNow().time_since_epoch())
+                           .count();
                    const nlohmann::json j{{"description", written.description},
-                                {"playedTimeMs", written.playedTimeMs},
-                                {"lastModified", written.lastModified}};
+                                          {"playedTimeMs", written.playedTimeMs},
+                                          {"lastModified", written.lastModified}};
                    // The bytes first: a copy with new bytes and old metadata still loads.
                    success = AtomicFile::write(*data, bytes) && AtomicFile::writeText(*meta, j.dump());
                }
@@ -232,18 +238,19 @@ void LocalGameServices::commitSavedGame(const SavedGameMetadata& game, const Sav
 }
 
 void LocalGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
-    handle({Request::DeleteSavedGame, game.fileName, 0.0, Answer::Succeed}, [this, game, onDeleted](bool success) {
-        const auto data = savedGameFile(game.fileName, ".sav");
-        const auto meta = savedGameFile(game.fileName, ".meta");
-        success = success && mAuthenticated && data && meta;
-        if (success) {
-            std::error_code ec;
-            std::filesystem::remove(*data, ec);
-            std::filesystem::remove(*meta, ec);
-        }
-        if (onDeleted)
-            onDeleted(success ? SavedGameStatus::Success : failStatus);
-    });
+    handle({Request::DeleteSavedGame, game.fileName, 0.0, Answer::Succeed},
+           [this, game, onDeleted](bool success) {
+               const auto data = savedGameFile(game.fileName, ".sav");
+               const auto meta = savedGameFile(game.fileName, ".meta");
+               success = success && mAuthenticated && data && meta;
+               if (success) {
+                   std::error_code ec;
+                   std::filesystem::remove(*data, ec);
+                   std::filesystem::remove(*meta, ec);
+               }
+               if (onDeleted)
+                   onDeleted(success ? SavedGameStatus::Success : failStatus);
+           });
 }
 
 bool LocalGameServices::isUnlocked(const std::string& achievementId) const {

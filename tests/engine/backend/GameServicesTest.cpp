@@ -53,8 +53,14 @@ TEST_F(GameServicesTest, AnswersComeOnTheNextFrameAndAreKeptInThePreferences) {
         EXPECT_TRUE(ok);
         list = l;
     });
+    std::optional<int64_t> best;
+    local().loadBestScore("board-1", [&](bool ok, int64_t b) {
+        EXPECT_TRUE(ok);
+        best = b;
+    });
     frames(1);
     EXPECT_EQ(local().bestScore("board-1"), 42);
+    EXPECT_EQ(best, 42);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].id, "ach-1");
     EXPECT_TRUE(list[0].completed);
@@ -127,11 +133,13 @@ using SavedGameMetadata = engine::backend::IGameServices::SavedGameMetadata;
 TEST_F(GameServicesTest, ASavedGameOpensEmptyThenKeepsWhatWasCommitted) {
     std::optional<SavedGameStatus> status;
     SavedGameMetadata game;
-    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    local().openSavedGame("game.save",
+                          [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     EXPECT_NE(status, SavedGameStatus::Success) << "not signed in yet: the open fails";
     signIn();
-    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    local().openSavedGame("game.save",
+                          [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     ASSERT_EQ(status, SavedGameStatus::Success);
     std::optional<std::vector<uint8_t>> read;
@@ -147,7 +155,8 @@ TEST_F(GameServicesTest, ASavedGameOpensEmptyThenKeepsWhatWasCommitted) {
     LocalGameServices again;
     again.authenticate({});
     frames(1);
-    again.openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    again.openSavedGame("game.save",
+                        [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     EXPECT_EQ(game.playedTimeMs, 3725000);
     EXPECT_EQ(game.description, "saved");
