@@ -14,6 +14,8 @@
 #include "engine/backend/WebBackend.h"
 #include "engine/backend/WebGameServices.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
 #include "server/Databases.h"
 #include "server/ServerApi.h"
 #include "support/BackendServerProcess.h"
@@ -120,6 +122,8 @@ TEST_P(WebGameServicesTest, SignedInAccountKeepsAchievementsScoresAndASavedGame)
     EXPECT_EQ(open("progress").first, Status::NotAuthorized);
     EXPECT_EQ(read(Metadata{"progress", "", "", 0, 0, true}).first, Status::NotAuthorized);
 
+    engine::LogCapture log;
+    games->setDebugLogging(true);
     account("ada@example.org", true);
     EXPECT_TRUE(games->isAuthenticated()) << "the account's session signs the game services in";
     EXPECT_TRUE(authenticate());
@@ -167,6 +171,19 @@ TEST_P(WebGameServicesTest, SignedInAccountKeepsAchievementsScoresAndASavedGame)
     EXPECT_EQ(remove(game), Status::Success);
     EXPECT_EQ(open("progress").second.lastModified, 0) << "deleted: it opens empty again";
     EXPECT_EQ(read(game), std::make_pair(Status::Success, Bytes{}));
+
+    // The requests are logged by route and status only.
+    const std::string token =
+        nlohmann::json::parse(engine::Preferences::getString("backend.session"))["token"];
+    ASSERT_FALSE(token.empty());
+    int requests = 0;
+    for (const engine::LogEntry& entry : log.entries()) {
+        requests += entry.message.rfind("WebGameServices: PUT /v1/savedgames/progress 200", 0) == 0;
+        for (const std::string& secret :
+             {token, std::string("password1"), std::string("ada@example.org"), std::string("saved game at")})
+            EXPECT_EQ(entry.message.find(secret), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(requests, 1);
 }
 
 TEST_P(WebGameServicesTest, AnAccountReachesOnlyItsOwnGameAndOversizedOrBadOnesAreRefused) {
