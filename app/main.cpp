@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backend/Services.h"
+#include "engine/backend/WebGameServices.h"
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
     else if (!headless && options.input.empty())
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
+    // The player's game services are the backend server's; the stand-in serves only the tests.
+    engine::backend::Services::setGameServices(&engine::backend::Services::webGameServices());
     RunResult::watch();
     if (options.sandbox)
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);

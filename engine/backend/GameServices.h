@@ -1,4 +1,6 @@
 #pragma once
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,6 +20,7 @@ public:
         bool completed = false;
     };
     using AchievementsLoaded = std::function<void(bool success, const std::vector<AchievementState>&)>;
+    using ScoreLoaded = std::function<void(bool success, int64_t best)>;
 
     virtual ~IGameServices() = default;
     virtual bool isAuthenticated() const = 0;
@@ -27,6 +30,8 @@ public:
     virtual void reportScore(const std::string& leaderboardId, int64_t score, Completion onComplete) = 0;
     // The player's achievements as the platform knows them.
     virtual void loadAchievements(AchievementsLoaded onLoaded) = 0;
+    // The player's best score on a leaderboard; 0 when there is none yet.
+    virtual void loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) = 0;
 
     // The name players know the service by, for messages ("Not signed into <name>.").
     virtual std::string serviceName() const = 0;
@@ -55,6 +60,9 @@ public:
     using SavedGameRead = std::function<void(SavedGameStatus, const std::vector<uint8_t>&)>;
     using SavedGameDeleted = std::function<void(SavedGameStatus)>;
     static const char* statusName(SavedGameStatus status);
+    // A saved game's name: 1 to 64 letters, digits, '.', '_' or '-' (it becomes a file or a route).
+    static bool isPlainName(const std::string& name);
+    static constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
 
     virtual void openSavedGame(const std::string& fileName, SavedGameOpened onOpened) = 0;
     virtual void readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) = 0;
@@ -62,6 +70,15 @@ public:
                                  const std::vector<uint8_t>& bytes, SavedGameOpened onCommitted) = 0;
     virtual void deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) = 0;
 };
+
+inline bool IGameServices::isPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            return false;
+    return true;
+}
 
 inline const char* IGameServices::statusName(SavedGameStatus status) {
     switch (status) {

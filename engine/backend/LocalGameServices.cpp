@@ -1,6 +1,5 @@
 #include "engine/backend/LocalGameServices.h"
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -26,6 +25,8 @@ const char* requestName(LocalGameServices::Request r) {
         return "reportScore";
     case LocalGameServices::Request::LoadAchievements:
         return "loadAchievements";
+    case LocalGameServices::Request::LoadBestScore:
+        return "loadBestScore";
     case LocalGameServices::Request::OpenSavedGame:
         return "openSavedGame";
     case LocalGameServices::Request::ReadSavedGame:
@@ -70,15 +71,10 @@ std::vector<std::string> unlockedIds() {
 
 // A saved game's file in the data folder; none for a name that is not a plain file name.
 std::optional<std::filesystem::path> savedGameFile(const std::string& fileName, const char* extension) {
-    if (fileName.empty() || fileName.size() > 64)
+    if (!IGameServices::isPlainName(fileName))
         return std::nullopt;
-    for (char c : fileName)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
-            return std::nullopt;
     return DataFolder::file("gameservices/" + fileName + extension);
 }
-
-constexpr std::size_t kMaxSavedGameBytes = std::size_t{3} << 20;
 
 } // namespace
 
@@ -157,6 +153,15 @@ void LocalGameServices::loadAchievements(AchievementsLoaded onLoaded) {
         if (onLoaded)
             onLoaded(success, list);
     });
+}
+
+void LocalGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) {
+    handle({Request::LoadBestScore, leaderboardId, 0.0, Answer::Succeed},
+           [this, leaderboardId, onLoaded](bool success) {
+               success = success && mAuthenticated && !leaderboardId.empty();
+               if (onLoaded)
+                   onLoaded(success, success ? bestScore(leaderboardId) : 0);
+           });
 }
 
 std::optional<std::vector<uint8_t>> LocalGameServices::savedGameBytes(const std::string& fileName) const {

@@ -22,6 +22,7 @@ public:
         ReportProgress,
         ReportScore,
         LoadAchievements,
+        LoadBestScore,
         OpenSavedGame,
         ReadSavedGame,
         CommitSavedGame,
@@ -40,6 +41,7 @@ public:
     void reportProgress(const std::string& achievementId, double percent, Completion onComplete) override;
     void reportScore(const std::string& leaderboardId, int64_t score, Completion onComplete) override;
     void loadAchievements(AchievementsLoaded onLoaded) override;
+    void loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) override;
     std::string serviceName() const override { return "Play Games"; }
     void setDebugLogging(bool on) override { debugLogging = on; }
     bool debugLogging = false;

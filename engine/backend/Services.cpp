@@ -4,6 +4,7 @@
 #include "engine/backend/LocalAnalytics.h"
 #include "engine/backend/LocalGameServices.h"
 #include "engine/backend/WebBackend.h"
+#include "engine/backend/WebGameServices.h"
 #include "engine/core/RunScoped.h"
 
 namespace engine::backend {
@@ -25,6 +26,7 @@ struct Installed {
     LocalShareSheet localShare;
     IShareSheet* share = nullptr;
     WebBackend web;
+    WebGameServices webGame{web};
 };
 
 Installed& installed() {
@@ -72,6 +74,10 @@ IGameServices& Services::gameServices() {
 
 LocalGameServices& Services::localGameServices() {
     return installed().localGame;
+}
+
+WebGameServices& Services::webGameServices() {
+    return installed().webGame;
 }
 
 void Services::setBackendAnalytics(IBackendAnalytics* service) {

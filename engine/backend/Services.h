@@ -13,6 +13,7 @@ class LocalAdMediation;
 class LocalAnalytics;
 class LocalGameServices;
 class WebBackend;
+class WebGameServices;
 
 // Where the game finds the online services. Each answers with its local stand-in unless a test (or
 // a platform build) installs another; installs last for one run of the application.
@@ -26,6 +27,9 @@ public:
     static IGameServices& gameServices();
     // The stand-in of the game services, for scripting its answers and reading what it was asked.
     static LocalGameServices& localGameServices();
+    // The game services on the backend server, for the signed-in account of webBackend(); the game
+    // program installs them at its start.
+    static WebGameServices& webGameServices();
     static IBackendDependencies& backendDependencies();
     // The stand-in of the dependency check, for scripting its answer.
     static LocalBackendDependencies& localBackendDependencies();

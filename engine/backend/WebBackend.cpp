@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -97,6 +98,7 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
                  alive, onReply = std::move(onReply)]() mutable {
         Reply reply;
         try {
+            const auto start = std::chrono::steady_clock::now();
             httplib::Client client(base);
             client.set_connection_timeout(timeout);
             client.set_read_timeout(timeout);
@@ -106,7 +108,11 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
                                      : method == "PUT"  ? client.Put(path, headers, body, "application/json")
                                                         : client.Delete(path, headers);
             if (result)
-                reply = Reply{result->status, result->body};
+                reply = Reply{result->status, result->body, false};
+            else
+                reply.timedOut = result.error() == httplib::Error::ConnectionTimeout ||
+                                 (result.error() == httplib::Error::Read &&
+                                  std::chrono::steady_clock::now() - start >= timeout);
         } catch (const std::exception&) {
             // A malformed address: no answer, as when the server is away.
         }
@@ -117,9 +123,13 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
     }).detach();
 }
 
-void WebBackend::sessionEnded() {
-    if (mSession)
-        keepSession(std::nullopt);
+void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,
+                            std::function<void(const Reply&)> onReply) {
+    send(method, path, std::move(body), true, [this, onReply = std::move(onReply)](const Reply& reply) {
+        if (reply.status == 401 && mSession)
+            keepSession(std::nullopt);
+        onReply(reply);
+    });
 }
 
 void WebBackend::openSession(const std::string& path, const std::string& email, const std::string& password,
@@ -171,15 +181,13 @@ void WebBackend::deleteUser(AccountCompletion onComplete) {
         });
         return;
     }
-    send("DELETE", "/v1/account", {}, true, [this, onComplete = std::move(onComplete)](const Reply& reply) {
+    sendSigned("DELETE", "/v1/account", {}, [this, onComplete = std::move(onComplete)](const Reply& reply) {
         AccountResult result;
         if (reply.status == 204) {
             result.outcome = RequestOutcome::Completed;
             keepSession(std::nullopt);
         } else {
             result.message = failureText(reply);
-            if (reply.status == 401)
-                sessionEnded();
         }
         if (onComplete)
             onComplete(result);
@@ -193,24 +201,22 @@ void WebBackend::readDocument(const std::string& userId, DocumentCompletion onCo
         });
         return;
     }
-    send("GET", "/v1/cloudsave/" + userId, {}, true,
-         [this, onComplete = std::move(onComplete)](const Reply& reply) {
-             DocumentResult result;
-             const json body = json::parse(reply.body, nullptr, false);
-             if (reply.status == 200 && body.is_object() && body.contains("value") &&
-                 body["value"].is_string()) {
-                 result.outcome = RequestOutcome::Completed;
-                 result.hasValue = true;
-                 result.value = body["value"].get<std::string>();
-             } else if (reply.status == 404) {
-                 result.outcome = RequestOutcome::Completed;
-             } else {
-                 result.message = failureText(reply);
-                 if (reply.status == 401)
-                     sessionEnded();
-             }
-             onComplete(result);
-         });
+    sendSigned("GET", "/v1/cloudsave/" + userId, {},
+               [onComplete = std::move(onComplete)](const Reply& reply) {
+                   DocumentResult result;
+                   const json body = json::parse(reply.body, nullptr, false);
+                   if (reply.status == 200 && body.is_object() && body.contains("value") &&
+                       body["value"].is_string()) {
+                       result.outcome = RequestOutcome::Completed;
+                       result.hasValue = true;
+                       result.value = body["value"].get<std::string>();
+                   } else if (reply.status == 404) {
+                       result.outcome = RequestOutcome::Completed;
+                   } else {
+                       result.message = failureText(reply);
+                   }
+                   onComplete(result);
+               });
 }
 
 void WebBackend::writeDocument(const std::string& userId, const std::string& value,
@@ -221,18 +227,16 @@ void WebBackend::writeDocument(const std::string& userId, const std::string& val
         });
         return;
     }
-    send("PUT", "/v1/cloudsave/" + userId, json{{"value", value}}.dump(), true,
-         [this, onComplete = std::move(onComplete)](const Reply& reply) {
-             DocumentResult result;
-             if (reply.status == 200) {
-                 result.outcome = RequestOutcome::Completed;
-             } else {
-                 result.message = failureText(reply);
-                 if (reply.status == 401)
-                     sessionEnded();
-             }
-             onComplete(result);
-         });
+    sendSigned("PUT", "/v1/cloudsave/" + userId, json{{"value", value}}.dump(),
+               [onComplete = std::move(onComplete)](const Reply& reply) {
+                   DocumentResult result;
+                   if (reply.status == 200) {
+                       result.outcome = RequestOutcome::Completed;
+                   } else {
+                       result.message = failureText(reply);
+                   }
+                   onComplete(result);
+               });
 }
 
 } // namespace engine::backend

@@ -38,11 +38,16 @@ public:
     void writeDocument(const std::string& userId, const std::string& value,
                        DocumentCompletion onComplete) override;
 
-    // An answer of the server: status 0 when none came.
+    // An answer of the server: status 0 when none came, timedOut when none came in time.
     struct Reply {
         int status = 0;
         std::string body;
+        bool timedOut = false;
     };
+    // A request on behalf of the signed-in account, carrying its token (none when nobody is signed
+    // in). A 401 means the server has ended the session, which ends it here too before onReply runs.
+    void sendSigned(const std::string& method, const std::string& path, std::string body,
+                    std::function<void(const Reply&)> onReply);
 
 private:
     struct Session {
@@ -56,8 +61,6 @@ private:
               std::function<void(const Reply&)> onReply);
     void openSession(const std::string& path, const std::string& email, const std::string& password,
                      AccountCompletion onComplete);
-    // A 401 on a signed-in request: the server has ended the session.
-    void sessionEnded();
 
     std::string mBaseUrl;
     mutable bool mLoaded = false;

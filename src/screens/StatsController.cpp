@@ -1,7 +1,9 @@
 #include "screens/StatsController.h"
 
+#include <memory>
+#include <set>
+
 #include "audio/MasterAudioModel.h"
-#include "engine/backend/LocalGameServices.h"
 #include "engine/backend/Services.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -40,6 +42,8 @@ void showDialog(AlertDialog* dialog) {
 
 // The most completed achievements a stand-in panel names.
 constexpr int kNamedAchievements = 8;
+constexpr const char* kReading = "Reading...";
+constexpr const char* kUnreadable = "Game Services cannot be reached right now.";
 
 } // namespace
 
@@ -155,8 +159,14 @@ void StatsController::showAchievements() {
         engine::Log::info("No achievements view on this platform");
         return;
     }
-    if (achievementsPanelText)
-        achievementsPanelText->text = achievementsSummary();
+    if (achievementsPanelText) {
+        achievementsPanelText->text = kReading;
+        engine::backend::Services::gameServices().loadAchievements(
+            [text = achievementsPanelText](bool ok, const std::vector<AchievementState>& listed) {
+                if (text)
+                    text->text = ok ? achievementsSummary(listed) : kUnreadable;
+            });
+    }
     showDialog(fakeAchievementsPanel.get());
 }
 
@@ -171,18 +181,21 @@ void StatsController::showLeaderboards() {
         return;
     }
     if (leaderboardsPanelText)
-        leaderboardsPanelText->text = leaderboardsSummary();
+        readBestScores(leaderboardsPanelText);
     showDialog(fakeLeaderboardsPanel.get());
 }
 
-std::string StatsController::achievementsSummary() {
-    const engine::backend::LocalGameServices& services = engine::backend::Services::localGameServices();
+std::string StatsController::achievementsSummary(const std::vector<AchievementState>& listed) {
+    std::set<std::string> completed;
+    for (const AchievementState& a : listed)
+        if (a.completed)
+            completed.insert(a.id);
     std::string names;
     int unlocked = 0;
     const auto& all = AchievementsModel::Instance().getAll();
     for (const AchievementsModel::Def& def : all) {
         const std::string id = GameServicesModel::Instance().achievementNativeId(def.id);
-        if (id.empty() || !services.isUnlocked(id))
+        if (id.empty() || !completed.count(id))
             continue;
         if (++unlocked <= kNamedAchievements)
             names += "\n" + def.displayName;
@@ -194,18 +207,39 @@ std::string StatsController::achievementsSummary() {
            " unlocked" + names;
 }
 
-std::string StatsController::leaderboardsSummary() {
-    const engine::backend::LocalGameServices& services = engine::backend::Services::localGameServices();
+std::string StatsController::leaderboardsSummary(const std::vector<std::pair<std::string, int64_t>>& best) {
     std::string lines;
+    for (const auto& [name, score] : best)
+        lines += (lines.empty() ? "" : "\n") + name + ": " + Formatter::commaSep(static_cast<int>(score));
+    return lines.empty() ? std::string("No scores yet") : lines;
+}
+
+void StatsController::readBestScores(engine::Ref<engine::Text> text) {
+    // One request a board; the panel is written once every board has answered.
+    struct Reading {
+        std::vector<std::pair<std::string, int64_t>> best;
+        size_t waiting = 0;
+        bool failed = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    std::vector<std::string> ids;
     for (const LeaderboardModel::EndlessDef& def : LeaderboardModel::Instance().getAll()) {
         const std::string id = GameServicesModel::Instance().leaderboardNativeId(def.id);
         if (id.empty())
             continue;
-        if (!lines.empty())
-            lines += "\n";
-        lines += def.displayName + ": " + Formatter::commaSep(static_cast<int>(services.bestScore(id)));
+        reading->best.emplace_back(def.displayName, 0);
+        ids.push_back(id);
     }
-    return lines.empty() ? std::string("No scores yet") : lines;
+    reading->waiting = ids.size();
+    text->text = ids.empty() ? leaderboardsSummary({}) : std::string(kReading);
+    for (size_t i = 0; i < ids.size(); ++i)
+        engine::backend::Services::gameServices().loadBestScore(
+            ids[i], [reading, i, text](bool ok, int64_t best) {
+                reading->best[i].second = best;
+                reading->failed = reading->failed || !ok;
+                if (--reading->waiting == 0 && text)
+                    text->text = reading->failed ? kUnreadable : leaderboardsSummary(reading->best);
+            });
 }
 
 void StatsController::signIn() {

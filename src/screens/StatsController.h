@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/backend/GameServices.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -67,12 +70,14 @@ public:
     void signIn();
     void showNeedSignIn(const std::string& desiredAction);
     void showNotSignedIn(const std::string& desiredAction);
-    // What the stand-ins of the platform's views list: unlocked achievements, best scores.
-    static std::string achievementsSummary();
+    using AchievementState = engine::backend::IGameServices::AchievementState;
+    // What the stand-ins of the platform's views list, from what the game services answered:
+    // unlocked achievements, best scores by leaderboard name.
+    static std::string achievementsSummary(const std::vector<AchievementState>& listed);
     // Completed achievements and the whole they count from: every visible one and each hidden one
     // once completed. The wheel and the panel both count so.
     static std::pair<int, int> countAchievements();
-    static std::string leaderboardsSummary();
+    static std::string leaderboardsSummary(const std::vector<std::pair<std::string, int64_t>>& best);
 
     // "59 seconds", "1 minute", "59 minutes", "1 hour", "2 hours".
     static std::string formatPlayTime(float seconds);
@@ -83,5 +88,7 @@ private:
     void setupBallsView();
     void setupTriviaViews();
     static bool isSignedIn();
+    // Asks the game services for every leaderboard's best and writes them into text.
+    static void readBestScores(engine::Ref<engine::Text> text);
     engine::Routine signInMonitor();
 };

@@ -53,8 +53,14 @@ TEST_F(GameServicesTest, AnswersComeOnTheNextFrameAndAreKeptInThePreferences) {
         EXPECT_TRUE(ok);
         list = l;
     });
+    std::optional<int64_t> best;
+    local().loadBestScore("board-1", [&](bool ok, int64_t b) {
+        EXPECT_TRUE(ok);
+        best = b;
+    });
     frames(1);
     EXPECT_EQ(local().bestScore("board-1"), 42);
+    EXPECT_EQ(best, 42);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].id, "ach-1");
     EXPECT_TRUE(list[0].completed);

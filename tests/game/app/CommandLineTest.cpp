@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -274,3 +275,17 @@ TEST(CommandLineTest, ANameThatIsNoSceneOrNoScriptIsRefused) {
 }
 
 } // namespace
+
+// The game's own services are the backend server's: without an account signed in, its silent
+// sign-in fails at once, where the in-process stand-in would have let it in.
+TEST(CommandLineTest, TheGameServicesAreTheBackendServers) {
+    testsupport::TempDataFolder folder;
+    const auto errors = folder / "errors.txt";
+    EXPECT_EQ(runGame({"--headless", "--no-draw", "--frames", "30", "--scene", "hopStatsScene"},
+                      {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"}, errors),
+              0);
+    std::ifstream in(errors);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Game Services: sign in failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LocalGameServices:"), std::string::npos) << "the stand-in was asked";
+}

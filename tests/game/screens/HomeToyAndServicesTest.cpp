@@ -30,6 +30,7 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/HomeBrickBounceView.h"
@@ -353,10 +354,16 @@ TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandIn
     const std::string whole = " of " + Formatter::commaSep(StatsController::countAchievements().second) + " ";
     EXPECT_NE(controller->achievementsPanelText->text.find(whole), std::string::npos)
         << "the panel counts from the wheel's whole: " << controller->achievementsPanelText->text;
+    // The panels read what the service holds through its requests.
+    const LeaderboardModel::EndlessDef& board = LeaderboardModel::Instance().getAll().front();
+    services().reportScore(GameServicesModel::Instance().leaderboardNativeId(board.id), 1234, nullptr);
+    frames(1);
     controller->showLeaderboards();
     frames(1);
     EXPECT_TRUE(controller->fakeLeaderboardsPanel->gameObject()->activeSelf());
-    EXPECT_FALSE(controller->leaderboardsPanelText->text.empty());
+    EXPECT_NE(controller->leaderboardsPanelText->text.find(board.displayName + ": 1,234"), std::string::npos)
+        << controller->leaderboardsPanelText->text;
+    EXPECT_FALSE(services().recordsOf(LocalGameServices::Request::LoadBestScore).empty());
     engine::Graphics::close();
 }
 

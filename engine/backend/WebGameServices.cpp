@@ -1,0 +1,310 @@
+#include "engine/backend/WebGameServices.h"
+
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace engine::backend {
+
+using nlohmann::json;
+using Reply = WebBackend::Reply;
+
+namespace {
+
+// More achievements than any game has: a longer list is not the server's.
+constexpr std::size_t kMaxAchievements = 4096;
+
+bool succeeded(const Reply& reply) {
+    return reply.status >= 200 && reply.status < 300;
+}
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+    std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    out.pop_back(); // the terminating zero
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> unbase64(const std::string& text) {
+    if (text.size() / 4 * 3 > IGameServices::kMaxSavedGameBytes + 3)
+        return std::nullopt;
+    std::vector<uint8_t> out(text.size() / 4 * 3 + 3);
+    size_t size = 0;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &size, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        size > IGameServices::kMaxSavedGameBytes)
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+int64_t integerMember(const json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+std::string textMember(const json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+WebGameServices::~WebGameServices() {
+    *mAlive = false;
+}
+
+IGameServices::SavedGameStatus WebGameServices::statusOf(const Reply& reply) {
+    if (reply.timedOut)
+        return SavedGameStatus::TimedOut;
+    switch (reply.status) {
+    case 0:
+        return SavedGameStatus::NetworkError;
+    case 401:
+    case 403:
+        return SavedGameStatus::NotAuthorized;
+    case 400:
+    case 413:
+        return SavedGameStatus::BadInput;
+    default:
+        return succeeded(reply) ? SavedGameStatus::Success : SavedGameStatus::InternalError;
+    }
+}
+
+bool WebGameServices::isAuthenticated() const {
+    return mBackend.currentUser().has_value();
+}
+
+void WebGameServices::send(const std::string& method, const std::string& path, std::string body,
+                           std::function<void(const Reply&)> onReply) {
+    std::weak_ptr<bool> alive = mAlive;
+    mBackend.sendSigned(
+        method, path, std::move(body),
+        [this, alive, method, path, onReply = std::move(onReply)](const Reply& reply) {
+            if (!alive.lock())
+                return;
+            if (mDebugLogging)
+                Log::info("WebGameServices: " + method + " " + path + " " +
+                          (reply.timedOut ? std::string("timed out") : std::to_string(reply.status)));
+            onReply(reply);
+        });
+}
+
+void WebGameServices::answerLater(std::function<void()> answer) {
+    std::weak_ptr<bool> alive = mAlive;
+    Application::runOnMainThread([alive, answer = std::move(answer)] {
+        if (alive.lock())
+            answer();
+    });
+}
+
+void WebGameServices::failLater(Completion onComplete) {
+    answerLater([onComplete = std::move(onComplete)] {
+        if (onComplete)
+            onComplete(false);
+    });
+}
+
+IGameServices::SavedGameStatus WebGameServices::refusal(const std::string& fileName, bool open) const {
+    if (!open || !isPlainName(fileName))
+        return SavedGameStatus::BadInput;
+    return isAuthenticated() ? SavedGameStatus::Success : SavedGameStatus::NotAuthorized;
+}
+
+void WebGameServices::authenticate(Completion onComplete) {
+    if (!isAuthenticated())
+        return failLater(std::move(onComplete));
+    send("GET", "/v1/account", {}, [onComplete](const Reply& reply) {
+        if (onComplete)
+            onComplete(reply.status == 200);
+    });
+}
+
+void WebGameServices::reportProgress(const std::string& achievementId, double percent,
+                                     Completion onComplete) {
+    if (!isAuthenticated() || !isPlainName(achievementId))
+        return failLater(std::move(onComplete));
+    send("PUT", "/v1/achievements/" + achievementId, json{{"percent", percent}}.dump(),
+         [onComplete](const Reply& reply) {
+             if (onComplete)
+                 onComplete(succeeded(reply));
+         });
+}
+
+void WebGameServices::reportScore(const std::string& leaderboardId, int64_t score, Completion onComplete) {
+    if (!isAuthenticated() || !isPlainName(leaderboardId))
+        return failLater(std::move(onComplete));
+    send("POST", "/v1/leaderboards/" + leaderboardId + "/scores", json{{"score", score}}.dump(),
+         [onComplete](const Reply& reply) {
+             if (onComplete)
+                 onComplete(succeeded(reply));
+         });
+}
+
+void WebGameServices::loadAchievements(AchievementsLoaded onLoaded) {
+    if (!isAuthenticated()) {
+        answerLater([onLoaded] {
+            if (onLoaded)
+                onLoaded(false, {});
+        });
+        return;
+    }
+    send("GET", "/v1/achievements", {}, [onLoaded](const Reply& reply) {
+        std::vector<AchievementState> list;
+        bool ok = reply.status == 200;
+        const json body = ok ? json::parse(reply.body, nullptr, false) : json();
+        const auto entries = body.is_object() ? body.find("achievements") : body.end();
+        ok = ok && body.is_object() && entries != body.end() && entries->is_array() &&
+             entries->size() <= kMaxAchievements;
+        if (ok) {
+            for (const json& entry : *entries) {
+                const std::string id = entry.is_object() ? textMember(entry, "id") : std::string();
+                const auto completed = entry.is_object() ? entry.find("completed") : entry.end();
+                if (!isPlainName(id) || completed == entry.end() || !completed->is_boolean()) {
+                    ok = false;
+                    break;
+                }
+                list.push_back({id, completed->get<bool>()});
+            }
+        }
+        if (!ok)
+            list.clear();
+        if (onLoaded)
+            onLoaded(ok, list);
+    });
+}
+
+void WebGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) {
+    if (!isAuthenticated() || !isPlainName(leaderboardId)) {
+        answerLater([onLoaded] {
+            if (onLoaded)
+                onLoaded(false, 0);
+        });
+        return;
+    }
+    send("GET", "/v1/leaderboards/" + leaderboardId, {}, [onLoaded](const Reply& reply) {
+        // No score on the board yet.
+        if (reply.status == 404) {
+            if (onLoaded)
+                onLoaded(true, 0);
+            return;
+        }
+        const json body = reply.status == 200 ? json::parse(reply.body, nullptr, false) : json();
+        const bool ok = body.is_object() && body.contains("best") && body["best"].is_number_integer();
+        if (onLoaded)
+            onLoaded(ok, ok ? body["best"].get<int64_t>() : 0);
+    });
+}
+
+void WebGameServices::openSavedGame(const std::string& fileName, SavedGameOpened onOpened) {
+    const SavedGameStatus refused = refusal(fileName, true);
+    if (refused != SavedGameStatus::Success) {
+        answerLater([onOpened, refused] {
+            if (onOpened)
+                onOpened(refused, {});
+        });
+        return;
+    }
+    // The list holds every game's metadata without its bytes; a name never written opens empty.
+    send("GET", "/v1/savedgames", {}, [fileName, onOpened](const Reply& reply) {
+        SavedGameStatus status = statusOf(reply);
+        SavedGameMetadata game;
+        if (status == SavedGameStatus::Success) {
+            const json body = json::parse(reply.body, nullptr, false);
+            const auto games = body.is_object() ? body.find("games") : body.end();
+            if (games == body.end() || !games->is_array()) {
+                status = SavedGameStatus::InternalError;
+            } else {
+                game.fileName = fileName;
+                game.isOpen = true;
+                for (const json& entry : *games) {
+                    if (!entry.is_object() || textMember(entry, "name") != fileName)
+                        continue;
+                    game.description = textMember(entry, "description");
+                    game.playedTimeMs = integerMember(entry, "playedTimeMs");
+                    game.lastModified = integerMember(entry, "updatedAt");
+                    break;
+                }
+            }
+        }
+        if (onOpened)
+            onOpened(status, game);
+    });
+}
+
+void WebGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) {
+    const SavedGameStatus refused = refusal(game.fileName, game.isOpen);
+    if (refused != SavedGameStatus::Success) {
+        answerLater([onRead, refused] {
+            if (onRead)
+                onRead(refused, {});
+        });
+        return;
+    }
+    send("GET", "/v1/savedgames/" + game.fileName, {}, [onRead](const Reply& reply) {
+        std::vector<uint8_t> bytes;
+        // A game that was never written (or was deleted since the open) has no bytes.
+        SavedGameStatus status = reply.status == 404 ? SavedGameStatus::Success : statusOf(reply);
+        if (status == SavedGameStatus::Success && reply.status != 404) {
+            const json body = json::parse(reply.body, nullptr, false);
+            const auto data = body.is_object() ? body.find("data") : body.end();
+            const auto decoded = data != body.end() && data->is_string()
+                                     ? unbase64(data->get_ref<const std::string&>())
+                                     : std::nullopt;
+            if (decoded)
+                bytes = *decoded;
+            else
+                status = SavedGameStatus::InternalError;
+        }
+        if (onRead)
+            onRead(status, bytes);
+    });
+}
+
+void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const SavedGameUpdate& update,
+                                      const std::vector<uint8_t>& bytes, SavedGameOpened onCommitted) {
+    const SavedGameStatus refused = refusal(game.fileName, game.isOpen);
+    if (refused != SavedGameStatus::Success) {
+        answerLater([onCommitted, refused, game] {
+            if (onCommitted)
+                onCommitted(refused, game);
+        });
+        return;
+    }
+    // The server keeps no cover image.
+    const json body{
+        {"data", base64(bytes)}, {"description", update.description}, {"playedTimeMs", update.playedTimeMs}};
+    send("PUT", "/v1/savedgames/" + game.fileName, body.dump(),
+         [game, update, onCommitted](const Reply& reply) {
+             SavedGameStatus status = statusOf(reply);
+             SavedGameMetadata written = game;
+             if (status == SavedGameStatus::Success) {
+                 written.description = update.description;
+                 written.playedTimeMs = update.playedTimeMs;
+                 const json answer = json::parse(reply.body, nullptr, false);
+                 written.lastModified = answer.is_object() ? integerMember(answer, "updatedAt") : 0;
+             }
+             if (onCommitted)
+                 onCommitted(status, written);
+         });
+}
+
+void WebGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
+    const SavedGameStatus refused = refusal(game.fileName, true);
+    if (refused != SavedGameStatus::Success) {
+        answerLater([onDeleted, refused] {
+            if (onDeleted)
+                onDeleted(refused);
+        });
+        return;
+    }
+    send("DELETE", "/v1/savedgames/" + game.fileName, {}, [onDeleted](const Reply& reply) {
+        // Nothing of that name: it is gone all the same.
+        if (onDeleted)
+            onDeleted(reply.status == 404 ? SavedGameStatus::Success : statusOf(reply));
+    });
+}
+
+} // namespace engine::backend
