@@ -1,7 +1,8 @@
 // The backend server under load: 200 clients at once each save a 50 KB cloud document, each over a
-// connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time
-// (target: 99th under 50 ms) with the SQLite default and with PostgreSQL (the cluster of
-// PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster).
+// connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time,
+// from the request's first byte to the whole answer on a connection already open (target: 99th
+// under 50 ms), with the server's default settings on the SQLite default and on PostgreSQL (the
+// cluster of PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

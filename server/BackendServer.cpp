@@ -95,9 +95,9 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
     // Only the method, the route and the status: bodies and headers carry e-mail addresses,
-    // passwords and tokens.
+    // passwords and tokens. One write a line, so lines of requests served together do not mix.
     mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::clog << req.method << ' ' << req.path << ' ' << res.status << '\n';
+        std::clog << (req.method + ' ' + req.path + ' ' + std::to_string(res.status) + '\n');
     });
     mHttp->set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
