@@ -219,6 +219,7 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     int failures = 0;
     for (auto _ : state) {
         std::vector<Save> saves;
+        saves.reserve(kClients);
         for (int i = 0; i < kClients; ++i)
             saves.emplace_back(
                 run.port, "PUT /v1/cloudsave/" + accounts[i].first +
