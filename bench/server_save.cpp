@@ -1,14 +1,21 @@
 // The backend server under load: 200 clients at once each save a 50 KB cloud document, each over a
-// connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time
-// (target: 99th under 50 ms) with the SQLite default and with PostgreSQL (the cluster of
-// PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster).
+// connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time,
+// from the request's first byte to the whole answer on a connection already open (target: 99th
+// under 50 ms), with the server's default settings on the SQLite default and on PostgreSQL (the
+// cluster of PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <barrier>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/BackendServer.h"
@@ -53,6 +61,105 @@ private:
     std::string mUrl;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// One client's save over a connection of its own, opened beforehand: the time runs from its first
+// byte sent to its whole answer received.
+struct Save {
+    Save(int port, std::string text) : request(std::move(text)) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // As phones' HTTP stacks do, so a body written after its head is not held back.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+            return;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    Save(Save&& other) noexcept
+        : fd(std::exchange(other.fd, -1)), request(std::move(other.request)), sent(other.sent),
+          answer(std::move(other.answer)), begin(other.begin), end(other.end), status(other.status) {}
+    ~Save() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // Sends what the socket takes; false once the request is all sent.
+    bool send() {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            if (sent == 0)
+                begin = Clock::now();
+            sent += static_cast<size_t>(n);
+        }
+        return sent < request.size();
+    }
+    // Reads what has come; true once the answer is whole (or the connection ended).
+    bool receive() {
+        char buffer[16384];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            answer.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        const size_t head = answer.find("\r\n\r\n");
+        const size_t length = answer.find("Content-Length: ");
+        const bool whole = head != std::string::npos && length != std::string::npos && length < head &&
+                           answer.size() >= head + 4 + std::stoul(answer.substr(length + 16));
+        if (!whole && n > 0)
+            return false;
+        end = Clock::now();
+        if (whole && answer.rfind("HTTP/1.1 ", 0) == 0)
+            status = std::atoi(answer.c_str() + 9);
+        return true;
+    }
+
+    int fd = -1;
+    std::string request;
+    size_t sent = 0;
+    std::string answer;
+    Clock::time_point begin;
+    Clock::time_point end;
+    int status = 0;
+};
+
+// All saves at once from one thread polling their sockets, so the clients' own threads take no
+// processor time from the server under test.
+void saveAll(std::vector<Save>& saves) {
+    std::vector<Save*> open;
+    for (Save& save : saves)
+        if (save.fd >= 0)
+            open.push_back(&save);
+    std::vector<Save*> sending = open;
+    std::erase_if(sending, [](Save* save) { return !save->send(); });
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!open.empty() && Clock::now() < deadline) {
+        std::vector<pollfd> polled;
+        for (Save* save : open) {
+            const bool more = std::find(sending.begin(), sending.end(), save) != sending.end();
+            polled.push_back(pollfd{save->fd, static_cast<short>(POLLIN | (more ? POLLOUT : 0)), 0});
+        }
+        if (::poll(polled.data(), polled.size(), 1000) <= 0)
+            continue;
+        std::vector<Save*> still;
+        for (size_t i = 0; i < open.size(); ++i) {
+            Save* save = open[i];
+            if ((polled[i].revents & POLLOUT) && !save->send())
+                std::erase(sending, save);
+            if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) && save->receive())
+                continue;
+            still.push_back(save);
+        }
+        open.swap(still);
+    }
+}
+
 struct Running {
     std::unique_ptr<server::Storage> storage;
     server::SystemClock clock;
@@ -74,9 +181,7 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     }
     Running run;
     run.storage = server::openStorage(location);
-    server::BackendServer::Config config;
-    config.threads = 32;
-    run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock, config);
+    run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock);
     run.port = run.backend->bind("127.0.0.1", 0);
     run.thread = std::thread([&] { run.backend->run(); });
     while (!run.backend->running())
@@ -113,29 +218,20 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     std::vector<double> latencies;
     int failures = 0;
     for (auto _ : state) {
-        std::vector<double> round(kClients, -1.0);
-        std::barrier start(kClients);
-        std::vector<std::thread> clients;
+        std::vector<Save> saves;
+        saves.reserve(kClients);
         for (int i = 0; i < kClients; ++i)
-            clients.emplace_back([&, i] {
-                httplib::Client client("127.0.0.1", run.port);
-                client.set_read_timeout(30, 0);
-                const httplib::Headers headers{{"Authorization", "Bearer " + accounts[i].second}};
-                start.arrive_and_wait();
-                const auto begin = std::chrono::steady_clock::now();
-                const auto res =
-                    client.Put("/v1/cloudsave/" + accounts[i].first, headers, body, "application/json");
-                const auto end = std::chrono::steady_clock::now();
-                if (res && res->status == 200)
-                    round[i] = std::chrono::duration<double, std::milli>(end - begin).count();
-            });
-        for (auto& c : clients)
-            c.join();
-        for (double ms : round) {
-            if (ms < 0)
+            saves.emplace_back(
+                run.port, "PUT /v1/cloudsave/" + accounts[i].first +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + accounts[i].second +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        saveAll(saves);
+        for (const Save& save : saves) {
+            if (save.status != 200)
                 ++failures;
             else
-                latencies.push_back(ms);
+                latencies.push_back(std::chrono::duration<double, std::milli>(save.end - save.begin).count());
         }
     }
     if (latencies.empty()) {

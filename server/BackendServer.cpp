@@ -1,6 +1,7 @@
 #include "server/BackendServer.h"
 
 #include "server/Credentials.h"
+#include "server/JsonText.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -94,9 +95,9 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
     // Only the method, the route and the status: bodies and headers carry e-mail addresses,
-    // passwords and tokens.
+    // passwords and tokens. One write a line, so lines of requests served together do not mix.
     mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::clog << req.method << ' ' << req.path << ' ' << res.status << '\n';
+        std::clog << (req.method + ' ' + req.path + ' ' + std::to_string(res.status) + '\n');
     });
     mHttp->set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
@@ -306,16 +307,16 @@ void BackendServer::routes() {
             return;
         if (req.matches[1] != *id)
             return refuse(res, 403, "an account writes only its own cloud document");
-        const auto body = objectBody(req, res);
-        if (!body)
-            return;
-        const auto value = body->find("value");
-        if (value == body->end() || !value->is_string())
+        // Checked without building either document: the full parser took most of a save's time.
+        const JsonText::Member value = JsonText::stringMember(req.body, "value");
+        if (!value.object)
+            return refuse(res, 400, "the body is not a JSON object");
+        if (!value.text)
             return refuse(res, 400, "the body holds no \"value\" text");
-        const std::string& text = value->get_ref<const std::string&>();
+        const std::string& text = *value.text;
         if (static_cast<int64_t>(text.size()) > mConfig.cloudDocumentBytes)
             return refuse(res, 413, "the cloud document is too large");
-        if (json::parse(text, nullptr, false).is_discarded())
+        if (!JsonText::valid(text))
             return refuse(res, 400, "the cloud document is not JSON");
         const int64_t now = mClock.nowSeconds();
         mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0});

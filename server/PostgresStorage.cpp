@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace server {
@@ -83,20 +84,11 @@ std::string str(int64_t v) {
 }
 } // namespace
 
-PostgresStorage::PostgresStorage(const std::string& url, int connections) {
-    for (int i = 0; i < std::max(1, connections); ++i) {
-        pg_conn* c = PQconnectdb(url.c_str());
-        if (PQstatus(c) != CONNECTION_OK) {
-            const std::string message = PQerrorMessage(c);
-            PQfinish(c);
-            for (pg_conn* open : mAll)
-                PQfinish(open);
-            throw StorageError("cannot connect to PostgreSQL: " + message);
-        }
-        PQclear(PQexec(c, "SET client_min_messages TO WARNING"));
-        mAll.push_back(c);
-        mIdle.push_back(c);
-    }
+PostgresStorage::PostgresStorage(const std::string& url, int maxConnections)
+    : mUrl(url), mMaxConnections(static_cast<size_t>(std::max(1, maxConnections))) {
+    pg_conn* first = connect();
+    mAll.push_back(first);
+    mIdle.push_back(first);
     Lease lease(*this);
     for (const char* sql : kSchema)
         lease.run(sql);
@@ -107,8 +99,35 @@ PostgresStorage::~PostgresStorage() {
         PQfinish(c);
 }
 
+pg_conn* PostgresStorage::connect() {
+    pg_conn* c = PQconnectdb(mUrl.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(c);
+        PQfinish(c);
+        throw StorageError("cannot connect to PostgreSQL: " + message);
+    }
+    PQclear(PQexec(c, "SET client_min_messages TO WARNING"));
+    return c;
+}
+
 pg_conn* PostgresStorage::acquire() {
     std::unique_lock<std::mutex> lock(mMutex);
+    if (mIdle.empty() && mAll.size() + mOpening < mMaxConnections) {
+        ++mOpening;
+        lock.unlock();
+        pg_conn* c = nullptr;
+        try {
+            c = connect();
+        } catch (...) {
+            lock.lock();
+            --mOpening;
+            throw;
+        }
+        lock.lock();
+        --mOpening;
+        mAll.push_back(c);
+        return c;
+    }
     mFree.wait(lock, [this] { return !mIdle.empty(); });
     pg_conn* c = mIdle.back();
     mIdle.pop_back();

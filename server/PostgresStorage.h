@@ -9,11 +9,12 @@ struct pg_conn;
 
 namespace server {
 
-// PostgreSQL through libpq: a small pool of connections, each request taking one for its
-// statements. Every value goes as a parameter of PQexecParams, never into the SQL text.
+// PostgreSQL through libpq: a pool of connections, each request taking one for its statements, and
+// opening another while all are busy, up to a limit. Every value goes as a parameter of
+// PQexecParams, never into the SQL text.
 class PostgresStorage : public Storage {
 public:
-    PostgresStorage(const std::string& url, int connections = 8);
+    explicit PostgresStorage(const std::string& url, int maxConnections = 64);
     ~PostgresStorage() override;
     PostgresStorage(const PostgresStorage&) = delete;
     PostgresStorage& operator=(const PostgresStorage&) = delete;
@@ -48,7 +49,12 @@ private:
     class Lease;
     pg_conn* acquire();
     void release(pg_conn* connection);
+    pg_conn* connect();
 
+    const std::string mUrl;
+    const size_t mMaxConnections;
+    // Connections being opened, counted against the limit.
+    size_t mOpening = 0;
     std::mutex mMutex;
     std::condition_variable mFree;
     std::vector<pg_conn*> mAll;

@@ -62,36 +62,136 @@ private:
     int mIndex = 0;
 };
 
-SqliteStorage::SqliteStorage(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &mDb,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
-        sqlite3_close(mDb);
-        throw StorageError("cannot open the database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(mDb, 5000);
-    // The write-ahead log keeps every commit whole across a killed process; NORMAL syncs at
-    // checkpoints only, which loses no commit to a crash of the process itself.
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-    // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
-    exec("PRAGMA secure_delete=ON");
-    for (const char* sql : kSchema)
-        exec(sql);
-}
+namespace {
 
-SqliteStorage::~SqliteStorage() {
-    sqlite3_close(mDb);
-}
-
-void SqliteStorage::exec(const char* sql) {
+void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         throw StorageError("sqlite: " + message);
     }
+}
+
+sqlite3* connect(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StorageError("cannot open the database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+// Log pages after which the log is copied back into the file: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+
+} // namespace
+
+// A reading connection for the length of a call.
+class SqliteStorage::Reader {
+public:
+    explicit Reader(SqliteStorage& owner) : mOwner(owner) {
+        {
+            std::lock_guard<std::mutex> lock(owner.mReadersMutex);
+            if (!owner.mIdleReaders.empty()) {
+                mDb = owner.mIdleReaders.back();
+                owner.mIdleReaders.pop_back();
+            }
+        }
+        if (!mDb) {
+            mDb = connect(owner.mPath, SQLITE_OPEN_READWRITE);
+            sqlite3_exec(mDb, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+        }
+    }
+    ~Reader() {
+        std::lock_guard<std::mutex> lock(mOwner.mReadersMutex);
+        mOwner.mIdleReaders.push_back(mDb);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* db() const { return mDb; }
+
+private:
+    SqliteStorage& mOwner;
+    sqlite3* mDb = nullptr;
+};
+
+// A document waiting for its commit; its caller is answered once done is set.
+struct SqliteStorage::PendingPut {
+    const std::string& accountId;
+    const std::string& kind;
+    const DocumentRecord& doc;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
+    mDb = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        // The write-ahead log keeps every commit whole across a killed process; NORMAL syncs at
+        // checkpoints only, which loses no commit to a crash of the process itself.
+        exec(mDb, "PRAGMA journal_mode=WAL");
+        exec(mDb, "PRAGMA synchronous=NORMAL");
+        // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
+        exec(mDb, "PRAGMA secure_delete=ON");
+        for (const char* sql : kSchema)
+            exec(mDb, sql);
+    } catch (...) {
+        sqlite3_close(mDb);
+        throw;
+    }
+    // The commit itself only tells the checkpointing thread; this replaces SQLite's checkpoint
+    // inside the commit that crosses the limit.
+    sqlite3_wal_hook(
+        mDb,
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) {
+                auto& storage = *static_cast<SqliteStorage*>(self);
+                std::lock_guard<std::mutex> lock(storage.mCheckpointMutex);
+                storage.mLogGrown = true;
+                storage.mCheckpointWanted.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+    mCheckpointer = std::thread([this] { checkpoints(); });
+}
+
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard<std::mutex> lock(mCheckpointMutex);
+        mClosing = true;
+    }
+    mCheckpointWanted.notify_one();
+    mCheckpointer.join();
+    for (sqlite3* reader : mIdleReaders)
+        sqlite3_close(reader);
+    sqlite3_close(mDb);
+}
+
+void SqliteStorage::checkpoints() {
+    sqlite3* db = nullptr;
+    try {
+        db = connect(mPath, SQLITE_OPEN_READWRITE);
+    } catch (const StorageError&) {
+        // Without it the log only grows until the writer's connection closes and checkpoints.
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mCheckpointMutex);
+    for (;;) {
+        mCheckpointWanted.wait(lock, [this] { return mLogGrown || mClosing; });
+        if (mClosing)
+            break;
+        mLogGrown = false;
+        lock.unlock();
+        // Passive: copies what no reader still needs, beside the writer and the readers.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
 }
 
 bool SqliteStorage::createAccount(const AccountRecord& a) {
@@ -109,8 +209,8 @@ bool SqliteStorage::createAccount(const AccountRecord& a) {
 }
 
 std::optional<AccountRecord> SqliteStorage::accountWhere(const char* sql, const std::string& key) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, sql);
+    Reader reader(*this);
+    Statement s(reader.db(), sql);
     s.bind(key);
     if (!s.step())
         return std::nullopt;
@@ -131,7 +231,7 @@ std::optional<AccountRecord> SqliteStorage::accountById(const std::string& id) {
 
 void SqliteStorage::deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) {
     std::lock_guard<std::mutex> lock(mMutex);
-    exec("BEGIN IMMEDIATE");
+    exec(mDb, "BEGIN IMMEDIATE");
     try {
         for (const char* sql :
              {"DELETE FROM sessions WHERE account_id = ?", "DELETE FROM documents WHERE account_id = ?",
@@ -145,7 +245,7 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
             .bind(emailDigest)
             .bind(now)
             .run();
-        exec("COMMIT");
+        exec(mDb, "COMMIT");
     } catch (...) {
         sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
@@ -162,8 +262,8 @@ void SqliteStorage::addSession(const std::string& tokenDigest, const SessionReco
 }
 
 std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDigest) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "SELECT account_id, expires_at FROM sessions WHERE token_digest = ?");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT account_id, expires_at FROM sessions WHERE token_digest = ?");
     s.bind(tokenDigest);
     if (!s.step())
         return std::nullopt;
@@ -181,8 +281,8 @@ void SqliteStorage::removeExpiredSessions(int64_t now) {
 }
 
 FailedSignIns SqliteStorage::failedSignIns(const std::string& emailKey) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
     s.bind(emailKey);
     if (!s.step())
         return {};
@@ -207,9 +307,9 @@ void SqliteStorage::clearFailedSignIns(const std::string& emailKey) {
 
 std::optional<DocumentRecord> SqliteStorage::document(const std::string& accountId, const std::string& kind,
                                                       const std::string& name) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "SELECT name, body, meta, updated_at, length(body) FROM documents "
-                     "WHERE account_id = ? AND kind = ? AND name = ?");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body) FROM documents "
+                             "WHERE account_id = ? AND kind = ? AND name = ?");
     s.bind(accountId).bind(kind).bind(name);
     if (!s.step())
         return std::nullopt;
@@ -218,27 +318,84 @@ std::optional<DocumentRecord> SqliteStorage::document(const std::string& account
 
 void SqliteStorage::putDocument(const std::string& accountId, const std::string& kind,
                                 const DocumentRecord& doc) {
+    PendingPut mine{accountId, kind, doc, false, nullptr};
+    std::unique_lock<std::mutex> lock(mPendingMutex);
+    mPending.push_back(&mine);
+    // The first caller to find no commit under way commits everything waiting, its own included;
+    // the others wait for theirs.
+    while (!mine.done) {
+        if (mCommitting) {
+            mCommitted.wait(lock);
+            continue;
+        }
+        mCommitting = true;
+        std::vector<PendingPut*> batch;
+        batch.swap(mPending);
+        lock.unlock();
+        commitTogether(batch);
+        lock.lock();
+        mCommitting = false;
+        mCommitted.notify_all();
+    }
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
     std::lock_guard<std::mutex> lock(mMutex);
-    // One statement is one transaction: the row holds the old body or the new one.
-    Statement(
-        mDb,
-        "INSERT INTO documents (account_id, kind, name, body, meta, updated_at) VALUES (?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (account_id, kind, name) DO UPDATE SET body = excluded.body, meta = excluded.meta, "
-        "updated_at = excluded.updated_at")
-        .bind(accountId)
-        .bind(kind)
-        .bind(doc.name)
-        .bind(doc.body)
-        .bind(doc.meta)
-        .bind(doc.updatedAt)
-        .run();
+    auto finish = [&](std::exception_ptr error) {
+        for (PendingPut* put : batch) {
+            if (!put->error)
+                put->error = error;
+            put->done = true;
+        }
+    };
+    try {
+        exec(mDb, "BEGIN IMMEDIATE");
+    } catch (...) {
+        return finish(std::current_exception());
+    }
+    // In arrival order, so of two copies of one document the later stays. A failed statement
+    // undoes only itself.
+    for (PendingPut* put : batch) {
+        try {
+            Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at) VALUES "
+                           "(?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
+                           "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at")
+                .bind(put->accountId)
+                .bind(put->kind)
+                .bind(put->doc.name)
+                .bind(put->doc.body)
+                .bind(put->doc.meta)
+                .bind(put->doc.updatedAt)
+                .run();
+        } catch (...) {
+            put->error = std::current_exception();
+            if (sqlite3_get_autocommit(mDb))
+                break;
+        }
+    }
+    try {
+        // An error that ended the whole transaction (disk full) fails every document of it.
+        if (sqlite3_get_autocommit(mDb))
+            throw StorageError(std::string("sqlite: the transaction was rolled back: ") +
+                               sqlite3_errmsg(mDb));
+        exec(mDb, "COMMIT");
+        finish(nullptr);
+    } catch (...) {
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (PendingPut* put : batch)
+            put->error = nullptr;
+        finish(std::current_exception());
+    }
 }
 
 std::vector<DocumentRecord> SqliteStorage::documents(const std::string& accountId, const std::string& kind) {
-    std::lock_guard<std::mutex> lock(mMutex);
+    Reader reader(*this);
     Statement s(
-        mDb, "SELECT name, meta, updated_at, length(body) FROM documents WHERE account_id = ? AND kind = ? "
-             "ORDER BY name");
+        reader.db(),
+        "SELECT name, meta, updated_at, length(body) FROM documents WHERE account_id = ? AND kind = ? "
+        "ORDER BY name");
     s.bind(accountId).bind(kind);
     std::vector<DocumentRecord> out;
     while (s.step())
@@ -270,8 +427,8 @@ void SqliteStorage::reportAchievement(const std::string& accountId, const std::s
 }
 
 std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& accountId) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "SELECT id, percent FROM achievements WHERE account_id = ? ORDER BY id");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT id, percent FROM achievements WHERE account_id = ? ORDER BY id");
     s.bind(accountId);
     std::vector<AchievementRecord> out;
     while (s.step())
@@ -290,8 +447,8 @@ void SqliteStorage::reportScore(const std::string& accountId, const std::string&
 }
 
 std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountId, const std::string& board) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb,
+    Reader reader(*this);
+    Statement s(reader.db(),
                 "SELECT mine.score, (SELECT count(*) FROM scores o WHERE o.board = mine.board AND o.score > "
                 "mine.score) + 1, (SELECT count(*) FROM scores a WHERE a.board = mine.board) "
                 "FROM scores mine WHERE mine.board = ? AND mine.account_id = ?");
@@ -302,8 +459,8 @@ std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountI
 }
 
 int64_t SqliteStorage::backupCount() {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "SELECT count(*) FROM backups");
+    Reader reader(*this);
+    Statement s(reader.db(), "SELECT count(*) FROM backups");
     s.step();
     return s.integer(0);
 }

@@ -1,14 +1,21 @@
 #pragma once
 #include "server/Storage.h"
 
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
 
 namespace server {
 
-// The embedded default: one SQLite file in write-ahead-log mode. One connection serves every thread
-// under a lock, since SQLite writes one transaction at a time anyway.
+// The embedded default: one SQLite file in write-ahead-log mode. SQLite writes one transaction at a
+// time, so one connection writes, under a lock; reads run side by side on connections of their own
+// and never wait for a write. Documents arriving together are committed together in one
+// transaction (each still answered only once its commit is done), and the log is copied back into
+// the file by a thread of its own, so no save waits for a checkpoint.
 class SqliteStorage : public Storage {
 public:
     explicit SqliteStorage(const std::string& path);
@@ -42,11 +49,30 @@ public:
 
 private:
     class Statement;
-    void exec(const char* sql);
+    class Reader;
+    struct PendingPut;
     std::optional<AccountRecord> accountWhere(const char* sql, const std::string& key);
+    void commitTogether(const std::vector<PendingPut*>& batch);
+    void checkpoints();
 
+    const std::string mPath;
+    // The writing connection.
     std::mutex mMutex;
     sqlite3* mDb = nullptr;
+    // Reading connections not in use; more are opened while all are busy.
+    std::mutex mReadersMutex;
+    std::vector<sqlite3*> mIdleReaders;
+    // Documents waiting for the next commit, and whether one is under way.
+    std::mutex mPendingMutex;
+    std::condition_variable mCommitted;
+    std::vector<PendingPut*> mPending;
+    bool mCommitting = false;
+    // The checkpointing thread, woken when the log has grown.
+    std::mutex mCheckpointMutex;
+    std::condition_variable mCheckpointWanted;
+    bool mLogGrown = false;
+    bool mClosing = false;
+    std::thread mCheckpointer;
 };
 
 } // namespace server

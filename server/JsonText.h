@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// A quick look at JSON text for the save routes, whose bodies are large: checking a text and taking
+// one string out of an object without building a document, several times faster than a full parse.
+// Accepts exactly what RFC 8259 allows (strings of valid UTF-8), as the full parser does.
+class JsonText {
+public:
+    // Whether text is one JSON value.
+    static bool valid(std::string_view text);
+
+    struct Member {
+        // False when text is not a JSON object.
+        bool object = false;
+        // The member's text, when it is a string (of several, the last, as the full parser keeps).
+        std::optional<std::string> text;
+    };
+    // The string member key of the object text.
+    static Member stringMember(std::string_view text, std::string_view key);
+};
+
+} // namespace server
