@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "framework/AppModel.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -292,23 +291,4 @@ NimboCloudMetaData& NimboCloudData::GetMetadata(const std::string& saveId) {
         metaData->saveId = saveId;
     }
     return *metaData;
-}
-
-NimboCloudData NimboCloudData::FromProgress(const ProgressModel& progress, const std::string& saveId) {
-    NimboCloudData document;
-    for (const ProgressModel::ModeData& record : progress.modeData) {
-        if (record.id == AppModel::Mode::None)
-            continue;
-        Tavora::ProgressSaveData saved;
-        saved.copyFrom(record);
-        document.AddProgressData("mode." + AppModel::ModeName(record.id), saved);
-    }
-    Tavora::ProgressSaveCommonData common;
-    common.CopyFrom(progress.commonData);
-    document.progressCommonData = common;
-    document.summaryString = progress.getSummaryString();
-    NimboCloudMetaData& meta = document.GetMetadata(saveId);
-    meta.timeStamp = ProgressModel::formatTimestamp(progress.getProgressTimestamp());
-    meta.progress = document.summaryString;
-    return document;
 }

@@ -234,12 +234,9 @@ void CloudsaveView::OnUploadBtnClick() {
     if (!cloud || !auth || !auth->authenticated)
         return;
     setThrobber(true);
-    const ProgressModel& progress = ProgressModel::Instance();
-    const NimboCloudData document =
-        NimboCloudData::FromProgress(progress, ProgressModel::getInstallationId().value_or(std::string()));
     engine::Ref<CloudsaveView> self = this;
     // The player sees whether the copy reached the cloud; the reason of a failure goes to the log.
-    cloud->UploadToCloud(document, [self](bool success, const std::string& message) {
+    ProgressModel::Instance().saveToNimboCloud([self](bool success, const std::string& message) {
         if (!success)
             engine::Log::warning("OnFail : " + message);
         if (self)

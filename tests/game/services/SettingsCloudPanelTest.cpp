@@ -187,7 +187,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     ASSERT_TRUE(document->metaData);
     EXPECT_EQ(document->metaData->progress, progress.getSummaryString());
     const auto* classic =
-        document->GetProgressData("mode." + AppModel::ModeName(AppModel::Mode::ClassicChallenge));
+        document->GetProgressData(ProgressModel::KeyForMode(AppModel::Mode::ClassicChallenge));
     ASSERT_TRUE(classic);
     ProgressModel::ModeData back;
     back.id = AppModel::Mode::ClassicChallenge;
