@@ -235,4 +235,20 @@ void WebBackend::writeDocument(const std::string& userId, const std::string& val
          });
 }
 
+void WebBackend::readBackups(DocumentCompletion onComplete) {
+    send("GET", "/v1/backup", {}, true, [this, onComplete = std::move(onComplete)](const Reply& reply) {
+        DocumentResult result;
+        if (reply.status == 200) {
+            result.outcome = RequestOutcome::Completed;
+            result.hasValue = !reply.body.empty();
+            result.value = reply.body;
+        } else {
+            result.message = failureText(reply);
+            if (reply.status == 401)
+                sessionEnded();
+        }
+        onComplete(result);
+    });
+}
+
 } // namespace engine::backend
