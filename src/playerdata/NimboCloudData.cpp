@@ -292,3 +292,16 @@ NimboCloudMetaData& NimboCloudData::GetMetadata(const std::string& saveId) {
     }
     return *metaData;
 }
+
+void NimboCloudData::Dumb() const {
+    engine::Log::info("csd version " + std::to_string(version));
+    engine::Log::info("chunks found:");
+    for (const auto& [key, record] : progressData) {
+        if (!key.starts_with("mode.Classic"))
+            continue;
+        ProgressModel::ModeData mode;
+        record.copyTo(mode);
+        engine::Log::info(" - " + key);
+        mode.dump();
+    }
+}

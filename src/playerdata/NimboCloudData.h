@@ -50,6 +50,9 @@ public:
     // None when the text is not a document of this layout (or breaks a limit); the reason in error.
     static std::optional<NimboCloudData> Load(const std::string& text, std::string* error = nullptr);
 
+    // Debug dump: the version and the records of the classic modes.
+    void Dumb() const;
+
     void AddProgressData(const std::string& key, const Tavora::ProgressSaveData& record);
     // Null, with a warning, when there is none.
     const Tavora::ProgressSaveData* GetProgressData(const std::string& key) const;
