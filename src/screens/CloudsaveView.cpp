@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
+#include "framework/AppModel.h"
 #include "framework/BackgroundTask.h"
 #include "framework/GameplayEvents.h"
 #include "playerdata/ProgressModel.h"
@@ -19,6 +20,7 @@ ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnRegisterButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLogoutButtonClick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnUploadBtnClick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDownloadButtonClick);
+ENGINE_REGISTER_UI_ACTION(CloudsaveView, DebugRestore);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDeleteButtonClick);
 
 namespace {
@@ -150,6 +152,7 @@ void CloudsaveView::CheckLoginState() {
     setActive(_loginView, false);
     setActive(_logoutView, false);
     setActive(_manualCloud, false);
+    setActive(_restoreView, false);
     const auto* auth = AuthenticationController::instance.get();
     if (!auth || !auth->authenticated) {
         setActive(_loginView, true);
@@ -157,6 +160,7 @@ void CloudsaveView::CheckLoginState() {
     }
     setActive(_logoutView, true);
     setActive(_manualCloud, true);
+    setActive(_restoreView, AppModel::isSandbox());
     if (_userNametxt)
         _userNametxt->setText(auth->displayName.empty() ? auth->emailAddress : auth->displayName);
 }
@@ -241,18 +245,9 @@ void CloudsaveView::confirm(const std::string& cloudSummary, std::function<void(
         return;
     if (_cloudMetadataText)
         _cloudMetadataText->setText(cloudSummary);
-    mOnConfirm = std::move(onOk);
-    engine::Ref<CloudsaveView> self = this;
     _confirmView->gameObject()->setActive(true);
-    // Only OK acts: a cancel, the back key or a tap beside the view leave both copies alone.
-    _confirmView->show(true, [self] {
-        if (!self || !self->_confirmView)
-            return;
-        auto act = std::move(self->mOnConfirm);
-        self->mOnConfirm = nullptr;
-        if (act && self->_confirmView->exitResult == AlertDialog::AlertDialogResult::OK)
-            act();
-    });
+    // Only OK acts: closing the view any other way leaves both copies as they are.
+    _confirmView->showForOk(std::move(onOk));
 }
 
 void CloudsaveView::OnUploadBtnClick() {
@@ -362,6 +357,12 @@ void CloudsaveView::onDownloaded(const NimboSnapshot& snapshot) {
         if (self)
             self->ShowPopup("", "Progress loaded from the cloud");
     });
+}
+
+void CloudsaveView::DebugRestore() {
+    MasterAudioModel::playButtonTap();
+    if (const auto* auth = AuthenticationController::instance.get())
+        GameplayEvents::OnUserRestoreAccount.raise(auth->userID);
 }
 
 void CloudsaveView::OnDeleteButtonClick() {

@@ -16,6 +16,8 @@
 class CloudsaveView : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> _loginView, _logoutView, _manualCloud, _throbberView;
+    // The developer's restore control: shown only to a signed-in player of a sandbox build.
+    engine::Ref<engine::GameObject> _restoreView;
     engine::Ref<engine::InputField> _emailInput, _passwordInput;
     engine::Ref<engine::Text> _userNametxt;
     // Where the account controller's messages and the upload's outcome are shown.
@@ -31,6 +33,7 @@ public:
         f("_loginView", &CloudsaveView::_loginView);
         f("_logoutView", &CloudsaveView::_logoutView);
         f("_manualCloud", &CloudsaveView::_manualCloud);
+        f("_restoreView", &CloudsaveView::_restoreView);
         f("_throbberView", &CloudsaveView::_throbberView);
         f("_emailInput", &CloudsaveView::_emailInput);
         f("_passwordInput", &CloudsaveView::_passwordInput);
@@ -60,6 +63,8 @@ public:
     void OnLogoutButtonClick();
     void OnUploadBtnClick();
     void OnDownloadButtonClick();
+    // Asks for the account's deletion backup; the outcome goes to the log.
+    void DebugRestore();
     void OnDeleteButtonClick();
 
     // A cloud fetch or upload that failed: the detail goes to the log, the player reads "Failed".
@@ -77,7 +82,4 @@ private:
     void upload();
     void onUploadFetched(const NimboSnapshot& snapshot);
     void onDownloaded(const NimboSnapshot& snapshot);
-
-    // What OK of the confirmation shown now does; replaced at every showing.
-    std::function<void()> mOnConfirm;
 };

@@ -82,18 +82,9 @@ void DebugProgress::confirm(const std::string& cloudSummary, std::function<void(
         return;
     setText(_cloudMetadataText, cloudSummary);
     setText(_localMetadataText, ProgressModel::Instance().getSummaryString());
-    mOnConfirm = std::move(onOk);
-    engine::Ref<DebugProgress> self = this;
     _confirmView->gameObject()->setActive(true);
     // Only OK acts: closing the view any other way leaves both copies as they are.
-    _confirmView->show(true, [self] {
-        if (!self || !self->_confirmView)
-            return;
-        auto act = std::move(self->mOnConfirm);
-        self->mOnConfirm = nullptr;
-        if (act && self->_confirmView->exitResult == AlertDialog::AlertDialogResult::OK)
-            act();
-    });
+    _confirmView->showForOk(std::move(onOk));
 }
 
 void DebugProgress::OnPullBtnClick() {

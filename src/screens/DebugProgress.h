@@ -58,5 +58,4 @@ private:
     NimboCloudSaveController::FailCallback failPopup();
 
     std::string _userID;
-    std::function<void()> mOnConfirm;
 };

@@ -177,6 +177,8 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     EXPECT_FALSE(view->_loginView->activeSelf());
     EXPECT_TRUE(view->_logoutView->activeSelf());
     EXPECT_EQ(view->_userNametxt->text, "ada@example.org") << "no display name: the e-mail is shown";
+    EXPECT_TRUE(view->_manualCloud->activeSelf());
+    EXPECT_FALSE(view->_restoreView->activeSelf()) << "the developer's restore is for sandbox builds";
 
     press("Sign Out");
     frames(1);
@@ -203,11 +205,11 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     ProgressModel& progress = ProgressModel::Instance();
     Inventory& inventory = Inventory::Instance();
     progress.setLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0);
+    shot("account-signed-in");
     press("Download");
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(view->_messageText->text, "Failed");
     EXPECT_TRUE(progress.getLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0));
-    shot("account-signed-in");
 
     // The upload shows both summaries first; only OK writes the document.
     AlertDialog* confirmView = view->_confirmView.get();
