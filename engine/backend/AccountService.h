@@ -63,6 +63,9 @@ public:
     virtual void readDocument(const std::string& userId, DocumentCompletion onComplete) = 0;
     virtual void writeDocument(const std::string& userId, const std::string& value,
                                DocumentCompletion onComplete) = 0;
+    // The accounts' deletion backups, for a developer's restore: the backend serves them to no
+    // client, so this ends in its refusal.
+    virtual void readBackups(DocumentCompletion onComplete) = 0;
 };
 
 } // namespace engine::backend

@@ -239,4 +239,18 @@ void WebBackend::writeDocument(const std::string& userId, const std::string& val
                });
 }
 
+void WebBackend::readBackups(DocumentCompletion onComplete) {
+    sendSigned("GET", "/v1/backup", {}, [onComplete = std::move(onComplete)](const Reply& reply) {
+        DocumentResult result;
+        if (reply.status == 200) {
+            result.outcome = RequestOutcome::Completed;
+            result.hasValue = !reply.body.empty();
+            result.value = reply.body;
+        } else {
+            result.message = failureText(reply);
+        }
+        onComplete(result);
+    });
+}
+
 } // namespace engine::backend

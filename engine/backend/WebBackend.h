@@ -35,6 +35,7 @@ public:
     void deleteUser(AccountCompletion onComplete) override;
 
     void readDocument(const std::string& userId, DocumentCompletion onComplete) override;
+    void readBackups(DocumentCompletion onComplete) override;
     void writeDocument(const std::string& userId, const std::string& value,
                        DocumentCompletion onComplete) override;
 

@@ -41,6 +41,13 @@ void AlertDialog::show(bool animated) {
     show(animated, nullptr);
 }
 
+void AlertDialog::showForOk(Action onOk) {
+    show(true, [this, onOk = std::move(onOk)] {
+        if (onOk && exitResult == AlertDialogResult::OK)
+            onOk();
+    });
+}
+
 void AlertDialog::show(bool animated, Action closeAction) {
     exitResult = AlertDialogResult::Cancel;
     canEscape = true;

@@ -60,6 +60,9 @@ public:
 
     virtual void show(bool animated);
     virtual void show(bool animated, Action closeAction);
+    // Shows animated; onOk runs only when the dialog closes with OK, never on a cancel, the back key
+    // or a tap beside it.
+    void showForOk(Action onOk);
     virtual void SetOnCloseEvent(Action closeEvent);
     virtual void hide(bool animated);
     virtual void exitOK(bool animated);

@@ -13,6 +13,7 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/NimboCloudData.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/QuenbySaveData.h"
 #include "playerdata/SettingsModel.h"
@@ -321,7 +322,7 @@ void AchieveStats::applyMergeStrategy(std::map<std::string, float>& localData, c
 }
 
 void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
-                                      const std::map<std::string, bool>* flags) {
+                                      const std::map<std::string, bool>* flags, bool addCounters) {
     DebugConsoleView::writeLine(" merging cloud save data to local achievement stats ");
     if (raw)
         for (const auto& [key, value] : *raw) {
@@ -330,6 +331,9 @@ void AchieveStats::mergeFromCloudSave(const std::map<std::string, float>* raw,
                 rawData.emplace(key, value);
                 continue;
             }
+            const auto rule = mergeTable.find(key);
+            if (!addCounters && rule != mergeTable.end() && rule->second == MergeStrategy::Add)
+                continue;
             const float before = it->second;
             applyMergeStrategy(rawData, key, value);
             DebugConsoleView::writeLine("Achieve " + key + ": " + text(before) + " => " + text(rawData[key]));
@@ -351,4 +355,26 @@ void AchieveStats::copyFromCloudSave(const std::map<std::string, float>* raw,
         rawData = *raw;
     if (flags)
         boolData = *flags;
+}
+
+// The account document's statistics.
+
+void AchieveStats::saveToCloud(NimboCloudData& document) const {
+    document.achieveRaw.emplace();
+    document.achieveRaw->copyFrom(rawData);
+    document.achieveBool.emplace();
+    document.achieveBool->copyFrom(boolData);
+}
+
+void AchieveStats::mergeFromCloudSave(const NimboCloudData& document, bool addCounters) {
+    mergeFromCloudSave(
+        document.achieveRaw && document.achieveRaw->dataDic ? &*document.achieveRaw->dataDic : nullptr,
+        document.achieveBool && document.achieveBool->dataDic ? &*document.achieveBool->dataDic : nullptr,
+        addCounters);
+}
+
+void AchieveStats::copyFromCloudSave(const NimboCloudData& document) {
+    copyFromCloudSave(
+        document.achieveRaw && document.achieveRaw->dataDic ? &*document.achieveRaw->dataDic : nullptr,
+        document.achieveBool && document.achieveBool->dataDic ? &*document.achieveBool->dataDic : nullptr);
 }

@@ -6,6 +6,8 @@
 
 #include "framework/AppModel.h"
 
+class NimboCloudData;
+
 // The lifetime statistics, saved under these names.
 enum class AchieveStatsKey : int32_t {
     GamePlayed = 0,
@@ -152,8 +154,10 @@ public:
     void applyMergeStrategy(std::map<std::string, float>& localData, const std::string& key,
                             float value) const;
     // Merges a cloud copy of the counters and of the flags (either may be absent).
-    void mergeFromCloudSave(const std::map<std::string, float>* raw,
-                            const std::map<std::string, bool>* flags);
+    // Without addCounters the counters that add up keep their local value (the copy already
+    // holds this device's own counts).
+    void mergeFromCloudSave(const std::map<std::string, float>* raw, const std::map<std::string, bool>* flags,
+                            bool addCounters = true);
     // Replaces the counters and the flags by those of a cloud copy (either may be absent).
     void copyFromCloudSave(const std::map<std::string, float>* raw, const std::map<std::string, bool>* flags);
 
@@ -167,4 +171,9 @@ public:
     std::map<std::string, MergeStrategy> mergeTable;
 
     AchieveStats();
+
+    // The account document's "achieveRaw" and "achieveBool".
+    void saveToCloud(NimboCloudData& document) const;
+    void mergeFromCloudSave(const NimboCloudData& document, bool addCounters);
+    void copyFromCloudSave(const NimboCloudData& document);
 };

@@ -7,8 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "framework/GameplayEvents.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/InventorySaveData.h"
+#include "playerdata/NimboCloudData.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
@@ -219,4 +221,28 @@ bool Inventory::Save(bool forced) {
         return false;
     localSaveNeeded = false;
     return true;
+}
+
+// The account document's inventory.
+
+void Inventory::saveToCloud(NimboCloudData& document) {
+    cloudSaveNeeded = false;
+    document.inventoryData.emplace();
+    document.inventoryData->copyFrom(currencyData, purchasedItems);
+    DebugConsoleView::writeLine("Inventory.saveToCloud - completed saving inventory");
+}
+
+void Inventory::mergeFromCloudSave(const NimboCloudData& document, bool maxStarMerge) {
+    DebugConsoleView::writeLine(" merging cloud save data to local inventory");
+    if (document.inventoryData)
+        document.inventoryData->mergeTo(currencyData, purchasedItems, maxStarMerge);
+}
+
+void Inventory::copyFromCloudSave(const NimboCloudData& document) {
+    DebugConsoleView::writeLine(" copying cloud save data to local inventory");
+    if (!document.inventoryData)
+        return;
+    currencyData = CurrencyData{};
+    purchasedItems.clear();
+    document.inventoryData->copyTo(currencyData, purchasedItems);
 }

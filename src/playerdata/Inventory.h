@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class NimboCloudData;
+
 // The single store of what the player owns: the three currency balances and the owned item ids,
 // loaded from the data folder on first use and written when the game saves.
 class Inventory {
@@ -81,6 +83,14 @@ public:
     void Load();
 
     Inventory() { Load(); }
+
+    // The account document's inventory. None of these marks the inventory for saving: the callers
+    // save.
+    void saveToCloud(NimboCloudData& document);
+    // Stars by maximum with maxStarMerge, else summed; coins and gems summed; new ids appended.
+    void mergeFromCloudSave(const NimboCloudData& document, bool maxStarMerge);
+    // The document's balances and items replace the local ones; nothing when it has no inventory.
+    void copyFromCloudSave(const NimboCloudData& document);
 
 private:
     int32_t* balance(Currency currency);

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "framework/AppModel.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -294,21 +293,15 @@ NimboCloudMetaData& NimboCloudData::GetMetadata(const std::string& saveId) {
     return *metaData;
 }
 
-NimboCloudData NimboCloudData::FromProgress(const ProgressModel& progress, const std::string& saveId) {
-    NimboCloudData document;
-    for (const ProgressModel::ModeData& record : progress.modeData) {
-        if (record.id == AppModel::Mode::None)
+void NimboCloudData::Dumb() const {
+    engine::Log::info("csd version " + std::to_string(version));
+    engine::Log::info("chunks found:");
+    for (const auto& [key, record] : progressData) {
+        if (!key.starts_with("mode.Classic"))
             continue;
-        Tavora::ProgressSaveData saved;
-        saved.copyFrom(record);
-        document.AddProgressData("mode." + AppModel::ModeName(record.id), saved);
+        ProgressModel::ModeData mode;
+        record.copyTo(mode);
+        engine::Log::info(" - " + key);
+        mode.dump();
     }
-    Tavora::ProgressSaveCommonData common;
-    common.CopyFrom(progress.commonData);
-    document.progressCommonData = common;
-    document.summaryString = progress.getSummaryString();
-    NimboCloudMetaData& meta = document.GetMetadata(saveId);
-    meta.timeStamp = ProgressModel::formatTimestamp(progress.getProgressTimestamp());
-    meta.progress = document.summaryString;
-    return document;
 }

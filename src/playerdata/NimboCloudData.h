@@ -8,22 +8,8 @@
 
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/NimboCloudMetaData.h"
 #include "playerdata/ProgressSaveData.h"
-
-// When the account's cloud copy was saved, and what it holds.
-class NimboCloudMetaData {
-public:
-    enum class Status { Unknown = 0, Offline = 1, Disabled = 2, NoData = 3, InvalidData = 4, ValidData = 5 };
-
-    Status status = Status::Unknown;
-    std::string saveId;
-    // UTC in RFC 1123 form, "Tue, 01 Jan 2019 00:00:00 GMT".
-    std::string timeStamp;
-    std::string progress;
-
-    NimboCloudMetaData() = default;
-    explicit NimboCloudMetaData(Status s) : status(s) {}
-};
 
 // The balances and owned items of the account's cloud copy.
 class InventoryNimboSaveData {
@@ -64,9 +50,8 @@ public:
     // None when the text is not a document of this layout (or breaks a limit); the reason in error.
     static std::optional<NimboCloudData> Load(const std::string& text, std::string* error = nullptr);
 
-    // The local progress as a document: every mode's record, the common data, and the metadata and
-    // summary the confirmation and the other devices read.
-    static NimboCloudData FromProgress(const ProgressModel& progress, const std::string& saveId);
+    // Debug dump: the version and the records of the classic modes.
+    void Dumb() const;
 
     void AddProgressData(const std::string& key, const Tavora::ProgressSaveData& record);
     // Null, with a warning, when there is none.

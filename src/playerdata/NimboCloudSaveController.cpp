@@ -29,6 +29,16 @@ void NimboCloudSaveController::awake() {
     engine::dontDestroyOnLoad(gameObject());
 }
 
+void NimboCloudSaveController::onEnable() {
+    GameplayEvents::OnUserAccountDelete.add<&NimboCloudSaveController::DeleteAccount>(this);
+    GameplayEvents::OnUserRestoreAccount.add<&NimboCloudSaveController::FetchBackupData>(this);
+}
+
+void NimboCloudSaveController::onDisable() {
+    GameplayEvents::OnUserAccountDelete.remove<&NimboCloudSaveController::DeleteAccount>(this);
+    GameplayEvents::OnUserRestoreAccount.remove<&NimboCloudSaveController::FetchBackupData>(this);
+}
+
 void NimboCloudSaveController::onDestroy() {
     if (Instance.get() == this)
         Instance = nullptr;
@@ -101,4 +111,33 @@ void NimboCloudSaveController::UploadToCloud(const NimboCloudData& document, Upl
             if (callback)
                 callback(ok, result.message);
         });
+}
+
+void NimboCloudSaveController::DeleteAccount(const std::string&, const std::string& userId,
+                                             const GameplayEvents::AccountDeleteCompletion&) {
+    engine::Log::info("User delete account");
+    if (mHasSnapshot && mLastSnapshot.key == userId) {
+        mLastSnapshot = NimboSnapshot{};
+        mHasSnapshot = false;
+    }
+    if (userId == signedInId())
+        mProgressString.clear();
+}
+
+void NimboCloudSaveController::FetchBackupData(const std::string&) {
+    engine::backend::Services::cloudDocuments().readBackups([](const DocumentResult& result) {
+        engine::Log::info("OnFetchBackupComplete");
+        if (result.outcome == RequestOutcome::Cancelled) {
+            engine::Log::info("Fetch Canceled ");
+            return;
+        }
+        if (result.outcome == RequestOutcome::Failed) {
+            engine::Log::warning(
+                "Failed to fetch backup data:: IsFaulted :: " +
+                (result.message.empty() ? std::string("Exception is null") : result.message));
+            return;
+        }
+        // Addresses are never written to the log, whatever a backend might send.
+        engine::Log::info(result.hasValue ? "Fetch Backup completed" : "snapshot value == null");
+    });
 }

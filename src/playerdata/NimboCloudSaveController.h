@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "framework/GameplayEvents.h"
 #include "playerdata/NimboCloudData.h"
 
 // What a fetch of an account's cloud document found: no value when the account has none yet.
@@ -25,6 +26,7 @@ public:
 
     static inline engine::Ref<NimboCloudSaveController> Instance;
     static constexpr const char* ROOT_CHILD = "cloudsave";
+    static constexpr const char* BACKUP_CHILD = "backup";
 
     // "None" at first, then "Is Completed", "IsFaulted :: " + reason, or "Is Cancelled".
     const std::string& fetchStatus() const { return mFetchStatus; }
@@ -39,7 +41,19 @@ public:
     // Writes the document for the signed-in account, whatever id the last fetch read.
     void UploadToCloud(const NimboCloudData& document, UploadCallback callback);
 
+    // Reached through OnUserAccountDelete. The backend keeps the backup record as part of the
+    // account's deletion (the id and a digest of the address, never the address), and removes the
+    // account's document with it; here the copies of that document held in memory are dropped.
+    // The completion is the account controller's to call.
+    void DeleteAccount(const std::string& email, const std::string& userId,
+                       const GameplayEvents::AccountDeleteCompletion& callback);
+    // Reached through OnUserRestoreAccount: asks for the deletion backups and lists them in the
+    // log; the backend serves them to no client, so what is logged is its refusal.
+    void FetchBackupData(const std::string& userId);
+
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:

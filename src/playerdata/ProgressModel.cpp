@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,8 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/NimboCloudData.h"
+#include "playerdata/NimboCloudSaveController.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
@@ -763,4 +766,152 @@ void ProgressModel::testSaveLoadCycle(int iterations) {
         save(true);
         Load();
     }
+}
+
+// The account's cloud copy.
+
+std::string ProgressModel::KeyForMode(Mode mode) {
+    return "mode." + AppModel::ModeEnumName(mode);
+}
+
+std::string ProgressModel::nimboSaveId() {
+    if (auto id = getInstallationId())
+        return *id;
+    return createInstallationId();
+}
+
+namespace {
+
+// The devices whose currency and counters a merged-ids text names; empty pieces name nobody.
+std::set<std::string> idsOf(const std::string& joined) {
+    std::set<std::string> ids;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find(' ', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        if (end > start)
+            ids.insert(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
+// Who wrote the document, and whose copies it had merged before.
+std::set<std::string> contributorsOf(const NimboCloudData& document) {
+    std::set<std::string> ids;
+    if (document.progressCommonData) {
+        const auto it = document.progressCommonData->data.find("MergedIds");
+        if (it != document.progressCommonData->data.end())
+            ids = idsOf(it->second);
+    }
+    if (document.metaData && !document.metaData->saveId.empty())
+        ids.insert(document.metaData->saveId);
+    return ids;
+}
+
+} // namespace
+
+NimboCloudData ProgressModel::buildNimboDocument() {
+    cloudSaveNeeded = false;
+    DebugConsoleView::writeLine("ProgressModel.saveToCloud - saving");
+    NimboCloudData document;
+    const std::string saveId = nimboSaveId();
+    document.metaData = currentNimboMetadata ? *currentNimboMetadata : NimboCloudMetaData{};
+    NimboCloudMetaData& meta = document.GetMetadata(saveId);
+    engine::Log::warning("Progres Model::: Marking cloud save data as merged with this device");
+    // The writer is named, so that a device reading the copy back knows its own currency and
+    // counters are in it.
+    if (meta.status == NimboCloudMetaData::Status::Unknown)
+        meta.status = NimboCloudMetaData::Status::ValidData;
+    meta.saveId = saveId;
+    meta.timeStamp = formatTimestamp(engine::Clock::utcNow());
+    document.summaryString = getSummaryString();
+    meta.progress = document.summaryString;
+    for (const ModeData& record : modeData) {
+        if (record.id == Mode::None)
+            continue;
+        Tavora::ProgressSaveData saved;
+        saved.copyFrom(record);
+        document.AddProgressData(KeyForMode(record.id), saved);
+    }
+    engine::Log::warning("ProgressModel.saveToCloud - completed saving mode progress");
+    Tavora::ProgressSaveCommonData common;
+    std::vector<std::string> merged;
+    for (const std::string& id : idsOf(getCommonProgress(CommonDataKeys::MergedIds)))
+        if (id != saveId)
+            merged.push_back(id);
+    common.CopyFrom(commonData);
+    std::string joined;
+    for (const std::string& id : merged)
+        joined += (joined.empty() ? "" : " ") + id;
+    common.data["MergedIds"] = joined;
+    document.progressCommonData = std::move(common);
+    engine::Log::warning("ProgressModel.saveToCloud - completed saving common progress");
+    AchieveStats::Instance().saveToCloud(document);
+    Inventory::Instance().saveToCloud(document);
+    engine::Log::warning("Instance save data");
+    return document;
+}
+
+void ProgressModel::saveToNimboCloud(NimboUploadCallback errorCallback) {
+    const NimboCloudData document = buildNimboDocument();
+    auto* cloud = NimboCloudSaveController::Instance.get();
+    if (!cloud) {
+        if (errorCallback)
+            errorCallback(false, "the cloud save is not running");
+        return;
+    }
+    cloud->UploadToCloud(document, std::move(errorCallback));
+}
+
+void ProgressModel::MergeFromNimboSave(const NimboCloudData& document, bool shouldOverwrite) {
+    DebugConsoleView::writeLine("ProgressModel.MergeFromNimboSave");
+    for (Mode mode : AppModel::allModes()) {
+        ModeData* local = findMode(mode);
+        if (!local)
+            continue;
+        if (const Tavora::ProgressSaveData* saved = document.GetProgressData(KeyForMode(mode)))
+            saved->mergeTo(*local);
+    }
+    const std::string saveId = nimboSaveId();
+    const std::set<std::string> contributors = contributorsOf(document);
+    std::set<std::string> held = idsOf(getCommonProgress(CommonDataKeys::MergedIds));
+    // A copy written here, or one that had merged a copy this device already holds, carries this
+    // device's currency and counters: adding them would count them twice.
+    bool alreadyHeld = contributors.count(saveId) > 0;
+    for (const std::string& id : contributors)
+        alreadyHeld = alreadyHeld || held.count(id) > 0;
+
+    AchieveStats& stats = AchieveStats::Instance();
+    Inventory& inventory = Inventory::Instance();
+    if (shouldOverwrite) {
+        if (document.progressCommonData)
+            for (const auto& [key, value] : document.progressCommonData->data)
+                commonData[key] = value;
+        // The local copy is now the document's: it holds what the document's writers held.
+        held = contributors;
+        stats.copyFromCloudSave(document);
+        inventory.copyFromCloudSave(document);
+    } else {
+        stats.mergeFromCloudSave(document, !alreadyHeld);
+        if (!alreadyHeld) {
+            inventory.mergeFromCloudSave(document, true);
+        } else if (document.inventoryData) {
+            // Items join as a set; the balances stay this device's own.
+            NimboCloudData itemsOnly;
+            itemsOnly.inventoryData.emplace();
+            itemsOnly.inventoryData->items = document.inventoryData->items;
+            inventory.mergeFromCloudSave(itemsOnly, true);
+        }
+        held.insert(contributors.begin(), contributors.end());
+    }
+    held.erase(saveId);
+    MarkMergedLocal(std::vector<std::string>(held.begin(), held.end()));
+    NimboCloudData kept = document;
+    currentNimboMetadata = kept.GetMetadata(saveId);
+    save(true);
+    stats.save(true);
+    inventory.Save(true);
+    cloudSynced = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 
 #include "framework/AppModel.h"
 #include "framework/LevelDifficulty.h"
+#include "playerdata/NimboCloudMetaData.h"
+
+class NimboCloudData;
 
 // The single record of the player's progress: for every mode its best score, collect counter, the
 // state of each level of the five tiers and its markers, plus the common key/value texts that other
@@ -190,6 +194,26 @@ public:
     bool cloudSaveNeeded = false;
     std::vector<ModeData> modeData;
     std::map<std::string, std::string> commonData;
+
+    // The account's cloud copy.
+    // Told once whether an upload reached the backend, with the reason when not.
+    using NimboUploadCallback = std::function<void(bool success, const std::string& message)>;
+    // The metadata of the last merged account document; later uploads carry it on.
+    std::optional<NimboCloudMetaData> currentNimboMetadata;
+    // "mode." followed by the mode's enumerator name: the key of its record in a cloud copy.
+    static std::string KeyForMode(Mode mode);
+    // This device's id in the cloud copies' bookkeeping: the installation id, made when missing.
+    static std::string nimboSaveId();
+    // The local progress, statistics and inventory as an account document, stamped as written by
+    // this device and listing every other device whose currency and counters it already holds.
+    NimboCloudData buildNimboDocument();
+    // Builds the document and hands it to the account cloud-save controller.
+    void saveToNimboCloud(NimboUploadCallback errorCallback);
+    // Mode progress is always merged (never lowered). With shouldOverwrite the common data,
+    // statistics and inventory are taken from the document; otherwise they are merged, but a
+    // document holding this device's own currency and counters (written here, or carrying a copy
+    // already merged here) adds none of them again. Saves everything at once.
+    void MergeFromNimboSave(const NimboCloudData& document, bool shouldOverwrite);
 
     // The model lives in Instance(); the load runs there, once the instance can be reached.
     ProgressModel() = default;

@@ -8,10 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
+#include "framework/AppModel.h"
 #include "framework/BackgroundTask.h"
 #include "framework/GameplayEvents.h"
-#include "playerdata/NimboCloudData.h"
-#include "playerdata/NimboCloudSaveController.h"
 #include "playerdata/ProgressModel.h"
 #include "services/AuthenticationController.h"
 
@@ -20,6 +19,8 @@ ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLoginButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnRegisterButtonCLick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnLogoutButtonClick);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnUploadBtnClick);
+ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDownloadButtonClick);
+ENGINE_REGISTER_UI_ACTION(CloudsaveView, DebugRestore);
 ENGINE_REGISTER_UI_ACTION(CloudsaveView, OnDeleteButtonClick);
 
 namespace {
@@ -106,6 +107,9 @@ bool validDomain(std::string_view domain) {
 
 const char* const kBadEmail = "Incorrect email format, please fix any errors and try again.";
 const char* const kEmptyPassword = "Password can't be empty, please fix and try again.";
+const char* const kNoCloudData =
+    "No cloud data found.\n Would you like to upload your progress to the cloud?";
+const char* const kUnreadable = "Error occurred while downloading cloud data.\n Please try again later";
 
 void setActive(const engine::Ref<engine::GameObject>& object, bool on) {
     if (object)
@@ -147,12 +151,16 @@ void CloudsaveView::onDisable() {
 void CloudsaveView::CheckLoginState() {
     setActive(_loginView, false);
     setActive(_logoutView, false);
+    setActive(_manualCloud, false);
+    setActive(_restoreView, false);
     const auto* auth = AuthenticationController::instance.get();
     if (!auth || !auth->authenticated) {
         setActive(_loginView, true);
         return;
     }
     setActive(_logoutView, true);
+    setActive(_manualCloud, true);
+    setActive(_restoreView, AppModel::isSandbox());
     if (_userNametxt)
         _userNametxt->setText(auth->displayName.empty() ? auth->emailAddress : auth->displayName);
 }
@@ -226,6 +234,22 @@ void CloudsaveView::OnLogoutButtonClick() {
         _passwordInput->setText("");
 }
 
+void CloudsaveView::OnFail(const std::string& message) {
+    engine::Log::warning("OnFail : " + message);
+    ShowPopup("", "Failed");
+}
+
+void CloudsaveView::confirm(const std::string& cloudSummary, std::function<void()> onOk) {
+    setThrobber(false);
+    if (!_confirmView)
+        return;
+    if (_cloudMetadataText)
+        _cloudMetadataText->setText(cloudSummary);
+    _confirmView->gameObject()->setActive(true);
+    // Only OK acts: closing the view any other way leaves both copies as they are.
+    _confirmView->showForOk(std::move(onOk));
+}
+
 void CloudsaveView::OnUploadBtnClick() {
     engine::Log::info("OnUploadBtnClick");
     MasterAudioModel::playButtonTap();
@@ -233,19 +257,112 @@ void CloudsaveView::OnUploadBtnClick() {
     const auto* auth = AuthenticationController::instance.get();
     if (!cloud || !auth || !auth->authenticated)
         return;
+    if (_topHeaderText)
+        _topHeaderText->setText("CONFIRM UPLOAD");
+    if (_redlineText)
+        _redlineText->setText(
+            "Load this data to the cloud? Your current save data will overwrite your save on the cloud.");
     setThrobber(true);
-    const ProgressModel& progress = ProgressModel::Instance();
-    const NimboCloudData document =
-        NimboCloudData::FromProgress(progress, ProgressModel::getInstallationId().value_or(std::string()));
+    engine::Ref<CloudsaveView> self = this;
+    cloud->FetchForUpload(
+        [self](const NimboSnapshot& snapshot) {
+            if (self)
+                self->onUploadFetched(snapshot);
+        },
+        [self](const std::string& message) {
+            if (self)
+                self->OnFail(message);
+        });
+}
+
+void CloudsaveView::onUploadFetched(const NimboSnapshot& snapshot) {
+    engine::Log::info("On Upload Fetch Complete");
+    if (_localMetadataText)
+        _localMetadataText->setText(ProgressModel::Instance().getSummaryString());
+    std::string summary = kNoCloudData;
+    if (snapshot.hasValue) {
+        std::string why;
+        const auto document = NimboCloudData::Load(snapshot.value, &why);
+        if (!document) {
+            OnFail(std::string(kUnreadable) + " (" + why + ")");
+            return;
+        }
+        if (!document->summaryString.empty())
+            summary = document->summaryString;
+    }
+    engine::Ref<CloudsaveView> self = this;
+    confirm(summary, [self] {
+        if (self)
+            self->upload();
+    });
+}
+
+void CloudsaveView::upload() {
+    setThrobber(true);
     engine::Ref<CloudsaveView> self = this;
     // The player sees whether the copy reached the cloud; the reason of a failure goes to the log.
-    cloud->UploadToCloud(document, [self](bool success, const std::string& message) {
+    ProgressModel::Instance().saveToNimboCloud([self](bool success, const std::string& message) {
         if (!success)
             engine::Log::warning("OnFail : " + message);
         if (self)
             self->ShowPopup(success ? "" : "Failed",
                             success ? "Progress saved to the cloud" : "Upload failed");
     });
+}
+
+void CloudsaveView::OnDownloadButtonClick() {
+    MasterAudioModel::playButtonTap();
+    auto* cloud = NimboCloudSaveController::Instance.get();
+    const auto* auth = AuthenticationController::instance.get();
+    if (!cloud || !auth || !auth->authenticated)
+        return;
+    if (_topHeaderText)
+        _topHeaderText->setText("CONFIRM DOWNLOAD");
+    if (_redlineText)
+        _redlineText->setText("Load this data from cloud? Progress will overwrite your current save data.");
+    setThrobber(true);
+    engine::Ref<CloudsaveView> self = this;
+    cloud->DownloadFromCloud(
+        [self](const NimboSnapshot& snapshot) {
+            if (self)
+                self->onDownloaded(snapshot);
+        },
+        [self](const std::string& message) {
+            if (self)
+                self->OnFail(message);
+        });
+}
+
+void CloudsaveView::onDownloaded(const NimboSnapshot& snapshot) {
+    engine::Log::info("On Download Complete");
+    if (!snapshot.hasValue) {
+        OnFail("Cloud data not found.");
+        return;
+    }
+    std::string why;
+    auto document = NimboCloudData::Load(snapshot.value, &why);
+    if (!document) {
+        OnFail(std::string(kUnreadable) + " (" + why + ")");
+        return;
+    }
+    engine::Log::info("meta info text = " + document->summaryString);
+    if (_localMetadataText)
+        _localMetadataText->setText(ProgressModel::Instance().getSummaryString());
+    document->Dumb();
+    engine::Ref<CloudsaveView> self = this;
+    const std::string summary =
+        document->summaryString.empty() ? "No cloud data available" : document->summaryString;
+    confirm(summary, [self, doc = std::move(*document)] {
+        ProgressModel::Instance().MergeFromNimboSave(doc, true);
+        if (self)
+            self->ShowPopup("", "Progress loaded from the cloud");
+    });
+}
+
+void CloudsaveView::DebugRestore() {
+    MasterAudioModel::playButtonTap();
+    if (const auto* auth = AuthenticationController::instance.get())
+        GameplayEvents::OnUserRestoreAccount.raise(auth->userID);
 }
 
 void CloudsaveView::OnDeleteButtonClick() {

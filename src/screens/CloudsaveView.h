@@ -1,17 +1,23 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "framework/AlertDialog.h"
+#include "playerdata/NimboCloudSaveController.h"
 #include "screens/ConfirmDialog.h"
 
-// The account part of the settings panel: signs the player up, in and out of the backend account
-// Signed out it shows the e-mail and
-// password fields; signed in, the account's name, the upload, sign-out and delete buttons.
+// The account part of the settings panel: signs the player up, in and out of the backend account,
+// and moves the progress between this device and the account's cloud copy. Signed out it shows the
+// e-mail and password fields; signed in, the account's name and sign-out, and the upload, download
+// and delete buttons. Upload and download first show both summaries and act only on OK.
 class CloudsaveView : public engine::Behaviour {
 public:
-    engine::Ref<engine::GameObject> _loginView, _logoutView, _throbberView;
+    engine::Ref<engine::GameObject> _loginView, _logoutView, _manualCloud, _throbberView;
+    // The developer's restore control: shown only to a signed-in player of a sandbox build.
+    engine::Ref<engine::GameObject> _restoreView;
     engine::Ref<engine::InputField> _emailInput, _passwordInput;
     engine::Ref<engine::Text> _userNametxt;
     // Where the account controller's messages and the upload's outcome are shown.
@@ -19,10 +25,15 @@ public:
     // Asks twice before an account is deleted.
     engine::Ref<ConfirmDialog> _confirmDialog;
     float deleteConfirmDelay = 1.0f;
+    // The upload and download confirmation: both summaries, OK and Cancel.
+    engine::Ref<AlertDialog> _confirmView;
+    engine::Ref<engine::Text> _topHeaderText, _redlineText, _cloudMetadataText, _localMetadataText;
 
     template <class F> static void fields(F& f) {
         f("_loginView", &CloudsaveView::_loginView);
         f("_logoutView", &CloudsaveView::_logoutView);
+        f("_manualCloud", &CloudsaveView::_manualCloud);
+        f("_restoreView", &CloudsaveView::_restoreView);
         f("_throbberView", &CloudsaveView::_throbberView);
         f("_emailInput", &CloudsaveView::_emailInput);
         f("_passwordInput", &CloudsaveView::_passwordInput);
@@ -30,6 +41,11 @@ public:
         f("_messageText", &CloudsaveView::_messageText);
         f("_confirmDialog", &CloudsaveView::_confirmDialog);
         f("deleteConfirmDelay", &CloudsaveView::deleteConfirmDelay);
+        f("_confirmView", &CloudsaveView::_confirmView);
+        f("_topHeaderText", &CloudsaveView::_topHeaderText);
+        f("_redlineText", &CloudsaveView::_redlineText);
+        f("_cloudMetadataText", &CloudsaveView::_cloudMetadataText);
+        f("_localMetadataText", &CloudsaveView::_localMetadataText);
     }
 
     // Empty when the pair may be sent to the account service, else the message that says why not.
@@ -46,7 +62,13 @@ public:
     void OnRegisterButtonCLick();
     void OnLogoutButtonClick();
     void OnUploadBtnClick();
+    void OnDownloadButtonClick();
+    // Asks for the account's deletion backup; the outcome goes to the log.
+    void DebugRestore();
     void OnDeleteButtonClick();
+
+    // A cloud fetch or upload that failed: the detail goes to the log, the player reads "Failed".
+    void OnFail(const std::string& message);
 
 private:
     bool IsValidCredentials(const std::string& email, const std::string& password);
@@ -55,4 +77,9 @@ private:
     void submitCredentials(bool signUp);
     void askDeleteAgain();
     void deleteAccount();
+    // Shows the confirmation with both summaries; onOk runs only when it closes with OK.
+    void confirm(const std::string& cloudSummary, std::function<void()> onOk);
+    void upload();
+    void onUploadFetched(const NimboSnapshot& snapshot);
+    void onDownloaded(const NimboSnapshot& snapshot);
 };

@@ -5,6 +5,7 @@
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "framework/GameplayEvents.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
@@ -214,6 +215,14 @@ TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
     EXPECT_EQ(auth->userID, adaId);
     EXPECT_EQ(fetch(), kGolden);
 
+    // The deletion backups are served to no client: the developer's restore logs the refusal.
+    {
+        engine::LogCapture log;
+        GameplayEvents::OnUserRestoreAccount.raise(auth->userID);
+        until([&] { return log.countContaining("Failed to fetch backup data:: IsFaulted :: ") > 0; });
+        EXPECT_EQ(log.countContaining("ada@example.org"), 0);
+    }
+
     bool deleted = false;
     GameplayEvents::OnUserAccountDelete.raise(auth->emailAddress, auth->userID,
                                               [&](const BackgroundTask& task) {
@@ -222,6 +231,7 @@ TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
                                               });
     until([&] { return deleted; });
     EXPECT_FALSE(auth->authenticated) << "the service's sign-out follows the deletion";
+    EXPECT_EQ(cloud->lastSnapshot(), nullptr) << "the deleted account's document is not kept in memory";
     EXPECT_TRUE(auth->userID.empty());
     EXPECT_EQ(signIn("ada@example.org", "password1").first, "Failed");
     GameplayEvents::OnAuthStateChange.remove(handle);

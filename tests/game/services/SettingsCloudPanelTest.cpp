@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -7,9 +9,12 @@
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "framework/AppModel.h"
 #include "framework/GameplayEvents.h"
+#include "playerdata/Inventory.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
 #include "playerdata/ProgressModel.h"
@@ -91,13 +96,45 @@ protected:
         button->press();
     }
 
+    // With PRISMHOP_SHOTS set to a folder, the panel's states are kept there as pictures.
+    static void shot(const std::string& name) {
+        const char* folder = std::getenv("PRISMHOP_SHOTS");
+        if (!folder)
+            return;
+        engine::RenderSystem::drawFrame();
+        EXPECT_TRUE(engine::Graphics::saveScreenshot(std::string(folder) + "/" + name + ".png"));
+    }
+    // PRISMHOP_SHOT_SIZE ("1080x1920") chooses the screen for the pictures.
+    static bool openScreen() {
+        int width = 540, height = 960;
+        if (const char* size = std::getenv("PRISMHOP_SHOT_SIZE"))
+            std::sscanf(size, "%dx%d", &width, &height);
+        return testsupport::openPhoneScreen(width, height);
+    }
+    // The account's document as the server keeps it; "(no value)" when there is none.
+    static std::string stored(SettingsCloudPanelTest& test) {
+        std::string out;
+        bool fetched = false;
+        NimboCloudSaveController::Instance->DownloadFromCloud(
+            [&](const NimboSnapshot& s) {
+                out = s.hasValue ? s.value : "(no value)";
+                fetched = true;
+            },
+            [&](const std::string& error) {
+                ADD_FAILURE() << error;
+                fetched = true;
+            });
+        test.until([&] { return fetched; });
+        return out;
+    }
+
     testsupport::TempFolder mFolder;
     std::unique_ptr<testsupport::BackendServerProcess> mServer;
     AuthenticationController* auth = nullptr;
 };
 
 TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInAndOut) {
-    ASSERT_TRUE(testsupport::openPhoneScreen());
+    ASSERT_TRUE(openScreen());
     SettingsModel::markCheckpointVersion("Update Dialog-seen", 1 << 30);
     SettingsModel::Instance().setEnableCloud(false);
     engine::SceneManager::loadScene(AppModel::HomeScene());
@@ -140,6 +177,8 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     EXPECT_FALSE(view->_loginView->activeSelf());
     EXPECT_TRUE(view->_logoutView->activeSelf());
     EXPECT_EQ(view->_userNametxt->text, "ada@example.org") << "no display name: the e-mail is shown";
+    EXPECT_TRUE(view->_manualCloud->activeSelf());
+    EXPECT_FALSE(view->_restoreView->activeSelf()) << "the developer's restore is for sandbox builds";
 
     press("Sign Out");
     frames(1);
@@ -162,37 +201,75 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     EXPECT_TRUE(auth->authenticated);
     EXPECT_TRUE(view->_logoutView->activeSelf());
 
-    // The upload writes the local progress as the account's document and says so.
+    // Nothing to download yet: the player is told, and nothing changes.
     ProgressModel& progress = ProgressModel::Instance();
+    Inventory& inventory = Inventory::Instance();
     progress.setLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0);
+    shot("account-signed-in");
+    press("Download");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(view->_messageText->text, "Failed");
+    EXPECT_TRUE(progress.getLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0));
+
+    // The upload shows both summaries first; only OK writes the document.
+    AlertDialog* confirmView = view->_confirmView.get();
+    ASSERT_TRUE(confirmView);
     press("Upload");
     EXPECT_TRUE(view->_throbberView->activeSelf());
+    until([&] { return confirmView->isShown(); });
+    EXPECT_EQ(view->_topHeaderText->text, "CONFIRM UPLOAD");
+    EXPECT_EQ(view->_cloudMetadataText->text,
+              "No cloud data found.\n Would you like to upload your progress to the cloud?");
+    EXPECT_EQ(view->_localMetadataText->text, progress.getSummaryString());
+    frames(30);
+    shot("account-upload-confirm");
+    confirmView->exitCancel();
+    frames(16);
+    EXPECT_EQ(stored(*this), "(no value)") << "a cancelled upload writes nothing";
+
+    press("Upload");
+    until([&] { return confirmView->isShown(); });
+    frames(2);
+    confirmView->exitOK();
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(view->_messageText->text, "Progress saved to the cloud");
-    std::string stored;
-    bool fetched = false;
-    NimboCloudSaveController::Instance->DownloadFromCloud(
-        [&](const NimboSnapshot& s) {
-            stored = s.value;
-            fetched = true;
-        },
-        [&](const std::string& error) {
-            ADD_FAILURE() << error;
-            fetched = true;
-        });
-    until([&] { return fetched; });
-    const auto document = NimboCloudData::Load(stored);
-    ASSERT_TRUE(document) << stored.substr(0, 200);
+    const auto document = NimboCloudData::Load(stored(*this));
+    ASSERT_TRUE(document);
     EXPECT_EQ(document->summaryString, progress.getSummaryString());
     ASSERT_TRUE(document->metaData);
     EXPECT_EQ(document->metaData->progress, progress.getSummaryString());
     const auto* classic =
-        document->GetProgressData("mode." + AppModel::ModeName(AppModel::Mode::ClassicChallenge));
+        document->GetProgressData(ProgressModel::KeyForMode(AppModel::Mode::ClassicChallenge));
     ASSERT_TRUE(classic);
     ProgressModel::ModeData back;
     back.id = AppModel::Mode::ClassicChallenge;
     classic->copyTo(back);
     EXPECT_TRUE(ProgressModel::ModeData::GETStatusFlag(back.easy, 0, ProgressModel::Done));
+
+    // The download: a cancel keeps this device's coins, OK takes the cloud's balances and keeps
+    // the levels done on either side.
+    const int cloudCoins = inventory.getCurrency(Inventory::Currency::Coins);
+    inventory.earn(Inventory::Currency::Coins, 30);
+    progress.setLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 1);
+    press("Download");
+    until([&] { return confirmView->isShown(); });
+    EXPECT_EQ(view->_topHeaderText->text, "CONFIRM DOWNLOAD");
+    EXPECT_EQ(view->_cloudMetadataText->text, document->summaryString);
+    EXPECT_EQ(view->_localMetadataText->text, progress.getSummaryString());
+    frames(30);
+    shot("account-download-confirm");
+    confirmView->exitCancel();
+    frames(16);
+    EXPECT_EQ(inventory.getCurrency(Inventory::Currency::Coins), cloudCoins + 30);
+    press("Download");
+    until([&] { return confirmView->isShown(); });
+    frames(2);
+    confirmView->exitOK();
+    frames(2);
+    EXPECT_EQ(view->_messageText->text, "Progress loaded from the cloud");
+    EXPECT_EQ(inventory.getCurrency(Inventory::Currency::Coins), cloudCoins);
+    EXPECT_TRUE(progress.getLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 1));
+    EXPECT_TRUE(progress.cloudSynced);
 
     // Deleting asks twice; a cancel at either question keeps the account.
     ConfirmDialog* dialog = view->_confirmDialog.get();
@@ -220,7 +297,8 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     mServer.reset();
     press("Upload");
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Failed: Upload failed");
+    EXPECT_EQ(view->_messageText->text, "Failed");
+    EXPECT_FALSE(confirmView->isShown());
 
     // Back with the server on the same database, the account is deleted after both answers.
     mServer = std::make_unique<testsupport::BackendServerProcess>(
