@@ -6,6 +6,8 @@
 
 #include "framework/AppModel.h"
 
+class CloudSaveData;
+
 // The lifetime statistics, saved under these names.
 enum class AchieveStatsKey : int32_t {
     GamePlayed = 0,
@@ -167,4 +169,9 @@ public:
     std::map<std::string, MergeStrategy> mergeTable;
 
     AchieveStats();
+
+    // ---- the game-services cloud copy (the "achievestats-raw" and "achievestats-bool" chunks) ----
+    void saveToCloud(CloudSaveData& container);
+    void mergeFromCloudSave(const CloudSaveData& container);
+    void copyFromCloudSave(const CloudSaveData& container);
 };

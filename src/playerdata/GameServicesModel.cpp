@@ -8,8 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
+#include "framework/AppModel.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/LeaderboardModel.h"
+#include "playerdata/ProgressModel.h"
 
 namespace {
 
@@ -51,11 +53,16 @@ GameServicesModel& GameServicesModel::Instance() {
 }
 
 void GameServicesModel::init() {
+    services().setDebugLogging(AppModel::isSandbox());
     engine::Log::info("initing game services");
     autoSignIn();
 }
 
 GameServicesModel::GameServicesModel() {
+    if (auto installed = ProgressModel::getInstallationId())
+        saveId = *installed;
+    else
+        saveId = fakeDeviceId();
     auto text = engine::Assets::readText(kDataPath);
     if (!text) {
         engine::Log::error(std::string("GameServicesModel: ") + kDataPath +

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class CloudSaveData;
+
 // The single store of what the player owns: the three currency balances and the owned item ids,
 // loaded from the data folder on first use and written when the game saves.
 class Inventory {
@@ -81,6 +83,14 @@ public:
     void Load();
 
     Inventory() { Load(); }
+
+    // ---- the game-services cloud copy (the "inventory2" chunk) ----
+    void saveToCloud(CloudSaveData& container);
+    // Stars by the larger balance with maxStarMerge, else added; coins and gems added; new ids
+    // appended. Nothing without the chunk.
+    void mergeFromCloudSave(const CloudSaveData& container, bool maxStarMerge);
+    // The chunk's balances and items in place of the local ones; nothing without the chunk.
+    void copyFromCloudSave(const CloudSaveData& container);
 
 private:
     int32_t* balance(Currency currency);

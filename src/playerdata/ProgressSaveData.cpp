@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "framework/debug/DebugConsoleView.h"
 #include "playerdata/GameModeSettings.h"
 #include "playerdata/PlayerDataFile.h"
 
@@ -60,6 +61,43 @@ void ProgressSaveData::copyFrom(const ProgressModel::ModeData& record) {
 
 void ProgressSaveData::copyTo(ProgressModel::ModeData& record) const {
     fill(data, markers, record);
+}
+
+void ProgressSaveData::mergeTo(ProgressModel::ModeData& record) const {
+    static constexpr const char* kTierWords[] = {"easy", "medium", "hard", "secret", "bonus"};
+    const std::string modeName = AppModel::ModeEnumName(record.id);
+    record.topScore = std::max(record.topScore, static_cast<float>(valueOr(data, "top", 0)));
+    record.cookieCounter = std::max(record.cookieCounter, valueOr(data, "cookie", 0));
+    for (size_t t = 0; t < std::size(kTiers); ++t) {
+        const TierKeys& tier = kTiers[t];
+        const int32_t count = std::clamp(valueOr(data, tier.count, 0), 0, GameModeSettings::MaxLevelsInTier);
+        record.setAvailable(tier.tier, count);
+        auto& list = *record.list(tier.tier);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t value = valueOr(data, tier.letter + std::to_string(i), 0);
+            if (value == ProgressModel::Done)
+                value = ProgressModel::Open | ProgressModel::Done;
+            const int32_t before = list[static_cast<size_t>(i)];
+            const int32_t after = before | value;
+            if (after == before)
+                continue;
+            list[static_cast<size_t>(i)] = after;
+            DebugConsoleView::writeLine(modeName + " " + kTierWords[t] + " " + std::to_string(i) + ": " +
+                                        ProgressModel::ModeData::StatusToString(before) + " => " +
+                                        ProgressModel::ModeData::StatusToString(after));
+        }
+    }
+    for (const auto& [key, value] : markers) {
+        auto it = record.markers.find(key);
+        if (it == record.markers.end()) {
+            DebugConsoleView::writeLine(modeName + " marker " + key + ": none => " + std::to_string(value));
+            record.markers.emplace(key, value);
+        } else if (it->second < value) {
+            DebugConsoleView::writeLine(modeName + " marker " + key + ": " + std::to_string(it->second) +
+                                        " => " + std::to_string(value));
+            it->second = value;
+        }
+    }
 }
 
 void ProgressSaveData::fill(const std::map<std::string, int32_t>& data,

@@ -21,6 +21,9 @@ public:
 
     void copyFrom(const ProgressModel::ModeData& record);
     void copyTo(ProgressModel::ModeData& record) const;
+    // Joins a cloud copy into the live record without lowering anything: best score and counter by
+    // the larger, level bits combined, markers by the larger.
+    void mergeTo(ProgressModel::ModeData& record) const;
     // The steps of copyTo, shared with the record of the previous format.
     static void fill(const std::map<std::string, int32_t>& data,
                      const std::map<std::string, int32_t>& markers, ProgressModel::ModeData& record);
