@@ -14,6 +14,8 @@ ENGINE_REGISTER_UI_ACTION(CloudSettingsView, toggleEnableCloud);
 ENGINE_REGISTER_UI_ACTION(CloudSettingsView, doManualLoad);
 
 void CloudSettingsView::start() {
+    if (confirmLoadButtonImage)
+        mEnabledColor = confirmLoadButtonImage->color;
     hidePopups();
     updateFromModel();
 }
@@ -155,5 +157,5 @@ void CloudSettingsView::enableButtonWithImage(engine::Button* button, engine::Im
     if (button)
         button->setInteractable(on);
     if (image)
-        image->color = on ? engine::Color::white() : disableColor;
+        image->color = on ? mEnabledColor : disableColor;
 }

@@ -67,4 +67,6 @@ private:
     int mLoadRequest = 0;
     // The open confirmation's copy was answered valid for loading.
     bool mLoadValid = false;
+    // The confirm button's own colour, given back when it is enabled.
+    engine::Color mEnabledColor = engine::Color::white();
 };

@@ -96,7 +96,8 @@ TEST_F(CloudSettingsViewTest, AValidCopyIsShownThenLoadedOverTheLocalProgressOnC
         << "the copy's time, local";
     EXPECT_EQ(promptText(), "Load this data from cloud? Progress will overwrite your current saved data.");
     EXPECT_TRUE(confirmEnabled());
-    EXPECT_EQ(view->confirmLoadButtonImage->color, engine::Color::white());
+    EXPECT_NE(view->confirmLoadButtonImage->color, view->disableColor);
+    EXPECT_EQ(view->confirmLoadButtonImage->color.a, 1.0f);
     EXPECT_EQ(stars(), 40) << "asking what the copy holds loads nothing";
 
     screentaps::tap(view->confirmLoadButton->gameObject());
