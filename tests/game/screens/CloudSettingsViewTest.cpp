@@ -89,6 +89,10 @@ TEST_F(CloudSettingsViewTest, AValidCopyIsShownThenLoadedOverTheLocalProgressOnC
     openSettings();
     Inventory::Instance().currencyData.stars = 40;
     ASSERT_TRUE(view->manualModeParent->activeSelf()) << "the manual mode is what players see";
+    // The home screen gave the saved game its cover image.
+    const auto& cover = GameServicesModel::Instance().saveIconData;
+    ASSERT_TRUE(cover && cover->size() > 8);
+    EXPECT_EQ(std::string(cover->begin(), cover->begin() + 4), "\x89PNG");
     tapLoad();
     ASSERT_TRUE(view->confirmLoadPopup->isShown());
     frames(30);
