@@ -172,26 +172,27 @@ void LocalGameServices::setSavedGameBytes(const std::string& fileName, const std
 }
 
 void LocalGameServices::openSavedGame(const std::string& fileName, SavedGameOpened onOpened) {
-    handle({Request::OpenSavedGame, fileName, 0.0, Answer::Succeed}, [this, fileName, onOpened](bool success) {
-        SavedGameMetadata game;
-        const auto meta = savedGameFile(fileName, ".meta");
-        success = success && mAuthenticated && meta;
-        if (success) {
-            game.fileName = fileName;
-            game.isOpen = true;
-            if (const auto text = AtomicFile::readText(*meta, 64 * 1024)) {
-                const auto parsed = Json::parse(*text);
-                if (parsed && parsed->is_object()) {
-                    const nlohmann::json& j = *parsed;
-                    game.description = j.value("description", std::string());
-                    game.playedTimeMs = j.value("playedTimeMs", int64_t{0});
-                    game.lastModified = j.value("lastModified", int64_t{0});
-                }
-            }
-        }
-        if (onOpened)
-            onOpened(success ? SavedGameStatus::Success : failStatus, game);
-    });
+    handle({Request::OpenSavedGame, fileName, 0.0, Answer::Succeed},
+           [this, fileName, onOpened](bool success) {
+               SavedGameMetadata game;
+               const auto meta = savedGameFile(fileName, ".meta");
+               success = success && mAuthenticated && meta;
+               if (success) {
+                   game.fileName = fileName;
+                   game.isOpen = true;
+                   if (const auto text = AtomicFile::readText(*meta, 64 * 1024)) {
+                       const auto parsed = Json::parse(*text);
+                       if (parsed && parsed->is_object()) {
+                           const nlohmann::json& j = *parsed;
+                           game.description = j.value("description", std::string());
+                           game.playedTimeMs = j.value("playedTimeMs", int64_t{0});
+                           game.lastModified = j.value("lastModified", int64_t{0});
+                       }
+                   }
+               }
+               if (onOpened)
+                   onOpened(success ? SavedGameStatus::Success : failStatus, game);
+           });
 }
 
 void LocalGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) {
@@ -217,12 +218,12 @@ void LocalGameServices::commitSavedGame(const SavedGameMetadata& game, const Sav
                if (success) {
                    written.description = update.description;
                    written.playedTimeMs = update.playedTimeMs;
-                   written.lastModified = std::chrono::duration_cast<std::chrono::seconds>(
-                                              Clock::utcNow().time_since_epoch())
-                                              .count();
+                   written.lastModified =
+                       std::chrono::duration_cast<std::chrono::seconds>(Clock::utcNow().time_since_epoch())
+                           .count();
                    const nlohmann::json j{{"description", written.description},
-                                {"playedTimeMs", written.playedTimeMs},
-                                {"lastModified", written.lastModified}};
+                                          {"playedTimeMs", written.playedTimeMs},
+                                          {"lastModified", written.lastModified}};
                    // The bytes first: a copy with new bytes and old metadata still loads.
                    success = AtomicFile::write(*data, bytes) && AtomicFile::writeText(*meta, j.dump());
                }
@@ -232,18 +233,19 @@ void LocalGameServices::commitSavedGame(const SavedGameMetadata& game, const Sav
 }
 
 void LocalGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
-    handle({Request::DeleteSavedGame, game.fileName, 0.0, Answer::Succeed}, [this, game, onDeleted](bool success) {
-        const auto data = savedGameFile(game.fileName, ".sav");
-        const auto meta = savedGameFile(game.fileName, ".meta");
-        success = success && mAuthenticated && data && meta;
-        if (success) {
-            std::error_code ec;
-            std::filesystem::remove(*data, ec);
-            std::filesystem::remove(*meta, ec);
-        }
-        if (onDeleted)
-            onDeleted(success ? SavedGameStatus::Success : failStatus);
-    });
+    handle({Request::DeleteSavedGame, game.fileName, 0.0, Answer::Succeed},
+           [this, game, onDeleted](bool success) {
+               const auto data = savedGameFile(game.fileName, ".sav");
+               const auto meta = savedGameFile(game.fileName, ".meta");
+               success = success && mAuthenticated && data && meta;
+               if (success) {
+                   std::error_code ec;
+                   std::filesystem::remove(*data, ec);
+                   std::filesystem::remove(*meta, ec);
+               }
+               if (onDeleted)
+                   onDeleted(success ? SavedGameStatus::Success : failStatus);
+           });
 }
 
 bool LocalGameServices::isUnlocked(const std::string& achievementId) const {

@@ -127,11 +127,13 @@ using SavedGameMetadata = engine::backend::IGameServices::SavedGameMetadata;
 TEST_F(GameServicesTest, ASavedGameOpensEmptyThenKeepsWhatWasCommitted) {
     std::optional<SavedGameStatus> status;
     SavedGameMetadata game;
-    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    local().openSavedGame("game.save",
+                          [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     EXPECT_NE(status, SavedGameStatus::Success) << "not signed in yet: the open fails";
     signIn();
-    local().openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    local().openSavedGame("game.save",
+                          [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     ASSERT_EQ(status, SavedGameStatus::Success);
     std::optional<std::vector<uint8_t>> read;
@@ -147,7 +149,8 @@ TEST_F(GameServicesTest, ASavedGameOpensEmptyThenKeepsWhatWasCommitted) {
     LocalGameServices again;
     again.authenticate({});
     frames(1);
-    again.openSavedGame("game.save", [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
+    again.openSavedGame("game.save",
+                        [&](SavedGameStatus s, const SavedGameMetadata& m) { status = s, game = m; });
     frames(1);
     EXPECT_EQ(game.playedTimeMs, 3725000);
     EXPECT_EQ(game.description, "saved");
