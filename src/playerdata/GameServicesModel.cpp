@@ -58,11 +58,17 @@ void GameServicesModel::init() {
     autoSignIn();
 }
 
+const std::string& GameServicesModel::getSaveId() {
+    if (saveId.empty()) {
+        if (auto installed = ProgressModel::getInstallationId())
+            saveId = *installed;
+        else
+            saveId = fakeDeviceId();
+    }
+    return saveId;
+}
+
 GameServicesModel::GameServicesModel() {
-    if (auto installed = ProgressModel::getInstallationId())
-        saveId = *installed;
-    else
-        saveId = fakeDeviceId();
     auto text = engine::Assets::readText(kDataPath);
     if (!text) {
         engine::Log::error(std::string("GameServicesModel: ") + kDataPath +

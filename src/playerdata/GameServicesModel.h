@@ -77,7 +77,8 @@ public:
     // Keeps the text as the result and hands it to the waiting error callback, once.
     void reportError(const std::string& text);
 
-    const std::string& getSaveId() const { return saveId; }
+    // Made on first use, so starting the game draws no random numbers for it.
+    const std::string& getSaveId();
     void updateSaveId(const std::string& id) { saveId = id; }
     const std::string& getCloudOperationResult() const { return operationResult; }
     // The cover image of later commits, as PNG bytes.

@@ -259,7 +259,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     bool maxStar = false, merge = false, newer = false;
     if (const auto* metadata =
             container.getChunk<CloudSaveMetadata>(std::string(CloudSaveData::metadataKey))) {
-        merge = metadata->shouldMerge(saveId, progress.getLocalMergedIds(), maxStar);
+        merge = metadata->shouldMerge(getSaveId(), progress.getLocalMergedIds(), maxStar);
         newer = metadata->shouldOverwrite(progress.getProgressTimestamp());
         DebugConsoleView::writeLine(merge ? "Cloud save has not yet merged to this device"
                                           : "Cloud save has already merged to this device");
@@ -331,7 +331,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
         if (progress.currentMetadata)
             for (const std::string& id : progress.currentMetadata->getMergedSet())
                 ids.push_back(id);
-        ids.push_back(saveId);
+        ids.push_back(getSaveId());
         CloudSaveMetadata listed;
         for (const std::string& id : ids)
             listed.markMerged(id);
