@@ -1,12 +1,33 @@
 #include "engine/render/Texture.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 
 #include "engine/render/Backend.h"
 
 namespace engine {
+
+std::vector<uint8_t> Texture::encodePng() const {
+    // Room for the image stored without compression: a filter byte a row, the deflate blocks'
+    // headers and the chunks around them.
+    std::vector<uint8_t> out(mPixels.size() + static_cast<size_t>(mHeight) + mPixels.size() / 16000 * 5 +
+                             4096);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(mPixels.data()), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    const bool ok = surface && rw && IMG_SavePNG_RW(surface, rw, 0) == 0;
+    const Sint64 size = rw ? SDL_RWtell(rw) : -1;
+    if (rw)
+        SDL_RWclose(rw);
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (!ok || size <= 0)
+        return {};
+    out.resize(static_cast<size_t>(size));
+    return out;
+}
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, Filter filter)
     : mWidth(std::max(1, width)), mHeight(std::max(1, height)), mPixels(std::move(rgba)), mFilter(filter) {

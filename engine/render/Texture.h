@@ -26,6 +26,8 @@ public:
     Color getPixel(int x, int y) const;
     // Every texel, bottom row first.
     std::vector<Color> getPixels() const;
+    // The texels as a PNG file's bytes; empty when encoding fails.
+    std::vector<uint8_t> encodePng() const;
     // Replaces the texels (same size); the renderer gets them before the next draw.
     void setPixels(std::vector<uint8_t> rgba);
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "framework/debug/DebugConsoleView.h"
+#include "playerdata/CloudSaveData.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
@@ -377,4 +378,38 @@ void AchieveStats::copyFromCloudSave(const NimboCloudData& document) {
     copyFromCloudSave(
         document.achieveRaw && document.achieveRaw->dataDic ? &*document.achieveRaw->dataDic : nullptr,
         document.achieveBool && document.achieveBool->dataDic ? &*document.achieveBool->dataDic : nullptr);
+
+// ---- the game-services cloud copy ----
+
+namespace {
+
+const std::map<std::string, float>* rawChunk(const CloudSaveData& container, const std::string& key) {
+    const auto* chunk = container.getChunk<Tavora::DataDictionarySerializer<float>>(key);
+    return chunk && chunk->dataDic ? &*chunk->dataDic : nullptr;
+}
+
+const std::map<std::string, bool>* boolChunk(const CloudSaveData& container, const std::string& key) {
+    const auto* chunk = container.getChunk<Tavora::DataDictionarySerializer<bool>>(key);
+    return chunk && chunk->dataDic ? &*chunk->dataDic : nullptr;
+}
+
+} // namespace
+
+void AchieveStats::saveToCloud(CloudSaveData& container) {
+    cloudSaveNeeded = false;
+    Tavora::DataDictionarySerializer<float> raw;
+    raw.copyFrom(rawData);
+    Tavora::DataDictionarySerializer<bool> flags;
+    flags.copyFrom(boolData);
+    container.addChunk(cloudSaveKeyRaw, std::move(raw));
+    container.addChunk(cloudSaveKeyBool, std::move(flags));
+    DebugConsoleView::writeLine("AchieveStats.saveToCloud - completed saving stats");
+}
+
+void AchieveStats::mergeFromCloudSave(const CloudSaveData& container) {
+    mergeFromCloudSave(rawChunk(container, cloudSaveKeyRaw), boolChunk(container, cloudSaveKeyBool));
+}
+
+void AchieveStats::copyFromCloudSave(const CloudSaveData& container) {
+    copyFromCloudSave(rawChunk(container, cloudSaveKeyRaw), boolChunk(container, cloudSaveKeyBool));
 }

@@ -6,6 +6,7 @@
 
 #include "framework/AppModel.h"
 
+class CloudSaveData;
 class NimboCloudData;
 
 // The lifetime statistics, saved under these names.
@@ -176,4 +177,9 @@ public:
     void saveToCloud(NimboCloudData& document) const;
     void mergeFromCloudSave(const NimboCloudData& document, bool addCounters);
     void copyFromCloudSave(const NimboCloudData& document);
+
+    // ---- the game-services cloud copy (the "achievestats-raw" and "achievestats-bool" chunks) ----
+    void saveToCloud(CloudSaveData& container);
+    void mergeFromCloudSave(const CloudSaveData& container);
+    void copyFromCloudSave(const CloudSaveData& container);
 };

@@ -8,8 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
+#include "framework/AppModel.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/LeaderboardModel.h"
+#include "playerdata/ProgressModel.h"
 
 namespace {
 
@@ -51,8 +53,19 @@ GameServicesModel& GameServicesModel::Instance() {
 }
 
 void GameServicesModel::init() {
+    services().setDebugLogging(AppModel::isSandbox());
     engine::Log::info("initing game services");
     autoSignIn();
+}
+
+const std::string& GameServicesModel::getSaveId() {
+    if (saveId.empty()) {
+        if (auto installed = ProgressModel::getInstallationId())
+            saveId = *installed;
+        else
+            saveId = fakeDeviceId();
+    }
+    return saveId;
 }
 
 GameServicesModel::GameServicesModel() {

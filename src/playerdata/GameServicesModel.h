@@ -2,10 +2,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/backend/GameServices.h"
 #include "playerdata/AchievementsModel.h"
+
+class CloudSaveData;
+class CloudSaveMetadata;
 
 // The game's side of the platform's game services: sign-in, achievement and score reports, and the
 // one-time work after the first sign-in (the achievements read back, the old best scores posted).
@@ -50,6 +56,67 @@ public:
     std::set<std::string> completedNativeIds;
 
     GameServicesModel();
+
+    // ---- the saved game: the whole progress as one copy kept with the service ----
+    using ErrorCallback = std::function<void(const std::string&)>;
+    using MetadataHandler = std::function<void(const CloudSaveMetadata&)>;
+    using SavedGame = engine::backend::IGameServices::SavedGameMetadata;
+    static constexpr const char* saveFilename = "prismhop.cloudsave";
+
+    // The metadata of the cloud copy; every request is answered once the service has answered,
+    // also when it fails (InvalidData).
+    void getCloudSaveMetadata(MetadataHandler callback, ErrorCallback onError);
+    // Loads the cloud copy and merges it in or lets it overwrite the local progress.
+    void syncSavedGame(bool forceOverwrite, ErrorCallback onError);
+    // Writes the container as the cloud copy.
+    void saveGameData(CloudSaveData& container, ErrorCallback onError);
+    void platformDeleteCloudSave();
+    // The merge-or-overwrite decision for a loaded copy.
+    void processLoadedData(const std::vector<uint8_t>& bytes);
+    void processLoadedMetadata(const std::vector<uint8_t>& bytes, const MetadataHandler& callback);
+    // Keeps the text as the result and hands it to the waiting error callback, once.
+    void reportError(const std::string& text);
+
+    // Made on first use, so starting the game draws no random numbers for it.
+    const std::string& getSaveId();
+    void updateSaveId(const std::string& id) { saveId = id; }
+    const std::string& getCloudOperationResult() const { return operationResult; }
+    // The cover image of later commits, as PNG bytes.
+    void setSaveIcon(std::vector<uint8_t> png) { saveIconData = std::move(png); }
+    // A per-installation id kept in the data folder, for devices without an installation id.
+    static std::string fakeDeviceId();
+    static std::string fakeDeviceIdFilename() { return "progress_id.dat"; }
+    // The commit's played time: hours, minutes and seconds, each step truncated.
+    struct PlayedTime {
+        int64_t hours = 0, minutes = 0, seconds = 0;
+    };
+    static PlayedTime playedTime(double totalSeconds);
+
+    std::string operationResult;
+    ErrorCallback errorCallback;
+    // Part of the last loaded copy could not be used; a later good copy clears it.
+    bool possibleCorruption = false;
+    std::optional<std::vector<uint8_t>> saveIconData;
+    std::optional<SavedGame> currentSavedGame;
+    std::vector<uint8_t> dataToSave;
+    // Set while a load serves a metadata request instead of a sync.
+    MetadataHandler metadataHandler;
+
+private:
+    void platformGetCloudSaveMetadata(MetadataHandler callback);
+    void platformSyncSavedGame();
+    void platformSaveGameData(CloudSaveData& container);
+    void startLoad();
+    void onOpenForLoad(engine::backend::IGameServices::SavedGameStatus status, const SavedGame& game);
+    void onSavedGameDataRead(engine::backend::IGameServices::SavedGameStatus status,
+                             const std::vector<uint8_t>& bytes);
+    void commitSave(const SavedGame& game);
+    // Answers a waiting metadata request, once.
+    void answerMetadata(const CloudSaveMetadata& metadata);
+    static void dumpMetadata(const std::optional<SavedGame>& game);
+
+    std::string saveId;
+    bool _forceOverwrite = false;
 
 private:
     void authenticate();

@@ -9,6 +9,7 @@
 #include "framework/GameplayEvents.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/CloudSaveData.h"
 #include "playerdata/InventorySaveData.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/PlayerDataFile.h"
@@ -245,4 +246,31 @@ void Inventory::copyFromCloudSave(const NimboCloudData& document) {
     currencyData = CurrencyData{};
     purchasedItems.clear();
     document.inventoryData->copyTo(currencyData, purchasedItems);
+
+// ---- the game-services cloud copy ----
+
+void Inventory::saveToCloud(CloudSaveData& container) {
+    cloudSaveNeeded = false;
+    Tavora::InventorySaveData record;
+    record.copyFrom(currencyData, purchasedItems);
+    container.addChunk(std::string(CloudSaveData::inventoryKey), std::move(record));
+    DebugConsoleView::writeLine("Inventory.saveToCloud - completed saving inventory");
+}
+
+void Inventory::mergeFromCloudSave(const CloudSaveData& container, bool maxStarMerge) {
+    DebugConsoleView::writeLine(" merging cloud save data to local inventory");
+    if (const auto* record =
+            container.getChunk<Tavora::InventorySaveData>(std::string(CloudSaveData::inventoryKey)))
+        record->mergeTo(currencyData, purchasedItems, maxStarMerge);
+}
+
+void Inventory::copyFromCloudSave(const CloudSaveData& container) {
+    DebugConsoleView::writeLine(" copying cloud save data to local inventory");
+    const auto* record =
+        container.getChunk<Tavora::InventorySaveData>(std::string(CloudSaveData::inventoryKey));
+    if (!record)
+        return;
+    currencyData = CurrencyData{};
+    purchasedItems.clear();
+    record->copyTo(currencyData, purchasedItems);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+class CloudSaveData;
 class NimboCloudData;
 
 // The single store of what the player owns: the three currency balances and the owned item ids,
@@ -91,6 +92,14 @@ public:
     void mergeFromCloudSave(const NimboCloudData& document, bool maxStarMerge);
     // The document's balances and items replace the local ones; nothing when it has no inventory.
     void copyFromCloudSave(const NimboCloudData& document);
+
+    // ---- the game-services cloud copy (the "inventory2" chunk) ----
+    void saveToCloud(CloudSaveData& container);
+    // Stars by the larger balance with maxStarMerge, else added; coins and gems added; new ids
+    // appended. Nothing without the chunk.
+    void mergeFromCloudSave(const CloudSaveData& container, bool maxStarMerge);
+    // The chunk's balances and items in place of the local ones; nothing without the chunk.
+    void copyFromCloudSave(const CloudSaveData& container);
 
 private:
     int32_t* balance(Currency currency);

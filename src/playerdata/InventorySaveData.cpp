@@ -1,6 +1,10 @@
 #include "playerdata/InventorySaveData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
+
+#include "framework/debug/DebugConsoleView.h"
 
 #include "playerdata/PlayerDataFile.h"
 
@@ -17,6 +21,30 @@ void InventorySaveData::copyFrom(const Inventory::CurrencyData& currencyData,
 
 void InventorySaveData::copyTo(Inventory::CurrencyData& currencyData, std::vector<std::string>& items) const {
     fill(data, currencyData, items);
+}
+
+void InventorySaveData::mergeTo(Inventory::CurrencyData& currencyData, std::vector<std::string>& items,
+                                bool maxStarMerge) const {
+    // Balances are held to the integer's range: two large balances must not wrap to a debt.
+    auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(std::clamp(int64_t{a} + b, int64_t{0}, int64_t{INT32_MAX}));
+    };
+    std::unordered_set<std::string> held(items.begin(), items.end());
+    for (const auto& [key, value] : data) {
+        if (key == "stars") {
+            DebugConsoleView::writeLine("stars: " + std::to_string(currencyData.stars) + " => " +
+                                        std::to_string(add(currencyData.stars, value)));
+            currencyData.stars =
+                maxStarMerge ? std::max(currencyData.stars, value) : add(currencyData.stars, value);
+        } else if (key == "coins") {
+            currencyData.coins = add(currencyData.coins, value);
+        } else if (key == "gems") {
+            currencyData.gems = add(currencyData.gems, value);
+        } else if (held.insert(key).second) {
+            DebugConsoleView::writeLine("merging item: " + key);
+            items.push_back(key);
+        }
+    }
 }
 
 void InventorySaveData::fill(const std::map<std::string, int32_t>& data,

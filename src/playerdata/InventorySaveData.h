@@ -21,6 +21,10 @@ public:
 
     void copyFrom(const Inventory::CurrencyData& currencyData, const std::vector<std::string>& items);
     void copyTo(Inventory::CurrencyData& currencyData, std::vector<std::string>& items) const;
+    // Joins a cloud copy: stars by the larger balance with maxStarMerge, else added; coins and gems
+    // added; ids not yet owned appended.
+    void mergeTo(Inventory::CurrencyData& currencyData, std::vector<std::string>& items,
+                 bool maxStarMerge) const;
     // The steps of copyTo, shared with the record of the previous format: the three balances, and every
     // other key an owned id whatever its value.
     static void fill(const std::map<std::string, int32_t>& data, Inventory::CurrencyData& currencyData,

@@ -17,7 +17,9 @@
 #include "framework/RandomModel.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/CloudSaveData.h"
 #include "playerdata/GameModeModel.h"
+#include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
@@ -568,6 +570,12 @@ std::optional<std::string> ProgressModel::getInstallationId() {
 }
 
 std::string ProgressModel::createInstallationId() {
+    std::string id = createGuid();
+    engine::Preferences::setString("installation-id", id);
+    return id;
+}
+
+std::string ProgressModel::createGuid() {
     // A version 4 identifier: 122 random bits, the version nibble 4 and the variant bits 10.
     static constexpr char hex[] = "0123456789abcdef";
     std::string id;
@@ -581,7 +589,6 @@ std::string ProgressModel::createInstallationId() {
             nibble = 8 | (nibble & 3);
         id += hex[nibble];
     }
-    engine::Preferences::setString("installation-id", id);
     return id;
 }
 
@@ -914,4 +921,75 @@ void ProgressModel::MergeFromNimboSave(const NimboCloudData& document, bool shou
     stats.save(true);
     inventory.Save(true);
     cloudSynced = true;
+}
+
+// ---- the game-services cloud copy ----
+
+void ProgressModel::startNewCloudSave(bool saveNow, ErrorCallback errorCallback) {
+    cloudSynced = true;
+    if (saveNow)
+        saveToCloud(std::move(errorCallback));
+}
+
+void ProgressModel::saveToCloud(ErrorCallback errorCallback) {
+    cloudSaveNeeded = false;
+    if (!cloudSynced) {
+        DebugConsoleView::writeLine("no cloud save synced- won't sync back");
+        return;
+    }
+    DebugConsoleView::writeLine("ProgressModel.saveToCloud - saving");
+    CloudSaveData container;
+    if (currentMetadata)
+        container.addChunk(std::string(CloudSaveData::metadataKey), *currentMetadata);
+    CloudSaveMetadata& metadata = container.getMetadata();
+    GameServicesModel& services = GameServicesModel::Instance();
+    DebugConsoleView::writeLine("marking cloud save data as merged with this device: " +
+                                services.getSaveId());
+    metadata.markMerged(services.getSaveId());
+    for (const std::string& id : getLocalMergedIds())
+        metadata.markMerged(id);
+    metadata.setTimestamp();
+    metadata.setProgress();
+    MarkMergedLocal(metadata.getMergedSet());
+    currentMetadata = std::make_shared<CloudSaveMetadata>(metadata);
+    for (const ModeData& record : modeData) {
+        Tavora::ProgressSaveData saved;
+        saved.copyFrom(record);
+        container.addChunk(KeyForMode(record.id), std::move(saved));
+    }
+    DebugConsoleView::writeLine("ProgressModel.saveToCloud - completed saving mode progress");
+    Tavora::ProgressSaveCommonData common;
+    common.CopyFrom(commonData);
+    container.addChunk(std::string(keyForCommon), std::move(common));
+    DebugConsoleView::writeLine("ProgressModel.saveToCloud - completed saving common progress");
+    AchieveStats::Instance().saveToCloud(container);
+    Inventory::Instance().saveToCloud(container);
+    services.saveGameData(container, std::move(errorCallback));
+}
+
+void ProgressModel::mergeFromCloudSave(const CloudSaveData& container, bool shouldMerge,
+                                       bool shouldOverwrite) {
+    (void)shouldMerge; // mode progress never goes down, so it is merged either way
+    DebugConsoleView::writeLine("ProgressModel.mergeFromCloudSave");
+    std::vector<Mode> modes = AppModel::allModes();
+    std::sort(modes.begin(), modes.end());
+    for (Mode mode : modes) {
+        const auto* saved = container.getChunk<Tavora::ProgressSaveData>(KeyForMode(mode));
+        ModeData* record = saved ? findMode(mode) : nullptr;
+        if (record)
+            saved->mergeTo(*record);
+    }
+    if (shouldOverwrite)
+        if (const auto* common =
+                container.getChunk<Tavora::ProgressSaveCommonData>(std::string(keyForCommon)))
+            common->CopyTo(commonData);
+    if (const auto* metadata = container.getChunk<CloudSaveMetadata>(std::string(CloudSaveData::metadataKey)))
+        currentMetadata = std::make_shared<CloudSaveMetadata>(*metadata);
+    cloudSynced = true;
+}
+
+void ProgressModel::saveToCloudIfNeeded() {
+    if (cloudSynced && (cloudSaveNeeded || Inventory::Instance().cloudSaveNeeded ||
+                        AchieveStats::Instance().cloudSaveNeeded))
+        saveToCloud(nullptr);
 }

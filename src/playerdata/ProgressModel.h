@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "playerdata/NimboCloudMetaData.h"
 
 class NimboCloudData;
+
+class CloudSaveData;
+class CloudSaveMetadata;
 
 // The single record of the player's progress: for every mode its best score, collect counter, the
 // state of each level of the five tiers and its markers, plus the common key/value texts that other
@@ -164,6 +168,8 @@ public:
 
     static std::optional<std::string> getInstallationId();
     static std::string createInstallationId();
+    // A new version 4 GUID text, from the game's seeded random numbers.
+    static std::string createGuid();
 
     void requestSave();
     // Fills the model from the save files (the current files, else those of the previous format).
@@ -217,6 +223,21 @@ public:
 
     // The model lives in Instance(); the load runs there, once the instance can be reached.
     ProgressModel() = default;
+
+    // ---- the game-services cloud copy ----
+    using ErrorCallback = std::function<void(const std::string&)>;
+    static constexpr std::string_view keyForCommon = "progress-common-data";
+    // Marks the progress synced with the cloud copy; with saveNow uploads it at once.
+    void startNewCloudSave(bool saveNow, ErrorCallback errorCallback);
+    // Uploads the whole progress, statistics and inventory as the cloud copy, only while synced.
+    void saveToCloud(ErrorCallback errorCallback);
+    // Mode chunks are always merged in; the common data is copied only when overwriting.
+    void mergeFromCloudSave(const CloudSaveData& container, bool shouldMerge, bool shouldOverwrite);
+    void markSynced(bool state) { cloudSynced = state; }
+    // Uploads at a save point when synced and anything changed since the last upload.
+    void saveToCloudIfNeeded();
+    // The metadata of the copy last merged; later uploads keep its merged list.
+    std::shared_ptr<CloudSaveMetadata> currentMetadata;
 
 private:
     void markDirty();

@@ -539,7 +539,8 @@ void HomeController::updatePrizeButton() {
 }
 
 void HomeController::updateAchievementButton() {
-    engine::Log::info("Saved games are not part of this build; they get no cover image");
+    if (saveIcon)
+        GameServicesModel::Instance().setSaveIcon(saveIcon->texture().encodePng());
     if (achievementsButton)
         achievementsButton->setActive(true);
 }

@@ -4,6 +4,7 @@
 
 #include "audio/AudioPanel.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -36,6 +37,8 @@ public:
     engine::Ref<engine::GameObject> settingsView;
     engine::Ref<AlertDialog> creditsDialog, achieveDialog, leaderDialog, quitDialog, sendFeedbackDialog,
         socialDialog;
+    // The cover image of the game-services saved game.
+    std::shared_ptr<engine::Sprite> saveIcon;
     engine::Ref<engine::GameObject> achievementsButton, feedbackButton, sendDebugButton, challengeButton,
         prizeButton;
     std::vector<engine::Ref<engine::SpriteRenderer>> registeredSprites;
@@ -78,6 +81,7 @@ public:
         f("sendFeedbackDialog", &HomeController::sendFeedbackDialog);
         f("socialDialog", &HomeController::socialDialog);
         f("achievementsButton", &HomeController::achievementsButton);
+        f("saveIcon", &HomeController::saveIcon);
         f("feedbackButton", &HomeController::feedbackButton);
         f("sendDebugButton", &HomeController::sendDebugButton);
         f("challengeButton", &HomeController::challengeButton);

@@ -148,6 +148,8 @@ void TransitionView::saveIfNeeded() {
     Inventory::Instance().Save(false);
     AchieveStats::Instance().save(false);
     ProgressModel::Instance().save(false);
+    // Once the progress is synced with the game services, each save point also refreshes the cloud copy.
+    ProgressModel::Instance().saveToCloudIfNeeded();
     engine::Preferences::save();
     FrameRateWatchdogManager::Instance().FlushFrameRateAnalytics();
 }
