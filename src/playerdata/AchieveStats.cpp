@@ -378,6 +378,7 @@ void AchieveStats::copyFromCloudSave(const NimboCloudData& document) {
     copyFromCloudSave(
         document.achieveRaw && document.achieveRaw->dataDic ? &*document.achieveRaw->dataDic : nullptr,
         document.achieveBool && document.achieveBool->dataDic ? &*document.achieveBool->dataDic : nullptr);
+}
 
 // ---- the game-services cloud copy ----
 

@@ -9,6 +9,7 @@
 #include "engine/core/RunScoped.h"
 #include "engine/storage/Preferences.h"
 #include "framework/AppModel.h"
+#include "framework/GameplayEvents.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
@@ -52,7 +53,19 @@ GameServicesModel& GameServicesModel::Instance() {
     return instance.get().model;
 }
 
+GameServicesModel::~GameServicesModel() {
+    GameplayEvents::OnAuthStateChange.remove<&GameServicesModel::accountChanged>(this);
+}
+
+void GameServicesModel::accountChanged() {
+    if (isSignedIn())
+        OnSignInSucceeded();
+}
+
 void GameServicesModel::init() {
+    // Once, however often the model is started.
+    GameplayEvents::OnAuthStateChange.remove<&GameServicesModel::accountChanged>(this);
+    GameplayEvents::OnAuthStateChange.add<&GameServicesModel::accountChanged>(this);
     services().setDebugLogging(AppModel::isSandbox());
     engine::Log::info("initing game services");
     autoSignIn();

@@ -56,6 +56,9 @@ public:
     std::set<std::string> completedNativeIds;
 
     GameServicesModel();
+    ~GameServicesModel();
+    GameServicesModel(const GameServicesModel&) = delete;
+    GameServicesModel& operator=(const GameServicesModel&) = delete;
 
     // ---- the saved game: the whole progress as one copy kept with the service ----
     using ErrorCallback = std::function<void(const std::string&)>;
@@ -121,6 +124,9 @@ private:
 private:
     void authenticate();
     void OnSignInSucceeded();
+    // The services follow the player's account: one signed in after the start (the silent sign-in
+    // found nobody) gets the first sign-in's work then.
+    void accountChanged();
     void OnSignInFailed();
     void signedIn();
 

@@ -246,6 +246,7 @@ void Inventory::copyFromCloudSave(const NimboCloudData& document) {
     currencyData = CurrencyData{};
     purchasedItems.clear();
     document.inventoryData->copyTo(currencyData, purchasedItems);
+}
 
 // ---- the game-services cloud copy ----
 

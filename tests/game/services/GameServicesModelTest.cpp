@@ -6,6 +6,7 @@
 #include "engine/backend/Services.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
+#include "framework/GameplayEvents.h"
 #include "playerdata/AchievementsModel.h"
 #include "playerdata/GameServicesModel.h"
 #include "support/EngineTest.h"
@@ -53,6 +54,28 @@ TEST_F(GameServicesModelTest, TheFirstUseSignsInSilentlyOnce) {
     EXPECT_EQ(local().recordsOf(Request::LoadAchievements).size(), 1u) << "the first sign-in's read-back";
     model().signIn();
     EXPECT_EQ(local().recordsOf(Request::Authenticate).size(), 1u) << "already signed in";
+}
+
+TEST_F(GameServicesModelTest, AnAccountSignedInAfterTheStartGetsTheFirstSignInsWork) {
+    local().script(Request::Authenticate, Answer::Fail);
+    model().touch();
+    frames(2);
+    ASSERT_FALSE(model().isSignedIn());
+    EXPECT_TRUE(local().recordsOf(Request::LoadAchievements).empty());
+    GameplayEvents::OnAuthStateChange.raise();
+    EXPECT_TRUE(local().recordsOf(Request::LoadAchievements).empty()) << "still nobody signed in";
+
+    // The player signs in (the services follow the account), and the services hear of it.
+    local().script(Request::Authenticate, Answer::Succeed);
+    local().authenticate({});
+    frames(1);
+    GameplayEvents::OnAuthStateChange.raise();
+    frames(2);
+    EXPECT_EQ(local().recordsOf(Request::LoadAchievements).size(), 1u) << "the read-back, at last";
+    EXPECT_EQ(engine::Preferences::getInt(model().oldScoresKey), 1);
+    GameplayEvents::OnAuthStateChange.raise();
+    frames(2);
+    EXPECT_EQ(local().recordsOf(Request::LoadAchievements).size(), 1u) << "once a run";
 }
 
 TEST_F(GameServicesModelTest, ReportsWhileSignedOutFailAtOnceWithAWarning) {
