@@ -250,29 +250,42 @@ void CloudsaveView::confirm(const std::string& cloudSummary, std::function<void(
     _confirmView->showForOk(std::move(onOk));
 }
 
-void CloudsaveView::OnUploadBtnClick() {
-    engine::Log::info("OnUploadBtnClick");
+NimboCloudSaveController* CloudsaveView::startConfirmation(const char* header, const char* redline) {
     MasterAudioModel::playButtonTap();
     auto* cloud = NimboCloudSaveController::Instance.get();
     const auto* auth = AuthenticationController::instance.get();
     if (!cloud || !auth || !auth->authenticated)
-        return;
+        return nullptr;
     if (_topHeaderText)
-        _topHeaderText->setText("CONFIRM UPLOAD");
+        _topHeaderText->setText(header);
     if (_redlineText)
-        _redlineText->setText(
-            "Load this data to the cloud? Your current save data will overwrite your save on the cloud.");
+        _redlineText->setText(redline);
     setThrobber(true);
+    return cloud;
+}
+
+NimboCloudSaveController::FailCallback CloudsaveView::failHere() {
+    engine::Ref<CloudsaveView> self = this;
+    return [self](const std::string& message) {
+        if (self)
+            self->OnFail(message);
+    };
+}
+
+void CloudsaveView::OnUploadBtnClick() {
+    engine::Log::info("OnUploadBtnClick");
+    auto* cloud = startConfirmation(
+        "CONFIRM UPLOAD",
+        "Load this data to the cloud? Your current save data will overwrite your save on the cloud.");
+    if (!cloud)
+        return;
     engine::Ref<CloudsaveView> self = this;
     cloud->FetchForUpload(
         [self](const NimboSnapshot& snapshot) {
             if (self)
                 self->onUploadFetched(snapshot);
         },
-        [self](const std::string& message) {
-            if (self)
-                self->OnFail(message);
-        });
+        failHere());
 }
 
 void CloudsaveView::onUploadFetched(const NimboSnapshot& snapshot) {
@@ -311,26 +324,17 @@ void CloudsaveView::upload() {
 }
 
 void CloudsaveView::OnDownloadButtonClick() {
-    MasterAudioModel::playButtonTap();
-    auto* cloud = NimboCloudSaveController::Instance.get();
-    const auto* auth = AuthenticationController::instance.get();
-    if (!cloud || !auth || !auth->authenticated)
+    auto* cloud = startConfirmation(
+        "CONFIRM DOWNLOAD", "Load this data from cloud? Progress will overwrite your current save data.");
+    if (!cloud)
         return;
-    if (_topHeaderText)
-        _topHeaderText->setText("CONFIRM DOWNLOAD");
-    if (_redlineText)
-        _redlineText->setText("Load this data from cloud? Progress will overwrite your current save data.");
-    setThrobber(true);
     engine::Ref<CloudsaveView> self = this;
     cloud->DownloadFromCloud(
         [self](const NimboSnapshot& snapshot) {
             if (self)
                 self->onDownloaded(snapshot);
         },
-        [self](const std::string& message) {
-            if (self)
-                self->OnFail(message);
-        });
+        failHere());
 }
 
 void CloudsaveView::onDownloaded(const NimboSnapshot& snapshot) {

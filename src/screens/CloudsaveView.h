@@ -80,6 +80,11 @@ private:
     // Shows the confirmation with both summaries; onOk runs only when it closes with OK.
     void confirm(const std::string& cloudSummary, std::function<void()> onOk);
     void upload();
+    // The confirmation's texts set and the throbber shown; null (nothing done) without a signed-in
+    // account's cloud save.
+    NimboCloudSaveController* startConfirmation(const char* header, const char* redline);
+    // A failure callback that shows the failure while the view is there.
+    NimboCloudSaveController::FailCallback failHere();
     void onUploadFetched(const NimboSnapshot& snapshot);
     void onDownloaded(const NimboSnapshot& snapshot);
 };
