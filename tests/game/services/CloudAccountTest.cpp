@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "OnlineServicesTest.h"
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
@@ -11,7 +12,6 @@
 #include "playerdata/NimboCloudSaveController.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
-#include "support/EngineTest.h"
 
 namespace {
 
@@ -98,22 +98,8 @@ TEST(CloudDocument, InventoryMergeTable) {
 }
 
 // The account controller and the cloud save controller against the backend server program.
-class CloudAccountTest : public testsupport::EngineTest {
+class CloudAccountTest : public testsupport::OnlineServicesTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        mServer = std::make_unique<testsupport::BackendServerProcess>(
-            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
-        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
-        auto* go = engine::GameObject::create("online-services");
-        auth = go->addComponent<AuthenticationController>();
-        cloud = go->addComponent<NimboCloudSaveController>();
-        GameplayEvents::OnBackendCheckComplete.raise();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        mServer.reset();
-    }
     // Runs frames until done is set; every backend request answers within its time-out.
     template <class F> void until(F done) {
         while (!done())
@@ -167,11 +153,6 @@ protected:
         until([&] { return done; });
         return out;
     }
-
-    testsupport::TempFolder mFolder;
-    std::unique_ptr<testsupport::BackendServerProcess> mServer;
-    AuthenticationController* auth = nullptr;
-    NimboCloudSaveController* cloud = nullptr;
 };
 
 TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "OnlineServicesTest.h"
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
@@ -20,7 +21,6 @@
 #include "screens/DebugProgress.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
-#include "support/EngineTest.h"
 #include "tools/debug/SettingsView.h"
 
 namespace {
@@ -30,23 +30,15 @@ using Tier = ProgressModel::Tier;
 using Currency = Inventory::Currency;
 
 // The home screen's cloud-progress panel against the running backend server.
-class DebugProgressTest : public testsupport::EngineTest {
+class DebugProgressTest : public testsupport::OnlineServicesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        mServer = std::make_unique<testsupport::BackendServerProcess>(
-            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
-        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
-        auto* go = engine::GameObject::create("online-services");
-        auth = go->addComponent<AuthenticationController>();
-        go->addComponent<NimboCloudSaveController>();
-        GameplayEvents::OnBackendCheckComplete.raise();
+        OnlineServicesTest::SetUp();
         SettingsModel::markCheckpointVersion("Update Dialog-seen", 1 << 30);
     }
     void TearDown() override {
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Production);
-        EngineTest::TearDown();
-        mServer.reset();
+        OnlineServicesTest::TearDown();
     }
     template <class F> void until(F done) {
         while (!done())
@@ -68,9 +60,9 @@ protected:
         frames(2);
         auto* settings = engine::findObjectOfType<SettingsView>();
         ASSERT_TRUE(settings);
-        engine::Transform* cloud = settings->transform()->find("Panel/Cloud Progress");
-        ASSERT_TRUE(cloud);
-        cloud->gameObject()->getComponent<engine::Button>()->press();
+        engine::Transform* cloudButton = settings->transform()->find("Panel/Cloud Progress");
+        ASSERT_TRUE(cloudButton);
+        cloudButton->gameObject()->getComponent<engine::Button>()->press();
         frames(20);
         panel = engine::findObjectOfType<DebugProgress>();
         ASSERT_TRUE(panel && panel->gameObject()->activeInHierarchy());
@@ -109,9 +101,6 @@ protected:
         return out;
     }
 
-    testsupport::TempFolder mFolder;
-    std::unique_ptr<testsupport::BackendServerProcess> mServer;
-    AuthenticationController* auth = nullptr;
     DebugProgress* panel = nullptr;
 };
 

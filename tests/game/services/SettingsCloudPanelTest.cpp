@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "OnlineServicesTest.h"
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +26,6 @@
 #include "screens/HomeController.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
-#include "support/EngineTest.h"
 
 TEST(CloudsaveViewEmail, AddressCheckTable) {
     struct Case {
@@ -68,22 +68,8 @@ TEST(CloudsaveViewEmail, AddressCheckTable) {
 }
 
 // The settings panel of the home screen against the running backend server.
-class SettingsCloudPanelTest : public testsupport::EngineTest {
+class SettingsCloudPanelTest : public testsupport::OnlineServicesTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        mServer = std::make_unique<testsupport::BackendServerProcess>(
-            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
-        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
-        auto* go = engine::GameObject::create("online-services");
-        auth = go->addComponent<AuthenticationController>();
-        go->addComponent<NimboCloudSaveController>();
-        GameplayEvents::OnBackendCheckComplete.raise();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        mServer.reset();
-    }
     template <class F> void until(F done) {
         while (!done())
             frames(1);
@@ -127,10 +113,6 @@ protected:
         test.until([&] { return fetched; });
         return out;
     }
-
-    testsupport::TempFolder mFolder;
-    std::unique_ptr<testsupport::BackendServerProcess> mServer;
-    AuthenticationController* auth = nullptr;
 };
 
 TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInAndOut) {

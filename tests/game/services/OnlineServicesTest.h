@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "engine/backend/Services.h"
+#include "engine/backend/WebBackend.h"
+#include "engine/core/GameObject.h"
+#include "framework/GameplayEvents.h"
+#include "playerdata/NimboCloudSaveController.h"
+#include "services/AuthenticationController.h"
+#include "support/BackendServerProcess.h"
+#include "support/EngineTest.h"
+
+namespace testsupport {
+
+// A run with the backend server program started on a fresh SQLite file and the game's online
+// services object (the account and the cloud save controllers) pointed at it, the backend check done.
+class OnlineServicesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        mServer = std::make_unique<BackendServerProcess>(
+            PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
+        engine::backend::Services::webBackend().setBaseUrl(mServer->url());
+        auto* go = engine::GameObject::create("online-services");
+        auth = go->addComponent<AuthenticationController>();
+        cloud = go->addComponent<NimboCloudSaveController>();
+        GameplayEvents::OnBackendCheckComplete.raise();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        mServer.reset();
+    }
+
+    TempFolder mFolder;
+    std::unique_ptr<BackendServerProcess> mServer;
+    AuthenticationController* auth = nullptr;
+    NimboCloudSaveController* cloud = nullptr;
+};
+
+} // namespace testsupport
