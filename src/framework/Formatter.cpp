@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+
+#include "engine/core/Clock.h"
 
 namespace {
 
@@ -186,4 +189,22 @@ std::string Formatter::asTime(float seconds, bool forceMins, bool verbose) {
             sb += "s";
     }
     return sb;
+}
+
+std::string Formatter::localDateTime(std::chrono::system_clock::time_point utc, bool withSeconds) {
+    using namespace std::chrono;
+    const auto local = utc + engine::Clock::localOffset();
+    const auto day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss clock{floor<seconds>(local - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d", static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+    std::string out = text;
+    if (withSeconds) {
+        std::snprintf(text, sizeof text, ":%02d", static_cast<int>(clock.seconds().count()));
+        out += text;
+    }
+    return out;
 }

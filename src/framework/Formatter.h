@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,4 +31,6 @@ public:
     static std::string fixed(double value, int places, bool groups);
     // The number rounded to a whole number without separators; empty when that is 0.
     static std::string wholeOrEmpty(float value);
+    // "MM/dd/yyyy HH:mm", with ":ss" when asked, of a UTC time in the device's local time.
+    static std::string localDateTime(std::chrono::system_clock::time_point utc, bool withSeconds);
 };

@@ -1,11 +1,11 @@
 #include "playerdata/CloudSaveData.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyedBinary.h"
+#include "framework/Formatter.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/GameServicesModel.h"
 #include "playerdata/ProgressModel.h"
@@ -23,20 +23,6 @@ engine::KeyedBinary::Limits blobLimits() {
     l.maxDepth = 8;
     l.maxValues = std::size_t{1} << 18;
     return l;
-}
-
-// "MM/dd/yyyy HH:mm" of the device's local time.
-std::string localShortDateTime(CloudSaveMetadata::DateTime utc) {
-    using namespace std::chrono;
-    const auto local = utc + engine::Clock::localOffset();
-    const auto day = floor<days>(local);
-    const year_month_day date{day};
-    const hh_mm_ss clock{floor<minutes>(local - day)};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
-    return text;
 }
 
 template <class T> std::optional<CloudSaveData::Chunk> readAs(const engine::KeyedValue& record) {
@@ -81,7 +67,7 @@ void CloudSaveMetadata::setTimestamp() {
     const std::string stamp = ProgressModel::formatTimestamp(engine::Clock::utcNow());
     data["timestamp"] = stamp;
     engine::Log::info("cloud save timestamp: " + stamp);
-    engine::Log::info("timestamp readback: " + localShortDateTime(getTimestamp()));
+    engine::Log::info("timestamp readback: " + Formatter::localDateTime(getTimestamp(), false));
 }
 
 CloudSaveMetadata::DateTime CloudSaveMetadata::getTimestamp() const {
@@ -148,7 +134,7 @@ std::string CloudSaveMetadata::ToString() const {
     case Status::InvalidData:
         return "Invalid Cloud Data";
     case Status::ValidData:
-        return localShortDateTime(getTimestamp());
+        return Formatter::localDateTime(getTimestamp(), false);
     }
     return "Strange Cloud Data";
 }

@@ -1,7 +1,6 @@
 // The saved game of GameServicesModel: the cloud copy of the whole progress, loaded, merged or
 // taken over, and written back.
 #include <cmath>
-#include <cstdio>
 
 #include "engine/backend/Services.h"
 #include "engine/core/Clock.h"
@@ -9,6 +8,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
+#include "framework/Formatter.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/CloudSaveData.h"
@@ -29,21 +29,6 @@ engine::backend::IGameServices& services() {
 
 const char* boolText(bool b) {
     return b ? "True" : "False";
-}
-
-// "MM/dd/yyyy HH:mm:ss" of the device's local time.
-std::string localDateTime(engine::Clock::TimePoint utc) {
-    using namespace std::chrono;
-    const auto local = utc + engine::Clock::localOffset();
-    const auto day = floor<days>(local);
-    const year_month_day date{day};
-    const hh_mm_ss clock{floor<seconds>(local - day)};
-    char text[40];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return text;
 }
 
 } // namespace
@@ -399,7 +384,7 @@ void GameServicesModel::commitSave(const SavedGame& game) {
                                 std::to_string(t.seconds) + " s");
     engine::backend::IGameServices::SavedGameUpdate update;
     update.playedTimeMs = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 1000;
-    update.description = "Prismhop saved game at " + localDateTime(engine::Clock::utcNow());
+    update.description = "Prismhop saved game at " + Formatter::localDateTime(engine::Clock::utcNow(), true);
     update.coverImagePng = saveIconData;
     DebugConsoleView::writeLine("committing save update");
     services().commitSavedGame(game, update, dataToSave, [this](Status status, const SavedGame& written) {
@@ -449,7 +434,7 @@ void GameServicesModel::dumpMetadata(const std::optional<SavedGame>& game) {
     DebugConsoleView::writeLine("Description: " + game->description);
     DebugConsoleView::writeLine("Cover: " + game->coverImageUrl);
     DebugConsoleView::writeLine("Time Played: " + std::to_string(game->playedTimeMs / 1000) + " s");
-    DebugConsoleView::writeLine("Last Timestamp: " + localDateTime(modified).substr(0, 10));
+    DebugConsoleView::writeLine("Last Timestamp: " + Formatter::localDateTime(modified, true).substr(0, 10));
     DebugConsoleView::writeLine(std::string("Open: ") + boolText(game->isOpen));
     DebugConsoleView::writeLine("---");
 }
