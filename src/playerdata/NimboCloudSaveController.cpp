@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "playerdata/ProgressModel.h"
 #include "services/AuthenticationController.h"
 
 ENGINE_REGISTER_COMPONENT(NimboCloudSaveController);
@@ -140,4 +141,51 @@ void NimboCloudSaveController::FetchBackupData(const std::string&) {
         // Addresses are never written to the log, whatever a backend might send.
         engine::Log::info(result.hasValue ? "Fetch Backup completed" : "snapshot value == null");
     });
+}
+
+// ---- developer operations ----
+
+void NimboCloudSaveController::Dump() {
+    if (const auto document = NimboCloudData::Load(mProgressString))
+        document->Dumb();
+    else
+        engine::Log::warning("Dump: the last upload does not read as a cloud document");
+}
+
+void NimboCloudSaveController::LoadFromString() {
+    const auto document = NimboCloudData::Load(mProgressString);
+    engine::Log::info(std::string("csd == null ? ") + (document ? "False" : "True"));
+    if (document)
+        ProgressModel::Instance().MergeFromNimboSave(*document, true);
+}
+
+void NimboCloudSaveController::LoadFromString(const std::string& text) {
+    if (const auto document = NimboCloudData::Load(text))
+        ProgressModel::Instance().MergeFromNimboSave(*document, true);
+}
+
+void NimboCloudSaveController::LoadToCloud() {
+    ProgressModel::Instance().saveToNimboCloud([](bool success, const std::string& message) {
+        engine::Log::info(success ? "LoadToCloud: uploaded" : "LoadToCloud: upload failed: " + message);
+    });
+}
+
+void NimboCloudSaveController::LoadGameData() {
+    engine::Log::info("Deserialize process");
+    if (!mHasSnapshot) {
+        engine::Log::info("local snapshot is null");
+        return;
+    }
+    engine::Log::info("snapshot is null False");
+    if (!mLastSnapshot.hasValue) {
+        engine::Log::info("local snapshot value is null");
+        if (mFailCallback)
+            mFailCallback("save file not found for your ID");
+        return;
+    }
+    engine::Log::info("local snapshot value != null");
+    engine::Log::info("local snapshot key = " + mLastSnapshot.key);
+    // The value is the document's text; its size stands in for it, the progress it holds is personal.
+    engine::Log::info("local snapshot value = " + std::to_string(mLastSnapshot.value.size()) + " bytes");
+    engine::Log::info(NimboCloudData::Load(mLastSnapshot.value) ? "complete callback" : "new CSD == null ");
 }

@@ -51,6 +51,18 @@ public:
     // log; the backend serves them to no client, so what is logged is its refusal.
     void FetchBackupData(const std::string& userId);
 
+    // Developer operations of the cloud-progress panel. The three over the last uploaded document do
+    // nothing but log when it does not read as a document.
+    // Logs the last uploaded document's debug dump.
+    void Dump();
+    // Merges the last uploaded document back with overwrite, or a given text read as a document.
+    void LoadFromString();
+    void LoadFromString(const std::string& text);
+    // Uploads the local progress for the signed-in account, its outcome only logged.
+    void LoadToCloud();
+    // Describes the last fetch's snapshot in the log; one without a value fails the fetch's callback.
+    void LoadGameData();
+
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -16,6 +16,10 @@ ENGINE_REGISTER_UI_ACTION(DebugProgress, Hide);
 ENGINE_REGISTER_UI_ACTION(DebugProgress, OnPullBtnClick);
 ENGINE_REGISTER_UI_ACTION(DebugProgress, OnPushBtnClick);
 ENGINE_REGISTER_UI_ACTION(DebugProgress, OnResetBtnClick);
+ENGINE_REGISTER_UI_ACTION(DebugProgress, OnDumpBtnClick);
+ENGINE_REGISTER_UI_ACTION(DebugProgress, OnReloadBtnClick);
+ENGINE_REGISTER_UI_ACTION(DebugProgress, OnUploadNowBtnClick);
+ENGINE_REGISTER_UI_ACTION(DebugProgress, OnSnapshotBtnClick);
 
 namespace {
 
@@ -182,4 +186,24 @@ void DebugProgress::CleanLocalProgress() {
     ProgressModel::Instance().deleteAllData();
     AchieveStats::Instance().deleteAllData();
     engine::Preferences::deleteAll();
+}
+
+void DebugProgress::OnDumpBtnClick() {
+    if (auto* cloud = NimboCloudSaveController::Instance.get())
+        cloud->Dump();
+}
+
+void DebugProgress::OnReloadBtnClick() {
+    if (auto* cloud = NimboCloudSaveController::Instance.get())
+        cloud->LoadFromString();
+}
+
+void DebugProgress::OnUploadNowBtnClick() {
+    if (auto* cloud = NimboCloudSaveController::Instance.get())
+        cloud->LoadToCloud();
+}
+
+void DebugProgress::OnSnapshotBtnClick() {
+    if (auto* cloud = NimboCloudSaveController::Instance.get())
+        cloud->LoadGameData();
 }

@@ -41,6 +41,11 @@ public:
     void OnPullBtnClick();
     void OnPushBtnClick();
     void OnResetBtnClick();
+    // The cloud-save controller's developer operations, one button each.
+    void OnDumpBtnClick();
+    void OnReloadBtnClick();
+    void OnUploadNowBtnClick();
+    void OnSnapshotBtnClick();
     void ShowPopup(const std::string& text, const std::string& header);
     // The failure popup of every cloud call of the panel.
     void ShowPopup(const std::string& errorMsg) { ShowPopup(errorMsg, "Failed"); }

@@ -7,6 +7,7 @@
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
@@ -185,4 +186,55 @@ TEST_F(DebugProgressTest, PullPushAndWipeEachAskFirst) {
     answer(*panel->_resetDialog, true);
     EXPECT_FALSE(progress.getLevelDone(Mode::ClassicChallenge, Tier::Easy, 0));
     EXPECT_EQ(engine::Preferences::getString("debug-marker", ""), "");
+}
+
+TEST_F(DebugProgressTest, TheDeveloperButtonsWorkOnTheLastUploadAndTheLastFetch) {
+    openHome(AppModelData::Environment::Sandbox);
+    openPanel();
+    // Counts lines of any level.
+    auto logged = [](const engine::LogCapture& log, const std::string& text) {
+        int n = 0;
+        for (const auto& e : log.entries())
+            n += e.message.find(text) != std::string::npos;
+        return n;
+    };
+    auto press = [&](const std::string& name) {
+        engine::Transform* t = panel->transform()->find("Window/Panel/" + name);
+        ASSERT_TRUE(t) << name;
+        t->gameObject()->getComponent<engine::Button>()->press();
+        frames(2);
+    };
+    {
+        engine::LogCapture log;
+        press("Snapshot");
+        EXPECT_GT(logged(log, "local snapshot is null"), 0) << "nothing fetched yet";
+        press("Dump");
+        EXPECT_GT(logged(log, "Dump: the last upload does not read as a cloud document"), 0);
+    }
+
+    bool signedUp = false;
+    auth->CreateUser("ada@example.org", "password1",
+                     [&](const std::string&, const std::string&) { signedUp = true; });
+    until([&] { return signedUp; });
+    ASSERT_TRUE(auth->authenticated);
+    Inventory& inventory = Inventory::Instance();
+    const int coins = inventory.getCurrency(Currency::Coins);
+    press("Upload Now");
+    until([&] { return !cloud->progressString().empty(); });
+    const std::string uploaded = cloudCopy();
+    EXPECT_EQ(uploaded, cloud->progressString()) << "the upload reached the signed-in account";
+
+    {
+        engine::LogCapture log;
+        press("Dump");
+        EXPECT_GT(logged(log, "csd version 1"), 0);
+        press("Snapshot");
+        EXPECT_GT(logged(log, "local snapshot value != null"), 0);
+        EXPECT_GT(logged(log, "complete callback"), 0);
+        EXPECT_EQ(logged(log, uploaded), 0) << "the document's text stays out of the log";
+    }
+    // The last upload merged back with overwrite: the balance it held returns.
+    inventory.earn(Currency::Coins, 40);
+    press("Reload");
+    EXPECT_EQ(inventory.getCurrency(Currency::Coins), coins);
 }
