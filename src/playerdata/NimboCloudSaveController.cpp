@@ -153,10 +153,9 @@ void NimboCloudSaveController::Dump() {
 }
 
 void NimboCloudSaveController::LoadFromString() {
-    const auto document = NimboCloudData::Load(mProgressString);
-    engine::Log::info(std::string("csd == null ? ") + (document ? "False" : "True"));
-    if (document)
-        ProgressModel::Instance().MergeFromNimboSave(*document, true);
+    const bool readable = NimboCloudData::Load(mProgressString).has_value();
+    engine::Log::info(std::string("csd == null ? ") + (readable ? "False" : "True"));
+    LoadFromString(mProgressString);
 }
 
 void NimboCloudSaveController::LoadFromString(const std::string& text) {
