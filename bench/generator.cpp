@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -45,7 +47,7 @@ void BM_ReadAndEncodeClassic(benchmark::State& state) {
 }
 
 void BM_GenerateFiftyClassicLevels(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "prismhop-bench-generated";
+    const auto folder = std::filesystem::temp_directory_path() / ("prismhop-bench-generated-" + std::to_string(::getpid()));
     int written = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -13,28 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace testsupport {
-
-// A fresh temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prismhop-server-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        mPath = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 // The backend server program, started on a free loopback port with the given database (a SQLite file
 // or a PostgreSQL URL). Its log goes to a file the test can read. Stopped on destruction; kill()

@@ -1,13 +1,12 @@
 #pragma once
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace testsupport {
 
@@ -15,27 +14,19 @@ namespace testsupport {
 // player's real data. The process-wide preferences are closed before the folder goes away.
 class TempDataFolder {
 public:
-    TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prismhop-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        mPath = pattern;
-        engine::DataFolder::setOverride(mPath);
-    }
+    TempDataFolder() { engine::DataFolder::setOverride(mFolder.path()); }
     ~TempDataFolder() {
         engine::Preferences::close();
         engine::DataFolder::clearOverride();
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
     }
     TempDataFolder(const TempDataFolder&) = delete;
     TempDataFolder& operator=(const TempDataFolder&) = delete;
 
-    const std::filesystem::path& path() const { return mPath; }
-    std::filesystem::path operator/(std::string_view name) const { return mPath / name; }
+    const std::filesystem::path& path() const { return mFolder.path(); }
+    std::filesystem::path operator/(std::string_view name) const { return mFolder / name; }
 
 private:
-    std::filesystem::path mPath;
+    TempFolder mFolder;
 };
 
 // Sets an environment variable (or unsets it, for null) while alive, then puts back the old value.

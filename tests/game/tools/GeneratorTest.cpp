@@ -346,14 +346,14 @@ TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWh
 
     Level::LevelEntryHelper helper(catalog({})->getComponent<ObstacleCatalog>(), m);
     const auto entries = helper.getSerializableLevelData(level);
-    const auto file = (std::filesystem::temp_directory_path() / "prismhop-generated-level.json").string();
+    const testsupport::TempFolder temp;
+    const auto file = (temp / "generated-level.json").string();
     ASSERT_TRUE(helper.serializeCustomLevel(file, {entries[0], entries[2]}));
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text,
               "[\n  {\n    \"name\": \"start\",\n    \"forceColor\": 2,\n    \"customParams\": {}\n  },\n"
               "  {\n    \"name\": \"one\"\n  }\n]\n");
-    std::filesystem::remove(file);
 }
 
 TEST_F(GeneratorModelTest, LevelPathsAreFilteredByFolderAndFileNamesNotBySubstrings) {
@@ -374,8 +374,8 @@ TEST_F(GeneratorModelTest, LevelPathsAreFilteredByFolderAndFileNamesNotBySubstri
 }
 
 TEST_F(GeneratorModelTest, ReadFoldersGiveEachTierTheFilesItsSignatureNames) {
-    const auto folder = std::filesystem::temp_directory_path() / "prismhop-generator-read";
-    std::filesystem::remove_all(folder);
+    const testsupport::TempFolder temp;
+    const auto folder = temp / "generator-read";
     std::filesystem::create_directories(folder / "easy");
     for (const char* name :
          {"level-easy-1.json", "level-hard-1.json", "level-easy-2-old.json", "easy/level-3.json"})
@@ -387,19 +387,16 @@ TEST_F(GeneratorModelTest, ReadFoldersGiveEachTierTheFilesItsSignatureNames) {
     controller.CreateLevelsWithReadDirectories();
     EXPECT_EQ(controller.levelCounts, (std::array<int, 3>{1, 0, 1}))
         << "files directly in the folder, no old ones";
-    const auto hard = levels.TryGetValue("prismhop-generator-read/level-hard-1");
+    const auto hard = levels.TryGetValue("generator-read/level-hard-1");
     EXPECT_EQ(hard.difficulty, Difficulty::Hard);
     EXPECT_EQ(hard.ID, 2);
     EXPECT_EQ(*hard.levelItemCatalogKeys, (std::vector<std::string>{"start", "end"}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExists) {
-    const auto work = std::filesystem::temp_directory_path() / "prismhop-generator-clusters";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
+    const testsupport::TempFolder work;
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(work);
+    std::filesystem::current_path(work.path());
     Obstacle::ObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
     controller.CreateObstacles();
     const auto read = std::filesystem::path("Assets/Scripts/ML/Cluster Data/Test/Read");
@@ -420,7 +417,6 @@ TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderE
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"})) << "every obstacle in one group";
     std::filesystem::current_path(previous);
-    std::filesystem::remove_all(work);
 }
 
 TEST_F(GeneratorModelTest, TheLabelsFollowTheScoresAndTheAccuracyCountsTheMisplaced) {
@@ -485,8 +481,8 @@ TEST_F(GeneratorModelTest, LevelsWrittenBackReadAsTheSameEntries) {
     ASSERT_TRUE(mode);
     GeneratorReport report(*mode);
     report.build();
-    const auto folder = std::filesystem::temp_directory_path() / "prismhop-generator-levels";
-    std::filesystem::remove_all(folder);
+    const testsupport::TempFolder temp;
+    const auto folder = temp / "generator-levels";
     ASSERT_EQ(report.writeLevels(folder.string()), report.levels.Count());
     for (const auto& level : report.levels.getAllAsList()) {
         std::ifstream in(folder / (level.key + ".json"));
@@ -496,7 +492,6 @@ TEST_F(GeneratorModelTest, LevelsWrittenBackReadAsTheSameEntries) {
         EXPECT_EQ(*reread, report.levelController->LevelEntryHelper.deserializeLevelFile(*level.filePath))
             << level.key;
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -62,8 +62,7 @@ protected:
         ASSERT_NE(manager, nullptr);
         manager->gameMode = ModeName::Classic;
         previous = fs::current_path();
-        folder = fs::temp_directory_path() / "prismhop-learning-data";
-        fs::remove_all(folder);
+        folder = temp.path();
         fs::create_directories(folder / "ML/Cluster Data/Classic/Read");
         fs::create_directories(folder / "ML/Cluster Data/Classic/MetaData");
         fs::create_directories(folder / "ML/Feature Data/Obstacles/Classic/Read");
@@ -71,12 +70,12 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous);
-        fs::remove_all(folder);
         EngineTest::TearDown();
     }
     void write(const fs::path& path, const nlohmann::json& j) { std::ofstream(path) << j.dump(); }
     fs::path clusterFolder() const { return folder / "ML/Cluster Data/Classic/Read"; }
     DataPreProcessingManager* manager = nullptr;
+    testsupport::TempFolder temp;
     fs::path previous, folder;
 };
 

@@ -115,8 +115,7 @@ class LevelEditorRoundTripTest : public runtest::GameRunTest {
 protected:
     void SetUp() override {
         GameRunTest::SetUp();
-        folder = fs::temp_directory_path() / "prismhop-level-editor";
-        fs::remove_all(folder);
+        folder = temp / "level-editor";
         classic =
             engine::Templates::get("modes/classic-mode")->getComponentInChildren<ModeLevelCatalog>(true);
         ASSERT_NE(classic, nullptr);
@@ -125,7 +124,6 @@ protected:
     void TearDown() override {
         if (classic)
             classic->easyLevels.front() = kept;
-        fs::remove_all(folder);
         GameRunTest::TearDown();
     }
     static std::string read(const fs::path& path) {
@@ -134,6 +132,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    testsupport::TempFolder temp;
     fs::path folder;
     ModeLevelCatalog* classic = nullptr;
     ModeLevelCatalog::Level kept;

@@ -218,14 +218,10 @@ protected:
         GeneratorSceneTest::SetUp();
         generator = Generator::Singleton.get();
         ASSERT_NE(generator, nullptr);
-        folder = std::filesystem::temp_directory_path() / "prismhop-generated";
-        std::filesystem::remove_all(folder);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        EngineTest::TearDown();
+        folder = temp / "generated";
     }
     Generator* generator = nullptr;
+    testsupport::TempFolder temp;
     std::filesystem::path folder;
 };
 

@@ -15,13 +15,8 @@ class LevelUpdateTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        folder = fs::temp_directory_path() / "prismhop-level-rewrite";
-        fs::remove_all(folder);
+        folder = temp / "level-rewrite";
         fs::create_directories(folder / "easy");
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        EngineTest::TearDown();
     }
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     static std::string read(const fs::path& path) {
@@ -38,6 +33,7 @@ protected:
             out.push_back(e.name.value_or("?"));
         return out;
     }
+    testsupport::TempFolder temp;
     fs::path folder;
 };
 

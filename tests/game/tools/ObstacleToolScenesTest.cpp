@@ -112,20 +112,21 @@ TEST_F(ObstacleOptimizerSceneTest, TheSettingsPanelShowsTheDefaultsAndTestingRep
     panel->groupingTypeDropDown->setValue(static_cast<int>(GroupingType::NoGrouping));
     ASSERT_TRUE(panel->SaveObstacleConfigForCurrentIndex());
 
-    std::vector<GameObject*> before;
+    // Instance ids, not addresses: the copy made again may take the freed copy's memory.
+    std::vector<int> before;
     for (engine::Transform* t : panel->CatalogSpawnParent->children())
-        before.push_back(t->gameObject());
+        before.push_back(t->gameObject()->instanceId());
     panel->TestObstacleConfig();
     frames(1);
     ASSERT_EQ(panel->CatalogSpawnParent->childCount(), n);
     GameObject* tested = panel->CatalogSpawnParent->children()[4]->gameObject();
     for (int i = 0; i < n; ++i) {
         if (i != 4) {
-            EXPECT_EQ(panel->CatalogSpawnParent->children()[static_cast<size_t>(i)]->gameObject(),
+            EXPECT_EQ(panel->CatalogSpawnParent->children()[static_cast<size_t>(i)]->gameObject()->instanceId(),
                       before[static_cast<size_t>(i)]);
         }
     }
-    EXPECT_NE(tested, before[4]) << "the shown copy was made again";
+    EXPECT_NE(tested->instanceId(), before[4]) << "the shown copy was made again";
     EXPECT_FALSE(tested->activeSelf()) << "shown only after five frames";
     for (KClosestObstacle* anchor : tested->getComponentsInChildren<KClosestObstacle>(true))
         EXPECT_EQ(anchor->collidersToEnable, 1) << "converted with its own settings";

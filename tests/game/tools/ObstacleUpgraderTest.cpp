@@ -177,8 +177,7 @@ class ObstacleUpgraderSaveTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        folder = fs::temp_directory_path() / "prismhop-optimised-obstacles";
-        fs::remove_all(folder);
+        folder = temp / "optimised-obstacles";
         GameObject* scene = GameObject::create("Optimisation");
         manager = scene->addComponent<ObstacleTestingManager>();
         upgrader = scene->addComponent<ObstacleUpgrader>();
@@ -191,10 +190,6 @@ protected:
             registry.Registry.push_back({name, engine::Templates::get(name), nullptr});
         manager->Catalog.push_back(registry);
     }
-    void TearDown() override {
-        fs::remove_all(folder);
-        EngineTest::TearDown();
-    }
     size_t files() const {
         size_t n = 0;
         if (fs::exists(folder))
@@ -202,6 +197,7 @@ protected:
                 ++n;
         return n;
     }
+    testsupport::TempFolder temp;
     fs::path folder;
     ObstacleTestingManager* manager = nullptr;
     ObstacleUpgrader* upgrader = nullptr;
