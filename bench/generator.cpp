@@ -47,7 +47,8 @@ void BM_ReadAndEncodeClassic(benchmark::State& state) {
 }
 
 void BM_GenerateFiftyClassicLevels(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / ("prismhop-bench-generated-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("prismhop-bench-generated-" + std::to_string(::getpid()));
     int written = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -125,11 +125,16 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
 
 void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,
                             std::function<void(const Reply&)> onReply) {
-    send(method, path, std::move(body), true, [this, onReply = std::move(onReply)](const Reply& reply) {
-        if (reply.status == 401 && mSession)
-            keepSession(std::nullopt);
-        onReply(reply);
-    });
+    // A refusal ends only the session the request was signed with: a late answer to a request of an
+    // earlier session must not sign out the account signed in since.
+    loadSession();
+    std::string token = mSession ? mSession->token : std::string();
+    send(method, path, std::move(body), true,
+         [this, token = std::move(token), onReply = std::move(onReply)](const Reply& reply) {
+             if (reply.status == 401 && mSession && mSession->token == token)
+                 keepSession(std::nullopt);
+             onReply(reply);
+         });
 }
 
 void WebBackend::openSession(const std::string& path, const std::string& email, const std::string& password,

@@ -46,7 +46,8 @@ public:
         bool timedOut = false;
     };
     // A request on behalf of the signed-in account, carrying its token (none when nobody is signed
-    // in). A 401 means the server has ended the session, which ends it here too before onReply runs.
+    // in). A 401 means the server has ended the session the request carried, which ends it here too
+    // before onReply runs, unless another session has been opened since.
     void sendSigned(const std::string& method, const std::string& path, std::string body,
                     std::function<void(const Reply&)> onReply);
 

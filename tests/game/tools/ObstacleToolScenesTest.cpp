@@ -122,8 +122,9 @@ TEST_F(ObstacleOptimizerSceneTest, TheSettingsPanelShowsTheDefaultsAndTestingRep
     GameObject* tested = panel->CatalogSpawnParent->children()[4]->gameObject();
     for (int i = 0; i < n; ++i) {
         if (i != 4) {
-            EXPECT_EQ(panel->CatalogSpawnParent->children()[static_cast<size_t>(i)]->gameObject()->instanceId(),
-                      before[static_cast<size_t>(i)]);
+            EXPECT_EQ(
+                panel->CatalogSpawnParent->children()[static_cast<size_t>(i)]->gameObject()->instanceId(),
+                before[static_cast<size_t>(i)]);
         }
     }
     EXPECT_NE(tested->instanceId(), before[4]) << "the shown copy was made again";

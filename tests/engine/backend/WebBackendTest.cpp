@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/backend/WebBackend.h"
+#include "engine/core/Application.h"
+#include "support/TempDataFolder.h"
+
+namespace {
+
+using engine::backend::AccountResult;
+using engine::backend::RequestOutcome;
+using engine::backend::WebBackend;
+
+// A server that opens a new session on each sign-in and refuses every signed request as an ended
+// session, holding that refusal back until the test lets it go.
+class RefusingServer {
+public:
+    RefusingServer() {
+        mServer.Post("/v1/sessions", [this](const httplib::Request&, httplib::Response& res) {
+            const int n = ++mSessions;
+            res.set_content("{\"userId\": \"u1\", \"displayName\": \"Ada\", \"email\": \"ada@example.org\", "
+                            "\"token\": \"token-" +
+                                std::to_string(n) + "\", \"expiresAt\": 0}",
+                            "application/json");
+        });
+        mServer.Get("/v1/held", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mHeldToken = req.get_header_value("Authorization");
+            }
+            mArrived.notify_all();
+            std::unique_lock<std::mutex> lock(mMutex);
+            mRelease.wait(lock, [this] { return mReleased; });
+            res.status = 401;
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running())
+            std::this_thread::yield();
+    }
+    ~RefusingServer() {
+        release();
+        mServer.stop();
+        mThread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(mPort); }
+    std::string waitForHeldRequest() {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mArrived.wait(lock, [this] { return !mHeldToken.empty(); });
+        return mHeldToken;
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mReleased = true;
+        }
+        mRelease.notify_all();
+    }
+
+private:
+    httplib::Server mServer;
+    std::thread mThread;
+    int mPort = 0;
+    std::atomic<int> mSessions{0};
+    std::mutex mMutex;
+    std::condition_variable mArrived, mRelease;
+    std::string mHeldToken;
+    bool mReleased = false;
+};
+
+class WebBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::init({});
+        backend.setBaseUrl(server.url());
+    }
+    void TearDown() override { engine::Application::shutdown(); }
+    void signIn() {
+        std::optional<AccountResult> result;
+        backend.signIn("ada@example.org", "password1", [&](const AccountResult& r) { result = r; });
+        while (!result)
+            engine::Application::runFrames(1);
+        ASSERT_EQ(result->outcome, RequestOutcome::Completed) << result->message;
+    }
+    // Sends a signed request that the server refuses once released; answers its status.
+    int refusedAfter(const std::function<void()>& meanwhile) {
+        std::optional<int> status;
+        backend.sendSigned("GET", "/v1/held", {}, [&](const WebBackend::Reply& r) { status = r.status; });
+        EXPECT_EQ(server.waitForHeldRequest(), "Bearer token-1");
+        meanwhile();
+        server.release();
+        while (!status)
+            engine::Application::runFrames(1);
+        return *status;
+    }
+
+    testsupport::TempDataFolder data;
+    RefusingServer server;
+    WebBackend backend;
+};
+
+TEST_F(WebBackendTest, ARefusalEndsTheSessionItWasSignedWith) {
+    signIn();
+    EXPECT_EQ(refusedAfter([] {}), 401);
+    EXPECT_FALSE(backend.currentUser()) << "the server ended this session";
+}
+
+TEST_F(WebBackendTest, ALateRefusalOfAnEarlierSessionLeavesTheNewOneSignedIn) {
+    signIn();
+    EXPECT_EQ(refusedAfter([&] { signIn(); }), 401);
+    EXPECT_TRUE(backend.currentUser()) << "signed in again before the old session's refusal came";
+}
+
+} // namespace
