@@ -3,19 +3,16 @@
 // Port 0 picks a free one; the bound address is printed as "listening on HOST:PORT".
 #include "server/BackendServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <pthread.h>
 #include <string>
+#include <thread>
 
 namespace {
-
-server::BackendServer* gServer = nullptr;
-
-void onSignal(int) {
-    if (gServer)
-        gServer->stop();
-}
 
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
@@ -55,6 +52,14 @@ int main(int argc, char** argv) {
     }
     if (database.empty())
         return usage("--database is required");
+    // SIGINT and SIGTERM are taken by a thread of their own rather than a handler: a stop asked before
+    // the accept loop runs would be lost, and the loop would then run for ever. Blocked here, before
+    // any thread starts, so that every thread inherits the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         server::SystemClock clock;
         auto storage = server::openStorage(database);
@@ -64,12 +69,21 @@ int main(int argc, char** argv) {
             std::cerr << "prismhop-server: cannot listen on " << host << ':' << port << '\n';
             return 1;
         }
-        gServer = &backend;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
+        std::atomic<bool> finished{false};
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            while (!finished && !backend.running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            backend.stop();
+        });
         std::cout << "listening on " << host << ':' << bound << std::endl;
         backend.run();
-        gServer = nullptr;
+        finished = true;
+        // Wakes the stopper when the loop ended without a signal; a second one left pending is dropped
+        // with the process.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
     } catch (const std::exception& e) {
         std::cerr << "prismhop-server: " << e.what() << '\n';
         return 1;

@@ -117,4 +117,17 @@ TEST_P(ServerCrash, KilledBetweenUploadsKeepsAWholeVersion) {
     EXPECT_LE(stored, lastConfirmed + 1) << "at most the upload that was under way";
 }
 
+// A stop asked the moment the server says it listens, before anything else is asked of it, still
+// ends it cleanly: the signal may come before its accept loop runs.
+TEST_P(ServerCrash, AStopAsSoonAsItListensEndsIt) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    for (int i = 0; i < 20; ++i) {
+        testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
+        const int status = server.terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start " << i << ", status " << status;
+    }
+}
+
 SERVER_STORAGES(ServerCrash);
