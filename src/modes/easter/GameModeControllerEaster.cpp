@@ -73,10 +73,7 @@ void GameModeControllerEaster::setupLayoutDelegate() {
 }
 
 void GameModeControllerEaster::setupCameraBuffer() {
-    if (auto* layout = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
-        layout->obstacleCameraBuffer = cameraObstacleBuffer;
-    if (LevelLayoutModel::Instance)
-        LevelLayoutModel::Instance->inRangeBuffer = cameraObstacleBuffer;
+    walking::setObstacleBuffer(layoutDelegate.get(), cameraObstacleBuffer);
 }
 
 void GameModeControllerEaster::setupCompositionDelegate() {
@@ -276,41 +273,22 @@ void GameModeControllerEaster::ballEnteredModeTrigger(IColorBall* ball, TriggerM
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
-    case walking::ZoneRule::SpeedBoost:
-        addSpeedBoost(static_cast<float>(trigger->eventValue));
-        break;
-    case walking::ZoneRule::AirJump:
-        toggleAirJump(true);
-        break;
-    case walking::ZoneRule::GravityFlip:
-        walking::pullIntoFlipZone(activeBall.get(), *trigger);
-        applyGravityFlip();
-        break;
-    case walking::ZoneRule::DisableGravity:
-        disableGravity(trigger->eventVector.x);
-        break;
-    case walking::ZoneRule::None:
-        break;
-    }
+    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
 }
 
 void GameModeControllerEaster::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
-        toggleAirJump(false);
+    walking::leaveZone(*this, *trigger, ZonePrefix);
 }
 
 void GameModeControllerEaster::toggleAirJump(bool on) {
-    if (activeBall)
-        activeBall->setWalkingAirJump(on);
+    walking::allowAirJump(activeBall.get(), on);
 }
 
 void GameModeControllerEaster::addSpeedBoost(float speed) {
-    if (activeBall)
-        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+    walking::boostSpeed(activeBall.get(), speed);
 }
 
 void GameModeControllerEaster::applyGravityFlip() {

@@ -58,10 +58,7 @@ void GameModeControllerIce::setupLayoutDelegate() {
 }
 
 void GameModeControllerIce::setupCameraBuffer() {
-    if (auto* layout = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
-        layout->obstacleCameraBuffer = obstacleCameraBuffer;
-    if (LevelLayoutModel::Instance)
-        LevelLayoutModel::Instance->inRangeBuffer = obstacleCameraBuffer;
+    walking::setObstacleBuffer(layoutDelegate.get(), obstacleCameraBuffer);
 }
 
 void GameModeControllerIce::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
@@ -242,35 +239,22 @@ void GameModeControllerIce::ballEnteredModeTrigger(IColorBall* ball, TriggerMode
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    // The sled's course has no gravity zones.
-    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
-    case walking::ZoneRule::SpeedBoost:
-        addSpeedBoost(static_cast<float>(trigger->eventValue));
-        break;
-    case walking::ZoneRule::AirJump:
-        toggleAirJump(true);
-        break;
-    default:
-        break;
-    }
+    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
 }
 
 void GameModeControllerIce::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
-        toggleAirJump(false);
+    walking::leaveZone(*this, *trigger, ZonePrefix);
 }
 
 void GameModeControllerIce::toggleAirJump(bool on) {
-    if (activeBall)
-        activeBall->setWalkingAirJump(on);
+    walking::allowAirJump(activeBall.get(), on);
 }
 
 void GameModeControllerIce::addSpeedBoost(float speed) {
-    if (activeBall)
-        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+    walking::boostSpeed(activeBall.get(), speed);
 }
 
 // ---- collectibles ----

@@ -20,6 +20,7 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutModel.h"
+#include "modes/walking/WalkingCourse.h"
 #include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
@@ -224,13 +225,11 @@ void GameModeControllerTower::applyGravityFlip(bool flip) {
 }
 
 void GameModeControllerTower::toggleAirJump(bool on) {
-    if (activeBall)
-        activeBall->setWalkingAirJump(on);
+    walking::allowAirJump(activeBall.get(), on);
 }
 
 void GameModeControllerTower::addSpeedBoost(float speed) {
-    if (activeBall)
-        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+    walking::boostSpeed(activeBall.get(), speed);
 }
 
 void GameModeControllerTower::disableGravity(float time) {

@@ -51,10 +51,7 @@ void GameModeControllerUpDown::setupLayoutDelegate() {
 }
 
 void GameModeControllerUpDown::setupCameraBuffer() {
-    if (auto* horizontal = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
-        horizontal->obstacleCameraBuffer = obstacleCameraBuffer;
-    if (LevelLayoutModel::Instance)
-        LevelLayoutModel::Instance->inRangeBuffer = obstacleCameraBuffer;
+    walking::setObstacleBuffer(layoutDelegate.get(), obstacleCameraBuffer);
 }
 
 void GameModeControllerUpDown::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
@@ -218,41 +215,22 @@ void GameModeControllerUpDown::ballEnteredModeTrigger(IColorBall* ball, TriggerM
     if (gameDone || !trigger)
         return;
     GameModeController::ballEnteredModeTrigger(ball, trigger);
-    switch (walking::zoneRule(trigger->eventName, ZonePrefix)) {
-    case walking::ZoneRule::SpeedBoost:
-        addSpeedBoost(static_cast<float>(trigger->eventValue));
-        break;
-    case walking::ZoneRule::AirJump:
-        toggleAirJump(true);
-        break;
-    case walking::ZoneRule::GravityFlip:
-        walking::pullIntoFlipZone(activeBall.get(), *trigger);
-        applyGravityFlip();
-        break;
-    case walking::ZoneRule::DisableGravity:
-        disableGravity(trigger->eventVector.x);
-        break;
-    case walking::ZoneRule::None:
-        break;
-    }
+    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
 }
 
 void GameModeControllerUpDown::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
     if (gameDone || !trigger)
         return;
     GameModeController::ballExitedModeTrigger(ball, trigger);
-    if (walking::zoneRule(trigger->eventName, ZonePrefix) == walking::ZoneRule::AirJump)
-        toggleAirJump(false);
+    walking::leaveZone(*this, *trigger, ZonePrefix);
 }
 
 void GameModeControllerUpDown::addSpeedBoost(float speed) {
-    if (activeBall)
-        activeBall->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+    walking::boostSpeed(activeBall.get(), speed);
 }
 
 void GameModeControllerUpDown::toggleAirJump(bool on) {
-    if (activeBall)
-        activeBall->setWalkingAirJump(on);
+    walking::allowAirJump(activeBall.get(), on);
 }
 
 void GameModeControllerUpDown::applyGravityFlip() {

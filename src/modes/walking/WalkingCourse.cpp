@@ -4,10 +4,12 @@
 #include <cctype>
 
 #include "engine/core/GameObject.h"
+#include "framework/Anim.h"
 #include "items/TriggerBoostPower.h"
 #include "items/TriggerForcedBounce.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 
@@ -65,6 +67,23 @@ void delegateZones(engine::GameObject* root, IModeEventGameDelegate* modeZones, 
         zone->setGameDelegate(boosts);
         zone->resetBoost();
     }
+}
+
+void boostSpeed(ColorBall* ball, float speed) {
+    if (ball)
+        ball->setWalkSpeedBoost(speed, 0.5f, Anim::Modes::EaseOut, engine::AnimationCurve());
+}
+
+void allowAirJump(ColorBall* ball, bool on) {
+    if (ball)
+        ball->setWalkingAirJump(on);
+}
+
+void setObstacleBuffer(LevelLayoutDelegate* layout, float buffer) {
+    if (auto* horizontal = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layout))
+        horizontal->obstacleCameraBuffer = buffer;
+    if (LevelLayoutModel::Instance)
+        LevelLayoutModel::Instance->inRangeBuffer = buffer;
 }
 
 LevelItem* previousPivot(LevelItem* item) {

@@ -177,6 +177,15 @@ TEST_F(IceModeTest, ZonesKeepTheAirJumpOpenWithoutAThirdJumpAndBoostTheSled) {
     seconds(0.6f);
     EXPECT_FLOAT_EQ(ball()->walkSpeedCur, ball()->walkSpeed) << "and is back to its own in half a second";
 
+    // The sled's course has no gravity zones: one named so lets the sled pass as it is.
+    zone.eventName = "ice-gravity-flip";
+    sled()->ballEnteredModeTrigger(ball(), &zone);
+    EXPECT_FALSE(ball()->walkingGravityFlip);
+    zone.eventName = "ice-disable-gravity";
+    zone.eventVector = {0.75f, 0.0f, 0.0f};
+    sled()->ballEnteredModeTrigger(ball(), &zone);
+    EXPECT_FLOAT_EQ(ball()->walkingDisableGravityTime, 0.0f);
+
     mode()->gameDone = true;
     zone.eventName = "ice-air-jump";
     sled()->ballEnteredModeTrigger(ball(), &zone);
