@@ -100,11 +100,6 @@ TEST(CloudDocument, InventoryMergeTable) {
 // The account controller and the cloud save controller against the backend server program.
 class CloudAccountTest : public testsupport::OnlineServicesTest {
 protected:
-    // Runs frames until done is set; every backend request answers within its time-out.
-    template <class F> void until(F done) {
-        while (!done())
-            frames(1);
-    }
     std::pair<std::string, std::string> signUp(const std::string& email) {
         std::pair<std::string, std::string> said;
         bool done = false;
@@ -136,30 +131,13 @@ protected:
         until([&] { return done; });
         return ok;
     }
-    // The snapshot, or the failure text after "!".
-    std::string fetch(const std::string& userId = {}) {
-        std::string out;
-        bool done = false;
-        cloud->DownloadFromCloud(
-            [&](const NimboSnapshot& s) {
-                out = s.hasValue ? s.value : "(no value)";
-                done = true;
-            },
-            [&](const std::string& error) {
-                out = "!" + error;
-                done = true;
-            },
-            userId);
-        until([&] { return done; });
-        return out;
-    }
 };
 
 TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
     int stateChanges = 0;
     const auto handle = GameplayEvents::OnAuthStateChange.add([&] { ++stateChanges; });
     // Nobody signed in: nothing is asked of the backend, and both waiting callbacks are answered.
-    EXPECT_EQ(fetch(), "!IsFaulted :: no account is signed in");
+    EXPECT_EQ(cloudCopy(), "!IsFaulted :: no account is signed in");
     EXPECT_FALSE(upload(NimboCloudData{}));
 
     EXPECT_EQ(signUp("not an address"),
@@ -172,11 +150,11 @@ TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
     EXPECT_EQ(auth->emailAddress, "ada@example.org");
     EXPECT_GT(stateChanges, 0);
 
-    EXPECT_EQ(fetch(), "(no value)") << "an account without a document completes without a value";
+    EXPECT_EQ(cloudCopy(), "(no value)") << "an account without a document completes without a value";
     const auto golden = NimboCloudData::Load(kGolden);
     ASSERT_TRUE(golden);
     ASSERT_TRUE(upload(*golden));
-    EXPECT_EQ(fetch(), kGolden);
+    EXPECT_EQ(cloudCopy(), kGolden);
     EXPECT_EQ(cloud->fetchStatus(), "Is Completed");
 
     auth->SignOut(nullptr);
@@ -187,14 +165,14 @@ TEST_F(CloudAccountTest, SignUpUploadFetchSignOutAndDelete) {
 
     EXPECT_EQ(signUp("bob@example.org").second, "Registered");
     // Bob reads Ada's document by her id: refused by the server.
-    EXPECT_EQ(fetch(adaId).rfind("!IsFaulted :: an account reads only its own", 0), 0u);
-    EXPECT_EQ(fetch(), "(no value)") << "the next fetch reads the signed-in account again";
+    EXPECT_EQ(cloudCopy(adaId).rfind("!IsFaulted :: an account reads only its own", 0), 0u);
+    EXPECT_EQ(cloudCopy(), "(no value)") << "the next fetch reads the signed-in account again";
 
     EXPECT_EQ(signIn("ada@example.org", "password1"),
               (std::pair<std::string, std::string>{"", "Authenticated!"}));
     EXPECT_TRUE(auth->authenticated);
     EXPECT_EQ(auth->userID, adaId);
-    EXPECT_EQ(fetch(), kGolden);
+    EXPECT_EQ(cloudCopy(), kGolden);
 
     // The deletion backups are served to no client: the developer's restore logs the refusal.
     {

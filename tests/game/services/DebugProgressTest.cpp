@@ -41,10 +41,6 @@ protected:
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Production);
         OnlineServicesTest::TearDown();
     }
-    template <class F> void until(F done) {
-        while (!done())
-            frames(1);
-    }
     void openHome(AppModelData::Environment env) {
         AppModelData::Instance().setEnvironment(env);
         ASSERT_TRUE(testsupport::openPhoneScreen());
@@ -85,21 +81,6 @@ protected:
     void closeInfo() {
         panel->_infoPopup->exitOK();
         frames(20);
-    }
-    std::string cloudCopy() {
-        std::string out;
-        bool done = false;
-        NimboCloudSaveController::Instance->DownloadFromCloud(
-            [&](const NimboSnapshot& s) {
-                out = s.hasValue ? s.value : "(no value)";
-                done = true;
-            },
-            [&](const std::string& error) {
-                out = "!" + error;
-                done = true;
-            });
-        until([&] { return done; });
-        return out;
     }
 
     DebugProgress* panel = nullptr;

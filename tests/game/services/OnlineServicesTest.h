@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/backend/Services.h"
 #include "engine/backend/WebBackend.h"
@@ -29,6 +30,30 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         mServer.reset();
+    }
+
+    // Runs frames until done() holds; every backend request answers within its time-out.
+    template <class F> void until(F done) {
+        while (!done())
+            frames(1);
+    }
+    // The account's cloud document as the server keeps it (of userId, or of the signed-in account):
+    // its text, "(no value)" when there is none, or the failure text after "!".
+    std::string cloudCopy(const std::string& userId = {}) {
+        std::string out;
+        bool done = false;
+        cloud->DownloadFromCloud(
+            [&](const NimboSnapshot& s) {
+                out = s.hasValue ? s.value : "(no value)";
+                done = true;
+            },
+            [&](const std::string& error) {
+                out = "!" + error;
+                done = true;
+            },
+            userId);
+        until([&] { return done; });
+        return out;
     }
 
     TempFolder mFolder;

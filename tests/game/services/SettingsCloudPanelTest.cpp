@@ -70,10 +70,6 @@ TEST(CloudsaveViewEmail, AddressCheckTable) {
 // The settings panel of the home screen against the running backend server.
 class SettingsCloudPanelTest : public testsupport::OnlineServicesTest {
 protected:
-    template <class F> void until(F done) {
-        while (!done())
-            frames(1);
-    }
     static void press(const char* name) {
         auto* go = engine::GameObject::find(name);
         ASSERT_TRUE(go) << name;
@@ -96,22 +92,6 @@ protected:
         if (const char* size = std::getenv("PRISMHOP_SHOT_SIZE"))
             std::sscanf(size, "%dx%d", &width, &height);
         return testsupport::openPhoneScreen(width, height);
-    }
-    // The account's document as the server keeps it; "(no value)" when there is none.
-    static std::string stored(SettingsCloudPanelTest& test) {
-        std::string out;
-        bool fetched = false;
-        NimboCloudSaveController::Instance->DownloadFromCloud(
-            [&](const NimboSnapshot& s) {
-                out = s.hasValue ? s.value : "(no value)";
-                fetched = true;
-            },
-            [&](const std::string& error) {
-                ADD_FAILURE() << error;
-                fetched = true;
-            });
-        test.until([&] { return fetched; });
-        return out;
     }
 };
 
@@ -207,7 +187,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     shot("account-upload-confirm");
     confirmView->exitCancel();
     frames(16);
-    EXPECT_EQ(stored(*this), "(no value)") << "a cancelled upload writes nothing";
+    EXPECT_EQ(cloudCopy(), "(no value)") << "a cancelled upload writes nothing";
 
     press("Upload");
     until([&] { return confirmView->isShown(); });
@@ -215,7 +195,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     confirmView->exitOK();
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(view->_messageText->text, "Progress saved to the cloud");
-    const auto document = NimboCloudData::Load(stored(*this));
+    const auto document = NimboCloudData::Load(cloudCopy());
     ASSERT_TRUE(document);
     EXPECT_EQ(document->summaryString, progress.getSummaryString());
     ASSERT_TRUE(document->metaData);
