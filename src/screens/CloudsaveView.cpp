@@ -272,6 +272,15 @@ NimboCloudSaveController::FailCallback CloudsaveView::failHere() {
     };
 }
 
+std::optional<std::string> CloudsaveView::UploadSummary(const NimboSnapshot& snapshot, std::string& why) {
+    if (!snapshot.hasValue)
+        return kNoCloudData;
+    const auto document = NimboCloudData::Load(snapshot.value, &why);
+    if (!document)
+        return std::nullopt;
+    return document->summaryString.empty() ? std::string(kNoCloudData) : document->summaryString;
+}
+
 void CloudsaveView::OnUploadBtnClick() {
     engine::Log::info("OnUploadBtnClick");
     auto* cloud = startConfirmation(
@@ -292,19 +301,14 @@ void CloudsaveView::onUploadFetched(const NimboSnapshot& snapshot) {
     engine::Log::info("On Upload Fetch Complete");
     if (_localMetadataText)
         _localMetadataText->setText(ProgressModel::Instance().getSummaryString());
-    std::string summary = kNoCloudData;
-    if (snapshot.hasValue) {
-        std::string why;
-        const auto document = NimboCloudData::Load(snapshot.value, &why);
-        if (!document) {
-            OnFail(std::string(kUnreadable) + " (" + why + ")");
-            return;
-        }
-        if (!document->summaryString.empty())
-            summary = document->summaryString;
+    std::string why;
+    const auto summary = UploadSummary(snapshot, why);
+    if (!summary) {
+        OnFail(std::string(kUnreadable) + " (" + why + ")");
+        return;
     }
     engine::Ref<CloudsaveView> self = this;
-    confirm(summary, [self] {
+    confirm(*summary, [self] {
         if (self)
             self->upload();
     });

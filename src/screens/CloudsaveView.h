@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -52,6 +53,9 @@ public:
     // An empty e-mail is reported before an empty password.
     static std::string CredentialsProblem(const std::string& email, const std::string& password);
     static bool IsValidEmail(const std::string& email);
+    // What an upload's confirmation shows of the cloud copy its fetch found: the copy's summary, or
+    // an offer of a first upload when there is none; none when the copy does not read (why says).
+    static std::optional<std::string> UploadSummary(const NimboSnapshot& snapshot, std::string& why);
 
     void onEnable() override;
     void onDisable() override;

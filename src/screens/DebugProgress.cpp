@@ -9,6 +9,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/ProgressModel.h"
+#include "screens/CloudsaveView.h"
 
 ENGINE_REGISTER_COMPONENT(DebugProgress);
 ENGINE_REGISTER_UI_ACTION(DebugProgress, Show);
@@ -22,9 +23,6 @@ ENGINE_REGISTER_UI_ACTION(DebugProgress, OnUploadNowBtnClick);
 ENGINE_REGISTER_UI_ACTION(DebugProgress, OnSnapshotBtnClick);
 
 namespace {
-
-const char* const kNoCloudData =
-    "No cloud data found.\n Would you like to upload your progress to the cloud?";
 
 void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (text)
@@ -146,20 +144,15 @@ void DebugProgress::OnPushBtnClick() {
 
 void DebugProgress::onUploadFetchComplete(const NimboSnapshot& snapshot) {
     engine::Log::warning("On Upload Fetch Complete");
-    std::string summary = kNoCloudData;
-    if (snapshot.hasValue) {
-        std::string why;
-        const auto document = NimboCloudData::Load(snapshot.value, &why);
-        if (!document) {
-            ShowPopup(why);
-            return;
-        }
-        if (!document->summaryString.empty())
-            summary = document->summaryString;
+    std::string why;
+    const auto summary = CloudsaveView::UploadSummary(snapshot, why);
+    if (!summary) {
+        ShowPopup(why);
+        return;
     }
     engine::Ref<DebugProgress> self = this;
     // The upload goes to the signed-in account; the typed id chose only the copy compared.
-    confirm(summary, [self] {
+    confirm(*summary, [self] {
         ProgressModel::Instance().saveToNimboCloud([self](bool success, const std::string& message) {
             if (self)
                 self->ShowPopup(success ? "The local progress is in the cloud." : message,
