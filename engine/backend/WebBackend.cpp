@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
 #include "engine/storage/Preferences.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr const char* kSessionKey = "backend.session";
 constexpr const char* kUnreachable = "The backend cannot be reached.";
-
-std::string textMember(const json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // The server's own words for a refusal, else a plain one.
 std::string failureText(const WebBackend::Reply& reply) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
+#include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
@@ -38,16 +39,6 @@ std::optional<std::vector<uint8_t>> unbase64(const std::string& text) {
         return std::nullopt;
     out.resize(size);
     return out;
-}
-
-int64_t integerMember(const json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
-}
-
-std::string textMember(const json& body, const char* key) {
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 } // namespace
@@ -92,21 +83,6 @@ void WebGameServices::send(const std::string& method, const std::string& path, s
         });
 }
 
-void WebGameServices::answerLater(std::function<void()> answer) {
-    std::weak_ptr<bool> alive = mAlive;
-    Application::runOnMainThread([alive, answer = std::move(answer)] {
-        if (alive.lock())
-            answer();
-    });
-}
-
-void WebGameServices::failLater(Completion onComplete) {
-    answerLater([onComplete = std::move(onComplete)] {
-        if (onComplete)
-            onComplete(false);
-    });
-}
-
 IGameServices::SavedGameStatus WebGameServices::refusal(const std::string& fileName, bool open) const {
     if (!open || !isPlainName(fileName))
         return SavedGameStatus::BadInput;
@@ -115,7 +91,7 @@ IGameServices::SavedGameStatus WebGameServices::refusal(const std::string& fileN
 
 void WebGameServices::authenticate(Completion onComplete) {
     if (!isAuthenticated())
-        return failLater(std::move(onComplete));
+        return answerLater(std::move(onComplete), false);
     send("GET", "/v1/account", {}, [onComplete](const Reply& reply) {
         if (onComplete)
             onComplete(reply.status == 200);
@@ -125,7 +101,7 @@ void WebGameServices::authenticate(Completion onComplete) {
 void WebGameServices::reportProgress(const std::string& achievementId, double percent,
                                      Completion onComplete) {
     if (!isAuthenticated() || !isPlainName(achievementId))
-        return failLater(std::move(onComplete));
+        return answerLater(std::move(onComplete), false);
     send("PUT", "/v1/achievements/" + achievementId, json{{"percent", percent}}.dump(),
          [onComplete](const Reply& reply) {
              if (onComplete)
@@ -135,7 +111,7 @@ void WebGameServices::reportProgress(const std::string& achievementId, double pe
 
 void WebGameServices::reportScore(const std::string& leaderboardId, int64_t score, Completion onComplete) {
     if (!isAuthenticated() || !isPlainName(leaderboardId))
-        return failLater(std::move(onComplete));
+        return answerLater(std::move(onComplete), false);
     send("POST", "/v1/leaderboards/" + leaderboardId + "/scores", json{{"score", score}}.dump(),
          [onComplete](const Reply& reply) {
              if (onComplete)
@@ -145,11 +121,7 @@ void WebGameServices::reportScore(const std::string& leaderboardId, int64_t scor
 
 void WebGameServices::loadAchievements(AchievementsLoaded onLoaded) {
     if (!isAuthenticated()) {
-        answerLater([onLoaded] {
-            if (onLoaded)
-                onLoaded(false, {});
-        });
-        return;
+        return answerLater(std::move(onLoaded), false, std::vector<AchievementState>{});
     }
     send("GET", "/v1/achievements", {}, [onLoaded](const Reply& reply) {
         std::vector<AchievementState> list;
@@ -178,11 +150,7 @@ void WebGameServices::loadAchievements(AchievementsLoaded onLoaded) {
 
 void WebGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoaded onLoaded) {
     if (!isAuthenticated() || !isPlainName(leaderboardId)) {
-        answerLater([onLoaded] {
-            if (onLoaded)
-                onLoaded(false, 0);
-        });
-        return;
+        return answerLater(std::move(onLoaded), false, int64_t{0});
     }
     send("GET", "/v1/leaderboards/" + leaderboardId, {}, [onLoaded](const Reply& reply) {
         // No score on the board yet.
@@ -201,11 +169,7 @@ void WebGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoade
 void WebGameServices::openSavedGame(const std::string& fileName, SavedGameOpened onOpened) {
     const SavedGameStatus refused = refusal(fileName, true);
     if (refused != SavedGameStatus::Success) {
-        answerLater([onOpened, refused] {
-            if (onOpened)
-                onOpened(refused, {});
-        });
-        return;
+        return answerLater(std::move(onOpened), refused, SavedGameMetadata{});
     }
     // The list holds every game's metadata without its bytes; a name never written opens empty.
     send("GET", "/v1/savedgames", {}, [fileName, onOpened](const Reply& reply) {
@@ -237,11 +201,7 @@ void WebGameServices::openSavedGame(const std::string& fileName, SavedGameOpened
 void WebGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead onRead) {
     const SavedGameStatus refused = refusal(game.fileName, game.isOpen);
     if (refused != SavedGameStatus::Success) {
-        answerLater([onRead, refused] {
-            if (onRead)
-                onRead(refused, {});
-        });
-        return;
+        return answerLater(std::move(onRead), refused, std::vector<uint8_t>{});
     }
     send("GET", "/v1/savedgames/" + game.fileName, {}, [onRead](const Reply& reply) {
         std::vector<uint8_t> bytes;
@@ -267,11 +227,7 @@ void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const Saved
                                       const std::vector<uint8_t>& bytes, SavedGameOpened onCommitted) {
     const SavedGameStatus refused = refusal(game.fileName, game.isOpen);
     if (refused != SavedGameStatus::Success) {
-        answerLater([onCommitted, refused, game] {
-            if (onCommitted)
-                onCommitted(refused, game);
-        });
-        return;
+        return answerLater(std::move(onCommitted), refused, game);
     }
     // The server keeps no cover image.
     const json body{
@@ -294,11 +250,7 @@ void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const Saved
 void WebGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
     const SavedGameStatus refused = refusal(game.fileName, true);
     if (refused != SavedGameStatus::Success) {
-        answerLater([onDeleted, refused] {
-            if (onDeleted)
-                onDeleted(refused);
-        });
-        return;
+        return answerLater(std::move(onDeleted), refused);
     }
     send("DELETE", "/v1/savedgames/" + game.fileName, {}, [onDeleted](const Reply& reply) {
         // Nothing of that name: it is gone all the same.

@@ -4,6 +4,7 @@
 
 #include "engine/backend/GameServices.h"
 #include "engine/backend/WebBackend.h"
+#include "engine/core/Application.h"
 
 namespace engine::backend {
 
@@ -42,9 +43,15 @@ private:
     // Sends for the signed-in account; onReply runs only while this client lives.
     void send(const std::string& method, const std::string& path, std::string body,
               std::function<void(const WebBackend::Reply&)> onReply);
-    // Answers later, on the main thread, without asking the server.
-    void answerLater(std::function<void()> answer);
-    void failLater(Completion onComplete);
+    // Answers later, on the main thread and while this client lives, without asking the server:
+    // calls onDone (when set) with the given values.
+    template <class F, class... Values> void answerLater(F onDone, Values... values) {
+        std::weak_ptr<bool> alive = mAlive;
+        Application::runOnMainThread([alive, onDone = std::move(onDone), values...] {
+            if (alive.lock() && onDone)
+                onDone(values...);
+        });
+    }
     // Why a saved-game request is refused before it is sent (Success: it is not).
     SavedGameStatus refusal(const std::string& fileName, bool open) const;
 
