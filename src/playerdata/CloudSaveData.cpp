@@ -1,6 +1,7 @@
 #include "playerdata/CloudSaveData.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,8 @@ using Status = CloudSaveMetadata::Status;
 
 constexpr const char* kStatusNames[] = {"Unknown", "Offline",     "Disabled",
                                         "NoData",  "InvalidData", "ValidData"};
+constexpr int kStatusCount = static_cast<int>(std::size(kStatusNames));
+constexpr int kValidData = static_cast<int>(Status::ValidData);
 
 engine::KeyedBinary::Limits blobLimits() {
     engine::KeyedBinary::Limits l;
@@ -37,12 +40,12 @@ template <class T> std::optional<CloudSaveData::Chunk> readAs(const engine::Keye
 
 void CloudSaveMetadata::SetStatus(Status status) {
     const auto i = static_cast<int32_t>(status);
-    data["status"] = kStatusNames[i >= 0 && i <= 4 ? i : 5];
+    data["status"] = kStatusNames[i >= 0 && i < kStatusCount ? i : kValidData];
 }
 
 Status CloudSaveMetadata::getStatus() const {
     const std::string text = getData("status", "ValidData");
-    for (int i = 0; i <= 5; ++i)
+    for (int i = 0; i < kStatusCount; ++i)
         if (text == kStatusNames[i])
             return static_cast<Status>(i);
     return Status::Unknown;
