@@ -283,17 +283,17 @@ std::optional<CloudSaveData> CloudSaveData::load(std::span<const uint8_t> bytes,
 }
 
 std::optional<std::vector<uint8_t>> CloudSaveData::save(const CloudSaveData& container, bool check) {
+    if (container.chunks.size() > kMaxChunks) {
+        engine::Log::error("CloudSaveData: " + std::to_string(container.chunks.size()) +
+                           " chunks, more than " + std::to_string(kMaxChunks) + "; not saved");
+        return std::nullopt;
+    }
     engine::KeyedValue record = engine::KeyedValue::map();
     record["version"] = container.version;
     auto& chunks = record["chunks"].makeMap();
     for (const auto& [name, chunk] : container.chunks)
         chunks.emplace(name, std::visit([](const auto& c) { return c.toRecord(); }, chunk));
     std::string error;
-    if (container.chunks.size() > kMaxChunks) {
-        engine::Log::error("CloudSaveData: " + std::to_string(container.chunks.size()) +
-                           " chunks, more than " + std::to_string(kMaxChunks) + "; not saved");
-        return std::nullopt;
-    }
     auto bytes = engine::KeyedBinary::encode(record, kind, &error, blobLimits());
     if (!bytes) {
         engine::Log::error("CloudSaveData: the container cannot be saved: " + error);
