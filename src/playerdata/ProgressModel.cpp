@@ -106,6 +106,21 @@ std::optional<DateTime> parseSortable(const std::string& text) {
     return makeTime(y, mo, d, h, mi, s);
 }
 
+// The ids of a merged-ids text, in order: they are separated by spaces; empty pieces name nobody.
+std::vector<std::string> splitIds(const std::string& joined) {
+    std::vector<std::string> ids;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find(' ', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        if (end > start)
+            ids.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
 } // namespace
 
 // ---- one mode's record ----
@@ -548,18 +563,7 @@ void ProgressModel::MarkMergedLocal(const std::vector<std::string>& ids) {
 }
 
 std::vector<std::string> ProgressModel::getLocalMergedIds() const {
-    std::vector<std::string> ids;
-    const std::string text = getCommonProgress(CommonDataKeys::MergedIds);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            ids.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return ids;
+    return splitIds(getCommonProgress(CommonDataKeys::MergedIds));
 }
 
 std::optional<std::string> ProgressModel::getInstallationId() {
@@ -789,19 +793,10 @@ std::string ProgressModel::nimboSaveId() {
 
 namespace {
 
-// The devices whose currency and counters a merged-ids text names; empty pieces name nobody.
+// The devices whose currency and counters a merged-ids text names.
 std::set<std::string> idsOf(const std::string& joined) {
-    std::set<std::string> ids;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        size_t end = joined.find(' ', start);
-        if (end == std::string::npos)
-            end = joined.size();
-        if (end > start)
-            ids.insert(joined.substr(start, end - start));
-        start = end + 1;
-    }
-    return ids;
+    const std::vector<std::string> ids = splitIds(joined);
+    return {ids.begin(), ids.end()};
 }
 
 // Who wrote the document, and whose copies it had merged before.
