@@ -1,7 +1,13 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define PRISMHOP_HAS_BACKTRACE 1
+#endif
 
 namespace engine {
 namespace {
@@ -32,6 +38,26 @@ const char* prefix(LogLevel level) {
     return "";
 }
 
+// The caller's stack, innermost first, without the log's own frames.
+std::string stackTrace() {
+    std::string out;
+#ifdef PRISMHOP_HAS_BACKTRACE
+    constexpr int kMaxFrames = 48;
+    constexpr int kOwnFrames = 2;
+    void* frames[kMaxFrames];
+    const int n = ::backtrace(frames, kMaxFrames);
+    char** names = ::backtrace_symbols(frames, n);
+    if (!names)
+        return out;
+    for (int i = kOwnFrames; i < n; ++i) {
+        out += names[i];
+        out += '\n';
+    }
+    std::free(names);
+#endif
+    return out;
+}
+
 } // namespace
 
 void Log::info(std::string_view m) {
@@ -44,10 +70,10 @@ void Log::error(std::string_view m) {
     write(LogLevel::Error, m);
 }
 void Log::exception(std::string_view m) {
-    write(LogLevel::Exception, m);
+    write(LogLevel::Exception, m, stackTrace());
 }
 
-void Log::write(LogLevel level, std::string_view message) {
+void Log::write(LogLevel level, std::string_view message, std::string trace) {
     auto& s = state();
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
@@ -56,7 +82,7 @@ void Log::write(LogLevel level, std::string_view message) {
     if (s.depth > 4)
         return;
     ++s.depth;
-    LogEntry entry{level, std::string(message)};
+    LogEntry entry{level, std::string(message), std::move(trace)};
     auto copy = s.listeners;
     for (auto& [token, listener] : copy) {
         if (s.listeners.count(token) == 0)
