@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <iostream>
+#include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -45,6 +46,36 @@ std::optional<json> objectBody(const httplib::Request& req, httplib::Response& r
 std::string textMember(const json& body, const char* key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// An integer member within [low, high], or nothing: unsigned JSON integers past int64 would wrap.
+std::optional<int64_t> integerMember(const json& body, const char* key, int64_t low, int64_t high) {
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(high))
+        return std::nullopt;
+    const auto value = it->get<int64_t>();
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A request path as one printable line: the decoded path may hold line breaks, NUL or anything else.
+std::string printable(const std::string& text) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string lowerCase(std::string text) {
@@ -97,7 +128,8 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     // Only the method, the route and the status: bodies and headers carry e-mail addresses,
     // passwords and tokens. One write a line, so lines of requests served together do not mix.
     mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::clog << (req.method + ' ' + req.path + ' ' + std::to_string(res.status) + '\n');
+        std::clog << (printable(req.method) + ' ' + printable(req.path) + ' ' + std::to_string(res.status) +
+                      '\n');
     });
     mHttp->set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
@@ -372,11 +404,15 @@ void BackendServer::routes() {
             return refuse(res, 400, "\"data\" is not base64");
         if (static_cast<int64_t>(bytes->size()) > mConfig.savedGameBytes)
             return refuse(res, 413, "the saved game is too large");
-        const auto played = body->find("playedTimeMs");
+        int64_t playedTimeMs = 0;
+        if (body->contains("playedTimeMs")) {
+            const auto played = integerMember(*body, "playedTimeMs", 0, std::numeric_limits<int64_t>::max());
+            if (!played)
+                return refuse(res, 400, "\"playedTimeMs\" is not a whole number from 0 to 2^63-1");
+            playedTimeMs = *played;
+        }
         const json meta{{"description", textMember(*body, "description").substr(0, 1000)},
-                        {"playedTimeMs", played != body->end() && played->is_number_integer()
-                                             ? played->get<int64_t>()
-                                             : int64_t{0}}};
+                        {"playedTimeMs", playedTimeMs}};
         const int64_t now = mClock.nowSeconds();
         mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0});
         reply(res, 200, json{{"updatedAt", now}});
@@ -439,10 +475,10 @@ void BackendServer::routes() {
             const auto body = objectBody(req, res);
             if (!body)
                 return;
-            const auto score = body->find("score");
-            if (score == body->end() || !score->is_number_integer())
-                return refuse(res, 400, "the body holds no \"score\" integer");
-            mStorage.reportScore(*id, board, score->get<int64_t>());
+            const auto score = integerMember(*body, "score", 0, std::numeric_limits<int64_t>::max());
+            if (!score)
+                return refuse(res, 400, "the body holds no \"score\" integer from 0 to 2^63-1");
+            mStorage.reportScore(*id, board, *score);
             const auto standing = mStorage.standing(*id, board);
             reply(res, 200,
                   json{{"best", standing->best}, {"rank", standing->rank}, {"players", standing->players}});

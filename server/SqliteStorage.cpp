@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <iostream>
+
 namespace server {
 
 // One prepared statement: every value is bound, never pasted into the SQL.
@@ -86,6 +89,17 @@ sqlite3* connect(const std::string& path, int flags) {
 
 // Log pages after which the log is copied back into the file: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
+// A log that passive copies could not empty (readers kept it) is copied whole past this many pages,
+// with writers held back for that moment.
+constexpr int kRestartPages = 4 * kCheckpointPages;
+// Once copied back, the log starts over from its beginning and is cut to this size.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
+
+// Sets the connection to read from the file, so that it knows the log: one that never read the
+// database has no view of the log, and every checkpoint on it reports nothing to do.
+void readSchema(sqlite3* db) {
+    exec(db, "SELECT count(*) FROM sqlite_master");
+}
 
 } // namespace
 
@@ -136,6 +150,7 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
         exec(mDb, "PRAGMA synchronous=NORMAL");
         // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
         exec(mDb, "PRAGMA secure_delete=ON");
+        exec(mDb, kLogSizeLimit);
         for (const char* sql : kSchema)
             exec(mDb, sql);
     } catch (...) {
@@ -175,23 +190,51 @@ void SqliteStorage::checkpoints() {
     sqlite3* db = nullptr;
     try {
         db = connect(mPath, SQLITE_OPEN_READWRITE);
-    } catch (const StorageError&) {
+        exec(db, kLogSizeLimit);
+        readSchema(db);
+    } catch (const StorageError& e) {
+        sqlite3_close(db);
         // Without it the log only grows until the writer's connection closes and checkpoints.
+        std::clog << "prismhop-server: the write-ahead log will not be checkpointed: " << e.what() << '\n';
         return;
     }
     std::unique_lock<std::mutex> lock(mCheckpointMutex);
     for (;;) {
-        mCheckpointWanted.wait(lock, [this] { return mLogGrown || mClosing; });
+        // A truncation that readers held off is tried again a second later.
+        mCheckpointWanted.wait_for(lock, std::chrono::seconds(1),
+                                   [this] { return mLogGrown || mClosing || mTruncateWanted; });
         if (mClosing)
             break;
+        if (!mLogGrown && !mTruncateWanted)
+            continue;
+        const bool truncate = mTruncateWanted;
         mLogGrown = false;
+        mTruncateWanted = false;
         lock.unlock();
-        // Passive: copies what no reader still needs, beside the writer and the readers.
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        bool done = false;
+        if (truncate) {
+            done = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+        } else {
+            // Passive: copies what no reader still needs, beside the writer and the readers.
+            const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+            done = passive.copiedAll() || passive.logPages < kRestartPages ||
+                   checkpoint(db, SQLITE_CHECKPOINT_RESTART).copiedAll();
+        }
         lock.lock();
+        if (!done && truncate)
+            mTruncateWanted = true;
     }
     lock.unlock();
     sqlite3_close(db);
+}
+
+SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
+    Checkpoint out;
+    out.result = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &out.logPages, &out.copiedPages);
+    // Busy is the normal answer when readers or the writer are in the way; anything else is a fault.
+    if (out.result != SQLITE_OK && out.result != SQLITE_BUSY)
+        std::clog << "prismhop-server: checkpoint failed: " << sqlite3_errmsg(db) << '\n';
+    return out;
 }
 
 bool SqliteStorage::createAccount(const AccountRecord& a) {
@@ -249,6 +292,13 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
     } catch (...) {
         sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
+    }
+    // The log still holds the deleted rows as they were: copied back and cut to nothing, they are gone
+    // from the disk. Readers in the way leave it to the checkpointing thread, which retries.
+    if (!checkpoint(mDb, SQLITE_CHECKPOINT_TRUNCATE).emptied()) {
+        std::lock_guard<std::mutex> wake(mCheckpointMutex);
+        mTruncateWanted = true;
+        mCheckpointWanted.notify_one();
     }
 }
 

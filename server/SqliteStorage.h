@@ -54,6 +54,16 @@ private:
     std::optional<AccountRecord> accountWhere(const char* sql, const std::string& key);
     void commitTogether(const std::vector<PendingPut*>& batch);
     void checkpoints();
+    // What one checkpoint call reported.
+    struct Checkpoint {
+        int result = 0;
+        int logPages = -1;
+        int copiedPages = -1;
+        // 0 is SQLITE_OK.
+        bool copiedAll() const { return result == 0 && logPages == copiedPages; }
+        bool emptied() const { return result == 0 && logPages == 0; }
+    };
+    static Checkpoint checkpoint(sqlite3* db, int mode);
 
     const std::string mPath;
     // The writing connection.
@@ -71,6 +81,8 @@ private:
     std::mutex mCheckpointMutex;
     std::condition_variable mCheckpointWanted;
     bool mLogGrown = false;
+    // A deletion's log is still to be cut to nothing.
+    bool mTruncateWanted = false;
     bool mClosing = false;
     std::thread mCheckpointer;
 };

@@ -4,11 +4,14 @@
 #include "server/BackendServer.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,26 @@ int usage(const std::string& problem) {
                  "[--threads N] [--session-hours H]\n";
     return 2;
 }
+
+// The whole of text as a number within [low, high], or nothing: "12abc", "-3" and values past the
+// range are start-up errors, not silently cut or wrapped.
+std::optional<int64_t> wholeNumber(const std::string& text, int64_t low, int64_t high) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+struct NumberOption {
+    const char* name;
+    int64_t low;
+    int64_t high;
+};
+constexpr NumberOption kPort{"--port", 0, 65535};
+constexpr NumberOption kThreads{"--threads", 1, 256};
+// Up to a year: longer sessions outlive any device, and hours past this would overflow the expiry.
+constexpr NumberOption kSessionHours{"--session-hours", 1, 24 * 366};
 
 } // namespace
 
@@ -33,21 +56,29 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc)
             return usage("missing value after " + arg);
         const std::string value = argv[++i];
+        const auto number = [&](const NumberOption& option) {
+            const auto parsed = wholeNumber(value, option.low, option.high);
+            if (!parsed)
+                throw std::invalid_argument(std::string(option.name) + " takes a whole number from " +
+                                            std::to_string(option.low) + " to " +
+                                            std::to_string(option.high) + ", not \"" + value + '"');
+            return *parsed;
+        };
         try {
             if (arg == "--database")
                 database = value;
             else if (arg == "--host")
                 host = value;
-            else if (arg == "--port")
-                port = std::stoi(value);
-            else if (arg == "--threads")
-                config.threads = std::stoi(value);
-            else if (arg == "--session-hours")
-                config.sessionSeconds = std::stoll(value) * 3600;
+            else if (arg == kPort.name)
+                port = static_cast<int>(number(kPort));
+            else if (arg == kThreads.name)
+                config.threads = static_cast<int>(number(kThreads));
+            else if (arg == kSessionHours.name)
+                config.sessionSeconds = number(kSessionHours) * 3600;
             else
                 return usage("unknown option " + arg);
-        } catch (const std::exception&) {
-            return usage("bad number after " + arg);
+        } catch (const std::invalid_argument& e) {
+            return usage(e.what());
         }
     }
     if (database.empty())

@@ -1,0 +1,65 @@
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace servertest {
+
+// A socket to the server on loopback, for requests no well-behaved client would send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        mConnected = connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { close(mSocket); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return mConnected; }
+    // False once the server stopped taking what is sent.
+    bool send(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(mSocket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // What the server sent before it closed, or before it was silent for the wait.
+    std::string receive(std::chrono::milliseconds wait) {
+        std::string out;
+        pollfd ready{mSocket, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&ready, 1, static_cast<int>(wait.count())) > 0) {
+            const ssize_t n = recv(mSocket, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    int mSocket;
+    bool mConnected = false;
+};
+
+// The status of a raw answer, or 0 when there is none.
+inline int statusOf(const std::string& answer) {
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12)
+        return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+} // namespace servertest
