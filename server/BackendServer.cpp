@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kCloudSave = "cloudsave";
 constexpr const char* kSavedGame = "savedgame";
+constexpr size_t kDisplayNameCharacters = 64;
+constexpr size_t kDescriptionCharacters = 1000;
 
 void reply(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -33,8 +35,14 @@ void refuse(httplib::Response& res, int status, const std::string& message) {
     reply(res, status, json{{"error", message}});
 }
 
-// The body as a JSON object, or nothing after answering 400.
+// The body as a JSON object, or nothing after answering 400. The quick pass goes first, so that nesting
+// past its limit never reaches the full parser.
 std::optional<json> objectBody(const httplib::Request& req, httplib::Response& res) {
+    if (!JsonText::valid(req.body)) {
+        refuse(res, 400,
+               "the body is not JSON nested at most " + std::to_string(JsonText::kMaxDepth) + " deep");
+        return std::nullopt;
+    }
     json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         refuse(res, 400, "the body is not a JSON object");
@@ -46,6 +54,37 @@ std::optional<json> objectBody(const httplib::Request& req, httplib::Response& r
 std::string textMember(const json& body, const char* key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Characters of UTF-8 text (the parser has checked it is UTF-8): every byte but continuation bytes.
+size_t characters(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A text member that is kept: at most maxCharacters characters and no NUL (PostgreSQL would cut the
+// text there). Nothing after answering 400.
+std::optional<std::string> storedText(const json& body, const char* key, size_t maxCharacters,
+                                      httplib::Response& res) {
+    const auto it = body.find(key);
+    if (it == body.end())
+        return std::string();
+    if (!it->is_string()) {
+        refuse(res, 400, std::string("\"") + key + "\" is not a text");
+        return std::nullopt;
+    }
+    std::string text = it->get<std::string>();
+    if (text.find('\0') != std::string::npos) {
+        refuse(res, 400, std::string("\"") + key + "\" holds a NUL character");
+        return std::nullopt;
+    }
+    if (characters(text) > maxCharacters) {
+        refuse(res, 400,
+               std::string("\"") + key + "\" is longer than " + std::to_string(maxCharacters) +
+                   " characters");
+        return std::nullopt;
+    }
+    return text;
 }
 
 // An integer member within [low, high], or nothing: unsigned JSON integers past int64 would wrap.
@@ -125,6 +164,22 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     const int threads = std::max(1, mConfig.threads);
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
+    // The library reads chunked bodies and inflates compressed ones before its size cap applies, so
+    // both are refused here, before any body is read. The game sends neither. The connection closes
+    // after the answer: the unread body must not be taken for the next request.
+    mHttp->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const auto refuseUnread = [&](int status, const std::string& message) {
+            refuse(res, status, message);
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        if (req.has_header("Transfer-Encoding"))
+            return refuseUnread(411, "send the body with a Content-Length: chunked bodies are refused");
+        const std::string encoding = lowerCase(req.get_header_value("Content-Encoding"));
+        if (!encoding.empty() && encoding != "identity")
+            return refuseUnread(415, "compressed bodies are refused");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Only the method, the route and the status: bodies and headers carry e-mail addresses,
     // passwords and tokens. One write a line, so lines of requests served together do not mix.
     mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -248,12 +303,12 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
         return refuse(res, 400, "the e-mail address is badly formatted");
     if (password.size() < 6 || password.size() > 128)
         return refuse(res, 400, "the password must be 6 to 128 characters long");
-    AccountRecord account{credentials::newId(),
-                          lowerCase(email),
-                          email,
-                          textMember(*body, "displayName"),
-                          credentials::hashPassword(password),
-                          mClock.nowSeconds()};
+    const auto displayName = storedText(*body, "displayName", kDisplayNameCharacters, res);
+    if (!displayName)
+        return;
+    AccountRecord account{
+        credentials::newId(), lowerCase(email), email, *displayName, credentials::hashPassword(password),
+        mClock.nowSeconds()};
     if (!mStorage.createAccount(account))
         return refuse(res, 409, "the e-mail address is already in use by another account");
     openSession(account, res, 201);
@@ -411,8 +466,10 @@ void BackendServer::routes() {
                 return refuse(res, 400, "\"playedTimeMs\" is not a whole number from 0 to 2^63-1");
             playedTimeMs = *played;
         }
-        const json meta{{"description", textMember(*body, "description").substr(0, 1000)},
-                        {"playedTimeMs", playedTimeMs}};
+        const auto description = storedText(*body, "description", kDescriptionCharacters, res);
+        if (!description)
+            return;
+        const json meta{{"description", *description}, {"playedTimeMs", playedTimeMs}};
         const int64_t now = mClock.nowSeconds();
         mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0});
         reply(res, 200, json{{"updatedAt", now}});

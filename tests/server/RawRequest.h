@@ -36,12 +36,13 @@ public:
         }
         return true;
     }
-    // What the server sent before it closed, or before it was silent for the wait.
+    // One answer: what the server sent until its answer was whole, it closed, or it was silent for
+    // the wait.
     std::string receive(std::chrono::milliseconds wait) {
         std::string out;
         pollfd ready{mSocket, POLLIN, 0};
         char buffer[4096];
-        while (poll(&ready, 1, static_cast<int>(wait.count())) > 0) {
+        while (!whole(out) && poll(&ready, 1, static_cast<int>(wait.count())) > 0) {
             const ssize_t n = recv(mSocket, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
@@ -51,6 +52,17 @@ public:
     }
 
 private:
+    // Whether answer holds its head and as much body as its Content-Length says.
+    static bool whole(const std::string& answer) {
+        const size_t end = answer.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        const size_t length = answer.find("Content-Length: ");
+        if (length == std::string::npos || length > end)
+            return true;
+        return answer.size() - end - 4 >= std::stoul(answer.substr(length + 16));
+    }
+
     int mSocket;
     bool mConnected = false;
 };
