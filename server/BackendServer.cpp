@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <charconv>
 #include <iostream>
 #include <limits>
 #include <netinet/in.h>
@@ -141,6 +142,60 @@ bool plainName(const std::string& name) {
     return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '.' || c == '_' || c == '-';
     });
+}
+
+// Answers a write that was not done; false when it was.
+bool refusedWrite(httplib::Response& res, Written written, const std::string& quota) {
+    switch (written) {
+    case Written::Yes:
+        return false;
+    case Written::NoAccount:
+        refuse(res, 404, "the account no longer exists");
+        return true;
+    case Written::OverQuota:
+        refuse(res, 403, "the account already holds " + quota);
+        return true;
+    case Written::Stale:
+        break;
+    }
+    refuse(res, 412, "the copy changed since it was read: read it again");
+    return true;
+}
+
+std::string entityTag(int64_t version) {
+    return '"' + std::to_string(version) + '"';
+}
+
+// The version a write depends on: If-Match with the tag of the copy read, or If-None-Match: * for
+// "no copy yet". Without either the write is unconditional. False after answering 400.
+bool precondition(const httplib::Request& req, httplib::Response& res, std::optional<int64_t>& version) {
+    if (req.get_header_value("If-None-Match") == "*") {
+        version = 0;
+        return true;
+    }
+    if (!req.has_header("If-Match"))
+        return true;
+    const std::string tag = req.get_header_value("If-Match");
+    int64_t value = 0;
+    const char* first = tag.data() + 1;
+    const char* last = tag.data() + tag.size() - 1;
+    if (tag.size() < 3 || tag.front() != '"' || tag.back() != '"' ||
+        std::from_chars(first, last, value).ptr != last || value < 1) {
+        refuse(res, 400, "If-Match takes the tag of the copy read, as its ETag gave it");
+        return false;
+    }
+    version = value;
+    return true;
+}
+
+// The answer to a document write: its new version, or why it was not written.
+void answerPut(httplib::Response& res, const PutResult& result, int64_t now, const std::string& quota) {
+    if (result.written == Written::Stale && result.version > 0)
+        res.set_header("ETag", entityTag(result.version));
+    if (refusedWrite(res, result.written, quota))
+        return;
+    res.set_header("ETag", entityTag(result.version));
+    reply(res, 200, json{{"updatedAt", now}, {"version", result.version}});
 }
 
 std::optional<std::string> unbase64(const std::string& text) {
@@ -284,7 +339,9 @@ void BackendServer::openSession(const AccountRecord& account, httplib::Response&
     mStorage.removeExpiredSessions(now);
     const std::string token = credentials::newToken();
     const int64_t expiresAt = now + mConfig.sessionSeconds;
-    mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt});
+    if (!mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt},
+                             mConfig.maxSessions))
+        return refuse(res, 401, "the account no longer exists");
     reply(res, status,
           json{{"userId", account.id},
                {"email", account.email},
@@ -386,7 +443,8 @@ void BackendServer::routes() {
         const auto doc = mStorage.document(*id, kCloudSave, "");
         if (!doc)
             return refuse(res, 404, "no cloud document for this account");
-        reply(res, 200, json{{"value", doc->body}, {"updatedAt", doc->updatedAt}});
+        res.set_header("ETag", entityTag(doc->version));
+        reply(res, 200, json{{"value", doc->body}, {"updatedAt", doc->updatedAt}, {"version", doc->version}});
     });
     http.Put(cloudPath, [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
@@ -394,6 +452,9 @@ void BackendServer::routes() {
             return;
         if (req.matches[1] != *id)
             return refuse(res, 403, "an account writes only its own cloud document");
+        PutCondition condition;
+        if (!precondition(req, res, condition.ifVersion))
+            return;
         // Checked without building either document: the full parser took most of a save's time.
         const JsonText::Member value = JsonText::stringMember(req.body, "value");
         if (!value.object)
@@ -406,8 +467,9 @@ void BackendServer::routes() {
         if (!JsonText::valid(text))
             return refuse(res, 400, "the cloud document is not JSON");
         const int64_t now = mClock.nowSeconds();
-        mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0});
-        reply(res, 200, json{{"updatedAt", now}});
+        answerPut(res,
+                  mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0, 0}, condition),
+                  now, "its cloud document");
     });
 
     // Saved games: bytes (base64 in the JSON) with a description and the time played.
@@ -423,6 +485,7 @@ void BackendServer::routes() {
             entry["name"] = doc.name;
             entry["updatedAt"] = doc.updatedAt;
             entry["size"] = doc.size;
+            entry["version"] = doc.version;
             games.push_back(entry);
         }
         reply(res, 200, json{{"games", games}});
@@ -441,6 +504,8 @@ void BackendServer::routes() {
         out["name"] = doc->name;
         out["updatedAt"] = doc->updatedAt;
         out["data"] = doc->body;
+        out["version"] = doc->version;
+        res.set_header("ETag", entityTag(doc->version));
         reply(res, 200, out);
     });
     http.Put(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
@@ -450,6 +515,9 @@ void BackendServer::routes() {
         const std::string name = req.matches[1];
         if (!plainName(name))
             return refuse(res, 400, "a saved game's name is 1 to 64 letters, digits, '.', '_' or '-'");
+        PutCondition condition{std::nullopt, mConfig.maxSavedGames};
+        if (!precondition(req, res, condition.ifVersion))
+            return;
         const auto body = objectBody(req, res);
         if (!body)
             return;
@@ -471,8 +539,10 @@ void BackendServer::routes() {
             return;
         const json meta{{"description", *description}, {"playedTimeMs", playedTimeMs}};
         const int64_t now = mClock.nowSeconds();
-        mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0});
-        reply(res, 200, json{{"updatedAt", now}});
+        answerPut(res,
+                  mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0, 0},
+                                       condition),
+                  now, std::to_string(mConfig.maxSavedGames) + " saved games");
     });
     http.Delete(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
@@ -505,7 +575,12 @@ void BackendServer::routes() {
         const auto percent = body->find("percent");
         if (percent == body->end() || !percent->is_number())
             return refuse(res, 400, "the body holds no \"percent\" number");
-        mStorage.reportAchievement(*id, achievement, std::clamp(percent->get<double>(), 0.0, 100.0));
+        if (refusedWrite(res,
+                         mStorage.reportAchievement(*id, achievement,
+                                                    std::clamp(percent->get<double>(), 0.0, 100.0),
+                                                    mConfig.maxAchievements),
+                         std::to_string(mConfig.maxAchievements) + " achievements"))
+            return;
         res.status = 204;
     });
 
@@ -535,7 +610,9 @@ void BackendServer::routes() {
             const auto score = integerMember(*body, "score", 0, std::numeric_limits<int64_t>::max());
             if (!score)
                 return refuse(res, 400, "the body holds no \"score\" integer from 0 to 2^63-1");
-            mStorage.reportScore(*id, board, *score);
+            if (refusedWrite(res, mStorage.reportScore(*id, board, *score, mConfig.maxBoards),
+                             "scores on " + std::to_string(mConfig.maxBoards) + " leaderboards"))
+                return;
             const auto standing = mStorage.standing(*id, board);
             reply(res, 200,
                   json{{"best", standing->best}, {"rank", standing->rank}, {"players", standing->players}});

@@ -29,6 +29,11 @@ public:
         int64_t savedGameBytes = 3 << 20;
         // Whatever the route, a larger body is refused before it is read.
         int64_t requestBytes = 5 << 20;
+        // What one account may hold; a new session past its limit ends the oldest.
+        int64_t maxSavedGames = 100;
+        int64_t maxAchievements = 1000;
+        int64_t maxBoards = 200;
+        int maxSessions = 20;
     };
 
     BackendServer(Storage& storage, const Clock& clock, Config config);

@@ -3,7 +3,8 @@
 namespace server {
 
 // The tables, in SQL that SQLite and PostgreSQL both accept. Documents are keyed by account, kind
-// and name; the account's rows go with it in one transaction on deletion.
+// and name; the account's rows go with it in one transaction on deletion. Each store adds the
+// documents' version column to databases made before it.
 inline constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts (id TEXT PRIMARY KEY, email_key TEXT NOT NULL UNIQUE, "
     "email TEXT NOT NULL, display_name TEXT NOT NULL, password_hash TEXT NOT NULL, created_at BIGINT NOT "
@@ -14,8 +15,8 @@ inline constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS failed_sign_ins (email_key TEXT PRIMARY KEY, count INTEGER NOT NULL, "
     "last_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS documents (account_id TEXT NOT NULL, kind TEXT NOT NULL, name TEXT NOT NULL, "
-    "body TEXT NOT NULL, meta TEXT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (account_id, kind, "
-    "name))",
+    "body TEXT NOT NULL, meta TEXT NOT NULL, updated_at BIGINT NOT NULL, version BIGINT NOT NULL DEFAULT 0, "
+    "PRIMARY KEY (account_id, kind, name))",
     "CREATE TABLE IF NOT EXISTS achievements (account_id TEXT NOT NULL, id TEXT NOT NULL, "
     "percent DOUBLE PRECISION NOT NULL, PRIMARY KEY (account_id, id))",
     "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, account_id TEXT NOT NULL, score BIGINT NOT "

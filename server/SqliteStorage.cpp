@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -137,9 +138,29 @@ struct SqliteStorage::PendingPut {
     const std::string& accountId;
     const std::string& kind;
     const DocumentRecord& doc;
+    const PutCondition& condition;
+    PutResult result;
     bool done = false;
     std::exception_ptr error;
 };
+
+// Asked inside each write's transaction on the one writing connection, so that no deletion can come
+// between the check and the write.
+bool SqliteStorage::accountExists(const std::string& id) {
+    return Statement(mDb, "SELECT 1 FROM accounts WHERE id = ?").bind(id).step();
+}
+
+template <class F> void SqliteStorage::writeTransaction(F body) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    exec(mDb, "BEGIN IMMEDIATE");
+    try {
+        body();
+        exec(mDb, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 
 SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
     mDb = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -153,6 +174,8 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
         exec(mDb, kLogSizeLimit);
         for (const char* sql : kSchema)
             exec(mDb, sql);
+        if (!Statement(mDb, "SELECT 1 FROM pragma_table_info('documents') WHERE name = 'version'").step())
+            exec(mDb, "ALTER TABLE documents ADD COLUMN version BIGINT NOT NULL DEFAULT 0");
     } catch (...) {
         sqlite3_close(mDb);
         throw;
@@ -273,9 +296,7 @@ std::optional<AccountRecord> SqliteStorage::accountById(const std::string& id) {
 }
 
 void SqliteStorage::deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    exec(mDb, "BEGIN IMMEDIATE");
-    try {
+    writeTransaction([&] {
         for (const char* sql :
              {"DELETE FROM sessions WHERE account_id = ?", "DELETE FROM documents WHERE account_id = ?",
               "DELETE FROM achievements WHERE account_id = ?", "DELETE FROM scores WHERE account_id = ?",
@@ -288,11 +309,8 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
             .bind(emailDigest)
             .bind(now)
             .run();
-        exec(mDb, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
+    std::lock_guard<std::mutex> lock(mMutex);
     // The log still holds the deleted rows as they were: copied back and cut to nothing, they are gone
     // from the disk. Readers in the way leave it to the checkpointing thread, which retries.
     if (!checkpoint(mDb, SQLITE_CHECKPOINT_TRUNCATE).emptied()) {
@@ -302,13 +320,25 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
     }
 }
 
-void SqliteStorage::addSession(const std::string& tokenDigest, const SessionRecord& session) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "INSERT INTO sessions (token_digest, account_id, expires_at) VALUES (?, ?, ?)")
-        .bind(tokenDigest)
-        .bind(session.accountId)
-        .bind(session.expiresAt)
-        .run();
+bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionRecord& session,
+                               int maxSessions) {
+    bool added = false;
+    writeTransaction([&] {
+        if (!accountExists(session.accountId))
+            return;
+        Statement(mDb, "DELETE FROM sessions WHERE token_digest IN (SELECT token_digest FROM sessions WHERE "
+                       "account_id = ? ORDER BY expires_at DESC LIMIT -1 OFFSET ?)")
+            .bind(session.accountId)
+            .bind(int64_t{std::max(0, maxSessions - 1)})
+            .run();
+        Statement(mDb, "INSERT INTO sessions (token_digest, account_id, expires_at) VALUES (?, ?, ?)")
+            .bind(tokenDigest)
+            .bind(session.accountId)
+            .bind(session.expiresAt)
+            .run();
+        added = true;
+    });
+    return added;
 }
 
 std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDigest) {
@@ -358,17 +388,17 @@ void SqliteStorage::clearFailedSignIns(const std::string& emailKey) {
 std::optional<DocumentRecord> SqliteStorage::document(const std::string& accountId, const std::string& kind,
                                                       const std::string& name) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body) FROM documents "
+    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body), version FROM documents "
                              "WHERE account_id = ? AND kind = ? AND name = ?");
     s.bind(accountId).bind(kind).bind(name);
     if (!s.step())
         return std::nullopt;
-    return DocumentRecord{s.text(0), s.text(1), s.text(2), s.integer(3), s.integer(4)};
+    return DocumentRecord{s.text(0), s.text(1), s.text(2), s.integer(3), s.integer(4), s.integer(5)};
 }
 
-void SqliteStorage::putDocument(const std::string& accountId, const std::string& kind,
-                                const DocumentRecord& doc) {
-    PendingPut mine{accountId, kind, doc, false, nullptr};
+PutResult SqliteStorage::putDocument(const std::string& accountId, const std::string& kind,
+                                     const DocumentRecord& doc, const PutCondition& condition) {
+    PendingPut mine{accountId, kind, doc, condition, {}, false, nullptr};
     std::unique_lock<std::mutex> lock(mPendingMutex);
     mPending.push_back(&mine);
     // The first caller to find no commit under way commits everything waiting, its own included;
@@ -389,6 +419,7 @@ void SqliteStorage::putDocument(const std::string& accountId, const std::string&
     }
     if (mine.error)
         std::rethrow_exception(mine.error);
+    return mine.result;
 }
 
 void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
@@ -409,16 +440,7 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
     // undoes only itself.
     for (PendingPut* put : batch) {
         try {
-            Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at) VALUES "
-                           "(?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
-                           "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at")
-                .bind(put->accountId)
-                .bind(put->kind)
-                .bind(put->doc.name)
-                .bind(put->doc.body)
-                .bind(put->doc.meta)
-                .bind(put->doc.updatedAt)
-                .run();
+            put->result = writeDocument(*put);
         } catch (...) {
             put->error = std::current_exception();
             if (sqlite3_get_autocommit(mDb))
@@ -440,16 +462,45 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
     }
 }
 
+PutResult SqliteStorage::writeDocument(const PendingPut& put) {
+    if (!accountExists(put.accountId))
+        return {Written::NoAccount, 0};
+    Statement current(mDb, "SELECT version FROM documents WHERE account_id = ? AND kind = ? AND name = ?");
+    current.bind(put.accountId).bind(put.kind).bind(put.doc.name);
+    const bool exists = current.step();
+    const int64_t version = exists ? current.integer(0) : 0;
+    if (put.condition.ifVersion && *put.condition.ifVersion != version)
+        return {Written::Stale, version};
+    if (!exists) {
+        Statement count(mDb, "SELECT count(*) FROM documents WHERE account_id = ? AND kind = ?");
+        count.bind(put.accountId).bind(put.kind).step();
+        if (count.integer(0) >= put.condition.maxDocuments)
+            return {Written::OverQuota, 0};
+    }
+    Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at, version) VALUES "
+                   "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
+                   "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at, "
+                   "version = excluded.version")
+        .bind(put.accountId)
+        .bind(put.kind)
+        .bind(put.doc.name)
+        .bind(put.doc.body)
+        .bind(put.doc.meta)
+        .bind(put.doc.updatedAt)
+        .bind(version + 1)
+        .run();
+    return {Written::Yes, version + 1};
+}
+
 std::vector<DocumentRecord> SqliteStorage::documents(const std::string& accountId, const std::string& kind) {
     Reader reader(*this);
-    Statement s(
-        reader.db(),
-        "SELECT name, meta, updated_at, length(body) FROM documents WHERE account_id = ? AND kind = ? "
-        "ORDER BY name");
+    Statement s(reader.db(), "SELECT name, meta, updated_at, length(body), version FROM documents WHERE "
+                             "account_id = ? AND kind = ? "
+                             "ORDER BY name");
     s.bind(accountId).bind(kind);
     std::vector<DocumentRecord> out;
     while (s.step())
-        out.push_back(DocumentRecord{s.text(0), {}, s.text(1), s.integer(2), s.integer(3)});
+        out.push_back(DocumentRecord{s.text(0), {}, s.text(1), s.integer(2), s.integer(3), s.integer(4)});
     return out;
 }
 
@@ -464,16 +515,35 @@ bool SqliteStorage::removeDocument(const std::string& accountId, const std::stri
     return sqlite3_changes(mDb) == 1;
 }
 
-void SqliteStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(
-        mDb,
-        "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
-        "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, excluded.percent)")
-        .bind(accountId)
-        .bind(id)
-        .bind(percent)
-        .run();
+Written SqliteStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                                         int64_t maxAchievements) {
+    Written written = Written::Yes;
+    writeTransaction([&] {
+        written =
+            withinQuota(accountId, "SELECT count(*) FROM achievements WHERE account_id = ?",
+                        "SELECT 1 FROM achievements WHERE account_id = ? AND id = ?", id, maxAchievements);
+        if (written != Written::Yes)
+            return;
+        Statement(mDb, "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
+                       "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, "
+                       "excluded.percent)")
+            .bind(accountId)
+            .bind(id)
+            .bind(percent)
+            .run();
+    });
+    return written;
+}
+
+Written SqliteStorage::withinQuota(const std::string& accountId, const char* countSql, const char* existsSql,
+                                   const std::string& key, int64_t limit) {
+    if (!accountExists(accountId))
+        return Written::NoAccount;
+    if (Statement(mDb, existsSql).bind(accountId).bind(key).step())
+        return Written::Yes;
+    Statement count(mDb, countSql);
+    count.bind(accountId).step();
+    return count.integer(0) < limit ? Written::Yes : Written::OverQuota;
 }
 
 std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& accountId) {
@@ -486,14 +556,22 @@ std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& ac
     return out;
 }
 
-void SqliteStorage::reportScore(const std::string& accountId, const std::string& board, int64_t score) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) "
-                   "ON CONFLICT (board, account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
-        .bind(board)
-        .bind(accountId)
-        .bind(score)
-        .run();
+Written SqliteStorage::reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                                   int64_t maxBoards) {
+    Written written = Written::Yes;
+    writeTransaction([&] {
+        written = withinQuota(accountId, "SELECT count(*) FROM scores WHERE account_id = ?",
+                              "SELECT 1 FROM scores WHERE account_id = ? AND board = ?", board, maxBoards);
+        if (written != Written::Yes)
+            return;
+        Statement(mDb, "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) ON CONFLICT (board, "
+                       "account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
+            .bind(board)
+            .bind(accountId)
+            .bind(score)
+            .run();
+    });
+    return written;
 }
 
 std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountId, const std::string& board) {

@@ -43,6 +43,26 @@ struct DocumentRecord {
     std::string meta;
     int64_t updatedAt = 0;
     int64_t size = 0;
+    // 1 for the first copy, one more with every write.
+    int64_t version = 0;
+};
+
+// How a write of an account's row went. Every write checks, inside its own transaction, that the
+// account still exists, so nothing is written beside or after its deletion.
+enum class Written { Yes, NoAccount, OverQuota, Stale };
+
+// The precondition and the limit of a document write.
+struct PutCondition {
+    // The version the writer last read (0: no copy yet); none writes over whatever is there.
+    std::optional<int64_t> ifVersion;
+    // Documents of the kind the account may hold; replacing one of them is always allowed.
+    int64_t maxDocuments = 1;
+};
+
+struct PutResult {
+    Written written = Written::Yes;
+    // The stored version: the new one, or for Stale the one there (0: none).
+    int64_t version = 0;
 };
 
 struct AchievementRecord {
@@ -71,7 +91,10 @@ public:
     // backup record of the id and a digest of the e-mail address (never the address itself).
     virtual void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) = 0;
 
-    virtual void addSession(const std::string& tokenDigest, const SessionRecord& session) = 0;
+    // Ends the oldest sessions of the account beyond maxSessions - 1 first. False when the account is
+    // gone.
+    virtual bool addSession(const std::string& tokenDigest, const SessionRecord& session,
+                            int maxSessions) = 0;
     virtual std::optional<SessionRecord> session(const std::string& tokenDigest) = 0;
     virtual void removeSession(const std::string& tokenDigest) = 0;
     virtual void removeExpiredSessions(int64_t now) = 0;
@@ -85,19 +108,21 @@ public:
     virtual std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
                                                    const std::string& name) = 0;
     // Replaces the document in one transaction: a reader sees the old or the new copy.
-    virtual void putDocument(const std::string& accountId, const std::string& kind,
-                             const DocumentRecord& doc) = 0;
+    virtual PutResult putDocument(const std::string& accountId, const std::string& kind,
+                                  const DocumentRecord& doc, const PutCondition& condition) = 0;
     // Without bodies.
     virtual std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) = 0;
     virtual bool removeDocument(const std::string& accountId, const std::string& kind,
                                 const std::string& name) = 0;
 
-    // Keeps the highest percent reported.
-    virtual void reportAchievement(const std::string& accountId, const std::string& id, double percent) = 0;
+    // Keeps the highest percent reported; at most maxAchievements ids an account.
+    virtual Written reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                                      int64_t maxAchievements) = 0;
     virtual std::vector<AchievementRecord> achievements(const std::string& accountId) = 0;
 
-    // Keeps the best (highest) score of the account on the board.
-    virtual void reportScore(const std::string& accountId, const std::string& board, int64_t score) = 0;
+    // Keeps the best (highest) score of the account on the board; at most maxBoards boards an account.
+    virtual Written reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                                int64_t maxBoards) = 0;
     virtual std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) = 0;
 
     // How many deletion backups are kept (for the operator; no client reads them).

@@ -155,4 +155,57 @@ TEST_P(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
     EXPECT_EQ(call(client, "GET", "/v1/leaderboards/classic", bob).body["best"], 30);
 }
 
+// What one account may hold is bounded: new saved games, achievements and boards past the limit are
+// refused while the ones held can still be written, and a session past the limit ends the oldest.
+TEST_P(ServerSessions, PerAccountQuotas) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    server::BackendServer::Config config;
+    config.maxSavedGames = 2;
+    config.maxAchievements = 2;
+    config.maxBoards = 2;
+    config.maxSessions = 2;
+    InProcessServer server(database, config);
+    httplib::Client client = server.client();
+    const std::string oldest = signUp(client, "ada@example.org", "password").body["token"];
+    server.clock().advance(1);
+    const std::string ada = signIn(client, "ada@example.org", "password").body["token"];
+    const std::string bob = signUp(client, "bob@example.org", "password").body["token"];
+
+    struct Case {
+        const char* method;
+        const char* first;
+        const char* second;
+        const char* third;
+        nlohmann::json body;
+        int status;
+    };
+    const Case table[] = {
+        {"PUT", "/v1/savedgames/a", "/v1/savedgames/b", "/v1/savedgames/c", {{"data", "AAEC"}}, 200},
+        {"PUT", "/v1/achievements/a", "/v1/achievements/b", "/v1/achievements/c", {{"percent", 10}}, 204},
+        {"POST",
+         "/v1/leaderboards/a/scores",
+         "/v1/leaderboards/b/scores",
+         "/v1/leaderboards/c/scores",
+         {{"score", 10}},
+         200},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(call(client, c.method, c.first, ada, c.body).status, c.status) << c.first;
+        EXPECT_EQ(call(client, c.method, c.second, ada, c.body).status, c.status) << c.second;
+        const auto over = call(client, c.method, c.third, ada, c.body);
+        EXPECT_EQ(over.status, 403) << c.third;
+        EXPECT_EQ(call(client, c.method, c.first, ada, c.body).status, c.status) << "one held is rewritten";
+        EXPECT_EQ(call(client, c.method, c.third, bob, c.body).status, c.status)
+            << "another account's own limit";
+    }
+    EXPECT_EQ(call(client, "GET", "/v1/account", oldest).status, 200);
+    server.clock().advance(1);
+    const std::string newest = signIn(client, "ada@example.org", "password").body["token"];
+    EXPECT_EQ(call(client, "GET", "/v1/account", oldest).status, 401) << "the oldest session ended";
+    EXPECT_EQ(call(client, "GET", "/v1/account", ada).status, 200);
+    EXPECT_EQ(call(client, "GET", "/v1/account", newest).status, 200);
+}
+
 SERVER_STORAGES(ServerSessions);
