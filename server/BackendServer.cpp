@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <netinet/in.h>
@@ -214,8 +215,11 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock)
     : BackendServer(storage, clock, Config{}) {}
 
 BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config)
-    : mStorage(storage), mClock(clock), mConfig(config), mHttp(std::make_unique<httplib::Server>()) {
+    : mStorage(storage), mClock(clock), mConfig(std::move(config)),
+      mHttp(std::make_unique<httplib::Server>()) {
     credentials::initialise();
+    if (mConfig.secret.empty())
+        mConfig.secret = credentials::newSecret();
     const int threads = std::max(1, mConfig.threads);
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
@@ -305,6 +309,44 @@ bool BackendServer::running() const {
     return mHttp->is_running();
 }
 
+namespace {
+
+std::string fileText(const std::string& path, size_t limit, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::invalid_argument(std::string("cannot read the ") + what + " " + path);
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > limit)
+        throw std::invalid_argument(std::string("the ") + what + " " + path + " is over " +
+                                    std::to_string(limit) + " bytes");
+    return text;
+}
+
+} // namespace
+
+std::string BackendServer::readSecret(const std::string& path) {
+    std::string secret = fileText(path, 4096, "secret file");
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+        secret.pop_back();
+    if (secret.size() < 32)
+        throw std::invalid_argument("the secret file " + path + " holds fewer than 32 bytes");
+    return secret;
+}
+
+std::string BackendServer::readRemoteConfig(const std::string& path) {
+    const std::string text = fileText(path, 64 * 1024, "remote configuration");
+    const json doc = JsonText::valid(text) ? json::parse(text, nullptr, false) : json();
+    if (!doc.is_object())
+        throw std::invalid_argument("the remote configuration " + path + " is not a JSON object");
+    for (const auto& [key, value] : doc.items())
+        if (!value.is_string() && !value.is_number() && !value.is_boolean())
+            throw std::invalid_argument("the remote configuration's \"" + key +
+                                        "\" is not a text, a number or a boolean");
+    return doc.dump();
+}
+
 int64_t BackendServer::signInDelay(int failures) const {
     const int over = failures - mConfig.freeFailedSignIns;
     if (over < 0)
@@ -380,7 +422,7 @@ void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) 
     const int64_t now = mClock.nowSeconds();
     // Failures count per address, known or not, so the wait tells nothing about which exist; they are
     // kept under a digest, so no address stays behind once its account is gone.
-    const std::string failureKey = credentials::digest("sign-in:" + emailKey);
+    const std::string failureKey = credentials::keyedDigest(mConfig.secret, "sign-in:" + emailKey);
     const FailedSignIns failed = mStorage.failedSignIns(failureKey);
     const int64_t wait = failed.lastAt + signInDelay(failed.count) - now;
     if (signInDelay(failed.count) > 0 && wait > 0) {
@@ -400,6 +442,22 @@ void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) 
 
 void BackendServer::routes() {
     httplib::Server& http = *mHttp;
+    // For the game's check at launch and for the operator's monitoring: no account needed.
+    http.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
+        try {
+            mStorage.ping();
+        } catch (const StorageError& e) {
+            std::clog << "health check failed: " << e.what() << '\n';
+            return reply(res, 503, json{{"status", "unavailable"}});
+        }
+        reply(res, 200, json{{"status", "available"}});
+    });
+    http.Get("/v1/config", [this](const httplib::Request&, httplib::Response& res) {
+        if (mConfig.remoteConfig.empty())
+            return refuse(res, 404, "no remote configuration on this server");
+        res.status = 200;
+        res.set_content(mConfig.remoteConfig, "application/json");
+    });
     http.Post("/v1/accounts",
               [this](const httplib::Request& req, httplib::Response& res) { signUp(req, res); });
     http.Post("/v1/sessions",
@@ -428,7 +486,8 @@ void BackendServer::routes() {
         const auto account = mStorage.accountById(*id);
         if (!account)
             return refuse(res, 404, "the account no longer exists");
-        mStorage.deleteAccount(account->id, credentials::digest(account->emailKey), mClock.nowSeconds());
+        mStorage.deleteAccount(account->id, credentials::keyedDigest(mConfig.secret, account->emailKey),
+                               mClock.nowSeconds());
         res.status = 204;
     });
 

@@ -34,6 +34,11 @@ public:
         int64_t maxAchievements = 1000;
         int64_t maxBoards = 200;
         int maxSessions = 20;
+        // Keys the digests of e-mail addresses (deletion backups, failed sign-ins); read from the
+        // operator's secret file. Empty: a random one for this run, so digests do not outlive it.
+        std::string secret;
+        // The remote configuration document served to the game, a JSON object; empty: none.
+        std::string remoteConfig;
     };
 
     BackendServer(Storage& storage, const Clock& clock, Config config);
@@ -51,6 +56,13 @@ public:
 
     // The wait before the next sign-in after count failures in a row, in seconds (0: none).
     int64_t signInDelay(int failures) const;
+
+    // Reads the operator's secret file: at least 32 bytes, a final line break not counted. Throws
+    // std::invalid_argument with the reason.
+    static std::string readSecret(const std::string& path);
+    // Reads the remote configuration document: one JSON object of texts, numbers and booleans, at
+    // most 64 KB. Throws std::invalid_argument with the reason.
+    static std::string readRemoteConfig(const std::string& path);
 
 private:
     void routes();

@@ -397,6 +397,11 @@ std::optional<ScoreStanding> PostgresStorage::standing(const std::string& accoun
     return ScoreStanding{rows->integer(0, 0), rows->integer(0, 1), rows->integer(0, 2)};
 }
 
+void PostgresStorage::ping() {
+    Lease lease(*this);
+    lease.run("SELECT 1 FROM accounts LIMIT 1");
+}
+
 int64_t PostgresStorage::backupCount() {
     Lease lease(*this);
     return lease.run("SELECT count(*) FROM backups")->integer(0, 0);

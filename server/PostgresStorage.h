@@ -43,6 +43,7 @@ public:
     Written reportScore(const std::string& accountId, const std::string& board, int64_t score,
                         int64_t maxBoards) override;
     std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) override;
+    void ping() override;
     int64_t backupCount() override;
 
     class Rows;

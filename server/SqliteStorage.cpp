@@ -586,6 +586,11 @@ std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountI
     return ScoreStanding{s.integer(0), s.integer(1), s.integer(2)};
 }
 
+void SqliteStorage::ping() {
+    Reader reader(*this);
+    Statement(reader.db(), "SELECT 1 FROM accounts LIMIT 1").run();
+}
+
 int64_t SqliteStorage::backupCount() {
     Reader reader(*this);
     Statement s(reader.db(), "SELECT count(*) FROM backups");

@@ -125,6 +125,9 @@ public:
                                 int64_t maxBoards) = 0;
     virtual std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) = 0;
 
+    // Throws StorageError when the database does not answer.
+    virtual void ping() = 0;
+
     // How many deletion backups are kept (for the operator; no client reads them).
     virtual int64_t backupCount() = 0;
 };

@@ -1,5 +1,8 @@
 // prismhop-server: the game's backend. Usage:
 //   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
+//                   [--session-hours H] [--secret-file FILE] [--config FILE]
+// --secret-file names a file of at least 32 secret bytes that keys the digests of e-mail addresses;
+// --config a JSON object served to the game as its remote configuration.
 // Port 0 picks a free one; the bound address is printed as "listening on HOST:PORT".
 #include "server/BackendServer.h"
 
@@ -20,7 +23,7 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
               << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
-                 "[--threads N] [--session-hours H]\n";
+                 "[--threads N] [--session-hours H] [--secret-file FILE] [--config FILE]\n";
     return 2;
 }
 
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
                 config.threads = static_cast<int>(number(kThreads));
             else if (arg == kSessionHours.name)
                 config.sessionSeconds = number(kSessionHours) * 3600;
+            else if (arg == "--secret-file")
+                config.secret = server::BackendServer::readSecret(value);
+            else if (arg == "--config")
+                config.remoteConfig = server::BackendServer::readRemoteConfig(value);
             else
                 return usage("unknown option " + arg);
         } catch (const std::invalid_argument& e) {
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (database.empty())
         return usage("--database is required");
+    if (config.secret.empty())
+        std::cerr << "prismhop-server: no --secret-file: address digests are keyed for this run only\n";
     // SIGINT and SIGTERM are taken by a thread of their own rather than a handler: a stop asked before
     // the accept loop runs would be lost, and the loop would then run for ever. Blocked here, before
     // any thread starts, so that every thread inherits the mask.

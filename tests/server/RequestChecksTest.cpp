@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -126,9 +127,13 @@ SERVER_STORAGES(ServerRequestChecks);
 // Numbers on the command line outside their range stop the program at once with a clear message.
 TEST(ServerOptions, NumbersOutOfRangeAreStartUpErrors) {
     testsupport::TempFolder folder;
+    const auto file = [&](const char* name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return (folder / name).string();
+    };
     struct Case {
         const char* option;
-        const char* value;
+        std::string value;
         const char* message;
     };
     const Case table[] = {
@@ -140,6 +145,12 @@ TEST(ServerOptions, NumbersOutOfRangeAreStartUpErrors) {
         {"--port", "65536", "--port takes a whole number from 0 to 65535"},
         {"--port", "", "--port takes a whole number from 0 to 65535"},
         {"--threads", "0", "--threads takes a whole number from 1 to 256"},
+        {"--secret-file", (folder / "none").string(), "cannot read the secret file"},
+        {"--secret-file", file("short", std::string(31, 's') + "\n"), "holds fewer than 32 bytes"},
+        {"--secret-file", file("huge", std::string(5000, 's')), "is over 4096 bytes"},
+        {"--config", file("list.json", "[1,2]"), "is not a JSON object"},
+        {"--config", file("bad.json", "{\"a\":"), "is not a JSON object"},
+        {"--config", file("nested.json", R"({"a":{"b":1}})"), "\"a\" is not a text, a number or a boolean"},
     };
     for (const Case& c : table) {
         const auto [status, errors] =
