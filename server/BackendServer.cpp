@@ -220,6 +220,7 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     credentials::initialise();
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
+    mDummyHash = credentials::hashPassword(credentials::newToken());
     const int threads = std::max(1, mConfig.threads);
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
@@ -348,14 +349,11 @@ std::string BackendServer::readRemoteConfig(const std::string& path) {
 }
 
 int64_t BackendServer::signInDelay(int failures) const {
-    const int over = failures - mConfig.freeFailedSignIns;
-    if (over < 0)
-        return 0;
-    // 5 s after the first failure over the allowance, doubling up to 15 minutes.
-    return std::min<int64_t>(int64_t{5} << std::min(over, 10), 900);
+    return attemptDelay(failures, mConfig.freeFailedSignIns);
 }
 
-std::optional<std::string> BackendServer::authorise(const httplib::Request& req, httplib::Response& res) {
+std::optional<SessionRecord> BackendServer::authorisedSession(const httplib::Request& req,
+                                                              httplib::Response& res) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0 || header.size() == prefix.size()) {
@@ -373,6 +371,13 @@ std::optional<std::string> BackendServer::authorise(const httplib::Request& req,
         refuse(res, 401, "the session has expired: sign in again");
         return std::nullopt;
     }
+    return session;
+}
+
+std::optional<std::string> BackendServer::authorise(const httplib::Request& req, httplib::Response& res) {
+    const auto session = authorisedSession(req, res);
+    if (!session)
+        return std::nullopt;
     return session->accountId;
 }
 
@@ -381,7 +386,7 @@ void BackendServer::openSession(const AccountRecord& account, httplib::Response&
     mStorage.removeExpiredSessions(now);
     const std::string token = credentials::newToken();
     const int64_t expiresAt = now + mConfig.sessionSeconds;
-    if (!mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt},
+    if (!mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt, now},
                              mConfig.maxSessions))
         return refuse(res, 401, "the account no longer exists");
     reply(res, status,
@@ -395,6 +400,10 @@ void BackendServer::openSession(const AccountRecord& account, httplib::Response&
 void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) {
     const auto body = objectBody(req, res);
     if (!body)
+        return;
+    if (!admitted({{credentials::keyedDigest(mConfig.secret, "sign-up-from:" + req.remote_addr),
+                    mConfig.freeSignUps, 3600}},
+                  "sign-ups from this address", res))
         return;
     const std::string email = textMember(*body, "email");
     const std::string password = textMember(*body, "password");
@@ -413,31 +422,74 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
     openSession(account, res, 201);
 }
 
+std::vector<AttemptKey> BackendServer::signInKeys(const std::string& emailKey,
+                                                  const std::string& from) const {
+    // Per address and client address, so that guesses from one place do not lock the owner out from
+    // another; and per client address, so that one place cannot try many addresses. Known or not,
+    // so the wait tells nothing about which addresses exist.
+    return {{credentials::keyedDigest(mConfig.secret, "sign-in:" + emailKey + '\n' + from),
+             mConfig.freeFailedSignIns},
+            {credentials::keyedDigest(mConfig.secret, "sign-in-from:" + from), mConfig.freeFailedSignInsFrom,
+             3600}};
+}
+
+bool BackendServer::admitted(const std::vector<AttemptKey>& keys, const char* what, httplib::Response& res) {
+    const int64_t wait = mStorage.claimAttempt(keys, mClock.nowSeconds());
+    if (wait <= 0)
+        return true;
+    res.set_header("Retry-After", std::to_string(wait));
+    reply(res, 429,
+          json{{"error", std::string("too many ") + what + ": try again in " + std::to_string(wait) + " s"},
+               {"retryAfter", wait}});
+    return false;
+}
+
+bool BackendServer::passwordHolds(const std::optional<AccountRecord>& account,
+                                  const std::string& password) const {
+    // An unknown address costs the same hash as a known one, so the time taken tells nothing either.
+    const bool matches = credentials::verifyPassword(account ? account->passwordHash : mDummyHash, password);
+    return account && matches;
+}
+
 void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) {
     const auto body = objectBody(req, res);
     if (!body)
         return;
     const std::string emailKey = lowerCase(textMember(*body, "email"));
     const std::string password = textMember(*body, "password");
-    const int64_t now = mClock.nowSeconds();
-    // Failures count per address, known or not, so the wait tells nothing about which exist; they are
-    // kept under a digest, so no address stays behind once its account is gone.
-    const std::string failureKey = credentials::keyedDigest(mConfig.secret, "sign-in:" + emailKey);
-    const FailedSignIns failed = mStorage.failedSignIns(failureKey);
-    const int64_t wait = failed.lastAt + signInDelay(failed.count) - now;
-    if (signInDelay(failed.count) > 0 && wait > 0) {
-        res.set_header("Retry-After", std::to_string(wait));
-        return reply(res, 429,
-                     json{{"error", "too many failed sign-ins: try again in " + std::to_string(wait) + " s"},
-                          {"retryAfter", wait}});
-    }
+    // Counted before the password is checked, in the same transaction as the check of the count:
+    // parallel guesses cannot all slip under the allowance.
+    const auto keys = signInKeys(emailKey, req.remote_addr);
+    if (!admitted(keys, "failed sign-ins", res))
+        return;
     const auto account = mStorage.accountByEmail(emailKey);
-    if (!account || !credentials::verifyPassword(account->passwordHash, password)) {
-        mStorage.recordFailedSignIn(failureKey, now);
+    if (!passwordHolds(account, password))
         return refuse(res, 401, "the e-mail address or the password is wrong");
-    }
-    mStorage.clearFailedSignIns(failureKey);
+    mStorage.clearAttempts(keys.front().key);
     openSession(*account, res, 200);
+}
+
+bool BackendServer::reauthenticated(const AccountRecord& account, const SessionRecord& session,
+                                    const httplib::Request& req, httplib::Response& res) {
+    if (req.body.empty() && mClock.nowSeconds() - session.createdAt <= mConfig.freshSessionSeconds)
+        return true;
+    const auto body = req.body.empty() ? std::optional<json>(json::object()) : objectBody(req, res);
+    if (!body)
+        return false;
+    if (!body->contains("password")) {
+        reply(res, 403,
+              json{{"error", "sign in again, or send the password, first"}, {"reauthenticate", true}});
+        return false;
+    }
+    const auto keys = signInKeys(account.emailKey, req.remote_addr);
+    if (!admitted(keys, "failed sign-ins", res))
+        return false;
+    if (!passwordHolds(account, textMember(*body, "password"))) {
+        refuse(res, 403, "the password is wrong");
+        return false;
+    }
+    mStorage.clearAttempts(keys.front().key);
+    return true;
 }
 
 void BackendServer::routes() {
@@ -479,13 +531,48 @@ void BackendServer::routes() {
             res, 200,
             json{{"userId", account->id}, {"email", account->email}, {"displayName", account->displayName}});
     });
-    http.Delete("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+    // Every session of the account, this one included.
+    http.Delete("/v1/account/sessions", [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
         if (!id)
+            return;
+        mStorage.removeSessions(*id);
+        res.status = 204;
+    });
+    http.Put("/v1/account/password", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto body = objectBody(req, res);
+        if (!body)
             return;
         const auto account = mStorage.accountById(*id);
         if (!account)
             return refuse(res, 404, "the account no longer exists");
+        const std::string password = textMember(*body, "newPassword");
+        if (password.size() < 6 || password.size() > 128)
+            return refuse(res, 400, "the new password must be 6 to 128 characters long");
+        const auto keys = signInKeys(account->emailKey, req.remote_addr);
+        if (!admitted(keys, "failed sign-ins", res))
+            return;
+        if (!passwordHolds(account, textMember(*body, "password")))
+            return refuse(res, 403, "the password is wrong");
+        mStorage.clearAttempts(keys.front().key);
+        if (!mStorage.setPasswordHash(account->id, credentials::hashPassword(password)))
+            return refuse(res, 404, "the account no longer exists");
+        // Whoever knew the old password is signed out everywhere; this device gets a new session.
+        mStorage.removeSessions(account->id);
+        openSession(*account, res, 200);
+    });
+    http.Delete("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto session = authorisedSession(req, res);
+        if (!session)
+            return;
+        const auto account = mStorage.accountById(session->accountId);
+        if (!account)
+            return refuse(res, 404, "the account no longer exists");
+        if (!reauthenticated(*account, *session, req, res))
+            return;
         mStorage.deleteAccount(account->id, credentials::keyedDigest(mConfig.secret, account->emailKey),
                                mClock.nowSeconds());
         res.status = 204;

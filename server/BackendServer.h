@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -23,8 +24,15 @@ public:
     struct Config {
         int64_t sessionSeconds = 7 * 24 * 3600;
         int threads = 16;
-        // Sign-ins that may fail in a row before each further attempt has to wait.
+        // Sign-ins to one address from one client address that may fail in a row before each further
+        // attempt has to wait; sign-ins from one client address in an hour, whatever the account; and
+        // sign-ups from one client address in an hour. Phones behind one carrier address share the
+        // last two.
         int freeFailedSignIns = 3;
+        int freeFailedSignInsFrom = 50;
+        int freeSignUps = 30;
+        // A session this young may delete its account without sending the password again.
+        int64_t freshSessionSeconds = 600;
         int64_t cloudDocumentBytes = 1 << 20;
         int64_t savedGameBytes = 3 << 20;
         // Whatever the route, a larger body is refused before it is read.
@@ -66,7 +74,15 @@ public:
 
 private:
     void routes();
+    std::optional<SessionRecord> authorisedSession(const httplib::Request& req, httplib::Response& res);
     std::optional<std::string> authorise(const httplib::Request& req, httplib::Response& res);
+    std::vector<AttemptKey> signInKeys(const std::string& emailKey, const std::string& from) const;
+    // Counts an attempt under keys; false after answering 429 when one must still wait.
+    bool admitted(const std::vector<AttemptKey>& keys, const char* what, httplib::Response& res);
+    bool passwordHolds(const std::optional<AccountRecord>& account, const std::string& password) const;
+    // A fresh session, or the password in the body; false after answering.
+    bool reauthenticated(const AccountRecord& account, const SessionRecord& session,
+                         const httplib::Request& req, httplib::Response& res);
     void signUp(const httplib::Request& req, httplib::Response& res);
     void signIn(const httplib::Request& req, httplib::Response& res);
     void openSession(const AccountRecord& account, httplib::Response& res, int status);
@@ -74,6 +90,8 @@ private:
     Storage& mStorage;
     const Clock& mClock;
     Config mConfig;
+    // Checked for unknown addresses, so that they take as long as known ones.
+    std::string mDummyHash;
     std::unique_ptr<httplib::Server> mHttp;
 };
 

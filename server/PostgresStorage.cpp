@@ -109,7 +109,11 @@ PostgresStorage::PostgresStorage(const std::string& url, int maxConnections)
     Lease lease(*this);
     for (const char* sql : kSchema)
         lease.run(sql);
-    lease.run("ALTER TABLE documents ADD COLUMN IF NOT EXISTS version BIGINT NOT NULL DEFAULT 0");
+    for (const AddedColumn& added : kAddedColumns) {
+        std::string sql = added.sql;
+        sql.insert(sql.find("ADD COLUMN") + 10, " IF NOT EXISTS");
+        lease.run(sql.c_str());
+    }
 }
 
 PostgresStorage::~PostgresStorage() {
@@ -221,8 +225,9 @@ bool PostgresStorage::addSession(const std::string& tokenDigest, const SessionRe
         lease.run("DELETE FROM sessions WHERE token_digest IN (SELECT token_digest FROM sessions WHERE "
                   "account_id = $1 ORDER BY expires_at DESC OFFSET $2)",
                   {session.accountId, str(std::max(0, maxSessions - 1))});
-        lease.run("INSERT INTO sessions (token_digest, account_id, expires_at) VALUES ($1, $2, $3)",
-                  {tokenDigest, session.accountId, str(session.expiresAt)});
+        lease.run(
+            "INSERT INTO sessions (token_digest, account_id, expires_at, created_at) VALUES ($1, $2, $3, $4)",
+            {tokenDigest, session.accountId, str(session.expiresAt), str(session.createdAt)});
         added = true;
     });
     return added;
@@ -230,11 +235,11 @@ bool PostgresStorage::addSession(const std::string& tokenDigest, const SessionRe
 
 std::optional<SessionRecord> PostgresStorage::session(const std::string& tokenDigest) {
     Lease lease(*this);
-    const auto rows =
-        lease.run("SELECT account_id, expires_at FROM sessions WHERE token_digest = $1", {tokenDigest});
+    const auto rows = lease.run(
+        "SELECT account_id, expires_at, created_at FROM sessions WHERE token_digest = $1", {tokenDigest});
     if (rows->count() == 0)
         return std::nullopt;
-    return SessionRecord{rows->text(0, 0), rows->integer(0, 1)};
+    return SessionRecord{rows->text(0, 0), rows->integer(0, 1), rows->integer(0, 2)};
 }
 
 void PostgresStorage::removeSession(const std::string& tokenDigest) {
@@ -247,23 +252,47 @@ void PostgresStorage::removeExpiredSessions(int64_t now) {
     lease.run("DELETE FROM sessions WHERE expires_at <= $1", {str(now)});
 }
 
-FailedSignIns PostgresStorage::failedSignIns(const std::string& key) {
+void PostgresStorage::removeSessions(const std::string& accountId) {
     Lease lease(*this);
-    const auto rows = lease.run("SELECT count, last_at FROM failed_sign_ins WHERE email_key = $1", {key});
-    if (rows->count() == 0)
-        return {};
-    return FailedSignIns{static_cast<int>(rows->integer(0, 0)), rows->integer(0, 1)};
+    lease.run("DELETE FROM sessions WHERE account_id = $1", {accountId});
 }
 
-void PostgresStorage::recordFailedSignIn(const std::string& key, int64_t now) {
+bool PostgresStorage::setPasswordHash(const std::string& accountId, const std::string& passwordHash) {
     Lease lease(*this);
-    lease.run(
-        "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES ($1, 1, $2) "
-        "ON CONFLICT (email_key) DO UPDATE SET count = failed_sign_ins.count + 1, last_at = excluded.last_at",
-        {key, str(now)});
+    return lease.run("UPDATE accounts SET password_hash = $1 WHERE id = $2", {passwordHash, accountId})
+               ->changed() == 1;
 }
 
-void PostgresStorage::clearFailedSignIns(const std::string& key) {
+int64_t PostgresStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) {
+    Lease lease(*this);
+    int64_t wait = 0;
+    lease.transaction([&] {
+        std::vector<int> counts;
+        for (const AttemptKey& key : keys) {
+            // The row made first, so that it can be locked: parallel attempts under one key then take
+            // their turns here.
+            lease.run("INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES ($1, 0, 0) ON CONFLICT "
+                      "DO NOTHING",
+                      {key.key});
+            const auto rows = lease.run(
+                "SELECT count, last_at FROM failed_sign_ins WHERE email_key = $1 FOR UPDATE", {key.key});
+            const int64_t lastAt = rows->integer(0, 1);
+            const int count = now - lastAt < key.forgetAfter ? static_cast<int>(rows->integer(0, 0)) : 0;
+            const int64_t delay = attemptDelay(count, key.free);
+            if (delay > 0)
+                wait = std::max(wait, lastAt + delay - now);
+            counts.push_back(count);
+        }
+        if (wait > 0)
+            return;
+        for (size_t i = 0; i < keys.size(); ++i)
+            lease.run("UPDATE failed_sign_ins SET count = $2, last_at = $3 WHERE email_key = $1",
+                      {keys[i].key, std::to_string(counts[i] + 1), str(now)});
+    });
+    return wait;
+}
+
+void PostgresStorage::clearAttempts(const std::string& key) {
     Lease lease(*this);
     lease.run("DELETE FROM failed_sign_ins WHERE email_key = $1", {key});
 }

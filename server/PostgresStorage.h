@@ -27,9 +27,10 @@ public:
     std::optional<SessionRecord> session(const std::string& tokenDigest) override;
     void removeSession(const std::string& tokenDigest) override;
     void removeExpiredSessions(int64_t now) override;
-    FailedSignIns failedSignIns(const std::string& key) override;
-    void recordFailedSignIn(const std::string& key, int64_t now) override;
-    void clearFailedSignIns(const std::string& key) override;
+    void removeSessions(const std::string& accountId) override;
+    bool setPasswordHash(const std::string& accountId, const std::string& passwordHash) override;
+    int64_t claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) override;
+    void clearAttempts(const std::string& key) override;
     std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
                                            const std::string& name) override;
     PutResult putDocument(const std::string& accountId, const std::string& kind, const DocumentRecord& doc,

@@ -174,8 +174,13 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
         exec(mDb, kLogSizeLimit);
         for (const char* sql : kSchema)
             exec(mDb, sql);
-        if (!Statement(mDb, "SELECT 1 FROM pragma_table_info('documents') WHERE name = 'version'").step())
-            exec(mDb, "ALTER TABLE documents ADD COLUMN version BIGINT NOT NULL DEFAULT 0");
+        // Columns added since the first databases were made.
+        for (const auto& [table, column, sql] : kAddedColumns)
+            if (!Statement(mDb, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
+                     .bind(std::string(table))
+                     .bind(std::string(column))
+                     .step())
+                exec(mDb, sql);
     } catch (...) {
         sqlite3_close(mDb);
         throw;
@@ -331,10 +336,13 @@ bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionReco
             .bind(session.accountId)
             .bind(int64_t{std::max(0, maxSessions - 1)})
             .run();
-        Statement(mDb, "INSERT INTO sessions (token_digest, account_id, expires_at) VALUES (?, ?, ?)")
+        Statement(
+            mDb,
+            "INSERT INTO sessions (token_digest, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)")
             .bind(tokenDigest)
             .bind(session.accountId)
             .bind(session.expiresAt)
+            .bind(session.createdAt)
             .run();
         added = true;
     });
@@ -343,11 +351,12 @@ bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionReco
 
 std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDigest) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT account_id, expires_at FROM sessions WHERE token_digest = ?");
+    Statement s(reader.db(),
+                "SELECT account_id, expires_at, created_at FROM sessions WHERE token_digest = ?");
     s.bind(tokenDigest);
     if (!s.step())
         return std::nullopt;
-    return SessionRecord{s.text(0), s.integer(1)};
+    return SessionRecord{s.text(0), s.integer(1), s.integer(2)};
 }
 
 void SqliteStorage::removeSession(const std::string& tokenDigest) {
@@ -360,29 +369,52 @@ void SqliteStorage::removeExpiredSessions(int64_t now) {
     Statement(mDb, "DELETE FROM sessions WHERE expires_at <= ?").bind(now).run();
 }
 
-FailedSignIns SqliteStorage::failedSignIns(const std::string& emailKey) {
-    Reader reader(*this);
-    Statement s(reader.db(), "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
-    s.bind(emailKey);
-    if (!s.step())
-        return {};
-    return FailedSignIns{static_cast<int>(s.integer(0)), s.integer(1)};
+void SqliteStorage::removeSessions(const std::string& accountId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Statement(mDb, "DELETE FROM sessions WHERE account_id = ?").bind(accountId).run();
 }
 
-void SqliteStorage::recordFailedSignIn(const std::string& emailKey, int64_t now) {
+bool SqliteStorage::setPasswordHash(const std::string& accountId, const std::string& passwordHash) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(
-        mDb,
-        "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES (?, 1, ?) "
-        "ON CONFLICT (email_key) DO UPDATE SET count = failed_sign_ins.count + 1, last_at = excluded.last_at")
-        .bind(emailKey)
-        .bind(now)
+    Statement(mDb, "UPDATE accounts SET password_hash = ? WHERE id = ?")
+        .bind(passwordHash)
+        .bind(accountId)
         .run();
+    return sqlite3_changes(mDb) == 1;
 }
 
-void SqliteStorage::clearFailedSignIns(const std::string& emailKey) {
+int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) {
+    int64_t wait = 0;
+    writeTransaction([&] {
+        std::vector<int64_t> counts;
+        for (const AttemptKey& key : keys) {
+            Statement s(mDb, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
+            s.bind(key.key);
+            const bool known = s.step();
+            const int64_t lastAt = known ? s.integer(1) : 0;
+            const int count = known && now - lastAt < key.forgetAfter ? static_cast<int>(s.integer(0)) : 0;
+            const int64_t delay = attemptDelay(count, key.free);
+            if (delay > 0)
+                wait = std::max(wait, lastAt + delay - now);
+            counts.push_back(count);
+        }
+        if (wait > 0)
+            return;
+        for (size_t i = 0; i < keys.size(); ++i)
+            Statement(mDb,
+                      "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES (?, ?, ?) ON CONFLICT "
+                      "(email_key) DO UPDATE SET count = excluded.count, last_at = excluded.last_at")
+                .bind(keys[i].key)
+                .bind(counts[i] + 1)
+                .bind(now)
+                .run();
+    });
+    return wait;
+}
+
+void SqliteStorage::clearAttempts(const std::string& key) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(emailKey).run();
+    Statement(mDb, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(key).run();
 }
 
 std::optional<DocumentRecord> SqliteStorage::document(const std::string& accountId, const std::string& kind,

@@ -28,12 +28,22 @@ struct AccountRecord {
 struct SessionRecord {
     std::string accountId;
     int64_t expiresAt = 0;
+    int64_t createdAt = 0;
 };
 
-struct FailedSignIns {
-    int count = 0;
-    int64_t lastAt = 0;
+// One counter of attempts: failed sign-ins to one address from one client address, all failed
+// sign-ins from a client address, or sign-ups from it. Keys are keyed digests, never the addresses.
+struct AttemptKey {
+    std::string key;
+    // Attempts allowed before each further one waits (attemptDelay).
+    int free = 3;
+    // A counter left alone this long starts again from nothing.
+    int64_t forgetAfter = 24 * 3600;
 };
+
+// The wait before the next attempt after count attempts in a row under a key that allows free ones,
+// in seconds: 5 s after the first over the allowance, doubling up to 15 minutes.
+int64_t attemptDelay(int count, int free);
 
 // A stored document of one account: the cloud document, or one saved game with its metadata.
 struct DocumentRecord {
@@ -99,10 +109,15 @@ public:
     virtual void removeSession(const std::string& tokenDigest) = 0;
     virtual void removeExpiredSessions(int64_t now) = 0;
 
-    // Failed sign-ins in a row, under a key the server derives from the address.
-    virtual FailedSignIns failedSignIns(const std::string& key) = 0;
-    virtual void recordFailedSignIn(const std::string& key, int64_t now) = 0;
-    virtual void clearFailedSignIns(const std::string& key) = 0;
+    virtual void removeSessions(const std::string& accountId) = 0;
+    // False when the account is gone.
+    virtual bool setPasswordHash(const std::string& accountId, const std::string& passwordHash) = 0;
+
+    // Counts one attempt under every key unless one of them must still wait, checked and counted in
+    // one transaction so parallel attempts cannot all pass. The longest wait left in seconds, or 0
+    // when the attempt was counted and may go ahead.
+    virtual int64_t claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) = 0;
+    virtual void clearAttempts(const std::string& key) = 0;
 
     // kind is "cloudsave" (one document per account, name "") or "savedgame".
     virtual std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,

@@ -13,7 +13,15 @@ namespace servertest {
 // A socket to the server on loopback, for requests no well-behaved client would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+    // from: the loopback address to send from (any of 127.0.0.0/8), as another client would.
+    explicit RawConnection(int port, const char* from = nullptr) : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            if (bind(mSocket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+                return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
