@@ -215,9 +215,20 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock)
     : BackendServer(storage, clock, Config{}) {}
 
 BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config)
-    : mStorage(storage), mClock(clock), mConfig(std::move(config)),
-      mHttp(std::make_unique<httplib::Server>()) {
+    : mStorage(storage), mClock(clock), mConfig(std::move(config)) {
     credentials::initialise();
+    if (mConfig.certificateFile.empty() != mConfig.keyFile.empty())
+        throw std::invalid_argument("TLS needs both a certificate and its key");
+    if (mConfig.certificateFile.empty()) {
+        mHttp = std::make_unique<httplib::Server>();
+    } else {
+        auto tls =
+            std::make_unique<httplib::SSLServer>(mConfig.certificateFile.c_str(), mConfig.keyFile.c_str());
+        if (!tls->is_valid())
+            throw std::invalid_argument("cannot load the TLS certificate " + mConfig.certificateFile +
+                                        " with the key " + mConfig.keyFile);
+        mHttp = std::move(tls);
+    }
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
     mDummyHash = credentials::hashPassword(credentials::newToken());

@@ -47,8 +47,12 @@ public:
         std::string secret;
         // The remote configuration document served to the game, a JSON object; empty: none.
         std::string remoteConfig;
+        // PEM files: with both, the server speaks only TLS.
+        std::string certificateFile;
+        std::string keyFile;
     };
 
+    // Throws std::invalid_argument when the certificate or the key cannot be loaded.
     BackendServer(Storage& storage, const Clock& clock, Config config);
     BackendServer(Storage& storage, const Clock& clock);
     ~BackendServer();

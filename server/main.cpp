@@ -1,8 +1,10 @@
 // prismhop-server: the game's backend. Usage:
 //   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
 //                   [--session-hours H] [--secret-file FILE] [--config FILE]
+//                   [--tls-certificate PEM --tls-key PEM]
 // --secret-file names a file of at least 32 secret bytes that keys the digests of e-mail addresses;
-// --config a JSON object served to the game as its remote configuration.
+// --config a JSON object served to the game as its remote configuration; with a certificate and its
+// key the server speaks only TLS.
 // Port 0 picks a free one; the bound address is printed as "listening on HOST:PORT".
 #include "server/BackendServer.h"
 
@@ -23,7 +25,8 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
               << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
-                 "[--threads N] [--session-hours H] [--secret-file FILE] [--config FILE]\n";
+                 "[--threads N] [--session-hours H] [--secret-file FILE] [--config FILE] "
+                 "[--tls-certificate PEM --tls-key PEM]\n";
     return 2;
 }
 
@@ -82,6 +85,10 @@ int main(int argc, char** argv) {
                 config.secret = server::BackendServer::readSecret(value);
             else if (arg == "--config")
                 config.remoteConfig = server::BackendServer::readRemoteConfig(value);
+            else if (arg == "--tls-certificate")
+                config.certificateFile = value;
+            else if (arg == "--tls-key")
+                config.keyFile = value;
             else
                 return usage("unknown option " + arg);
         } catch (const std::invalid_argument& e) {
@@ -90,6 +97,8 @@ int main(int argc, char** argv) {
     }
     if (database.empty())
         return usage("--database is required");
+    if (config.certificateFile.empty() != config.keyFile.empty())
+        return usage("--tls-certificate and --tls-key go together");
     if (config.secret.empty())
         std::cerr << "prismhop-server: no --secret-file: address digests are keyed for this run only\n";
     // SIGINT and SIGTERM are taken by a thread of their own rather than a handler: a stop asked before

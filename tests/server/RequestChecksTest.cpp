@@ -1,6 +1,7 @@
 #include "server/Databases.h"
 #include "server/RawRequest.h"
 #include "server/ServerApi.h"
+#include "server/ServerProgram.h"
 #include "support/BackendServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,39 +21,6 @@ using servertest::signUp;
 namespace {
 
 class ServerRequestChecks : public servertest::DatabaseTest {};
-
-// The program run to its end with the given options; its exit status and what it wrote to stderr. One
-// that starts serving instead is stopped after 10 s, with status -1.
-std::pair<int, std::string> runServer(const std::vector<std::string>& options,
-                                      const std::filesystem::path& errors) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDERR_FILENO);
-        dup2(fd, STDOUT_FILENO);
-        std::vector<char*> argv{const_cast<char*>(PRISMHOP_SERVER_EXECUTABLE)};
-        for (const std::string& option : options)
-            argv.push_back(const_cast<char*>(option.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 1000 && !ended; ++waited) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return {-1, "still running after 10 s"};
-    }
-    std::ifstream in(errors);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string(std::istreambuf_iterator<char>(in), {})};
-}
 
 } // namespace
 
@@ -151,10 +119,12 @@ TEST(ServerOptions, NumbersOutOfRangeAreStartUpErrors) {
         {"--config", file("list.json", "[1,2]"), "is not a JSON object"},
         {"--config", file("bad.json", "{\"a\":"), "is not a JSON object"},
         {"--config", file("nested.json", R"({"a":{"b":1}})"), "\"a\" is not a text, a number or a boolean"},
+        {"--tls-certificate", file("cert.pem", "x"), "--tls-certificate and --tls-key go together"},
+        {"--tls-key", file("key.pem", "x"), "--tls-certificate and --tls-key go together"},
     };
     for (const Case& c : table) {
-        const auto [status, errors] =
-            runServer({"--database", (folder / "b.sqlite").string(), c.option, c.value}, folder / "errors");
+        const auto [status, errors] = servertest::runServer(
+            {"--database", (folder / "b.sqlite").string(), c.option, c.value}, folder / "errors");
         EXPECT_EQ(status, 2) << c.option << ' ' << c.value;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_EQ(errors.find("listening on"), std::string::npos) << errors;
