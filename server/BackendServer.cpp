@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -207,6 +208,31 @@ std::optional<std::string> unbase64(const std::string& text) {
         return std::nullopt;
     out.resize(size);
     return out;
+}
+
+// A place among the password hashes under way, if one is free.
+class HashingSlot {
+public:
+    HashingSlot(std::atomic<int>& busy, int limit) : mBusy(busy), mTaken(busy.fetch_add(1) < limit) {
+        if (!mTaken)
+            mBusy.fetch_sub(1);
+    }
+    ~HashingSlot() {
+        if (mTaken)
+            mBusy.fetch_sub(1);
+    }
+    HashingSlot(const HashingSlot&) = delete;
+    HashingSlot& operator=(const HashingSlot&) = delete;
+    bool taken() const { return mTaken; }
+
+private:
+    std::atomic<int>& mBusy;
+    const bool mTaken;
+};
+
+void refuseBusy(httplib::Response& res) {
+    res.set_header("Retry-After", "1");
+    refuse(res, 503, "the server is busy signing players in: try again in a second");
 }
 
 } // namespace
@@ -412,6 +438,10 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
     const auto body = objectBody(req, res);
     if (!body)
         return;
+    // A request turned away as busy is not counted.
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken())
+        return refuseBusy(res);
     if (!admitted({{credentials::keyedDigest(mConfig.secret, "sign-up-from:" + req.remote_addr),
                     mConfig.freeSignUps, 3600}},
                   "sign-ups from this address", res))
@@ -470,6 +500,11 @@ void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) 
     const std::string password = textMember(*body, "password");
     // Counted before the password is checked, in the same transaction as the check of the count:
     // parallel guesses cannot all slip under the allowance.
+    // Password hashes are slow on purpose: a quarter of the workers at most, so that sign-ins never
+    // hold the workers saves need.
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken())
+        return refuseBusy(res);
     const auto keys = signInKeys(emailKey, req.remote_addr);
     if (!admitted(keys, "failed sign-ins", res))
         return;
@@ -490,6 +525,11 @@ bool BackendServer::reauthenticated(const AccountRecord& account, const SessionR
     if (!body->contains("password")) {
         reply(res, 403,
               json{{"error", "sign in again, or send the password, first"}, {"reauthenticate", true}});
+        return false;
+    }
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken()) {
+        refuseBusy(res);
         return false;
     }
     const auto keys = signInKeys(account.emailKey, req.remote_addr);
@@ -563,6 +603,9 @@ void BackendServer::routes() {
         const std::string password = textMember(*body, "newPassword");
         if (password.size() < 6 || password.size() > 128)
             return refuse(res, 400, "the new password must be 6 to 128 characters long");
+        const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+        if (!slot.taken())
+            return refuseBusy(res);
         const auto keys = signInKeys(account->emailKey, req.remote_addr);
         if (!admitted(keys, "failed sign-ins", res))
             return;

@@ -2,6 +2,7 @@
 #include "server/Clock.h"
 #include "server/Storage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,6 +97,8 @@ private:
     Config mConfig;
     // Checked for unknown addresses, so that they take as long as known ones.
     std::string mDummyHash;
+    // Password hashes under way.
+    std::atomic<int> mHashing{0};
     std::unique_ptr<httplib::Server> mHttp;
 };
 

@@ -90,8 +90,7 @@ sqlite3* connect(const std::string& path, int flags) {
 
 // Log pages after which the log is copied back into the file: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
-// A log that passive copies could not empty (readers kept it) is copied whole past this many pages,
-// with writers held back for that moment.
+// A log past this many pages is copied whole and cut, with writers held back for that moment.
 constexpr int kRestartPages = 4 * kCheckpointPages;
 // Once copied back, the log starts over from its beginning and is cut to this size.
 constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
@@ -243,10 +242,11 @@ void SqliteStorage::checkpoints() {
         if (truncate) {
             done = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
         } else {
-            // Passive: copies what no reader still needs, beside the writer and the readers.
+            // Passive: copies what no reader still needs, beside the writer and the readers. A log
+            // that grew past the bound all the same (readers kept it from starting over) is copied
+            // whole and cut, writers held back for that moment.
             const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
-            done = passive.copiedAll() || passive.logPages < kRestartPages ||
-                   checkpoint(db, SQLITE_CHECKPOINT_RESTART).copiedAll();
+            done = passive.logPages < kRestartPages || checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
         }
         lock.lock();
         if (!done && truncate)

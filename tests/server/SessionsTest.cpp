@@ -234,6 +234,8 @@ TEST_P(ServerSessions, ParallelGuessesCannotRaceTheCount) {
     SKIP_WITHOUT_DATABASE(database);
     server::BackendServer::Config config;
     config.freeFailedSignInsFrom = 6;
+    // Workers enough that every guess reaches the count at once, none turned away as busy.
+    config.threads = 4 * 24;
     InProcessServer server(database, config);
     httplib::Client client = server.client();
     ASSERT_EQ(signUp(client, "ada@example.org", "password").status, 201);

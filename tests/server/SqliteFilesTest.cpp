@@ -49,14 +49,18 @@ TEST(ServerSqliteFiles, TheLogStaysBoundedUnderSaves) {
                                              folder / "server.log");
     constexpr int kWriters = 4;
     constexpr int kSaves = 750;
+    // Signed up in turn: the server hashes only a few passwords at once.
+    std::vector<servertest::Reply> accounts;
+    httplib::Client setup = server.client();
+    for (int w = 0; w < kWriters; ++w)
+        accounts.push_back(signUp(setup, "writer" + std::to_string(w) + "@example.org", "password"));
     std::vector<std::thread> writers;
     std::vector<int> failed(kWriters, 0);
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
             httplib::Client client = server.client();
-            const auto account = signUp(client, "writer" + std::to_string(w) + "@example.org", "password");
-            const std::string id = account.body.value("userId", "");
-            const std::string token = account.body.value("token", "");
+            const std::string id = accounts[w].body.value("userId", "");
+            const std::string token = accounts[w].body.value("token", "");
             for (int k = 0; k < kSaves; ++k) {
                 // 16 KB a save, different each time: 48 MB written in all.
                 const std::string value =
