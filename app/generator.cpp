@@ -241,11 +241,15 @@ int main(int argc, char** argv) {
         const int written = generator->CreateLevels(folder);
         std::cout << "accuracy of the weights " << generator->exposedEstimationAccuracy << "%; wrote "
                   << written << " levels under " << folder << "\n";
-        return finish(written == (static_cast<int>(options.model.endDifficulty) -
-                                  static_cast<int>(options.model.startDifficulty) + 1) *
-                                     options.model.levelCount
-                          ? 0
-                          : 1);
+        for (const auto& refused : generator->refusedLevels)
+            std::cout << "refused " << refused.key << ": " << refused.reason << "\n";
+        const int asked = (static_cast<int>(options.model.endDifficulty) -
+                           static_cast<int>(options.model.startDifficulty) + 1) *
+                          options.model.levelCount;
+        if (!generator->refusedLevels.empty())
+            std::fprintf(stderr, "prismhop-generator: %zu of %d levels were refused\n",
+                         generator->refusedLevels.size(), asked);
+        return finish(written == asked && generator->refusedLevels.empty() ? 0 : 1);
     }
 
     GeneratorReport report(*mode);

@@ -157,6 +157,8 @@ protected:
             c->obstacles.push_back({name, plainObstacle(name), 0});
         c->entrySwitchBlue.name = "switch-blue";
         c->entrySwitch4.name = "switch-4";
+        c->entryCollectStar.name = "collect-star";
+        c->entryEnd.name = "end";
         return go;
     }
     GameObject* plainObstacle(const std::string& name) {
@@ -343,6 +345,30 @@ TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWh
                                                             "collect-star", "three", "gap-small", "end"}));
     EXPECT_EQ(names(false, false), (std::vector<std::string>{"start", "collect-star", "one", "two",
                                                              "collect-star", "three", "end"}));
+    {
+        // A catalogue without stars, a four-colour switcher or an end gets none of them.
+        m.bUsingSwitchers = true;
+        auto* bare = catalog({})->getComponent<ObstacleCatalog>();
+        bare->entrySwitch4.name.clear();
+        bare->entryCollectStar.name.clear();
+        bare->entryEnd.name.clear();
+        std::vector<std::string> out;
+        for (const auto& e : Level::LevelEntryHelper(bare, m).getSerializableLevelData(level))
+            out.push_back(*e.name);
+        EXPECT_EQ(out, (std::vector<std::string>{"start", "one", "switch-blue", "two", "three"}));
+    }
+    {
+        // The level's graded difficulty and speed go on its obstacle entries only.
+        Data::Level graded = level;
+        graded.obstacleEntryDifficulty = 2;
+        graded.obstacleEntrySpeed = 1.25f;
+        for (const auto& e : Level::LevelEntryHelper(catalog({})->getComponent<ObstacleCatalog>(), m)
+                                 .getSerializableLevelData(graded)) {
+            const bool isObstacle = *e.name == "one" || *e.name == "two" || *e.name == "three";
+            EXPECT_EQ(e.difficulty, isObstacle ? std::optional<int32_t>(2) : std::nullopt) << *e.name;
+            EXPECT_EQ(e.speed, isObstacle ? std::optional<float>(1.25f) : std::nullopt) << *e.name;
+        }
+    }
 
     Level::LevelEntryHelper helper(catalog({})->getComponent<ObstacleCatalog>(), m);
     const auto entries = helper.getSerializableLevelData(level);
