@@ -419,17 +419,17 @@ TEST_F(GeneratorModelTest, ReadFoldersGiveEachTierTheFilesItsSignatureNames) {
     EXPECT_EQ(*hard.levelItemCatalogKeys, (std::vector<std::string>{"start", "end"}));
 }
 
-TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExists) {
+TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExistsOrIsAskedFor) {
     const testsupport::TempFolder work;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
     Obstacle::ObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
     controller.CreateObstacles();
-    const auto read = std::filesystem::path("Assets/Scripts/ML/Cluster Data/Test/Read");
+    // The folder the learning-data run reads its clusters from.
+    const auto read = std::filesystem::path("ML/Cluster Data/Test/Read");
     controller.SaveKMeansData();
-    EXPECT_FALSE(std::filesystem::exists("Assets")) << "no folder, no files";
-    std::filesystem::create_directories(read);
-    controller.SaveKMeansData();
+    EXPECT_FALSE(std::filesystem::exists("ML")) << "no folder, no files";
+    controller.SaveKMeansData(true);
     std::vector<std::string> keys;
     for (int i = 0; i < 3; ++i) {
         std::ifstream in(read / ("Test-cluster-" + std::to_string(i) + ".json"));
