@@ -500,6 +500,26 @@ TEST_F(GeneratorModelTest, EveryModeOfTheGeneratorSceneReadsItsObstaclesAndShipp
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
+// Obstacles that lay their parts out as they start are measured as they play, not folded up.
+TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStartedCopy) {
+    engine::SceneManager::loadScene("generator");
+    engine::SceneManager::processPendingLoads();
+    auto mode = engine::findObjectOfType<Registries::ModeRegistry>()->getMode(ModeName::Classic);
+    ASSERT_TRUE(mode);
+    GeneratorReport report(*mode);
+    report.build();
+    const Obstacle::ObstacleHelper helper;
+    for (const char* key : {"starburst", "follow-circle", "path-circle"}) {
+        const auto obstacle = report.obstacles.TryGetValue(key);
+        ASSERT_TRUE(obstacle.prefab) << key;
+        GameObject* folded = engine::instantiate(obstacle.prefab.get(), nullptr, false);
+        const auto unstarted = helper.GetAxisAlignedBoundingBox(folded);
+        engine::destroyImmediate(folded);
+        EXPECT_GT(obstacle.aabb.width, 2.0f * unstarted.width) << key;
+        EXPECT_GT(obstacle.aabb.height, 2.0f * unstarted.height) << key;
+    }
+}
+
 TEST_F(GeneratorModelTest, LevelsWrittenBackReadAsTheSameEntries) {
     engine::SceneManager::loadScene("generator");
     engine::SceneManager::processPendingLoads();
