@@ -74,8 +74,8 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     // Fresh registries: a run of another mode must not draw the last mode's obstacles or compare
     // against its levels.
     start();
-    UIModel = model;
-    difficultyEasing = model.difficultyEasing;
+    UseSettings(model);
+    UIModel.gameMode = model.gameMode;
     const auto mode = ModeRegistry ? ModeRegistry->getMode(model.gameMode) : std::nullopt;
     if (!mode) {
         engine::Log::error(std::string("Generator: the scene lists no mode ") + modeNameText(model.gameMode));
@@ -83,11 +83,6 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     }
     selectedMode = *mode;
     ModeMiddleware = Middleware::MiddlewareFactory::Get(selectedMode.modeName);
-    if (model.lowerDifficultyNerfing != 0.0f || model.higherDifficultyBuffing != 0.0f) {
-        ObstacleRegistry->bObstacleDifficultyFilteringSet = true;
-        ObstacleRegistry->SetObstacleDifficultyFiltering(model.lowerDifficultyNerfing,
-                                                         model.higherDifficultyBuffing);
-    }
     modeInstance = selectedMode.modePrefab
                        ? engine::instantiate(selectedMode.modePrefab.get(), nullptr, false)
                        : nullptr;
@@ -113,6 +108,18 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     RefreshExposedReferences();
     ObstacleController->SaveKMeansData();
     return true;
+}
+
+void Generator::UseSettings(const UI::UIModel& model) {
+    const ModeName runMode = ObstacleController ? UIModel.gameMode : model.gameMode;
+    UIModel = model;
+    UIModel.gameMode = runMode;
+    difficultyEasing = model.difficultyEasing;
+    if (model.lowerDifficultyNerfing != 0.0f || model.higherDifficultyBuffing != 0.0f) {
+        ObstacleRegistry->bObstacleDifficultyFilteringSet = true;
+        ObstacleRegistry->SetObstacleDifficultyFiltering(model.lowerDifficultyNerfing,
+                                                         model.higherDifficultyBuffing);
+    }
 }
 
 void Generator::RefreshExposedReferences() {

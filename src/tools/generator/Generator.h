@@ -77,6 +77,9 @@ public:
 
     // Prepares a run of the model's mode; false (logged) when the scene lists no such mode.
     bool Bootstrap(const UI::UIModel& model);
+    // Takes the panel's settings for the next levels: tiers, count, easing, sampling, offsets and
+    // the nerfing and buffing. A started run keeps its mode.
+    void UseSettings(const UI::UIModel& model);
     // Makes the model's levels for each difficulty from its start to its end and writes them under the
     // folder; the number of levels written. A level that fails the gate is drawn again, and one still
     // refused after the redraws is listed in refusedLevels and not written.

@@ -450,12 +450,20 @@ TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
 
     generator->selectedMode.levelWriteDirectory = folder.string();
     panel->model.levelCount = 2;
+    // Settings changed after Start are those the levels are made with.
+    panel->endDifficultyDropdown->setValue(static_cast<int>(Difficulty::Medium));
     panel->generateButton->onClick.invoke();
     EXPECT_FALSE(panel->generateButton->gameObject()->activeSelf());
-    int files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(folder))
-        ++files;
-    EXPECT_EQ(files, 2);
+    std::set<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+        files.insert(f.path().stem().string());
+    const auto& marks = generator->selectedMode.modeConfig.levelWriteFilenameSignatures;
+    EXPECT_EQ(files.size(), 4u);
+    for (const auto& mark : {marks[0], marks[1]})
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const std::string& f) { return f.rfind(mark, 0) == 0; }),
+                  2)
+            << mark;
 }
 
 TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
