@@ -330,6 +330,15 @@ int Generator::CreateLevels(const std::string& levelWriteDirectory) {
         engine::Log::error("Generator: start a run before generating");
         return 0;
     }
+    // The levels are made by the best weights the searches found, not by their last trial, and the
+    // scene's record of the mode keeps them for the next run.
+    if (ObstacleDifficultyController) {
+        ObstacleDifficultyController->ApplyBestWeights();
+        RefreshExposedReferences();
+        if (ModeRegistry)
+            ModeRegistry->keepFeatureWeights(selectedMode.modeName,
+                                             selectedMode.obstacleDifficultyConfig.featureWeights);
+    }
     SetLevelCreationData();
     if (allObstacles.empty() || allLevels.empty())
         return 0;

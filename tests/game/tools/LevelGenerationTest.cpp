@@ -425,6 +425,27 @@ TEST_F(GeneratorRunTest, TheWeightSearchKeepsOnlyBetterPlacementsAndAPerfectOneT
     EXPECT_FLOAT_EQ(search.GetFitnessScore(), start) << "after a reset any placement above 0 is kept";
 }
 
+TEST_F(GeneratorRunTest, GeneratingUsesAndKeepsTheBestWeightsNotTheLastTrial) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 1;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    // As a search keeps a better vector: in the run's configuration, not yet in the scene's record.
+    auto& config = generator->selectedMode.obstacleDifficultyConfig;
+    config.featureWeights[0] += 0.25f;
+    const auto best = config.featureWeights;
+    // A trial the search did not keep leaves its weights in the obstacle controller.
+    auto& trial = generator->ObstacleController->featureWeights;
+    for (float& w : trial)
+        w = -w;
+    generator->ObstacleDifficultyController->GenerateDifficulty();
+    generator->CreateLevels(folder.string());
+    EXPECT_EQ(generator->ObstacleController->featureWeights, best);
+    const auto kept = generator->ModeRegistry->getMode(ModeName::Classic);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->obstacleDifficultyConfig.featureWeights, best) << "the scene's record keeps them";
+}
+
 TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
     auto* panel = UI::UIController::Singleton.get();
     ASSERT_NE(panel, nullptr);
