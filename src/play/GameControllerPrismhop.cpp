@@ -504,6 +504,13 @@ void GameControllerPrismhop::switchColor(ColorModel::Preset colorType, bool play
         playSound(audioModel->collectSwitch.get());
 }
 
+void GameControllerPrismhop::setRunScore(int score) {
+    if (game)
+        game->score = static_cast<float>(score);
+    if (timerView)
+        timerView->setScore(static_cast<float>(score), true);
+}
+
 void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX) {
     const engine::Vec3 position = item->getCollectPosition();
     const int stars = Inventory::starMultiplier(num);

@@ -164,6 +164,9 @@ public:
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
     void collectStar(Collectible* item, int num, bool playFX);
+    // A mode that counts its own score (the bricks broken) sets it here, so that the head-up display
+    // and the summary say the same.
+    void setRunScore(int score);
 
     // ---- level layout callbacks ----
     void endlessItemSpawned(LevelItem* item) override;
