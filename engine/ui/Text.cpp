@@ -69,9 +69,16 @@ bool Text::fitsBox(float pixelsPerUnit, const Rect& box) const {
     const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     if (lineHeight(ppu) * static_cast<float>(l.lines.size()) > box.height + kSlack)
         return false;
-    for (const TextLayout::Line& line : l.lines)
+    const std::string& shown = shownText();
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t'; };
+    for (const TextLayout::Line& line : l.lines) {
         if (line.width > box.width + kSlack)
             return false;
+        // A word broken across two lines does not fit either: "SETTING" over "S".
+        if (line.end > 0 && line.end < shown.size() && !isSpace(shown[line.end - 1]) &&
+            !isSpace(shown[line.end]))
+            return false;
+    }
     return true;
 }
 

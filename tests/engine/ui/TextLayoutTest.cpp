@@ -134,6 +134,15 @@ TEST_F(TextTest, BestFitShrinksALongTextUntilItsLastLineShows) {
         {"long, best fit", longText, true, 10, true},
         {"long, best fit with a floor too high", longText, true, 38, false},
     };
+    // A word is never broken to fit: a size at which it stands whole is found.
+    text->text = "SETTINGS";
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    rt->setSizeDelta({120, 100});
+    const TextLayout word = text->layoutInFont(1.0f);
+    ASSERT_EQ(word.lines.size(), 1u) << "broken as " << word.lines.size() << " lines";
+    EXPECT_EQ(word.lines[0].text, "SETTINGS");
+    rt->setSizeDelta({300, 100});
     for (const Case& c : cases) {
         text->text = c.text;
         text->resizeTextForBestFit = c.bestFit;

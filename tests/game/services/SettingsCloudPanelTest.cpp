@@ -283,12 +283,15 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     EXPECT_FALSE(confirmView->isShown());
 
     // A delete that does not reach the server keeps the account, and the player stays signed in to it.
-    press("Delete");
-    frames(30);
-    dialog->exitOK();
-    until([&] { return dialog->isShown(); });
-    frames(30);
-    dialog->exitOK();
+    auto deleteAnsweringYesTwice = [&] {
+        press("Delete");
+        frames(30);
+        dialog->exitOK();
+        until([&] { return dialog->isShown(); });
+        frames(30);
+        dialog->exitOK();
+    };
+    deleteAnsweringYesTwice();
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(popup(view).rfind("Failed: The account was not deleted", 0), 0u) << popup(view);
     EXPECT_TRUE(auth->authenticated);
@@ -299,12 +302,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     mServer = std::make_unique<testsupport::BackendServerProcess>(
         PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
     engine::backend::Services::webBackend().setBaseUrl(mServer->url());
-    press("Delete");
-    frames(30);
-    dialog->exitOK();
-    until([&] { return dialog->isShown(); });
-    frames(30);
-    dialog->exitOK();
+    deleteAnsweringYesTwice();
     EXPECT_TRUE(view->_throbberView->activeSelf());
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_EQ(popup(view), "Completed: Account deleted");
