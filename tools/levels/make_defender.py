@@ -266,7 +266,7 @@ def specials():
     write("templates/defender/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStartDefender", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
     write("templates/defender/end.json", {
