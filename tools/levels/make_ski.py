@@ -135,7 +135,8 @@ def level(tier, index, count):
     progress = index / max(1, count - 1)
     obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
-    entries = [{"name": "start"}, {"name": "gap"}]
+    # Each level gives its cruise speed; the slopes keep the mode's own.
+    entries = [{"name": "start", "customParams": {"ballSpeed": str(CRUISE_SPEED)}}, {"name": "gap"}]
     since_switch = 0
     for i in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])
