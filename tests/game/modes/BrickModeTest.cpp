@@ -270,8 +270,13 @@ TEST_F(BrickModeTest, CaughtPowerupsChangeThePaddleAndTheBallsAndWearOff) {
     EXPECT_EQ(paddle()->currentSizeStep, 1);
     frames(40);
     EXPECT_NEAR(paddle()->currentWidth, 2.6f, 0.01f);
+    catchKind(Type::BrickPowerupMagnet);
+    catchKind(Type::BrickPowerupMagnet);
+    EXPECT_EQ(paddle()->activePowerups, std::vector<Type>{Type::BrickPowerupMagnet})
+        << "the paddle carries the magnet once";
     catchKind(Type::BrickPowerupReset);
     EXPECT_EQ(paddle()->currentSizeStep, 0);
+    EXPECT_TRUE(paddle()->activePowerups.empty()) << "a reset drops the magnet";
     catchKind(Type::BrickPowerupShrink);
     EXPECT_EQ(paddle()->currentSizeStep, -1);
 
