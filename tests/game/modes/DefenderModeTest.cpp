@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
+#include "game/play/PresetResolutionCases.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/ColorRocket.h"
@@ -476,32 +477,14 @@ TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileT
     auto* sprite = obj->getComponentInChildren<engine::SpriteRenderer>(true);
     ASSERT_NE(sprite, nullptr);
 
-    struct Case {
-        P given;
-        std::set<P> into;
-    };
-    const std::set<P> four = {P::Blue, P::Gold, P::Pink, P::Purple};
-    const Case cases[] = {
-        {P::None, four},
-        {P::Kill, four},
-        {P::Random, four},
-        {P::Random3, {P::Gold, P::Pink, P::Purple}},
-        {P::RandomBlueGold, {P::Blue, P::Gold}},
-        {P::RandomBluePink, {P::Blue, P::Pink}},
-        {P::RandomBluePurple, {P::Blue, P::Purple}},
-        {P::RandomGoldPurple, {P::Gold, P::Purple}},
-        {P::RandomPinkGold, {P::Pink, P::Gold}},
-        {P::RandomPinkPurple, {P::Pink, P::Purple}},
-        {P::Grey, {P::Grey}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.given));
+    for (const auto& c : testcases::presetResolutions()) {
+        SCOPED_TRACE(static_cast<int>(c.preset));
         std::set<P> seen;
         for (int i = 0; i < 40; ++i) {
-            shot->setColor(c.given);
+            shot->setColor(c.preset);
             seen.insert(shot->colorType);
         }
-        EXPECT_EQ(seen, c.into);
+        EXPECT_EQ(seen, c.allowed);
     }
 
     engine::Color faded = sprite->color;
