@@ -191,10 +191,25 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
                                      RewardCallback onFail) {
     const float requestedAt = engine::Time::realtimeSinceStartup();
     auto request = std::make_shared<RewardRequest>();
+    // The callbacks belong to the screen that asked: once its overlay has gone with its scene, an
+    // answer (the advert's or the watchdog's) reaches nothing of it.
+    const engine::Ref<TransitionView> owner = Instance;
+    const bool owned = static_cast<bool>(owner);
+    auto screenLeft = [request, owner, owned, placement] {
+        if (!owned || owner)
+            return false;
+        request->answered = true;
+        engine::Log::warning("Reward video answered after its screen closed: " + placement);
+        return true;
+    };
 
-    auto fail = [request, requestedAt, onFail] {
+    auto fail = [request, requestedAt, onFail, screenLeft] {
         if (request->answered)
             return;
+        if (screenLeft()) {
+            AdModel::Instance().loadRewardVideo();
+            return;
+        }
         request->answered = true;
         AdModel::Instance().loadRewardVideo();
         HideBlocker();
@@ -205,11 +220,13 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
             if (SmartCanvas* canvas = SmartCanvas::Instance)
                 engine::Templates::instantiate("ad-fail-fill", canvas->transform());
     };
-    auto reward = [request, placement, onReward](const std::string& currency, int amount) {
+    auto reward = [request, placement, onReward, screenLeft](const std::string& currency, int amount) {
         if (request->answered) {
             engine::Log::warning("Reward video answered after it was given up: " + placement);
             return;
         }
+        if (screenLeft())
+            return;
         request->answered = true;
         engine::Log::info("Showed reward video with network reward: " + std::to_string(amount) + " " +
                           currency + " - giving " + placement + " reward now.");
