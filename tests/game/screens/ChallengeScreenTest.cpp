@@ -62,7 +62,7 @@ protected:
         return inScene(name);
     }
     static engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         engine::Transform* t = canvas ? canvas->transform()->find(path) : nullptr;
         return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
     }
