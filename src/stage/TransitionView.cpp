@@ -76,6 +76,10 @@ engine::Routine rewardWatchdog(std::shared_ptr<RewardRequest> request, std::func
     }
 }
 
+// Counts the blocker's shows and hides: a hide that ends after a later show (a video asked for while a
+// new screen still uncovers itself) must not take the overlay down under that show.
+int blockerChanges = 0;
+
 float screenWidthPixels() {
     return static_cast<float>(SmartCanvas::screenWidth());
 }
@@ -282,6 +286,7 @@ void TransitionView::startTween(engine::Routine tween, const std::function<void(
 }
 
 void TransitionView::showBlocker(engine::Color color, float time, std::function<void()> onShown) {
+    ++blockerChanges;
     moveToFront();
     setGroup(1.0f, true);
     setImageColor(color);
@@ -305,8 +310,9 @@ void TransitionView::hideBlocker(bool animated, float time) {
     moveToFront();
     setGroup(1.0f, true);
     engine::Ref<TransitionView> self = this;
-    auto done = [self] {
-        if (!self)
+    const int change = ++blockerChanges;
+    auto done = [self, change] {
+        if (!self || change != blockerChanges)
             return;
         self->setGroup(0.0f, false);
         Extensions::Deactivate(self->gameObject());
