@@ -294,7 +294,7 @@ protected:
     }
 
     engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         if (!canvas)
             return nullptr;
         engine::Transform* t = canvas->transform()->find(path);
