@@ -51,16 +51,6 @@ void openLink(const std::string& url) {
 
 using Tier = GameModeModelTypes::LevelDifficulty;
 
-int displayLevelOf(AppModel::Mode mode, Tier tier, int level) {
-    int before = 0;
-    for (Tier t : {Tier::Easy, Tier::Medium, Tier::Hard, Tier::Secret, Tier::Bonus}) {
-        if (t == tier)
-            return before + level;
-        before += GameModeModel::getLevelsForGroup(mode, t);
-    }
-    return level;
-}
-
 } // namespace
 
 HomeController::StartChoice HomeController::chooseStartLevel(const RemoteConfigData& config) {
@@ -95,7 +85,7 @@ HomeController::StartChoice HomeController::chooseStartLevel(const RemoteConfigD
     } else if (const ProgressModel::ModeData* data = ProgressModel::Instance().findMode(choice.mode)) {
         data->GetFirstOpened(choice.tier, choice.level);
     }
-    choice.displayLevel = displayLevelOf(choice.mode, choice.tier, choice.level);
+    choice.displayLevel = GameModeModel::getDisplayLevel(choice.mode, choice.tier, choice.level);
     return choice;
 }
 

@@ -177,8 +177,9 @@ TEST_F(LevelUpdateTest, APlacedModesLevelsAreOrderedByDistanceKeepingTheirStartE
         const auto& now = after.levels[0];
         ASSERT_EQ(now.size(), was.size()) << update.levelFiles[i];
         EXPECT_EQ(now.front(), was.front()) << update.levelFiles[i] << ": the start stays first";
-        if (was.back().name == "end")
+        if (was.back().name == "end") {
             EXPECT_EQ(now.back(), was.back()) << update.levelFiles[i] << ": the end stays last";
+        }
         for (size_t e = 2; e + 1 < now.size(); ++e)
             EXPECT_LE(LevelUpdate::distanceKey(now[e - 1]), LevelUpdate::distanceKey(now[e]))
                 << update.levelFiles[i];
