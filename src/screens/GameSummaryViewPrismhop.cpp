@@ -181,6 +181,7 @@ void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int
     setActive(endlessParent, true);
     setActive(modeParent, false);
     showStars(starsWon);
+    setText(endlessModeLabel, AppModel::ModeName(AppModel::ActiveMode()) + " ENDLESS");
     setText(scoreLabel, Formatter::commaSep(finalScore));
     setText(highScoreLabel, Formatter::commaSep(highScore));
     // An endless run has no next level: the player plays it again.
