@@ -51,7 +51,10 @@ protected:
     static constexpr double kScreenTolerance = 0.005;
 
     void SetUp() override {
-        // One fixed size, drawn by the software renderer of the headless target.
+        // One fixed size, drawn by the software renderer of the headless target, every frame (the
+        // sanitizer build runs without drawing unless a test reads pixels).
+        drawing = engine::RenderSystem::drawingEnabled;
+        engine::RenderSystem::drawingEnabled = true;
         ASSERT_TRUE(testsupport::openPhoneScreen(540, 960));
         EngineTest::SetUp();
         using namespace std::chrono;
@@ -68,6 +71,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         engine::Graphics::close();
+        engine::RenderSystem::drawingEnabled = drawing;
     }
 
     static std::string scene() { return screentaps::sceneName(); }
@@ -131,6 +135,7 @@ protected:
     std::filesystem::path shots;
     std::string references;
     bool refresh = false;
+    bool drawing = true;
 };
 
 // Rich-text tags that a console would draw and a log file shows as noise.
