@@ -1,7 +1,5 @@
 #include "engine/render/Sprite.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <cairo/cairo.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ImageFile.h"
 
 namespace engine {
 namespace {
@@ -27,24 +26,7 @@ std::shared_ptr<Texture> loadImage(const std::string& assetPath, std::string& er
         error = "no such file";
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(full.c_str());
-    if (!loaded) {
-        error = std::string("not a readable image (") + IMG_GetError() + ")";
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = std::string("cannot convert the image (") + SDL_GetError() + ")";
-        return nullptr;
-    }
-    std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-    auto tex = std::make_shared<Texture>(rgba->w, rgba->h, std::move(px));
-    SDL_FreeSurface(rgba);
-    return tex;
+    return loadImageFile(full, error);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {

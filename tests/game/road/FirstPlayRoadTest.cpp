@@ -96,7 +96,7 @@ protected:
         return scene() == name;
     }
     static engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         engine::Transform* t = canvas ? canvas->transform()->find(path) : nullptr;
         return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
     }

@@ -11,6 +11,19 @@
 // Reaching a screen as a player does: the home screen, a tap on one of its buttons, the back key.
 namespace screentaps {
 
+// The active scene's name; empty between scenes.
+inline std::string sceneName() {
+    auto* s = engine::SceneManager::activeScene();
+    return s ? s->name() : "";
+}
+
+// Runs frames until `done` holds, at most the seconds given; whether it holds.
+template <class F> bool until(F&& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i)
+        engine::Application::runFrames(1);
+    return done();
+}
+
 inline bool isScene(const std::string& name) {
     return engine::SceneManager::activeScene() && engine::SceneManager::activeScene()->name() == name;
 }
