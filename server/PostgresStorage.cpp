@@ -276,12 +276,10 @@ int64_t PostgresStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64
                       {key.key});
             const auto rows = lease.run(
                 "SELECT count, last_at FROM failed_sign_ins WHERE email_key = $1 FOR UPDATE", {key.key});
-            const int64_t lastAt = rows->integer(0, 1);
-            const int count = now - lastAt < key.forgetAfter ? static_cast<int>(rows->integer(0, 0)) : 0;
-            const int64_t delay = attemptDelay(count, key.free);
-            if (delay > 0)
-                wait = std::max(wait, lastAt + delay - now);
-            counts.push_back(count);
+            const AttemptState state =
+                attemptState(key, static_cast<int>(rows->integer(0, 0)), rows->integer(0, 1), now);
+            wait = std::max(wait, state.wait);
+            counts.push_back(state.count);
         }
         if (wait > 0)
             return;

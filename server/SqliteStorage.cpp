@@ -391,12 +391,10 @@ int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t
             Statement s(mDb, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
             s.bind(key.key);
             const bool known = s.step();
-            const int64_t lastAt = known ? s.integer(1) : 0;
-            const int count = known && now - lastAt < key.forgetAfter ? static_cast<int>(s.integer(0)) : 0;
-            const int64_t delay = attemptDelay(count, key.free);
-            if (delay > 0)
-                wait = std::max(wait, lastAt + delay - now);
-            counts.push_back(count);
+            const AttemptState state =
+                known ? attemptState(key, static_cast<int>(s.integer(0)), s.integer(1), now) : AttemptState{};
+            wait = std::max(wait, state.wait);
+            counts.push_back(state.count);
         }
         if (wait > 0)
             return;

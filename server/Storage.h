@@ -45,6 +45,14 @@ struct AttemptKey {
 // in seconds: 5 s after the first over the allowance, doubling up to 15 minutes.
 int64_t attemptDelay(int count, int free);
 
+// Under one key with a stored count and time of the last attempt: the count still in force (a
+// forgotten one starts from nothing) and the wait left before the next attempt (0: none).
+struct AttemptState {
+    int count = 0;
+    int64_t wait = 0;
+};
+AttemptState attemptState(const AttemptKey& key, int storedCount, int64_t lastAt, int64_t now);
+
 // A stored document of one account: the cloud document, or one saved game with its metadata.
 struct DocumentRecord {
     std::string name;
