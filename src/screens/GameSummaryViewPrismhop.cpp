@@ -356,9 +356,12 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
         return;
     MasterAudioModel::playButtonTap();
     SetInteractable(false);
+    engine::Ref<GameSummaryViewPrismhop> self(this);
     TransitionView::ShowRewardVideo(
         "EarnStars",
-        [this] {
+        [this, self] {
+            if (!self)
+                return;
             _adUsed = true;
             hideVideoButton(true);
             if (AdModel::Created())
@@ -382,10 +385,11 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
             animateStarLabel(before, inventory.getCurrency(Inventory::Currency::Stars));
             SetInteractable(true);
         },
-        [this] {
+        [this, self] {
             if (AdModel::Created())
                 AdModel::Instance().loadRewardVideo();
-            SetInteractable(true);
+            if (self)
+                SetInteractable(true);
         });
 }
 
