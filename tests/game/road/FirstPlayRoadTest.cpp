@@ -29,7 +29,7 @@ using Mode = AppModel::Mode;
 // start-up, not left behind by a screen visited earlier.
 struct FirstPress {
     const char* name;
-    // Buttons pressed in turn, each a path under the active scene's canvas.
+    // Buttons pressed in turn, each a path under the active scene's safe area.
     std::vector<const char*> buttons;
     // The scene the last press leads to, read once the models are up.
     std::function<std::string()> scene;
@@ -96,7 +96,7 @@ protected:
         return scene() == name;
     }
     static engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         engine::Transform* t = canvas ? canvas->transform()->find(path) : nullptr;
         return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
     }
