@@ -32,7 +32,8 @@ public:
     bool inertia = true;
     // Share of the speed kept after one second of gliding.
     float decelerationRate = 0.135f;
-    float scrollSensitivity = 1.0f;
+    // How far one notch of the wheel moves the content: about a row of a list, so that a notch shows.
+    float scrollSensitivity = 160.0f;
     UIEvent<Vec2> onValueChanged;
 
     template <class F> static void fields(F& f) {

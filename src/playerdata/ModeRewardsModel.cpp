@@ -80,7 +80,9 @@ void ModeRewardsModel::placeEntry(const ModeRewardEntry& entry) {
     if (!catalogue || !catalogue->getItem(entry.reward.rewardId))
         return;
     if (entry.actualLevel < 0) {
-        engine::Log::warning("No level found for mode progress ball " + entry.ToString());
+        // Only a mode players meet is missing something; the debug modes have no levels to reward.
+        if (GameModeModel::isProduction(entry.gameMode))
+            engine::Log::warning("No level found for mode progress ball " + entry.ToString());
         return;
     }
     const std::string key = getLookupKey(entry.gameMode, entry.levelTier, entry.actualLevel);

@@ -110,13 +110,12 @@ TEST_F(ModeRewardsTest, TheTablePlacesEveryModesTwoBallsAtTheChosenLevels) {
             EXPECT_EQ(table.getRewardFor(Mode::Star, Tier::Easy, l), nullptr) << l;
         }
     }
-    // A ball the catalogue lacks gets no entry, silently; a mode without levels gets a warning a tier.
+    // A ball the catalogue lacks gets no entry, silently; so does a debug mode without levels, which
+    // no player meets: the log names only modes players see.
     EXPECT_EQ(table.findEntryByItemId("modeball.ghost.2"), nullptr);
     EXPECT_NE(table.findEntryByItemId("modeball.ghost.1"), nullptr);
     EXPECT_EQ(table.findEntryByItemId("modeball.flux.2"), nullptr);
-    EXPECT_EQ(log.countContaining(
-                  "No level found for mode progress ball ModeRewardEntry track modereward.flux.Medium"),
-              1);
+    EXPECT_EQ(log.countContaining("No level found for mode progress ball"), 0);
     EXPECT_EQ(log.countContaining("modereward.ghost"), 0);
 
     // In table order: by mode, Easy before Medium.

@@ -29,7 +29,7 @@ using Mode = AppModel::Mode;
 // start-up, not left behind by a screen visited earlier.
 struct FirstPress {
     const char* name;
-    // Buttons pressed in turn, each a path under the active scene's canvas.
+    // Buttons pressed in turn, each a path under the active scene's safe area.
     std::vector<const char*> buttons;
     // The scene the last press leads to, read once the models are up.
     std::function<std::string()> scene;
