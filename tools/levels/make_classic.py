@@ -665,15 +665,32 @@ def level(tier, index, count):
     return entries
 
 
-def write_levels(mode, tiers, level_of):
+def level_random(name, tier, index, attempt=0):
+    """The generator a level is drawn from; a redrawn level (attempt 1, 2, ...) gets a seed of its own."""
+    return random.Random(f"{name}-{tier}-{index}" + (f"-redraw-{attempt}" if attempt else ""))
+
+
+def write_levels(mode, tiers, level_of, redraws=0):
     """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
-    the mode template, by tier."""
+    the mode template, by tier. A level equal to an earlier one of its tier (the same templates with
+    the same parameters) is drawn again, up to `redraws` times, as level_of(tier, index, count,
+    attempt); a copy left after that stops the recipe."""
     catalog = {}
     for tier, count in tiers:
         files = []
+        seen = {}
         for i in range(count):
+            doc = level_of(tier, i, count)
+            attempt = 0
+            while json.dumps(doc, sort_keys=True) in seen and attempt < redraws:
+                attempt += 1
+                doc = level_of(tier, i, count, attempt)
+            key = json.dumps(doc, sort_keys=True)
+            if key in seen:
+                raise SystemExit(f"{mode} {tier} level {i} is a copy of level {seen[key]} of its tier")
+            seen[key] = i
             rel = f"levels/{mode}/{tier}/level-{i:03d}.json"
-            write(rel, level_of(tier, i, count), compact=True)
+            write(rel, doc, compact=True)
             files.append({"asset": rel})
         catalog[tier] = files
     return catalog
