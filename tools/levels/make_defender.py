@@ -81,12 +81,11 @@ AMBUSHES = {
     "ambush-3": ([-1.8, 0.0, 1.8], 3, (1.2, 1.9), True),
 }
 AMBUSH_LINE = -3.5
-# Walls: a row of armoured grey enemies across the whole field, beyond the screen's edges, with one
-# opening off the middle: the ball is steered to it, since no shot of its colour breaks the grey
-# ones and the plain shots wear one down too slowly. (columns left out, of x = 0.85 * column)
+# Walls: a row of armoured grey blocks across the whole field, beyond the screen's edges, with one
+# opening off the middle: the ball is steered to it, since nothing breaks them, not even a laser or
+# a rocket. (columns left out, of x = 0.85 * column)
 WALLS = {"wall-left": (-3, -2), "wall-right": (2, 3)}
 WALL_COLUMNS = range(-6, 7)
-WALL_HITS = 30
 
 
 def container(name, size, children, colors=False):
@@ -128,8 +127,10 @@ def ambush_template(name):
 
 def wall_template(name):
     gap = WALLS[name]
-    children = [enemy(f"enemy {i}", round(0.85 * c, 3), GREY, WALL_HITS)
+    children = [enemy(f"enemy {i}", round(0.85 * c, 3), GREY, 1)
                 for i, c in enumerate(c for c in WALL_COLUMNS if c not in gap)]
+    for block in children:
+        block["components"][3]["isInvincibleEnemyObject"] = True
     return container(name, WAVE_SIZE, children)
 
 
