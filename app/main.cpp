@@ -29,6 +29,7 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "tools/debug/AutoTestSession.h"
+#include "tools/debug/BlindInputCheck.h"
 #include "tools/debug/FrameProfileWriter.h"
 
 namespace {
@@ -52,6 +53,9 @@ struct Options {
     bool exitCode = false;
     std::optional<int32_t> seed;
     std::string autotest;
+    std::string blindCheck;
+    std::string blindInputs = "all";
+    bool idleCheck = false;
     std::string profile;
     bool sandbox = false;
     bool debugConsole = false;
@@ -60,7 +64,8 @@ struct Options {
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
-    "                [--exit-code] [--sandbox] [--debug-console]\n"
+    "                [--exit-code] [--sandbox] [--debug-console] [--autotest MODE]\n"
+    "                [--blind-check MODE [--blind-inputs LIST | --idle]]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -72,14 +77,23 @@ const char* kUsage =
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
+    "  --blind-check MODE play every level of the mode (or all; only --level N when given) with inputs\n"
+    "                    that take no aim; fails naming each level they complete\n"
+    "  --blind-inputs LIST the blind inputs, comma-separated (none, hold-left, hold-centre, hold-right,\n"
+    "                    tap-8, tap-20), or all\n"
+    "  --idle            with --blind-check: leave the mode's first level and its endless run a minute\n"
+    "                    without input; fails when anything dies, scores or is picked up\n"
     "  --profile FILE    write the frame probes' figures of every frame as CSV\n"
     "  --exit-code       exit with 3 when the level last played was failed\n"
     "  --sandbox         run as a sandbox build: the debug features (test scene, send-log button,\n"
     "                    debug settings panel, hidden debug access, on-screen log) are allowed\n"
     "  --debug-console   --sandbox with the on-screen log's LOG button shown\n";
 
-// Exit statuses: 1 a screenshot could not be written, 2 bad arguments, 3 a failed level (--exit-code).
+// Exit statuses: 1 a screenshot or profile could not be written, or a check (--autotest,
+// --blind-check) found a problem; 2 bad arguments; 3 a failed level (--exit-code); 4 a check was cut
+// short before its report.
 constexpr int kExitFailedLevel = 3;
+constexpr int kExitCutShort = 4;
 
 bool parseCount(const char* v, int& out, int min) {
     char* end = nullptr;
@@ -172,6 +186,18 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.autotest = v;
+        } else if (a == "--blind-check") {
+            const char* v = next("--blind-check");
+            if (!v)
+                return false;
+            o.blindCheck = v;
+        } else if (a == "--blind-inputs") {
+            const char* v = next("--blind-inputs");
+            if (!v)
+                return false;
+            o.blindInputs = v;
+        } else if (a == "--idle") {
+            o.idleCheck = true;
         } else if (a == "--profile") {
             const char* v = next("--profile");
             if (!v)
@@ -199,6 +225,16 @@ bool parseArgs(int argc, char** argv, Options& o) {
     }
     if (!o.autotest.empty() && (!o.mode.empty() || o.levelGiven)) {
         std::fprintf(stderr, "prismhop: --autotest plays every level itself; leave out --mode and --level\n");
+        return false;
+    }
+    if (!o.blindCheck.empty() && (!o.mode.empty() || !o.autotest.empty() || !o.input.empty())) {
+        std::fprintf(stderr,
+                     "prismhop: --blind-check plays the levels with its own inputs; leave out --mode, "
+                     "--autotest and --input\n");
+        return false;
+    }
+    if (o.idleCheck && o.blindCheck.empty()) {
+        std::fprintf(stderr, "prismhop: --idle needs --blind-check MODE\n");
         return false;
     }
     if (o.screenshotAt > 0 && o.screenshot.empty()) {
@@ -265,7 +301,8 @@ int main(int argc, char** argv) {
         }
         engine::Input::playScript(std::move(*script));
     }
-    if (options.scene.empty() && (!options.mode.empty() || options.levelGiven)) {
+    if (options.scene.empty() && options.blindCheck.empty() &&
+        (!options.mode.empty() || options.levelGiven)) {
         // Straight into a level of the mode (the classic one when only a level is given).
         AppModel::Mode mode = AppModel::Mode::ClassicChallenge;
         if (!options.mode.empty() && !enumFromName(options.mode, mode)) {
@@ -303,8 +340,9 @@ int main(int argc, char** argv) {
         engine::SceneManager::loadScene(options.scene);
         // The first frame already shows the scene.
         engine::SceneManager::processPendingLoads();
-    } else {
-        // The game starts at its splash, which hands over to the home screen.
+    } else if (options.blindCheck.empty()) {
+        // The game starts at its splash, which hands over to the home screen. The blind check loads its
+        // levels itself, with no screen's own scene load waiting before them.
         engine::SceneManager::loadScene(kFirstScene);
         engine::SceneManager::processPendingLoads();
     }
@@ -320,6 +358,19 @@ int main(int argc, char** argv) {
         }
         autotest.emplace(std::move(modes), headless, stdout);
     }
+    std::optional<BlindInputCheck> blind;
+    if (!options.blindCheck.empty()) {
+        std::vector<AppModel::Mode> modes;
+        std::vector<BlindInputCheck::Blind> blinds;
+        std::string error;
+        if (!AutoTestSession::parseModes(options.blindCheck, modes, error) ||
+            !BlindInputCheck::parseBlinds(options.blindInputs, blinds, error)) {
+            std::fprintf(stderr, "prismhop: --blind-check: %s\n", error.c_str());
+            return 2;
+        }
+        blind.emplace(modes, std::move(blinds), stdout, options.idleCheck,
+                      options.levelGiven ? options.level : -1);
+    }
     FrameProfileWriter profile;
     if (!options.profile.empty()) {
         std::string error;
@@ -330,7 +381,7 @@ int main(int argc, char** argv) {
     }
 
     int frames = options.frames;
-    if (frames < 0 && headless && !autotest)
+    if (frames < 0 && headless && !autotest && !blind)
         frames = kDefaultHeadlessFrames;
     int shotAt = options.screenshot.empty() ? -1 : (options.screenshotAt > 0 ? options.screenshotAt : frames);
     if (shotAt > 0 && frames >= 0 && shotAt > frames)
@@ -343,6 +394,11 @@ int main(int argc, char** argv) {
         if (ran + 1 == shotAt)
             engine::Graphics::requestScreenshot(options.screenshot);
         engine::RenderSystem::drawingEnabled = !options.noDraw || ran + 1 == shotAt;
+        if (blind) {
+            blind->beforeFrame();
+            if (blind->done())
+                break;
+        }
         float delta = engine::Application::headlessFrameDelta();
         auto start = std::chrono::steady_clock::now();
         if (!headless) {
@@ -388,9 +444,22 @@ int main(int argc, char** argv) {
     if (profileFailed)
         std::fprintf(stderr, "prismhop: the profile %s could not be written\n", options.profile.c_str());
     const bool autotestFailed = autotest && autotest->failed();
+    const bool blindFailed = blind && blind->failed();
+    // A check stopped before its end has shown nothing: it fails and says how far it came.
+    bool cutShort = false;
+    if (autotest && !autotest->finished()) {
+        cutShort = true;
+        std::fprintf(stderr, "prismhop: the play-test was cut short after %d frames: %s\n", ran,
+                     autotest->progress().c_str());
+    }
+    if (blind && !blind->done()) {
+        cutShort = true;
+        std::fprintf(stderr, "prismhop: the blind check was cut short after %d frames: %s\n", ran,
+                     blind->progress().c_str());
+    }
     // Read before shutdown takes the game scene (and its score) away; a play-tester pass has its
     // own report instead.
-    const std::string result = autotest ? std::string() : RunResult::line();
+    const std::string result = autotest || blind ? std::string() : RunResult::line();
     const bool failedLevel = RunResult::outcome() == RunResult::Outcome::Failed;
     // However the run ended (its frames, a closed window, a signal), the game saves what is dirty.
     engine::Application::quit();
@@ -402,7 +471,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", result.c_str());
         std::fflush(stdout);
     }
-    if (shotFailed || profileFailed || autotestFailed)
+    if (cutShort)
+        return kExitCutShort;
+    if (shotFailed || profileFailed || autotestFailed || blindFailed)
         return 1;
     return options.exitCode && failedLevel ? kExitFailedLevel : 0;
 }

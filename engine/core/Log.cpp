@@ -1,8 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define PRISMHOP_HAS_BACKTRACE 1
+#endif
 
 namespace engine {
 namespace {
@@ -31,6 +37,26 @@ const char* prefix(LogLevel level) {
         return "exception: ";
     }
     return "";
+}
+
+// The caller's stack, innermost first, without the log's own frames.
+std::string stackTrace() {
+    std::string out;
+#ifdef PRISMHOP_HAS_BACKTRACE
+    constexpr int kMaxFrames = 48;
+    constexpr int kOwnFrames = 2;
+    void* frames[kMaxFrames];
+    const int n = ::backtrace(frames, kMaxFrames);
+    char** names = ::backtrace_symbols(frames, n);
+    if (!names)
+        return out;
+    for (int i = kOwnFrames; i < n; ++i) {
+        out += names[i];
+        out += '\n';
+    }
+    std::free(names);
+#endif
+    return out;
 }
 
 // The rich-text tags of a console that draws them; anything else in angle brackets is text.
@@ -77,10 +103,10 @@ void Log::error(std::string_view m) {
     write(LogLevel::Error, m);
 }
 void Log::exception(std::string_view m) {
-    write(LogLevel::Exception, m);
+    write(LogLevel::Exception, m, stackTrace());
 }
 
-void Log::write(LogLevel level, std::string_view raw) {
+void Log::write(LogLevel level, std::string_view raw, std::string trace) {
     auto& s = state();
     // Lines are read in terminals, files and the game's own console, none of which draws markup.
     const std::string message = plainText(raw);
@@ -91,7 +117,7 @@ void Log::write(LogLevel level, std::string_view raw) {
     if (s.depth > 4)
         return;
     ++s.depth;
-    LogEntry entry{level, message};
+    LogEntry entry{level, message, std::move(trace)};
     auto copy = s.listeners;
     for (auto& [token, listener] : copy) {
         if (s.listeners.count(token) == 0)

@@ -13,6 +13,8 @@ enum class LogLevel { Info, Warning, Error, Exception };
 struct LogEntry {
     LogLevel level;
     std::string message;
+    // For an exception, the calls that led to the place where it was caught and logged, one a line.
+    std::string stackTrace;
 };
 
 class Log {
@@ -22,8 +24,9 @@ public:
     static void info(std::string_view message);
     static void warning(std::string_view message);
     static void error(std::string_view message);
+    // Logged where an exception was caught: the entry carries the stack trace of that place.
     static void exception(std::string_view message);
-    static void write(LogLevel level, std::string_view message);
+    static void write(LogLevel level, std::string_view message, std::string stackTrace = {});
 
     // Returns a token for removeListener. Listeners may add or remove listeners while called.
     static int addListener(Listener listener);

@@ -21,6 +21,7 @@
 #include "levels/LevelItem.h"
 #include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
+#include "levels/LevelPlayRecord.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "playerdata/GameModeModel.h"
@@ -266,6 +267,11 @@ void LevelLayoutModel::spawnLevelObstacles() {
             GameModeModel::getDisplayLevel(AppModel::ActiveMode(), playedTier, playedLevel);
     }
     const auto entries = LevelLayoutLoader::Instance().loadObstacles(file);
+    LevelPlayRecord& record = LevelPlayRecord::last();
+    record.file = file ? file->path() : std::string();
+    record.fileRead = entries.has_value();
+    record.playedTier = playedTier;
+    record.playedLevel = playedLevel;
     if (!entries) {
         if (file && gameDelegate)
             gameDelegate->levelFileUnreadable(file->path());

@@ -27,6 +27,7 @@
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/LevelPlayRecord.h"
 #include "levels/ModeLevelCatalog.h"
 #include "obstacles/IGameEffects.h"
 #include "play/ColorBall.h"
@@ -221,11 +222,15 @@ bool GameControllerPrismhop::setupMode() {
             break;
         }
     }
+    LevelPlayRecord::beginSetup(mode);
+    LevelPlayRecord::last().controllerFits = chosen != nullptr;
     if (!chosen) {
         engine::Log::info("Unable to load mode controller for mode " + AppModel::ModeName(mode));
         if (!allModeControllers.empty())
             chosen = allModeControllers.front().get();
     }
+    if (chosen)
+        LevelPlayRecord::last().controller = chosen->name();
     auto* modeTemplate = chosen ? chosen->getComponentInChildren<GameModeController>(true) : nullptr;
     if (!modeTemplate || !modeTemplate->ballPrefab) {
         engine::Log::error(modeTemplate ? "Game scene " + gameObject()->name() + ": the mode template \"" +
@@ -479,6 +484,7 @@ void GameControllerPrismhop::collectItem(Collectible* item, IColorBall* collecto
     ColorBall* withBall = ColorBall::of(collector);
     if (!item || !activeMode || !activeMode->canCollectItem(game, item, withBall, withPaddle))
         return;
+    ++itemsCollected;
     const bool playFX = activeMode->collectItem(game, item, withBall, withPaddle);
     const int count = activeMode->getCollectibleCount(item);
     if (item->type == Collectible::Type::Prismhop)

@@ -1,7 +1,9 @@
 #include "tools/debug/AutoTestController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
+#include <regex>
 
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -10,6 +12,7 @@
 #include "engine/core/Templates.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIActions.h"
+#include "levels/LevelPlayRecord.h"
 #include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
@@ -87,9 +90,42 @@ void AutoTestController::testLevel(LevelDifficulty diff, int level) {
     GameModeLevelSelectController::startLevel(currentMode, diff, level);
 }
 
+// The level a message names by its file ("levels/classic/easy/level-004.json" is Easy index 4).
+bool AutoTestController::levelNamedIn(const std::string& message, LevelDifficulty& tier, int& level) {
+    static const std::regex file(R"(/(easy|medium|hard|secret|bonus)/level-([0-9]{1,6})\.json)");
+    std::smatch m;
+    if (!std::regex_search(message, m, file))
+        return false;
+    const std::string folder = m[1].str();
+    for (LevelDifficulty t : GameModeModel::ChallengeDifficulties) {
+        std::string name = GameModeModelTypes::difficultyName(t);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (name == folder) {
+            tier = t;
+            level = std::stoi(m[2].str());
+            return true;
+        }
+    }
+    return false;
+}
+
 void AutoTestController::handleLog(const engine::LogEntry& entry) {
-    if (entry.level == engine::LogLevel::Error || entry.level == engine::LogLevel::Exception)
-        recordEvent(entry.level, entry.message, "", currentMode, currentDifficulty, currentLevel);
+    if (entry.level != engine::LogLevel::Error && entry.level != engine::LogLevel::Exception)
+        return;
+    // A mode's level files are all read when its first level loads: an error naming one belongs to
+    // that level, not to the one that happened to be loading.
+    LevelDifficulty tier = currentDifficulty;
+    int level = currentLevel;
+    levelNamedIn(entry.message, tier, level);
+    recordEvent(entry.level, entry.message, entry.stackTrace, currentMode, tier, level);
+}
+
+void AutoTestController::levelProblem(LevelDifficulty tier, int level, const std::string& text) {
+    // Recorded here rather than logged as an error, since it names the file of another level.
+    const std::string message = "Auto Test " + TestEventEntry::groupKey(tier, level) + ": " + text;
+    engine::Log::warning(message);
+    recordEvent(engine::LogLevel::Error, message, "", currentMode, tier, level);
 }
 
 void AutoTestController::recordEvent(engine::LogLevel logType, const std::string& logMessage,
@@ -190,6 +226,7 @@ engine::Routine AutoTestController::executeAutoTest(Mode modeId) {
         for (int i = 0; i < count; ++i) {
             // A level that throws while it is started is reported and the pass goes on: the waits
             // below are real time, so no level can hold the pass up.
+            const int setupsBefore = LevelPlayRecord::last().sceneSetups;
             try {
                 testLevel(tier, i);
             } catch (const std::exception& e) {
@@ -199,12 +236,37 @@ engine::Routine AutoTestController::executeAutoTest(Mode modeId) {
             co_await engine::waitRealtime(PRE_INDICATOR_TIME);
             showTestIndicator();
             co_await engine::waitRealtime(POST_INDICATOR_TIME);
-            const engine::Scene* scene = engine::SceneManager::activeScene();
-            if (!scene || scene->name() != AppModel::GameSceneForMode(modeId))
-                engine::Log::error("Auto Test could not finish " + TestEventEntry::groupKey(tier, i) +
-                                   ": its scene never started");
+            judgePlayed(tier, i, setupsBefore);
         }
     produceDeviceReport();
+}
+
+void AutoTestController::judgePlayed(LevelDifficulty tier, int level, int setupsBefore) {
+    // The game falls back quietly to keep a player playing; a test of this level must not pass on
+    // another level, another mode's controller or a file it could not read.
+    const engine::Scene* scene = engine::SceneManager::activeScene();
+    const LevelPlayRecord& played = LevelPlayRecord::last();
+    if (!scene || scene->name() != AppModel::GameSceneForMode(currentMode) ||
+        played.sceneSetups == setupsBefore) {
+        levelProblem(tier, level, "could not finish: its scene never started");
+        return;
+    }
+    if (played.mode != currentMode)
+        levelProblem(tier, level,
+                     "the game scene set up " + AppModel::ModeEnumName(played.mode) + " instead");
+    if (!played.controllerFits)
+        levelProblem(tier, level,
+                     "no mode controller plays " + AppModel::ModeEnumName(currentMode) + "; " +
+                         (played.controller.empty() ? std::string("none") : played.controller) +
+                         " was used instead");
+    if (played.file.empty())
+        levelProblem(tier, level, "no level file was loaded");
+    else if (played.playedTier != tier || played.playedLevel != level)
+        levelProblem(tier, level,
+                     played.file + " (" + TestEventEntry::groupKey(played.playedTier, played.playedLevel) +
+                         ") was played instead, the level's own file missing");
+    else if (!played.fileRead)
+        levelProblem(tier, level, "the level file " + played.file + " could not be read");
 }
 
 engine::Routine AutoTestController::returnToMainWhenDone() {

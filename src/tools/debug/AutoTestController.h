@@ -72,6 +72,10 @@ private:
     engine::Routine executeAutoTest(Mode modeId);
     engine::Routine returnToMainWhenDone();
     void showTemplate(const char* name);
+    // Records, as problems of the level, every way the scene played differs from the level asked for.
+    void judgePlayed(LevelDifficulty tier, int level, int setupsBefore);
+    void levelProblem(LevelDifficulty tier, int level, const std::string& text);
+    static bool levelNamedIn(const std::string& message, LevelDifficulty& tier, int& level);
 
     int mLogToken = -1;
     bool mRunning = false;

@@ -63,3 +63,13 @@ void AutoTestSession::afterFrame() {
     tester->enterMode(mModes[mNext++]);
     mWaiting = tester->passRunning();
 }
+
+std::string AutoTestSession::progress() const {
+    const size_t reported = mWaiting ? mNext - 1 : mNext;
+    std::string text = std::to_string(reported) + " of " + std::to_string(mModes.size()) + " passes reported";
+    const AutoTestController* tester = AutoTestController::Instance();
+    if (mWaiting && tester)
+        text += "; cut short in " + AppModel::ModeEnumName(tester->currentMode) + " " +
+                TestEventEntry::groupKey(tester->currentDifficulty, tester->currentLevel);
+    return text;
+}

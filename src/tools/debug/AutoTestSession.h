@@ -19,9 +19,14 @@ public:
     // Called after every frame: starts the next pass when the tester is free.
     void afterFrame();
     // Headless runs end after the last report; a window goes on with the game once it is closed.
-    bool done() const { return mHeadless && mNext >= mModes.size() && !mWaiting; }
+    bool done() const { return mHeadless && finished(); }
     // Whether any pass reported a problem.
     bool failed() const { return mFailed; }
+    // Whether every pass reached its report; a run stopped before (its frames ran out, the window was
+    // closed, a signal) has not shown that the levels play.
+    bool finished() const { return mNext >= mModes.size() && !mWaiting; }
+    // How far the passes came: "2 of 3 passes reported; cut short in Classic Medium-4".
+    std::string progress() const;
 
 private:
     std::vector<AppModel::Mode> mModes;

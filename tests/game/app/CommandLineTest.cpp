@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -241,10 +242,11 @@ TEST(CommandLineTest, ASigtermEndsTheRunAsAQuitDoes) {
 // The game's assets with the first classic level replaced, for runs that play a damaged level.
 class AssetsWithLevel {
 public:
-    AssetsWithLevel(const testsupport::TempDataFolder& folder, const std::string& level)
+    AssetsWithLevel(const testsupport::TempDataFolder& folder, const std::string& level,
+                    const std::string& file = "levels/classic/easy/level-000.json")
         : mSource(gameAssets()), mRoot(folder / "assets"), mEnv("PRISMHOP_ASSETS", mRoot.c_str()) {
         std::filesystem::copy(mSource, mRoot, std::filesystem::copy_options::recursive);
-        std::ofstream(mRoot / "levels/classic/easy/level-000.json", std::ios::trunc) << level;
+        std::ofstream(mRoot / file, std::ios::trunc) << level;
     }
 
 private:
@@ -282,6 +284,95 @@ TEST(CommandLineTest, ALevelPastAnySensibleSizeIsHeldOrRefusedAndTheRunEnds) {
                            "--size", "540x960", "--screenshot", shot}),
                   0);
         EXPECT_TRUE(isPng(shot));
+    }
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The play-tester's verdict is the run's exit status: a clean pass 0, a problem 1, and a pass that
+// never reached its report (its frames ran out) fails as well, saying how far it came. The one-level
+// debug mode keeps each pass short.
+TEST(CommandLineTest, APlayTestExitsOnItsVerdictAndAPassCutShortFails) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        bool brokenLevel;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a clean pass", {}, false, 0, "Ricochet: No problems were encountered in this mode."},
+        {"a level file that is no JSON",
+         {},
+         true,
+         1,
+         "Hard-1: Level file levels/ricochet/hard/level-000.json does not parse"},
+        {"its frames run out",
+         {"--frames", "120"},
+         false,
+         4,
+         "0 of 1 passes reported; cut short in Ricochet Hard-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDataFolder folder;
+        std::optional<AssetsWithLevel> assets;
+        if (c.brokenLevel)
+            assets.emplace(folder, "[{\"name\": ", "levels/ricochet/hard/level-000.json");
+        std::vector<std::string> args = {"--headless", "--no-draw", "--sandbox", "--autotest", "Ricochet"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto out = folder / "out.txt";
+        const auto errors = folder / "errors.txt";
+        EXPECT_EQ(runGame(args, {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"},
+                          errors, out),
+                  c.status);
+        const std::string text = readAll(out) + readAll(errors);
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    }
+}
+
+// The blind check fails naming a level that steady taps finish, passes the first level as shipped,
+// and fails as well when it is cut short before its end.
+TEST(CommandLineTest, TheBlindCheckNamesALevelWonWithoutPlay) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> level;
+        std::vector<std::string> extra;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"the shipped level", std::nullopt, {}, 0, "blind check: 1 levels played, 0 won"},
+        {"a level of a start and an end",
+         R"([{"name": "start"}, {"name": "end"}])",
+         {"--blind-inputs", "none,tap-8"},
+         1,
+         "blind check: ClassicChallenge Easy 0: completed under taps every 8 frames"},
+        {"its frames run out",
+         std::nullopt,
+         {"--frames", "30"},
+         4,
+         "blind check was cut short after 30 frames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDataFolder folder;
+        std::optional<AssetsWithLevel> assets;
+        if (c.level)
+            assets.emplace(folder, *c.level);
+        std::vector<std::string> args = {"--headless",       "--no-draw", "--blind-check",
+                                         "ClassicChallenge", "--level",   "0"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto out = folder / "out.txt";
+        const auto errors = folder / "errors.txt";
+        EXPECT_EQ(runGame(args, {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"},
+                          errors, out),
+                  c.status);
+        const std::string text = readAll(out) + readAll(errors);
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
     }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -7,6 +13,7 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
+#include "support/TempFolder.h"
 #include "tools/debug/AutoTestController.h"
 #include "tools/debug/AutoTestSession.h"
 
@@ -38,10 +45,11 @@ protected:
     // reports within the time the levels need.
     template <class Each> bool runPass(Each each, int levels = 3) {
         const int budget = (levels * 5 + 2) * 60;
+        const int before = tester->passesFinished();
         for (int i = 0; i < budget; ++i) {
             frames(1);
             each();
-            if (tester->passesFinished() > 0)
+            if (tester->passesFinished() > before)
                 return true;
         }
         return false;
@@ -96,6 +104,27 @@ TEST_F(AutoTestControllerTest, ACleanModeGivesAnEmptyReport) {
     EXPECT_EQ(tester->reportText(), "No problems were encountered in this mode.");
 }
 
+// In a window the report stays up for the player to read; closing it goes back home, and only then
+// does the session count as finished.
+TEST_F(AutoTestControllerTest, InAWindowTheReportClosesToTheHomeScreen) {
+    GameModeModel::Settings().setRules(Mode::ClassicChallenge,
+                                       GameModeSettings::ModeRules::newMode(1, 0, 0, 0, 0));
+    AutoTestSession session({Mode::ClassicChallenge}, false, nullptr);
+    ASSERT_TRUE(runPass([&] { session.afterFrame(); }, 1));
+    session.afterFrame();
+    EXPECT_TRUE(session.finished());
+    EXPECT_FALSE(session.done()) << "a window goes on with the game";
+    ASSERT_TRUE(tester->testIndicator) << "the report is on screen";
+    auto* report = tester->testIndicator->getComponentInChildren<AutoTestReportView>(true);
+    ASSERT_NE(report, nullptr);
+    frames(120);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), AppModel::GameSceneForMode(Mode::ClassicChallenge))
+        << "the report waits to be closed";
+    report->closeReport();
+    frames(120);
+    EXPECT_EQ(engine::SceneManager::activeScene()->name(), AppModel::HomeScene());
+}
+
 TEST_F(AutoTestControllerTest, ProblemsAreCountedPerLevelAndSeverityInTheOrderSeen) {
     tester->testResults.emplace();
     tester->currentMode = Mode::ClassicChallenge;
@@ -135,6 +164,107 @@ TEST_F(AutoTestControllerTest, ALevelWhoseSceneNeverStartsIsReportedAsUnfinished
     ASSERT_EQ(tester->testResults->size(), 1u);
     EXPECT_EQ(tester->testResults->front().groupKey(), "Easy-1");
     EXPECT_NE(tester->testResults->front().message.find("could not finish"), std::string::npos);
+}
+
+// The game's assets, each file a link to the game's own, but for one file removed or replaced.
+class AssetsWithFile {
+public:
+    AssetsWithFile(const std::string& file, const std::optional<std::string>& text)
+        : mOldRoot(engine::Assets::root()) {
+        const auto root = mFolder / "assets";
+        const auto source = std::filesystem::absolute(mOldRoot);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+            const auto to = root / std::filesystem::relative(entry.path(), source);
+            if (entry.is_directory())
+                std::filesystem::create_directories(to);
+            else
+                std::filesystem::create_symlink(entry.path(), to);
+        }
+        std::filesystem::remove(root / file);
+        if (text)
+            std::ofstream(root / file) << *text;
+        engine::Assets::setRoot(root.string());
+        engine::Assets::clearCache();
+    }
+    ~AssetsWithFile() {
+        engine::Assets::setRoot(mOldRoot);
+        engine::Assets::clearCache();
+    }
+
+private:
+    testsupport::TempFolder mFolder;
+    std::string mOldRoot;
+};
+
+// A deleted level file once played the first easy level in its place and passed, and the error of
+// its missing file was charged to the level that was loading: both are now problems of the level
+// whose file it is, and of no other.
+TEST_F(AutoTestControllerTest, ALevelThatDidNotPlayItsOwnFileIsAProblemOfThatLevelOnly) {
+    GameModeModel::Settings().setRules(Mode::ClassicChallenge,
+                                       GameModeSettings::ModeRules::newMode(2, 0, 0, 0, 0));
+    AssetsWithFile assets("levels/classic/easy/level-001.json", std::nullopt);
+    tester->enterMode(Mode::ClassicChallenge);
+    ASSERT_TRUE(runPass([] {}, 2));
+    ASSERT_TRUE(tester->testResults.has_value());
+    bool missing = false;
+    bool playedInstead = false;
+    for (const TestEventEntry& entry : *tester->testResults) {
+        EXPECT_EQ(entry.groupKey(), "Easy-2") << entry.message;
+        missing = missing || (entry.severity == engine::LogLevel::Error &&
+                              entry.message.find("level-001.json") != std::string::npos &&
+                              entry.message.find("Auto Test") == std::string::npos);
+        playedInstead = playedInstead ||
+                        entry.message.find("level-000.json (Easy-1) was played instead") != std::string::npos;
+    }
+    EXPECT_TRUE(missing) << "the load error of the missing file\n" << tester->reportText();
+    EXPECT_TRUE(playedInstead) << tester->reportText();
+}
+
+// A mode without a controller of its own once played the first controller in the scene and passed.
+TEST_F(AutoTestControllerTest, AModeNoControllerPlaysIsAProblemOfItsLevel) {
+    GameModeModel::Settings().setRules(Mode::Retro, GameModeSettings::ModeRules::newMode(1, 0, 0, 0, 0));
+    tester->enterMode(Mode::Retro);
+    ASSERT_TRUE(runPass([] {}, 1));
+    bool said = false;
+    for (const TestEventEntry& entry : *tester->testResults) {
+        EXPECT_EQ(entry.groupKey(), "Easy-1") << entry.message;
+        said = said || entry.message.find("no mode controller plays Retro") != std::string::npos;
+    }
+    EXPECT_TRUE(said) << tester->reportText();
+}
+
+// Throws from its first update, as a broken level item would.
+class ThrowingPart : public engine::Behaviour {
+public:
+    void update() override {
+        if (!mThrown) {
+            mThrown = true;
+            throw std::runtime_error("a part broke");
+        }
+    }
+
+private:
+    bool mThrown = false;
+};
+
+TEST_F(AutoTestControllerTest, AnExceptionIsRecordedWithTheStackTraceOfWhereItWasCaught) {
+    GameModeModel::Settings().setRules(Mode::ClassicChallenge,
+                                       GameModeSettings::ModeRules::newMode(1, 0, 0, 0, 0));
+    tester->enterMode(Mode::ClassicChallenge);
+    engine::GameObject* part = nullptr;
+    ASSERT_TRUE(runPass(
+        [&] {
+            if (!part && inLevel(Tier::Easy, 0)) {
+                part = engine::GameObject::create("part");
+                part->addComponent<ThrowingPart>();
+            }
+        },
+        1));
+    ASSERT_FALSE(tester->testResults->empty());
+    const TestEventEntry& entry = tester->testResults->front();
+    EXPECT_EQ(entry.severity, engine::LogLevel::Exception);
+    EXPECT_NE(entry.message.find("a part broke"), std::string::npos);
+    EXPECT_NE(entry.stackTrace.find("reportException"), std::string::npos) << entry.stackTrace;
 }
 
 TEST_F(AutoTestControllerTest, WithTheSwitchOffPickingAModeStartsNothing) {
