@@ -129,7 +129,6 @@ void BlindInputCheck::startRun() {
     AppModel::ActiveLevel = s.level;
     AppModel::ActiveDisplayLevel =
         s.tier == LevelDifficulty::Endless ? 0 : GameModeModel::getDisplayLevel(s.mode, s.tier, s.level);
-    GameControllerPrismhop::registerGameSceneNames();
     // Each run starts as a level picked afresh does: a run that ended on a dialog leaves its pause behind.
     TimeModel::Instance().unpause(TimeModel::Channel::All);
     RunResult::reset();
