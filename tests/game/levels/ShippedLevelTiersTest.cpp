@@ -121,8 +121,9 @@ TEST_F(ShippedLevelTiersTest, EachTierAsksMoreThanTheOneBefore) {
         for (const auto& load : loads) {
             if (load.levels == 0)
                 continue;
-            if (previous)
+            if (previous) {
                 EXPECT_GT(load.entries, previous->entries) << "a tier no busier than the one before";
+            }
             previous = &load;
         }
         const auto& easy = tiers.front();
