@@ -15,7 +15,7 @@ import json
 import os
 import random
 
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, write, write_levels
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, level_random, write, write_levels
 
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -174,8 +174,8 @@ TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
 TIER_HOLD = {"easy": 0.0, "medium": 0.15, "hard": 0.25}
 
 
-def level(tier, index, count):
-    rng = random.Random(f"{MODE}-{tier}-{index}")
+def level(tier, index, count, attempt=0):
+    rng = level_random(MODE, tier, index, attempt)
     progress = index / max(1, count - 1)
     base = {"easy": 2, "medium": 5, "hard": 7}[tier]
     obstacles = base + int(progress * 3) + rng.randint(0, 1)
@@ -236,4 +236,4 @@ if __name__ == "__main__":
     specials()
     catalogue()
     write_sounds(MODE, "black-white", "ModeAudioModelClassic")
-    mode_template(write_levels(MODE, TIERS, level))
+    mode_template(write_levels(MODE, TIERS, level, redraws=10))

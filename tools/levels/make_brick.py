@@ -347,6 +347,9 @@ SHAPES = {
 }
 
 
+MIN_BRICKS = {"easy": 6, "medium": 24, "hard": 34}
+
+
 def brick_level(palette, tier, index, count, seed):
     rng = random.Random(f"{seed}-{tier}-{index}")
     progress = index / max(1, count - 1)
@@ -354,7 +357,12 @@ def brick_level(palette, tier, index, count, seed):
     rows = min(10, base_rows + int(progress * 3) + rng.randint(0, 1))
     shape = rng.choice(SHAPES[tier])
     cells = pattern_cells(rng, rows, shape)
-    if len(cells) < 6:
+    # An open pattern gets more rows, then gives way to a full wall, until the level holds at least its
+    # tier's share of bricks: a harder level is never the sparser one.
+    while len(cells) < MIN_BRICKS[tier] and rows < 10:
+        rows += 1
+        cells = pattern_cells(rng, rows, shape)
+    if len(cells) < MIN_BRICKS[tier]:
         cells = pattern_cells(rng, rows, "wall")
     difficulty = round(min(100, ({"easy": 0, "medium": 35, "hard": 65}[tier] + progress * 35)), 1)
     colour_rule = rng.choice(["rows", "columns", "random", "halves"])
@@ -393,7 +401,31 @@ def brick_level(palette, tier, index, count, seed):
             entry["forcePowerup"] = True
             entry["powerupArray"] = {"x": rng.choice(kinds) + 1, "y": 0, "z": 0, "w": 0}
         entries.append(entry)
+    arm_breakers(rng, entries)
     return entries
+
+
+def carry(entry, power):
+    entry["forcePowerup"] = True
+    entry["powerupArray"] = {"x": POWERUPS[power][0] + 1, "y": 0, "z": 0, "w": 0}
+
+
+def arm_breakers(rng, entries):
+    """A bomb brick goes off with its bomb's blast. Every row with shielded bricks holds a plain brick
+    whose horizontal laser takes the row's shields, so no shield waits for a lucky spike drop; a row of
+    shields only has one of them made plain for it."""
+    bricks = [e for e in entries if e["name"].startswith("brick-")]
+    for entry in bricks:
+        if entry["name"] == "brick-bomb":
+            carry(entry, "bomb")
+    for y in sorted({e["pos"]["y"] for e in bricks if e["name"] == "brick-shield"}):
+        row = [e for e in bricks if e["pos"]["y"] == y]
+        plain = [e for e in row if e["name"] not in ("brick-shield", "brick-bomb")]
+        if not plain:
+            shield = rng.choice([e for e in row if e["name"] == "brick-shield"])
+            shield["name"] = "brick-2"
+            plain = [shield]
+        carry(rng.choice(plain), "laser-horizontal")
 
 
 TIERS_BRICK = [("easy", 24), ("medium", 36), ("hard", 40)]

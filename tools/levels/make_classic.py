@@ -16,7 +16,7 @@ import random
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
-BLUE, GOLD, PINK, PURPLE, RANDOM, RANDOM3, GREY = 1, 2, 3, 4, 6, 7, 8
+BLUE, GOLD, PINK, PURPLE, KILL, RANDOM, RANDOM3, GREY = 1, 2, 3, 4, 5, 6, 7, 8
 BLUE_GOLD, BLUE_PINK, BLUE_PURPLE, GOLD_PURPLE, PINK_GOLD, PINK_PURPLE = 9, 10, 11, 12, 13, 14
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -665,15 +665,87 @@ def level(tier, index, count):
     return entries
 
 
-def write_levels(mode, tiers, level_of):
+# A steered course's obstacles: (library template, size, endless start, star inside, the open stretch
+# across the course). Past the open stretch a kill bar runs out beyond the screen's edge. Each leaves a
+# lane beside it on one side only, the sides differing from one obstacle to the next, so the ball is
+# steered from lane to lane (or through the obstacle in its colour): a ball held at an edge, or at any
+# one place, is lost.
+SLOPE_OBSTACLES = {
+    "color-bar": ("obstacles/color-bar", 2.5, 0, False, (-2.6, 1.75)),
+    "ring": ("obstacles/ring-4", 5.0, 0, True, (-1.7, 2.6)),
+    "horizontal-bars": ("obstacles/horizontal-bars", 2.5, 2, False, (-2.6, 2.6)),
+    "square": ("obstacles/square", 5.2, 4, True, (-2.6, 1.45)),
+    # The cross turns off to the left: the lane is past the tips of its arms.
+    "cross-side": ("obstacles/cross", 4.5, 6, True, (-3.25, 1.2)),
+}
+EDGE_SPRITE = "sprites/slope-edge.shape.json"
+EDGE_REACH = 8.0
+
+
+def edge_bars(opening, colour):
+    """The two kill bars of one obstacle's row, from the open stretch out to EDGE_REACH, in the mode's
+    own colour for what kills (the kill preset's is the snow's white)."""
+    bars = []
+    for side, inner in zip(("left", "right"), opening):
+        length = EDGE_REACH - abs(inner)
+        centre = inner + length / 2 * (1 if inner > 0 else -1)
+        bars.append({
+            "name": f"edge {side}", "layer": OBSTACLE_LAYER,
+            "transform": {"position": [round(centre, 3), 0, 0], "scale": [round(length, 3), 1, 1]},
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": EDGE_SPRITE}, "color": colour, "sortingOrder": 2},
+                {"type": "BoxCollider2D", "size": [1, 0.4], "isTrigger": True},
+                {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False},
+            ],
+        })
+    return bars
+
+
+def slope_entries(folder, edge_colour, openings=None):
+    """The catalogue entries of a steered course's obstacles, each a template of the mode's folder
+    with its kill bars; `openings` gives a mode's own open stretches by obstacle."""
+    write(EDGE_SPRITE, {"kind": "rectangle", "width": 1, "height": 0.4})
+    entries = []
+    for name, (template, size, start, star, opening) in SLOPE_OBSTACLES.items():
+        opening = (openings or {}).get(name, opening)
+        item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1],
+                "endlessMediumHard": [10, 25], "endlessForceSwitch": 0, "endlessForceStar": star,
+                "endlessCanReverse": True}
+        overrides = {"": {"name": name, "LevelItem": item}}
+        if name == "cross-side":
+            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
+        write(f"templates/{folder}/{name}.json", {"template": template, "name": name, "overrides": overrides,
+                                                  "children": edge_bars(opening, edge_colour)})
+        entries.append({"name": name, "prefab": {"template": f"{folder}/{name}"}})
+    return entries
+
+
+def level_random(name, tier, index, attempt=0):
+    """The generator a level is drawn from; a redrawn level (attempt 1, 2, ...) gets a seed of its own."""
+    return random.Random(f"{name}-{tier}-{index}" + (f"-redraw-{attempt}" if attempt else ""))
+
+
+def write_levels(mode, tiers, level_of, redraws=0):
     """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
-    the mode template, by tier."""
+    the mode template, by tier. A level equal to an earlier one of its tier (the same templates with
+    the same parameters) is drawn again, up to `redraws` times, as level_of(tier, index, count,
+    attempt); a copy left after that stops the recipe."""
     catalog = {}
     for tier, count in tiers:
         files = []
+        seen = {}
         for i in range(count):
+            doc = level_of(tier, i, count)
+            attempt = 0
+            while json.dumps(doc, sort_keys=True) in seen and attempt < redraws:
+                attempt += 1
+                doc = level_of(tier, i, count, attempt)
+            key = json.dumps(doc, sort_keys=True)
+            if key in seen:
+                raise SystemExit(f"{mode} {tier} level {i} is a copy of level {seen[key]} of its tier")
+            seen[key] = i
             rel = f"levels/{mode}/{tier}/level-{i:03d}.json"
-            write(rel, level_of(tier, i, count), compact=True)
+            write(rel, doc, compact=True)
             files.append({"asset": rel})
         catalog[tier] = files
     return catalog

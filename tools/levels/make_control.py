@@ -15,7 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, level_random, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
@@ -168,10 +168,10 @@ FIRST_LEVEL = [
 ]
 
 
-def level(tier, index, count):
+def level(tier, index, count, attempt=0):
     if tier == "easy" and index == 0:
         return FIRST_LEVEL
-    rng = random.Random(f"control-{tier}-{index}")
+    rng = level_random("control", tier, index, attempt)
     progress = index / max(1, count - 1)
     obstacles = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
@@ -241,4 +241,4 @@ if __name__ == "__main__":
     sizes = specials()
     catalogue(sizes)
     write_sounds()
-    mode_template(write_levels("control", TIERS, level))
+    mode_template(write_levels("control", TIERS, level, redraws=10))

@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 # The power-ups a wave drops (shield, fire speed, multishot, laser, rocket, multi-rocket), their weights
@@ -86,6 +86,11 @@ AMBUSHES = {
     "ambush-3": ([-1.8, 0.0, 1.8], 3, (1.2, 1.9), True),
 }
 AMBUSH_LINE = -3.5
+# Walls: a row of armoured grey blocks across the whole field, beyond the screen's edges, with one
+# opening off the middle: the ball is steered to it, since nothing breaks them, not even a laser or
+# a rocket. (columns left out, of x = 0.85 * column)
+WALLS = {"wall-left": (-3, -2), "wall-right": (2, 3)}
+WALL_COLUMNS = range(-6, 7)
 
 
 def container(name, size, children, colors=False):
@@ -123,6 +128,15 @@ def ambush_template(name):
                            {"type": "ObstacleAnimTrigger",
                             "triggeredDelegateTargets": [{"ref": c["id"]} for c in children]}]}
     return container(name, WAVE_SIZE, children + [line])
+
+
+def wall_template(name):
+    gap = WALLS[name]
+    children = [enemy(f"enemy {i}", round(0.85 * c, 3), GREY, 1)
+                for i, c in enumerate(c for c in WALL_COLUMNS if c not in gap)]
+    for block in children:
+        block["components"][3]["isInvincibleEnemyObject"] = True
+    return container(name, WAVE_SIZE, children)
 
 
 BOSS_SIZE = 8.0
@@ -299,6 +313,8 @@ def specials():
     write("templates/defender/laser-beam.json", laser_template())
     for name in AMBUSHES:
         write(f"templates/defender/{name}.json", ambush_template(name))
+    for name in WALLS:
+        write(f"templates/defender/{name}.json", wall_template(name))
     write("templates/defender/boss.json", boss_template())
     write("sprites/defender-shield.shape.json", {"kind": "circle", "radius": 0.3})
     write("templates/defender/shield.json", shield_template())
@@ -310,7 +326,8 @@ def specials():
 
 
 ENDLESS = {"wave-1": (0, 10), "wave-2": (0, 10), "wave-3": (5, 20), "shooter-1": (3, 15), "shooter-2": (10, 25),
-           "aimer-1": (15, 30), "aimer-3": (25, 40), "ambush-2": (12, 28), "ambush-3": (22, 38)}
+           "aimer-1": (15, 30), "aimer-3": (25, 40), "ambush-2": (12, 28), "ambush-3": (22, 38),
+           "wall-left": (6, 20), "wall-right": (6, 20)}
 
 
 def catalogue():
@@ -336,7 +353,7 @@ def catalogue():
         "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
         "collectibles": [special("star")],
         # The boss and the power-up stretches come only by level files and the endless countdowns.
-        "obstacles": [wave_entry(n) for n in list(WAVES) + list(AMBUSHES)] + [special("boss")] +
+        "obstacles": [wave_entry(n) for n in list(WAVES) + list(AMBUSHES) + list(WALLS)] + [special("boss")] +
                      [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()],
     }
     write("templates/catalogs/defender.json", {"name": "Defender Catalog", "components": [component]})
@@ -372,6 +389,15 @@ def level(tier, index, count):
         if rng.random() < 0.5:
             entries.append({"name": "star"})
         entries.append({"name": rng.choice(TIER_POOLS[tier])})
+    # Every level holds a wall opening on each side (more further on), after its first wave, so no one
+    # place of the ball, and no steady firing from the middle, gets it through.
+    place = random.Random(f"defender-walls-{tier}-{index}")
+    pairs = 1 + (tier != "easy" or progress > 0.5) + (tier == "hard" and progress > 0.5)
+    walls = ["wall-left", "wall-right"] * pairs
+    place.shuffle(walls)
+    first = next(i for i, e in enumerate(entries) if e["name"] in TIER_POOLS[tier])
+    for wall in walls:
+        entries.insert(place.randint(first + 1, len(entries)), {"name": wall})
     # From the medium tier on, a boss holds the cruise before the finish.
     if tier != "easy" and (index % 2 == 1 or tier == "hard"):
         entries.append({"name": "boss"})

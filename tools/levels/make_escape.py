@@ -11,7 +11,7 @@ repository root:
 """
 import random
 
-from make_classic import OBSTACLE_LAYER, write, write_levels
+from make_classic import OBSTACLE_LAYER, level_random, write, write_levels
 
 TIERS = [("easy", 30), ("medium", 30), ("hard", 30)]
 BACKGROUND = "#00A8A8"  # the mode table's colour
@@ -138,15 +138,15 @@ def write_sounds():
 TIER_RINGS = {"easy": (3, 5), "medium": (5, 8), "hard": (8, 12)}
 TIER_POOLS = {
     "easy": ["ring-a", "ring-a", "ring-b"],
-    "medium": ["ring-a", "ring-b"],
-    "hard": ["ring-a", "ring-b", "ring-b"],
+    "medium": ["ring-a", "ring-b", "ring-c"],
+    "hard": ["ring-a", "ring-b", "ring-c", "ring-d"],
 }
 TIER_STARS = {"easy": 0.8, "medium": 0.6, "hard": 0.4}
 TIER_GAPS = {"easy": "gap-big", "medium": "gap", "hard": "gap-small"}
 
 
-def level(tier, index, count):
-    rng = random.Random(f"escape-{tier}-{index}")
+def level(tier, index, count, attempt=0):
+    rng = level_random("escape", tier, index, attempt)
     progress = index / max(1, count - 1)
     low, high = TIER_RINGS[tier]
     rings = low + round(progress * (high - low)) + rng.randint(0, 1)
@@ -215,4 +215,4 @@ if __name__ == "__main__":
     specials()
     catalogue()
     write_sounds()
-    mode_template(write_levels("escape", TIERS, level))
+    mode_template(write_levels("escape", TIERS, level, redraws=10))

@@ -11,7 +11,7 @@ the repository root:
 """
 import random
 
-from make_classic import OBSTACLES, RANDOM, write, write_levels
+from make_classic import OBSTACLES, RANDOM, level_random, write, write_levels
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -132,8 +132,8 @@ TIER_RISK = {"easy": 0.0, "medium": 0.25, "hard": 0.45}
 TIER_STARS = {"easy": 0.9, "medium": 0.6, "hard": 0.45}
 
 
-def level(mode, tier, index, count):
-    rng = random.Random(f"{mode}-{tier}-{index}")
+def level(mode, tier, index, count, attempt=0):
+    rng = level_random(mode, tier, index, attempt)
     progress = index / max(1, count - 1)
     base = {"easy": 3, "medium": 6, "hard": 9}[tier]
     obstacles = base + int(progress * 3) + rng.randint(0, 1)
@@ -156,7 +156,8 @@ def level(mode, tier, index, count):
 
 
 def levels(mode, cfg):
-    return write_levels(mode, cfg["tiers"], lambda tier, i, count: level(mode, tier, i, count))
+    return write_levels(mode, cfg["tiers"], lambda tier, i, count, attempt=0: level(mode, tier, i, count, attempt),
+                        redraws=10)
 
 
 # ---- sounds, background objects, the mode template ----

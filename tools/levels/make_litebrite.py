@@ -14,7 +14,7 @@ import math
 import random
 
 from make_blackwhite import start_item, write_sounds
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, level_random, write, write_levels
 
 COLOURS = [BLUE, GOLD, PINK, PURPLE]
 SWITCH_ROOM = 2.4
@@ -182,8 +182,8 @@ TIER_RISK = {"easy": 0.0, "medium": 0.25, "hard": 0.4}
 TIER_STARS = {"easy": 0.85, "medium": 0.6, "hard": 0.45}
 
 
-def level(mode, cfg, tier, index, count):
-    rng = random.Random(f"{mode}-{tier}-{index}")
+def level(mode, cfg, tier, index, count, attempt=0):
+    rng = level_random(mode, tier, index, attempt)
     progress = index / max(1, count - 1)
     base = {"easy": 2, "medium": 5, "hard": 7}[tier]
     obstacles = base + int(progress * 3) + rng.randint(0, 1)
@@ -241,4 +241,5 @@ if __name__ == "__main__":
         catalogue(mode, cfg)
         write_sounds(mode, cfg["sounds"], "ModeAudioModelLiteBrite")
         mode_template(mode, cfg, write_levels(mode, cfg["tiers"],
-                                              lambda tier, i, count: level(mode, cfg, tier, i, count)))
+                                              lambda tier, i, count, attempt=0:
+                                              level(mode, cfg, tier, i, count, attempt), redraws=10))

@@ -14,7 +14,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import OBSTACLE_LAYER, RANDOM, SLOPE_OBSTACLES, slope_entries, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 LUCKY_MODE, LUCKY_ENDLESS = 59, 60
@@ -26,14 +26,6 @@ KEY_PIECE, UNLOCKABLE = 26, 27
 LEAVES = {"leaf-left": -1.6, "leaf": 0.0, "leaf-right": 1.6}
 LEAF_SIZE, CLOVER_SIZE = 2.5, 3.5
 
-# name: (library template, size, endless start, star inside)
-OBSTACLES = {
-    "color-bar": ("obstacles/color-bar", 2.5, 0, False),
-    "ring": ("obstacles/ring-4", 5.0, 0, True),
-    "horizontal-bars": ("obstacles/horizontal-bars", 2.5, 2, False),
-    "square": ("obstacles/square", 5.2, 4, True),
-    "cross-side": ("obstacles/cross", 4.5, 6, True),
-}
 
 
 def leaf_outline():
@@ -161,14 +153,6 @@ def catalogue():
         return {"name": name, "prefab": {"template": f"classic/{name}",
                                           "overrides": {"": {"Collectible": {"isSafe": True}}}}}
 
-    def entry(name):
-        template, size, start, star = OBSTACLES[name]
-        item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1], "endlessMediumHard": [10, 25],
-                "endlessForceSwitch": 0, "endlessForceStar": star, "endlessCanReverse": True}
-        overrides = {"": {"name": name, "LevelItem": item}}
-        if name == "cross-side":
-            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
-        return {"name": name, "prefab": {"template": template, "overrides": overrides}}
     write("templates/catalogs/lucky.json", {
         "name": "Lucky Catalog",
         "components": [{
@@ -183,7 +167,7 @@ def catalogue():
             "gaps": [special("gap-small", "classic"), special("gap", "classic")],
             "collectibles": [special("star", "classic")],
             # The leaves and the full clover come only by level files and the endless schedule.
-            "obstacles": [entry(n) for n in OBSTACLES] + [special(n) for n in LEAVES] + [special("full-clover")],
+            "obstacles": slope_entries("lucky", "#E0475B") + [special(n) for n in LEAVES] + [special("full-clover")],
         }],
     })
 
@@ -211,7 +195,7 @@ def level(tier, index, count):
         if i > 0 and (since_switch >= 2 or rng.random() < 0.4):
             entries.append({"name": "switch-4"})
             since_switch = 0
-        if OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
+        if SLOPE_OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
             entries.append({"name": "star"})
         entry = {"name": name, "difficulty": difficulty}
         if tier == "hard":

@@ -295,9 +295,8 @@ def level(tier, index, count):
     params.update({f"col{i}": str(c) for i, c in enumerate(cols)})
     difficulty = round(min(100, {"easy": 0, "medium": 35, "hard": 65}[tier] + progress * 35), 1)
     entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": difficulty, "customParams": params}]
-    # The first levels of a tier stay clear so the duel itself is learnt.
-    if index >= 2 or tier != "easy":
-        entries += brick_field(rng, tier, progress)
+    # Every level has bricks to play round between the paddles, the first ones too.
+    entries += brick_field(rng, tier, progress)
     # Now and then a prize behind a brick: a ball of the player's colours that takes it wins at once.
     if tier != "easy" and index % 6 == 5:
         entries.append({"name": "prize", "pos": {"x": 0, "y": round(AI_Y - 2.1, 3), "z": 0}})

@@ -13,7 +13,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
+from make_classic import OBSTACLE_LAYER, RANDOM, SLOPE_OBSTACLES, slope_entries, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
 SKI_MODE, SKI_ENDLESS = 75, 76
@@ -23,14 +23,6 @@ TILE_HEIGHT = 10.0
 CRUISE_SPEED = 4
 SNOW_LAYER = 10
 
-# name: (library template, size, endless start, star inside)
-OBSTACLES = {
-    "color-bar": ("obstacles/color-bar", 2.5, 0, False),
-    "ring": ("obstacles/ring-4", 5.0, 0, True),
-    "horizontal-bars": ("obstacles/horizontal-bars", 2.5, 2, False),
-    "square": ("obstacles/square", 5.2, 4, True),
-    "cross-side": ("obstacles/cross", 4.5, 6, True),
-}
 
 
 def specials():
@@ -96,14 +88,6 @@ def catalogue():
     def special(name, folder="ski"):
         return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
 
-    def entry(name):
-        template, size, start, star = OBSTACLES[name]
-        item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1], "endlessMediumHard": [10, 25],
-                "endlessForceSwitch": 0, "endlessForceStar": star, "endlessCanReverse": True}
-        overrides = {"": {"name": name, "LevelItem": item}}
-        if name == "cross-side":
-            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
-        return {"name": name, "prefab": {"template": template, "overrides": overrides}}
     write("templates/catalogs/ski.json", {
         "name": "Ski Catalog",
         "components": [{
@@ -117,10 +101,14 @@ def catalogue():
             "entrySwitch3": special("switch-3", "classic"),
             "gaps": [special("gap-small", "classic"), special("gap", "classic")],
             "collectibles": [special("star", "classic")],
-            "obstacles": [entry(n) for n in OBSTACLES],
+            "obstacles": slope_entries("ski", "#2E4A62", SKI_OPENINGS),
         }],
     })
 
+
+# A ski turns slowly at speed: the ring and the square leave a lane on both sides, and only the bar
+# (lane on the left) and the cross (lane on the right) pick the side.
+SKI_OPENINGS = {"ring": (-2.6, 2.6), "square": (-2.6, 2.6)}
 
 TIER_POOLS = {
     "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
@@ -144,7 +132,7 @@ def level(tier, index, count):
         if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
             entries.append({"name": "switch-4"})
             since_switch = 0
-        if OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
+        if SLOPE_OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
             entries.append({"name": "star"})
         entry = {"name": name, "difficulty": difficulty}
         if tier == "hard":

@@ -402,8 +402,24 @@ def level(tier, index, count):
         if kind == "gate":
             kind = f"gate-{COLOR_NAMES[rng.choice(COLORS)]}"
         entries.append({"name": kind + ("-secret" if tier == "secret" else "")})
+    other_side(entries)
     entries.append({"name": "end"})
     return entries
+
+
+def other_side(entries):
+    """A level whose pits and blocks all lie on one side would be walked through on the other after a
+    single flip: its last one moves across. (A level with other pieces has them to play.)"""
+    pieces = [e["name"] for e in entries[1:] if e["name"] != "open" and not e["name"].startswith("gate-")]
+    if not all("-floor" in p or "-ceiling" in p for p in pieces):
+        return
+    for side, other in (("-floor", "-ceiling"), ("-ceiling", "-floor")):
+        if any(other in e["name"] for e in entries):
+            continue
+        sided = [e for e in entries if side in e["name"]]
+        if sided:
+            sided[-1]["name"] = sided[-1]["name"].replace(side, other)
+            return
 
 
 def mode_template(catalog):

@@ -381,7 +381,7 @@ def level(tier, index, count):
         return FIRST_LEVEL
     rng = random.Random(f"worldcup-{tier}-{index}")
     progress = index / max(1, count - 1)
-    stretches = {"easy": 3, "medium": 4, "hard": 5}[tier] + int(progress * 3) + rng.randint(0, 1)
+    stretches = {"easy": 3, "medium": 4, "hard": 6}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
     start = {"name": "start"}
     if rng.random() < TIER_DRAG[tier]:

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelItemBrick.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "obstacles/ColorObstacle.h"
@@ -47,7 +50,8 @@ const char* LevelValidationModel::categoryName(Category category) {
                                   "KillObstacle",       "ZeroScale",
                                   "ZeroCycleTime",      "Features",
                                   "ObstacleComponent",  "TransformVsStart",
-                                  "ForceStartColor",    "Other"};
+                                  "ForceStartColor",    "Other",
+                                  "LuckyDrop"};
     const auto i = static_cast<size_t>(category);
     return i < std::size(names) ? names[i] : "Other";
 }
@@ -246,7 +250,65 @@ bool LevelValidationModel::validateOne(const engine::TextAsset* asset, Mode mode
             Warning(where + " (" + *e.name + ") has a scale of 0", Category::ZeroScale,
                     {{"mode", mode}, {"file", file}, {"name", *e.name}});
     }
+    ok = CheckBricksBreakable(modeId, *entries, file) && ok;
     return CheckStartForceSwitchColor(asset, modeId, *entries, file) && ok;
+}
+
+bool LevelValidationModel::CheckBricksBreakable(Mode modeId,
+                                                const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,
+                                                const std::string& context) {
+    using Type = Collectible::Type;
+    struct Placed {
+        const LevelLayoutLoader::ObstacleEntry* entry;
+        const LevelItemBrick* brick;
+        std::vector<Type> carries;
+    };
+    std::vector<Placed> bricks;
+    for (const auto& e : entries) {
+        const auto* prefab = GetPrefabForMode(e, modeId);
+        const auto* brick = prefab ? prefab->getComponentInChildren<LevelItemBrick>(true) : nullptr;
+        if (!brick || brick->isInternalBoundary)
+            continue;
+        std::vector<Type> carries;
+        if (e.forcePowerup.value_or(brick->forcePowerup) && e.powerupArray)
+            carries = LevelItemBrick::decodePowerupVector(*e.powerupArray);
+        bricks.push_back({&e, brick, std::move(carries)});
+    }
+    const auto carriesOnly = [](const Placed& b, Type kind) { return b.carries == std::vector<Type>{kind}; };
+    const auto carriesAny = [](const Placed& b, Type kind) {
+        return std::find(b.carries.begin(), b.carries.end(), kind) != b.carries.end();
+    };
+    const auto at = [](const Placed& b) { return b.entry->pos.value_or(engine::Vec3{}); };
+    constexpr float kSameLine = 0.05f;
+    const std::string mode = AppModel::ModeEnumName(modeId);
+    bool ok = true;
+    for (size_t i = 0; i < bricks.size(); ++i) {
+        const Placed& b = bricks[i];
+        const std::string where = context + " entry " + std::to_string(b.entry - entries.data());
+        if (b.brick->isBombBrick && !carriesOnly(b, Type::BrickPowerupBomb)) {
+            Error(where + ": a bomb brick that carries no bomb blast", Category::LuckyDrop,
+                  {{"mode", mode}, {"file", context}});
+            ok = false;
+        }
+        if (!b.brick->isShieldedBrick)
+            continue;
+        // Only a plain brick's laser is sure: it goes off wherever the ball breaks it.
+        const bool broken = std::any_of(bricks.begin(), bricks.end(), [&](const Placed& o) {
+            if (&o == &b || o.brick->isShieldedBrick)
+                return false;
+            const bool row = std::abs(at(o).y - at(b).y) < kSameLine;
+            const bool column = std::abs(at(o).x - at(b).x) < kSameLine;
+            return ((row || column) && carriesAny(o, Type::BrickPowerupLaserCross)) ||
+                   (row && carriesAny(o, Type::BrickPowerupLaserHorizontal)) ||
+                   (column && carriesAny(o, Type::BrickPowerupLaserVertical));
+        });
+        if (!broken) {
+            Error(where + ": a shielded brick that only a lucky spike drop breaks", Category::LuckyDrop,
+                  {{"mode", mode}, {"file", context}});
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool LevelValidationModel::validateLevelText(const engine::GameObject* modeTemplate, const std::string& text,

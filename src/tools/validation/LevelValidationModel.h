@@ -35,8 +35,9 @@ enum class ValidationMode : int32_t {
 
 // Checks a mode's templates and level files before they ship: every mode has one controller with its
 // obstacle catalogues and level catalogue, every level slot has a file that loads, every entry names
-// a template its catalogues hold, and a level's start does not force a colour its first obstacle
-// cannot take. The findings are kept as entries with a category and a severity, to group and count.
+// a template its catalogues hold, a level's start does not force a colour its first obstacle
+// cannot take, and a brick level can be cleared without a lucky drop. The findings are kept as entries with a
+// category and a severity, to group and count.
 class LevelValidationModel {
 public:
     using Mode = AppModel::Mode;
@@ -59,6 +60,7 @@ public:
         TransformVsStart = 15,
         ForceStartColor = 16,
         Other = 17,
+        LuckyDrop = 18,
     };
     static const char* categoryName(Category category);
 
@@ -97,6 +99,11 @@ public:
     bool CheckStartForceSwitchColor(const engine::TextAsset* asset, Mode modeId,
                                     const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,
                                     const std::string& context);
+    // True when every shielded brick has a sure breaker: a plain brick of its row (its column)
+    // carrying a horizontal (vertical) or cross laser, whose blast goes off where it breaks; and
+    // every bomb brick carries its bomb's blast. A spike ball comes only from a random drop.
+    bool CheckBricksBreakable(Mode modeId, const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,
+                              const std::string& context);
 
     // Groups of the category's entries by their value under key, largest first (ties in first-seen
     // order); none when predicate is false.

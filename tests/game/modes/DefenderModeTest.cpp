@@ -967,21 +967,35 @@ protected:
     }
 };
 
-TEST_F(DefenderScriptTest, TheKeptTapsShootTheWayThroughTheFirstLevel) {
+// The walls open off the middle: the kept taps steer to each opening as well as shoot.
+TEST_F(DefenderScriptTest, TheKeptStepsShootAndSteerTheWayThroughTheFirstLevel) {
     loadGame();
     frames(30);
-    const std::string fixture = "modes/DEFENDER-finish.taps";
-    ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frames(1); }))
-        << "no taps finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
-    ASSERT_FALSE(taps.empty()) << fixture;
-    playTaps(taps, 900);
+    const std::string fixture = "modes/DEFENDER-finish.steps";
+    ASSERT_TRUE(scriptedrun::retimeStepsIfAsked(
+        fixture, scriptedrun::kSteerPlaces, {15, 30}, [this] { return status(); }, [this] { frames(1); },
+        [this] { return ballY(); }))
+        << "no steering finishes the level";
+    const auto steps = scriptedrun::readSteps(fixture);
+    ASSERT_FALSE(steps.empty()) << fixture;
+    scriptedrun::playSteps(
+        steps, scriptedrun::kSteerPlaces, 900, [this] { return status(); }, [this] { frames(1); });
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
     EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+}
+
+// Steady taps from the middle shoot the plain waves down but meet a wall's armoured middle.
+TEST_F(DefenderScriptTest, SteadyTapsFromTheMiddleDieOnAWall) {
+    loadGame();
+    frames(30);
+    std::vector<int> taps;
+    for (int f = 1; f < 60 * 60; f += 20)
+        taps.push_back(f);
+    playTaps(taps, 0);
+    EXPECT_EQ(status(), Status::Lost);
 }
 
 TEST_F(DefenderScriptTest, OneTapAndNoMoreShotsFliesIntoTheFirstWave) {

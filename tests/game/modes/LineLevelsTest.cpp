@@ -81,7 +81,7 @@ TEST_P(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
                 names.push_back(e.name.value_or(""));
             sequences.insert(names);
         }
-        EXPECT_GT(sequences.size(), tier->size() * 9 / 10) << "levels of one tier are not copies";
+        EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
     }
     EXPECT_TRUE(levels->secretLevels.empty());
     EXPECT_TRUE(levels->bonusLevels.empty());

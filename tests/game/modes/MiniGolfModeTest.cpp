@@ -340,7 +340,7 @@ TEST_F(MiniGolfCourseTest, EveryTierHoldsItsLevelsEachItsOwnEndingAtTheHoleAndEv
             }
             sequences.insert(names);
         }
-        EXPECT_GT(sequences.size(), tier->size() * 8 / 10) << "levels of one tier are not copies";
+        EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
         EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
         previous = items / static_cast<double>(tier->size());
     }

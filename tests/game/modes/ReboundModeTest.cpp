@@ -16,6 +16,7 @@
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutLoader.h"
+#include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "modes/rebound/ColorPaddleAI.h"
@@ -49,6 +50,12 @@ protected:
     }
     int filled(const std::vector<int>& v) const {
         return static_cast<int>(std::count(v.begin(), v.end(), 1));
+    }
+    // The first level's bricks taken off the field, for the checks of the walls, paddles and serves.
+    void clearBricks() {
+        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
+            if (dynamic_cast<LevelItemBrick*>(item))
+                item->gameObject()->setActive(false);
     }
 };
 
@@ -231,6 +238,7 @@ TEST_F(ReboundModeTest, TheOpponentFollowsTheNearestBallBelowItAndHalvesTheClaim
 // The cast path over the side walls of the first level (no bricks), the aim without offset.
 TEST_F(ReboundModeTest, ThePredictionFollowsTheBallOffTheWallsToThePaddleLine) {
     loadGame();
+    clearBricks();
     ColorPaddleAI* ai = duel()->paddleAI.get();
     ColorBall* b = ball();
     ai->sideOffset = 0.0f;
@@ -373,6 +381,7 @@ TEST(ReboundSlots, ABallFillsTheFirstFreeSlotThatTakesItsColour) {
 
 TEST_F(ReboundModeTest, TheLastBallsGoalResetsTheFieldAndTheSideThatConcededServes) {
     loadGame();
+    clearBricks();
     GameModeControllerRebound* d = duel();
     d->winColors = {P::Random, P::Random, P::Random};
     d->scoreCountPlayer.assign(3, 0);

@@ -82,6 +82,59 @@ TEST_F(LevelValidationRunTest, TheShippedClassicLevelsPassAndBrokenFilesFail) {
     EXPECT_TRUE(model.validateOne(&good, AppModel::Mode::ClassicChallenge));
 }
 
+// Shielded bricks break only under a spike ball or a blast, and a spike ball comes only from a random
+// drop: every shipped brick level holds a sure breaker, and a level that leaves a shield to luck is
+// reported.
+TEST_F(LevelValidationRunTest, EveryBrickLevelIsClearedWithoutALuckyDrop) {
+    model.setControllers(
+        {engine::Templates::get("modes/brick-mode"), engine::Templates::get("modes/brick2-mode")});
+    EXPECT_TRUE(model.ValidateAll(ValidationMode::Standard,
+                                  std::vector{AppModel::Mode::Brick, AppModel::Mode::Brick2}));
+    for (const auto& group : model.filterItemsBy(Category::LuckyDrop, "severity", true))
+        for (const auto& item : group)
+            ADD_FAILURE() << item.text;
+
+    struct Case {
+        const char* text;
+        bool clears;
+    };
+    const Case cases[] = {
+        // The shield's only breaker would be a spike: luck.
+        {R"([{"name": "start"}, {"name": "brick-shield", "pos": {"x": 0, "y": 4.3, "z": 0}},
+             {"name": "brick-1", "pos": {"x": 1, "y": 4.3, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 12, "y": 0, "z": 0, "w": 0}}])",
+         false},
+        // A horizontal laser in another row misses it.
+        {R"([{"name": "start"}, {"name": "brick-shield", "pos": {"x": 0, "y": 4.3, "z": 0}},
+             {"name": "brick-1", "pos": {"x": 0, "y": 4.75, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 25, "y": 0, "z": 0, "w": 0}}])",
+         false},
+        // A laser carried by another shielded brick waits for a breaker of its own.
+        {R"([{"name": "start"}, {"name": "brick-shield", "pos": {"x": 0, "y": 4.3, "z": 0}},
+             {"name": "brick-shield", "pos": {"x": 1, "y": 4.3, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 25, "y": 0, "z": 0, "w": 0}}])",
+         false},
+        // A bomb brick without its blast.
+        {R"([{"name": "start"}, {"name": "brick-bomb", "pos": {"x": 0, "y": 4.3, "z": 0}}])", false},
+        {R"([{"name": "start"}, {"name": "brick-shield", "pos": {"x": 0, "y": 4.3, "z": 0}},
+             {"name": "brick-1", "pos": {"x": 1, "y": 4.3, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 25, "y": 0, "z": 0, "w": 0}}])",
+         true},
+        {R"([{"name": "start"}, {"name": "brick-shield", "pos": {"x": 0, "y": 4.3, "z": 0}},
+             {"name": "brick-1", "pos": {"x": 0, "y": 5.2, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 26, "y": 0, "z": 0, "w": 0}},
+             {"name": "brick-bomb", "pos": {"x": 1, "y": 4.3, "z": 0}, "forcePowerup": true,
+              "powerupArray": {"x": 23, "y": 0, "z": 0, "w": 0}}])",
+         true},
+    };
+    for (const Case& c : cases) {
+        model.validationReportItems.clear();
+        const engine::TextAsset level(c.text);
+        EXPECT_EQ(model.validateOne(&level, AppModel::Mode::Brick), c.clears) << c.text;
+        EXPECT_EQ(model.filterItemsBy(Category::LuckyDrop, "severity", true).empty(), c.clears) << c.text;
+    }
+}
+
 TEST_F(LevelValidationRunTest, AModeWithoutItsPartsAndAPassThatDoesNotExistFail) {
     EXPECT_FALSE(model.ValidateAll(ValidationMode::FixLayers)) << "no such pass, so no success";
     model.validationReportItems.clear();
