@@ -498,6 +498,9 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
                 ctrl.pop("powerupPrefab" + "".join(w.capitalize() for w in name.split("-")))
         ctrl["activePaddle"] = {"ref": "paddle"}
         ctrl["powerupChance"] = [4, 14]
+        # A brick that holds a power-up of no named kind draws one from this table.
+        ctrl["randomPowerups"] = [7, 8, 9, 11, 12, 14]
+        ctrl["randomWeights"] = [2, 2, 3, 2, 1, 2]
         paddle = paddle_template(GOLD, PURPLE)
         paddle["id"] = "paddle"
         paddle["transform"] = {"position": [0, -1.4, 0]}

@@ -257,7 +257,7 @@ def mode_template(catalog):
                 "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
                                   "prefab": {"template": "items/drops/bonus-star-5"}}],
                 "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
+                "modeTutorialPrefab": {"template": "deepocean/tutorial"},
                 "jumpFXDefault": {"template": "deepocean/bubbles"},
                 "updateBubbleColors": False,
                 "bubblesFrequency": 6,

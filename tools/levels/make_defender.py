@@ -264,7 +264,8 @@ def shield_template():
 
 
 def tutorial_template():
-    return worded_tutorial("DRAG TO STEER", "Hold to fire; your colour\nhits hardest", "Defender Tutorial")
+    return worded_tutorial("DRAG TO STEER", "Tap to start, then hold to fire;\nyour colour hits hardest",
+                           "Defender Tutorial")
 
 
 def specials():
@@ -500,6 +501,8 @@ def mode_template(catalog):
                 "randomPowerups": DROPPED_POWERUPS,
                 "randomWeights": POWERUP_WEIGHTS,
                 "powerupChance": [4, 18],
+                # The drop chance eases in over the run's progress (key time, value, in and out tangents).
+                "powerupChanceRamp": [[0, 0, 0, 0], [1, 1, 2, 0]],
                 "switcherEndlessSchedule": [endless_row("classic/switch-4")],
                 "switcherItemModulusRange": [4, 7],
                 "bossesEndlessSchedule": [endless_row("defender/boss")],

@@ -268,8 +268,21 @@ def library():
 
 
 def tutorial():
-    """The classic tutorial dialog with the sled's own words."""
-    return worded_tutorial("TAP TO SLIDE", "Then tap to jump,\ntwice before landing", "ice-tutorial")
+    """The classic tutorial dialog with the sled's own words, dark so that it reads on the snow."""
+    doc = worded_tutorial("TAP TO SLIDE", "Then tap to jump,\ntwice before landing", "ice-tutorial")
+    dark = {"#FFFFFF": "#1E1E3C", "#FFFFFFCC": "#1E1E3CCC", "#FFFFFFB3": "#1E1E3CB3"}
+
+    def darken(node):
+        if isinstance(node, dict):
+            if node.get("type") in ("Text", "Image") and node.get("color") in dark:
+                node["color"] = dark[node["color"]]
+            for v in node.values():
+                darken(v)
+        elif isinstance(node, list):
+            for v in node:
+                darken(v)
+    darken(doc)
+    return doc
 
 
 def catalogue():

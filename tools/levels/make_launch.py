@@ -337,7 +337,7 @@ def mode_template(catalog):
                 "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
                                   "prefab": {"template": "items/drops/bonus-star-5"}}],
                 "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
+                "modeTutorialPrefab": {"template": "launch/tutorial"},
                 "aimLinePrefab": {"template": "launch/aim-line"},
                 "aimFXPrefabs": [{"template": "launch/aim-spark"}],
                 "useAimLine": True,
