@@ -27,8 +27,9 @@ const char* kUsage =
     "                          [--sampling NAME] [--start-offset X] [--end-offset X]\n"
     "  MODE                   a mode of the generator scene (Classic, Star, Escape, ...)\n"
     "  --write-levels FOLDER  write every level read back as a level file under FOLDER\n"
-    "  --save-clusters        write the obstacle groups as cluster files, into\n"
-    "                         \"Assets/Scripts/ML/Cluster Data/MODE/Read/\" where that folder exists\n"
+    "  --save-clusters        write the obstacle groups as cluster files into\n"
+    "                         \"ML/Cluster Data/MODE/Read/\" of the working folder (made when missing),\n"
+    "                         where --prepare-data reads them\n"
     "  --generate FROM[:TO]   make N new levels of each difficulty from FROM to TO (Easy, Medium, Hard,\n"
     "                         Expert, Insane, Imaginary) and write them under FOLDER (by default the\n"
     "                         mode's generated-levels folder)\n"
@@ -241,11 +242,15 @@ int main(int argc, char** argv) {
         const int written = generator->CreateLevels(folder);
         std::cout << "accuracy of the weights " << generator->exposedEstimationAccuracy << "%; wrote "
                   << written << " levels under " << folder << "\n";
-        return finish(written == (static_cast<int>(options.model.endDifficulty) -
-                                  static_cast<int>(options.model.startDifficulty) + 1) *
-                                     options.model.levelCount
-                          ? 0
-                          : 1);
+        for (const auto& refused : generator->refusedLevels)
+            std::cout << "refused " << refused.key << ": " << refused.reason << "\n";
+        const int asked = (static_cast<int>(options.model.endDifficulty) -
+                           static_cast<int>(options.model.startDifficulty) + 1) *
+                          options.model.levelCount;
+        if (!generator->refusedLevels.empty())
+            std::fprintf(stderr, "prismhop-generator: %zu of %d levels were refused\n",
+                         generator->refusedLevels.size(), asked);
+        return finish(written == asked && generator->refusedLevels.empty() ? 0 : 1);
     }
 
     GeneratorReport report(*mode);
@@ -256,7 +261,7 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     report.printClusters(std::cout);
     if (options.saveClusters)
-        report.obstacleController->SaveKMeansData();
+        report.obstacleController->SaveKMeansData(true);
     if (!options.writeFolder.empty()) {
         const int written = report.writeLevels(options.writeFolder);
         if (written < 0) {

@@ -16,19 +16,40 @@
 namespace {
 
 const char* kUsage = "usage: prismhop-validate [MODE ...]  (modes as ClassicChallenge, GravityEndless)\n"
-                     "       prismhop-validate --rewrite FOLDER\n";
+                     "       prismhop-validate --rewrite FOLDER [--dry-run]\n";
 
-int rewrite(const std::string& folder) {
+// Rewrites the level files below the folder, or with dryRun only names those it would reorder. Files
+// it refuses are named and make it fail, and then nothing is written.
+int rewrite(const std::string& folder, bool dryRun) {
     LevelUpdate update;
     update.rootDirectory = folder;
+    update.dryRun = dryRun;
     update.RecurseDirectoriesAndFindLevelFiles(folder);
     if (update.levelFiles.empty()) {
         std::fprintf(stderr, "prismhop-validate: no level files below %s\n", folder.c_str());
         return 1;
     }
     const bool ok = update.Rewrite();
-    std::cout << (ok ? "rewrote " : "could not rewrite all of ") << update.levelFiles.size()
-              << " level files below " << folder << "\n";
+    size_t moved = 0, refused = 0;
+    for (size_t i = 0; i < update.levelFiles.size(); ++i) {
+        if (i < update.refusals.size() && !update.refusals[i].empty()) {
+            ++refused;
+            std::cout << "refused " << update.levelFiles[i] << ": " << update.refusals[i] << "\n";
+        } else if (i < update.reordered.size() && update.reordered[i]) {
+            ++moved;
+            if (dryRun)
+                std::cout << "would reorder " << update.levelFiles[i] << "\n";
+        }
+    }
+    if (refused > 0)
+        std::cout << "refused " << refused << " of " << update.levelFiles.size()
+                  << " level files; nothing was rewritten\n";
+    else if (dryRun)
+        std::cout << "would reorder " << moved << " of " << update.levelFiles.size() << " level files below "
+                  << folder << "; nothing was written\n";
+    else
+        std::cout << (ok ? "rewrote " : "could not rewrite all of ") << update.levelFiles.size()
+                  << " level files below " << folder << " (" << moved << " reordered)\n";
     return ok ? 0 : 1;
 }
 
@@ -37,7 +58,8 @@ int rewrite(const std::string& folder) {
 int main(int argc, char** argv) {
     std::vector<AppModel::Mode> modes;
     const bool rewriting = argc > 1 && std::string(argv[1]) == "--rewrite";
-    if (rewriting && argc != 3) {
+    const bool dryRun = rewriting && argc == 4 && std::string(argv[3]) == "--dry-run";
+    if (rewriting && argc != 3 && !dryRun) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -58,7 +80,7 @@ int main(int argc, char** argv) {
     engine::Application::init({.headless = true});
     int code = 1;
     if (rewriting) {
-        code = rewrite(argv[2]);
+        code = rewrite(argv[2], dryRun);
     } else if (engine::SceneManager::sceneExists("game")) {
         engine::SceneManager::loadScene("game");
         engine::SceneManager::processPendingLoads();

@@ -178,7 +178,8 @@ LevelLayoutLoader& LevelLayoutLoader::Instance() {
 }
 
 std::optional<std::vector<LevelLayoutLoader::ObstacleEntry>>
-LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fileName) const {
+LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fileName,
+                                 LoadFaults* faults) const {
     if (!text)
         return std::nullopt;
     std::string error;
@@ -204,9 +205,13 @@ LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fil
             std::string what = fault->member.empty() ? "" : " member \"" + fault->member + "\"";
             engine::Log::error("Level file " + fileName + ": entry " + std::to_string(i) + what + " " +
                                fault->reason + "; the entry is skipped");
+            if (faults)
+                faults->skippedEntries.push_back(i);
         } else if (const std::string held = clampToLevel(entries[i]); !held.empty()) {
             engine::Log::warning("Level file " + fileName + ": entry " + std::to_string(i) + " " + held +
                                  " held to the bounds a level can use");
+            if (faults)
+                faults->heldEntries.push_back(i);
         }
     }
     return entries;

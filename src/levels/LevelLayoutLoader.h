@@ -99,9 +99,17 @@ public:
             return loadObstacles(nullptr, "(none)");
         return loadObstacles(&textAsset->text(), textAsset->path());
     }
-    // The same for a file's text (null for no file), named in log lines by fileName.
-    std::optional<std::vector<ObstacleEntry>> loadObstacles(const std::string* text,
-                                                            const std::string& fileName) const;
+    // What a load passed over or changed, for the tools that must not write such a level back.
+    struct LoadFaults {
+        // Indices of entries that came back empty, and of those held to the bounds.
+        std::vector<size_t> skippedEntries;
+        std::vector<size_t> heldEntries;
+        bool any() const { return !skippedEntries.empty() || !heldEntries.empty(); }
+    };
+    // The same for a file's text (null for no file), named in log lines by fileName; faults, when
+    // given, collects the entries skipped or held.
+    std::optional<std::vector<ObstacleEntry>>
+    loadObstacles(const std::string* text, const std::string& fileName, LoadFaults* faults = nullptr) const;
 
     // A level file's text: the entries as a JSON array, members in declaration order.
     static std::string writeObstacles(const std::vector<CustomObstacleEntry>& entries);

@@ -21,6 +21,10 @@ MODES = [
     ("Ghost", 30, "ghost"), ("MiniGolf", 31, "minigolf"), ("Ski", 32, "ski"), ("Galaxy", 33, "defender"),
 ]
 
+# Modes whose levels are laid out by position (the grid layouts): the generator stacks obstacles and
+# has no placement step, so it does not offer them.
+PLACED_BY_POSITION = {"brick", "brick2", "rebound", "lava", "valentines"}
+
 FEATURES = 54
 
 
@@ -199,7 +203,7 @@ def panel():
 
 
 def main():
-    modes = [m for m in (mode_record(*entry) for entry in MODES) if m]
+    modes = [m for m in (mode_record(*entry) for entry in MODES if entry[2] not in PLACED_BY_POSITION) if m]
     scene = {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -12]},
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#292929"}]},

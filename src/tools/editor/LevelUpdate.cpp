@@ -28,18 +28,53 @@ void LevelUpdate::RecurseDirectoriesAndFindLevelFiles(const std::string& rootFol
         RecurseDirectoriesAndFindLevelFiles(f.string());
 }
 
+namespace {
+
+std::string indexList(const std::vector<size_t>& indices) {
+    std::string out;
+    for (size_t i : indices)
+        out += (out.empty() ? "" : ", ") + std::to_string(i);
+    return out;
+}
+
+bool isNamed(const LevelLayoutLoader::ObstacleEntry& entry, const char* name) {
+    return entry.name == name;
+}
+
+} // namespace
+
 bool LevelUpdate::deserializeLevelFile(const std::string& filePath) {
     std::ifstream in(filePath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const std::string content = text.str();
-    const auto entries = LevelLayoutLoader::Instance().loadObstacles(&content, filePath);
-    if (!in || !entries) {
-        engine::Log::error("Level rewrite: " + filePath + " is not a level file; nothing is rewritten");
-        return false;
+    LevelLayoutLoader::LoadFaults faults;
+    const auto entries = LevelLayoutLoader::Instance().loadObstacles(&content, filePath, &faults);
+    std::string refusal;
+    if (!in || !entries)
+        refusal = "is not a level file";
+    else if (!faults.skippedEntries.empty())
+        refusal = "has entries the reader skips (" + indexList(faults.skippedEntries) + ")";
+    else if (!faults.heldEntries.empty())
+        refusal = "has entries held to a level's bounds (" + indexList(faults.heldEntries) + ")";
+    refusals.push_back(refusal);
+    levels.push_back(entries.value_or(std::vector<ObstacleEntry>{}));
+    if (refusal.empty())
+        return true;
+    engine::Log::error("Level rewrite: " + filePath + " " + refusal + "; nothing is rewritten");
+    return false;
+}
+
+bool LevelUpdate::placedByPosition(const std::vector<ObstacleEntry>& level) {
+    bool placed = false;
+    for (const auto& e : level) {
+        if (isNamed(e, "start") || isNamed(e, "end"))
+            continue;
+        if (!e.pos)
+            return false;
+        placed = true;
     }
-    levels.push_back(*entries);
-    return true;
+    return placed;
 }
 
 float LevelUpdate::getDistance(engine::Vec3 p1, engine::Vec3 p2) {
@@ -56,7 +91,12 @@ float LevelUpdate::distanceKey(const ObstacleEntry& entry) {
 }
 
 void LevelUpdate::sortLevel(std::vector<ObstacleEntry>& level) {
-    std::stable_sort(level.begin(), level.end(), [](const ObstacleEntry& a, const ObstacleEntry& b) {
+    if (!placedByPosition(level))
+        return;
+    auto rank = [](const ObstacleEntry& e) { return isNamed(e, "start") ? 0 : isNamed(e, "end") ? 2 : 1; };
+    std::stable_sort(level.begin(), level.end(), [&](const ObstacleEntry& a, const ObstacleEntry& b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
         return distanceKey(a) < distanceKey(b);
     });
 }
@@ -91,11 +131,17 @@ bool LevelUpdate::serializeCustomLevel(const std::string& levelFile,
 }
 
 bool LevelUpdate::Rewrite() {
+    bool readable = true;
+    // Every file is read even after a refusal, so that one run names all of them.
     for (const auto& file : levelFiles)
-        if (!deserializeLevelFile(file))
-            return false;
-    for (auto& level : levels)
+        readable = deserializeLevelFile(file) && readable;
+    for (auto& level : levels) {
+        const auto before = level;
         sortLevel(level);
+        reordered.push_back(level != before);
+    }
+    if (!readable || dryRun)
+        return readable;
     for (const auto& level : levels)
         cleanLevel(level);
     bool ok = true;

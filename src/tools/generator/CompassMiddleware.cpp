@@ -229,6 +229,9 @@ void CompassMiddleware::UpdateRotations() {
             logAttempt(attempt);
         } while (DoesCurrentLevelHaveAnyObstaclesWithExceedingCollisions() && attempt <= attemptThreshold);
         logAttempt(attempt);
+        if (DoesCurrentLevelHaveAnyObstaclesWithExceedingCollisions())
+            refusedLevels.emplace_back(key, "its obstacles still overlap after " + std::to_string(attempt) +
+                                                " attempts at turning them");
         totalCollisionsForLevel = 0;
         currentLevelObstacleCollisionCounts.clear();
     }

@@ -14,8 +14,6 @@ namespace ProceduralGeneration {
 ENGINE_REGISTER_COMPONENT(DataPreProcessingManager);
 
 namespace {
-constexpr size_t kFirstClusteringSlot = 41;
-constexpr size_t kClusteringSlots = 13;
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -43,11 +41,8 @@ std::string DataPreProcessingManager::underWorkingDirectory(const std::string& l
     return std::filesystem::current_path(ec).string() + location;
 }
 
-std::vector<float> DataPreProcessingManager::clusteringSlots(const std::vector<float>& features) {
-    if (features.size() <= kFirstClusteringSlot)
-        return {};
-    const size_t end = std::min(features.size(), kFirstClusteringSlot + kClusteringSlots);
-    return {features.begin() + kFirstClusteringSlot, features.begin() + static_cast<std::ptrdiff_t>(end)};
+std::vector<float> DataPreProcessingManager::clusteringSlots(const std::vector<float>& features) const {
+    return Math::MathML::Pick(features, clusteringPositions);
 }
 
 bool DataPreProcessingManager::Bootstrap() {
@@ -78,6 +73,10 @@ bool DataPreProcessingManager::Bootstrap() {
             return false;
         MinMaxScaleRubric = ObstacleController->UpdateFeaturesAfterLevelInit(false, MinMaxScaleRubric);
     }
+    std::vector<std::vector<float>> features;
+    for (const auto& [key, obstacle] : ObstacleRegistry->_Registry)
+        features.push_back(obstacle.features);
+    clusteringPositions = Math::MathML::GetVaryingPositions(features);
     if (isUsingMockObstacleFeatureRegistry)
         MockObstacleFeatureRegistry(false);
     else if (!LoadObstacleFeatureRegistry())
@@ -245,8 +244,9 @@ bool DataPreProcessingManager::WriteMinMaxScaleRubricToFile() {
 bool DataPreProcessingManager::WriteClustersToFile() {
     const std::filesystem::path folder = underWorkingDirectory(ClusterDataReadLocation);
     std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec))
-        return fail("the cluster folder " + folder.string() + " does not exist");
+        return fail("cannot make the cluster folder " + folder.string());
     const auto clusters = ClusterRegistry->getAllAsList();
     for (size_t i = 0; i < clusters.size(); ++i) {
         std::string error;

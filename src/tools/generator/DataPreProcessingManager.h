@@ -86,8 +86,11 @@ public:
     void GenerateMockDataOutput();
     void RefreshExposedReferences();
 
-    // The clustering slots of a compacted vector: positions 41 to 53, fewer when it is shorter.
-    static std::vector<float> clusteringSlots(const std::vector<float>& features);
+    // The positions of the compacted vectors at which the mode's obstacles differ, found when a run
+    // has its features: the others are the same for every obstacle and cannot group them.
+    std::vector<size_t> clusteringPositions;
+    // A compacted vector's values at the clustering positions.
+    std::vector<float> clusteringSlots(const std::vector<float>& features) const;
     // Working directory + the location.
     static std::string underWorkingDirectory(const std::string& location);
 

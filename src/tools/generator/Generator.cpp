@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <sstream>
 
@@ -69,10 +71,11 @@ float Generator::ease(DifficultyEasing easing, float t) {
 }
 
 bool Generator::Bootstrap(const UI::UIModel& model) {
-    if (!ObstacleRegistry)
-        start();
-    UIModel = model;
-    difficultyEasing = model.difficultyEasing;
+    // Fresh registries: a run of another mode must not draw the last mode's obstacles or compare
+    // against its levels.
+    start();
+    UseSettings(model);
+    UIModel.gameMode = model.gameMode;
     const auto mode = ModeRegistry ? ModeRegistry->getMode(model.gameMode) : std::nullopt;
     if (!mode) {
         engine::Log::error(std::string("Generator: the scene lists no mode ") + modeNameText(model.gameMode));
@@ -80,11 +83,6 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     }
     selectedMode = *mode;
     ModeMiddleware = Middleware::MiddlewareFactory::Get(selectedMode.modeName);
-    if (model.lowerDifficultyNerfing != 0.0f || model.higherDifficultyBuffing != 0.0f) {
-        ObstacleRegistry->bObstacleDifficultyFilteringSet = true;
-        ObstacleRegistry->SetObstacleDifficultyFiltering(model.lowerDifficultyNerfing,
-                                                         model.higherDifficultyBuffing);
-    }
     modeInstance = selectedMode.modePrefab
                        ? engine::instantiate(selectedMode.modePrefab.get(), nullptr, false)
                        : nullptr;
@@ -103,12 +101,25 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     }
     for (int d = 0; d < kDifficultyCount; ++d)
         levelDifficultyCount[d] = LevelRegistry->GetSpecificDifficultyLevelCount(static_cast<Difficulty>(d));
+    LevelGate.learn(LevelRegistry->getAllAsList());
     ObstacleDifficultyController = std::make_unique<Obstacle::ObstacleDifficultyController>(
         *ObstacleController, *LevelController, selectedMode.obstacleDifficultyConfig);
     ObstacleDifficultyController->InitDifficulty();
     RefreshExposedReferences();
     ObstacleController->SaveKMeansData();
     return true;
+}
+
+void Generator::UseSettings(const UI::UIModel& model) {
+    const ModeName runMode = ObstacleController ? UIModel.gameMode : model.gameMode;
+    UIModel = model;
+    UIModel.gameMode = runMode;
+    difficultyEasing = model.difficultyEasing;
+    if (model.lowerDifficultyNerfing != 0.0f || model.higherDifficultyBuffing != 0.0f) {
+        ObstacleRegistry->bObstacleDifficultyFilteringSet = true;
+        ObstacleRegistry->SetObstacleDifficultyFiltering(model.lowerDifficultyNerfing,
+                                                         model.higherDifficultyBuffing);
+    }
 }
 
 void Generator::RefreshExposedReferences() {
@@ -207,16 +218,36 @@ std::vector<Data::Obstacle> Generator::drawCandidates(Difficulty d, float cap) {
     return registry.GetShuffledObstacles(list);
 }
 
-void Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, Difficulty d) {
+bool Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, Difficulty d) {
     const auto& config = selectedMode.modeConfig;
     const Range range = offsetRange(levelDifficultyRangeData, d);
     StartLevelDifficultyScore = range.first + std::fabs(config.minLevelDifficultyInfluence);
     EndLevelDifficultyScore = range.second + std::fabs(config.maxLevelDifficultyInfluence);
     const float target = StartLevelDifficultyScore + (EndLevelDifficultyScore - StartLevelDifficultyScore) *
                                                          std::clamp(percent, 0.0f, 1.0f);
+    // The shipped levels of the tier bound how many obstacles a level holds: the score alone would
+    // stop at one costly obstacle or run to dozens of cheap ones.
+    const auto& tier = LevelGate.shape(d);
+    const size_t least = tier.known() ? static_cast<size_t>(tier.minObstacles) : 1;
+    const size_t most =
+        tier.known() ? static_cast<size_t>(tier.maxObstacles) : LevelLayoutLoader::kMaxEntries;
+    // A cap so low that only a few obstacles pass it makes every level one obstacle repeated, or a
+    // copy of a shipped level: it is raised to admit as many of the easiest as the longest shipped
+    // level of the tier holds (or all the tier has).
+    const size_t variety = static_cast<size_t>(std::max({2, tier.minDistinct, tier.maxObstacles}));
+    std::vector<float> scores;
+    for (const auto& o : ObstacleRegistry->GetObstaclesByCriteria(d, std::numeric_limits<float>::max()))
+        scores.push_back(o.difficultyScore);
+    std::sort(scores.begin(), scores.end());
+    const size_t admitted = std::min(variety, scores.size());
+    if (admitted > 0 && scores[admitted - 1] > cap) {
+        cap = scores[admitted - 1];
+        level.highestDifficultyObstacleAllowed = cap;
+    }
     int tries = kSafetyBreakout;
-    bool unique = false;
-    while (!unique && tries >= 0) {
+    bool accepted = false;
+    lastRefusal.clear();
+    while (!accepted && tries >= 0) {
         float highest = 0.0f;
         level.difficultyScore = 0.0f;
         level.stringEncoding.clear();
@@ -224,7 +255,11 @@ void Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, 
         // An empty draw counts against the attempts, so that criteria no obstacle meets end the level.
         auto candidates = drawCandidates(d, cap);
         size_t next = 0;
-        while (level.difficultyScore <= target && !candidates.empty()) {
+        auto wantsMore = [&] {
+            const size_t count = level.obstacles->size();
+            return count < least || (level.difficultyScore <= target && count < most);
+        };
+        while (wantsMore() && !candidates.empty()) {
             if (next == candidates.size()) {
                 candidates = drawCandidates(d, cap);
                 next = 0;
@@ -236,20 +271,29 @@ void Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, 
             level.obstacles->push_back(o);
         }
         if (candidates.empty()) {
-            engine::Log::error("level: " + level.key + " no obstacle of " + difficultyText(d) +
-                               " scores at most " + number(cap) + "; the level is left as it is");
-            tries = 0;
-            break;
+            lastRefusal =
+                "no obstacle of " + std::string(difficultyText(d)) + " scores at most " + number(cap);
+            engine::Log::error("level: " + level.key + " " + lastRefusal);
+            return false;
         }
-        unique = isLevelUnique(level, highest);
         --tries;
+        // The tier's shape first: it is cheap, and a level out of shape need not be compared.
+        lastRefusal = LevelGate.obstacleRefusal(level);
+        if (!lastRefusal.empty())
+            continue;
+        accepted = isLevelUnique(level, highest);
+        if (!accepted)
+            lastRefusal = "it stays too like " + level.highestSimilarityLevelKey + " (similarity " +
+                          number(level.highestSimilarityScore) + ", at most " +
+                          number(similarityScoreThreshold) + " allowed)";
     }
-    if (tries <= 0)
+    if (!accepted)
         engine::Log::error(
             "level: " + level.key +
             " Never ending loop in generator. You likely need higher safetyBreakout in above code, or "
             "broader parameters for mode's config. StartSimilarityScore & EndSimilarityScore can be "
             "increased between 0->1. And MinObstacleDifficultyScore can be increased between 0->1.");
+    return accepted;
 }
 
 bool Generator::isLevelUnique(Data::Level& level, float& highest) {
@@ -273,6 +317,7 @@ void Generator::SortLevelObstaclesByDifficulty(Data::Level& level) {
         level.obstacles->begin(), level.obstacles->end(),
         [](const Data::Obstacle& a, const Data::Obstacle& b) { return a.difficulty < b.difficulty; });
     level.stringEncoding.clear();
+    level.obstacleRegistryKeys->clear();
     for (const auto& o : *level.obstacles) {
         level.obstacleRegistryKeys->push_back(o.key);
         level.stringEncoding += o.stringEncoding;
@@ -280,9 +325,19 @@ void Generator::SortLevelObstaclesByDifficulty(Data::Level& level) {
 }
 
 int Generator::CreateLevels(const std::string& levelWriteDirectory) {
+    refusedLevels.clear();
     if (!ObstacleController) {
         engine::Log::error("Generator: start a run before generating");
         return 0;
+    }
+    // The levels are made by the best weights the searches found, not by their last trial, and the
+    // scene's record of the mode keeps them for the next run.
+    if (ObstacleDifficultyController) {
+        ObstacleDifficultyController->ApplyBestWeights();
+        RefreshExposedReferences();
+        if (ModeRegistry)
+            ModeRegistry->keepFeatureWeights(selectedMode.modeName,
+                                             selectedMode.obstacleDifficultyConfig.featureWeights);
     }
     SetLevelCreationData();
     if (allObstacles.empty() || allLevels.empty())
@@ -316,17 +371,34 @@ int Generator::CreateLevels(const std::string& levelWriteDirectory) {
             similarityScoreThreshold =
                 config.startSimilarityScoreThreshold +
                 f * (config.endSimilarityScoreThreshold - config.startSimilarityScoreThreshold);
-            SetLevelObstacles(level, percent, cap, level.difficulty);
+            std::string refusal;
+            for (int draw = 0; draw <= kRedraws; ++draw) {
+                if (!SetLevelObstacles(level, percent, cap, level.difficulty)) {
+                    refusal = lastRefusal;
+                    break;
+                }
+                SortLevelObstaclesByDifficulty(level);
+                LevelGate.grade(level, percent);
+                refusal =
+                    LevelGate.entryRefusal(LevelController->LevelEntryHelper.getSerializableLevelData(level),
+                                           level.key, selectedMode.modePrefab.get());
+                if (refusal.empty())
+                    break;
+                engine::Log::warning("level: " + level.key + " " + refusal + "; drawing it again");
+            }
             if (!ObstacleRegistry->bObstacleDifficultyFilteringSet) {
                 ObstacleRegistry->LowerDifficultyNerfing = f * UIModel.defaultLowerDifficultyNerfing;
                 ObstacleRegistry->HigherDifficultyBuffing =
                     f * UIModel.defaultHigherDifficultyBuffing * 10.0f;
             }
-            SortLevelObstaclesByDifficulty(level);
-            allLevels.push_back(level);
-            LevelRegistry->Add(level.key, level);
             ++lastLevelID;
             ++k;
+            if (!refusal.empty()) {
+                refuse(level.key, refusal);
+                continue;
+            }
+            allLevels.push_back(level);
+            LevelRegistry->Add(level.key, level);
         }
     }
     return SerializeLevels(levelWriteDirectory);
@@ -345,18 +417,41 @@ int Generator::SerializeLevels(const std::string& levelWriteDirectory) {
                 LevelController->LevelEntryHelper.getSerializableLevelData(level);
             LevelRegistry->UpdateValue(level.key, level);
         }
+    std::map<std::string, std::string> refusedByMode;
     if (ModeMiddleware) {
+        ModeMiddleware->refusedLevels.clear();
         ModeMiddleware->UpdateObstaclesAfterGeneration();
         ModeMiddleware->UpdateLevelsAfterGeneration();
+        refusedByMode.insert(ModeMiddleware->refusedLevels.begin(), ModeMiddleware->refusedLevels.end());
     }
     allLevels = LevelRegistry->getAllAsList();
     int written = 0;
-    for (const auto& level : allLevels)
-        if (!level.isOriginalLevel &&
-            LevelController->LevelEntryHelper.serializeCustomLevel(
-                levelWriteDirectory + "/" + level.key + ".json", *level.serializableLevelData.obstacles))
+    for (const auto& level : allLevels) {
+        if (level.isOriginalLevel)
+            continue;
+        // The mode's hooks changed the entries: what is written is checked again.
+        const auto found = refusedByMode.find(level.key);
+        const std::string path = levelWriteDirectory + "/" + level.key + ".json";
+        std::string refusal = found != refusedByMode.end()
+                                  ? found->second
+                                  : LevelGate.entryRefusal(*level.serializableLevelData.obstacles, path,
+                                                           selectedMode.modePrefab.get());
+        if (!refusal.empty()) {
+            refuse(level.key, refusal);
+            continue;
+        }
+        if (LevelController->LevelEntryHelper.serializeCustomLevel(path,
+                                                                   *level.serializableLevelData.obstacles))
             ++written;
+        else
+            refuse(level.key, "its file could not be written");
+    }
     return written;
+}
+
+void Generator::refuse(const std::string& key, const std::string& reason) {
+    engine::Log::error("level: " + key + " is refused: " + reason);
+    refusedLevels.push_back({key, reason});
 }
 
 } // namespace ProceduralGeneration

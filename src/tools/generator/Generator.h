@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "tools/generator/GeneratedLevelGate.h"
 #include "tools/generator/GeneratorData.h"
 #include "tools/generator/LevelComparer.h"
 #include "tools/generator/LevelController.h"
@@ -61,6 +62,14 @@ public:
     float exposedEstimationAccuracy = 0.0f;
     // The instance of the mode's template a run reads its level catalogue from.
     engine::Ref<engine::GameObject> modeInstance;
+    // What every generated level must pass before it is written, learnt from the shipped levels.
+    GeneratedLevelGate LevelGate;
+    // The levels of the last CreateLevels that were refused, with the reason; none is written.
+    struct Refusal {
+        std::string key;
+        std::string reason;
+    };
+    std::vector<Refusal> refusedLevels;
 
     void awake() override;
     void start() override;
@@ -68,16 +77,24 @@ public:
 
     // Prepares a run of the model's mode; false (logged) when the scene lists no such mode.
     bool Bootstrap(const UI::UIModel& model);
+    // Takes the panel's settings for the next levels: tiers, count, easing, sampling, offsets and
+    // the nerfing and buffing. A started run keeps its mode.
+    void UseSettings(const UI::UIModel& model);
     // Makes the model's levels for each difficulty from its start to its end and writes them under the
-    // folder; the number of levels written.
+    // folder; the number of levels written. A level that fails the gate is drawn again, and one still
+    // refused after the redraws is listed in refusedLevels and not written.
     int CreateLevels(const std::string& levelWriteDirectory);
     int Generate() { return CreateLevels(selectedMode.levelWriteDirectory); }
 
     void SetLevelCreationData();
     float Interpolate(float start, float end, float percent, Difficulty difficulty, int position);
     Data::Level GetInitializedLevel(Difficulty difficulty);
-    void SetLevelObstacles(Data::Level& level, float percent, float highestObstacleDifficultyScore,
+    // Fills the level until its score passes the target, within the obstacle count of the shipped
+    // levels of its tier; false, with the reason in lastRefusal, when no attempt passed the tier's
+    // shape and the similarity allowed.
+    bool SetLevelObstacles(Data::Level& level, float percent, float highestObstacleDifficultyScore,
                            Difficulty difficulty);
+    std::string lastRefusal;
     bool isLevelUnique(Data::Level& level, float& highestSimilarityScore);
     void SortLevelObstaclesByDifficulty(Data::Level& level);
     int SerializeLevels(const std::string& levelWriteDirectory);
@@ -85,8 +102,10 @@ public:
 
     // The value of the easing curve at t.
     static float ease(DifficultyEasing easing, float t);
-    // The attempts a level gets before it is kept as it is.
+    // The attempts a level gets before it is refused.
     static constexpr int kSafetyBreakout = 1000;
+    // The fresh draws a filled level whose entries are refused gets.
+    static constexpr int kRedraws = 3;
 
 private:
     // The range's bounds moved by the model's offsets, reaching into the next difficulty's range past
@@ -94,6 +113,7 @@ private:
     Range offsetRange(const std::array<Range, kDifficultyCount>& ranges, Difficulty difficulty) const;
     // A drawn, filtered and patterned candidate list; empty when no obstacle meets the criteria.
     std::vector<Data::Obstacle> drawCandidates(Difficulty difficulty, float cap);
+    void refuse(const std::string& key, const std::string& reason);
     std::array<bool, kDifficultyCount> mRealWorldLogged{};
     bool mEndOffsetLogged = false;
 };

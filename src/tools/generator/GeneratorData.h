@@ -216,6 +216,10 @@ struct Level {
     float highestSimilarityScore = 0.0f;
     float highestSimilarityScoreAllowed = 0.0f;
     std::string highestSimilarityLevelKey;
+    // The difficulty and speed its obstacle entries carry, graded over the tier as the shipped
+    // levels of the tier are.
+    std::optional<int32_t> obstacleEntryDifficulty;
+    std::optional<float> obstacleEntrySpeed;
 };
 
 // The obstacles of one k-means group, as its cluster file holds them.

@@ -48,7 +48,9 @@ void GeneratorReport::printObstacleTable(std::ostream& out) const {
     out << format("%-6s %-28s %3s %4s %5s %5s %5s %7s %7s %7s  %s\n", "code", "name", "id", "cat", "easy",
                   "med", "hard", "width", "height", "score", "tier");
     for (const auto& [key, o] : obstacles._Registry) {
-        auto count = [&](Difficulty d) { return uses.at(d).TryGetValue(key); };
+        // A plain reference: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& name = key;
+        auto count = [&](Difficulty d) { return uses.at(d).TryGetValue(name); };
         out << format("%-6s %-28s %3d %4d %5d %5d %5d %7.2f %7.2f %7.3f  %s\n",
                       hexCode(o.stringEncoding).c_str(), key.c_str(), o.ID, o.catalogID,
                       count(Difficulty::Easy), count(Difficulty::Medium), count(Difficulty::Hard),

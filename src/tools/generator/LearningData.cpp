@@ -192,6 +192,9 @@ std::optional<json> readFile(const std::filesystem::path& path, std::string& err
 }
 
 bool writeFile(const std::filesystem::path& path, const json& j, std::string& error) {
+    std::error_code ec;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::trunc);
     out << j.dump(2) << "\n";
     out.close();

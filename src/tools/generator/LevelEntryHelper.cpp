@@ -59,20 +59,23 @@ LevelEntryHelper::getSerializableLevelData(const std::string& filePath) const {
 }
 
 std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(const Data::Level& level) const {
-    // The catalogue's own names of its special entries, so that the game finds them.
-    auto special = [&](const CatalogEntry* entry, const char* fallback) {
-        return ObstacleCatalog && entry && !entry->name.empty() ? entry->name : std::string(fallback);
+    // The catalogue's own names of its special entries, so that the game finds them; an entry the
+    // catalogue lacks is left out rather than named by another mode's word.
+    auto special = [&](const CatalogEntry CatalogType::*entry) -> std::optional<std::string> {
+        if (!ObstacleCatalog || (ObstacleCatalog->*entry).name.empty())
+            return std::nullopt;
+        return (ObstacleCatalog->*entry).name;
     };
-    const std::string startName = special(ObstacleCatalog ? &ObstacleCatalog->entryStart : nullptr, "start");
-    const std::string starName =
-        special(ObstacleCatalog ? &ObstacleCatalog->entryCollectStar : nullptr, "collect-star");
-    const std::string switchName =
-        special(ObstacleCatalog ? &ObstacleCatalog->entrySwitch4 : nullptr, "collect-switch-4");
-    const std::string endName = special(ObstacleCatalog ? &ObstacleCatalog->entryEnd : nullptr, "end");
+    const std::string startName = special(&CatalogType::entryStart).value_or("start");
+    const auto starName = special(&CatalogType::entryCollectStar);
+    const auto switchName = special(&CatalogType::entrySwitch4);
+    const auto endName = special(&CatalogType::entryEnd);
     std::vector<CustomObstacleEntry> out;
-    auto named = [&](std::string name) {
+    auto named = [&](const std::optional<std::string>& name) {
+        if (!name)
+            return;
         CustomObstacleEntry e;
-        e.name = std::move(name);
+        e.name = *name;
         out.push_back(std::move(e));
     };
     static const std::vector<Data::Obstacle> none;
@@ -86,18 +89,22 @@ std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(cons
     if (!obstacles.empty() && !obstacles.front().hasCollectStar)
         named(starName);
     for (size_t j = 0; j < obstacles.size(); ++j) {
-        named(obstacles[j].key);
+        CustomObstacleEntry obstacle;
+        obstacle.name = obstacles[j].key;
+        obstacle.difficulty = level.obstacleEntryDifficulty;
+        obstacle.speed = level.obstacleEntrySpeed;
+        out.push_back(std::move(obstacle));
         const bool last = j + 1 == obstacles.size();
         if (obstacles.size() > 1 && Mode.bUsingSwitchers && !last) {
             auto it = colorToStringMapping.find(obstacles[j + 1].forceColor);
-            named(it != colorToStringMapping.end() ? it->second : switchName);
+            named(it != colorToStringMapping.end() ? std::optional(it->second) : switchName);
         }
         if (!last && !obstacles[j + 1].hasCollectStar)
             named(starName);
     }
     // The closing gap only where the mode has one: a name the catalogue lacks is skipped in play.
     if (!ObstacleCatalog || ObstacleCatalog->findPrefab("gap-small"))
-        named("gap-small");
+        named(std::string("gap-small"));
     named(endName);
     return out;
 }

@@ -1,5 +1,6 @@
 #include "tools/generator/MathML.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -88,6 +89,31 @@ std::vector<float> MathML::GetCentroid(const std::vector<std::vector<float>>& da
         centroid[j] = sum / static_cast<float>(data.size());
     }
     return centroid;
+}
+
+std::vector<size_t> MathML::GetVaryingPositions(const std::vector<std::vector<float>>& data) {
+    std::vector<size_t> out;
+    if (data.empty())
+        return out;
+    size_t length = data.front().size();
+    for (const auto& v : data)
+        length = std::min(length, v.size());
+    for (size_t i = 0; i < length; ++i)
+        for (const auto& v : data)
+            if (v[i] != data.front()[i]) {
+                out.push_back(i);
+                break;
+            }
+    return out;
+}
+
+std::vector<float> MathML::Pick(const std::vector<float>& vector, const std::vector<size_t>& positions) {
+    std::vector<float> out;
+    out.reserve(positions.size());
+    for (size_t i : positions)
+        if (i < vector.size())
+            out.push_back(vector[i]);
+    return out;
 }
 
 } // namespace ProceduralGeneration::Math

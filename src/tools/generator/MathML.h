@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -21,6 +22,11 @@ public:
     static float GetCosineDissimilarity(const std::vector<float>& p1, const std::vector<float>& p2);
     // The per-dimension mean, as long as the first vector; empty for no vectors.
     static std::vector<float> GetCentroid(const std::vector<std::vector<float>>& data);
+    // The positions, within the shortest vector, at which the vectors do not all agree: the only
+    // ones that can tell them apart.
+    static std::vector<size_t> GetVaryingPositions(const std::vector<std::vector<float>>& data);
+    // The vector's values at those positions (positions past its end are left out).
+    static std::vector<float> Pick(const std::vector<float>& vector, const std::vector<size_t>& positions);
 };
 
 } // namespace ProceduralGeneration::Math

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/generator/GeneratorData.h"
@@ -31,6 +32,8 @@ public:
     Registries::LevelRegistry* LevelRegistry = nullptr;
     Level::LevelController* LevelController = nullptr;
     Data::Mode Mode;
+    // The generated levels a hook could not make sound, with the reason: they are not written.
+    std::vector<std::pair<std::string, std::string>> refusedLevels;
 
 protected:
     // Drops the obstacles whose features at every listed position are exactly 0: with the use counts

@@ -21,4 +21,13 @@ std::optional<Data::Mode> ModeRegistry::getMode(ModeName name) const {
     return it->second;
 }
 
+void ModeRegistry::keepFeatureWeights(ModeName name, const std::vector<float>& weights) {
+    auto it = Registry.find(name);
+    if (it != Registry.end())
+        it->second.obstacleDifficultyConfig.featureWeights = weights;
+    for (auto& mode : Modes)
+        if (mode.modeName == name)
+            mode.obstacleDifficultyConfig.featureWeights = weights;
+}
+
 } // namespace ProceduralGeneration::Registries

@@ -20,6 +20,8 @@ public:
     void awake() override;
     // A copy of the mode's record; none when the scene lists no such mode.
     std::optional<Data::Mode> getMode(ModeName name) const;
+    // The mode's record takes these feature weights (the scene's copy; the scene file is not written).
+    void keepFeatureWeights(ModeName name, const std::vector<float>& weights);
 };
 
 } // namespace ProceduralGeneration::Registries

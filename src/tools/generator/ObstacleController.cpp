@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "tools/generator/KMeans.h"
 #include "tools/generator/LearningData.h"
+#include "tools/generator/MathML.h"
 #include "tools/generator/MathPCG.h"
 
 namespace ProceduralGeneration::Obstacle {
@@ -94,11 +95,14 @@ void ObstacleController::EstimateObstacleDifficulty() {
 }
 
 std::vector<Data::Cluster> ObstacleController::kMeansClusters() const {
+    std::vector<std::vector<float>> features;
+    for (const auto& [key, obstacle] : ObstacleRegistry._Registry)
+        features.push_back(obstacle.features);
+    // Only the slots in which the mode's obstacles differ can group them; the score goes last.
+    const auto slots = Math::MathML::GetVaryingPositions(features);
     std::vector<std::vector<float>> points;
     for (const auto& [key, obstacle] : ObstacleRegistry._Registry) {
-        std::vector<float> point;
-        for (size_t j = 41; j < obstacle.features.size() && j <= 53; ++j)
-            point.push_back(obstacle.features[j]);
+        std::vector<float> point = Math::MathML::Pick(obstacle.features, slots);
         point.push_back(obstacle.difficultyScore);
         points.push_back(std::move(point));
     }
@@ -122,7 +126,7 @@ std::vector<Data::Cluster> ObstacleController::kMeansClusters() const {
     return clusters;
 }
 
-void ObstacleController::SaveKMeansData() {
+void ObstacleController::SaveKMeansData(bool makeFolder) {
     const auto clusters = kMeansClusters();
     // The mode's name becomes a folder name: one that could leave the cluster folder writes nothing.
     if (Mode.name.empty() || Mode.name.find_first_of("/\\") != std::string::npos || Mode.name == "." ||
@@ -130,12 +134,18 @@ void ObstacleController::SaveKMeansData() {
         engine::Log::error("Generator: the mode name \"" + Mode.name + "\" cannot name a cluster folder");
         return;
     }
-    const std::filesystem::path folder = std::filesystem::path("Assets/Scripts/ML/Cluster Data") / Mode.name;
+    // The folder the learning-data run reads its clusters from.
+    const std::filesystem::path folder = std::filesystem::path(kClusterFolder) / Mode.name / "Read";
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
+    if (makeFolder)
+        std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        if (makeFolder)
+            engine::Log::error("Generator: cannot make the cluster folder " + folder.string());
         return;
+    }
     for (size_t i = 0; i < clusters.size(); ++i) {
-        const auto path = folder / "Read" / (Mode.name + "-cluster-" + std::to_string(i) + ".json");
+        const auto path = folder / (Mode.name + "-cluster-" + std::to_string(i) + ".json");
         std::string error;
         if (!Data::LearningData::writeFile(path, Data::LearningData::toJson(clusters[i]), error))
             engine::Log::error("Generator: " + error);

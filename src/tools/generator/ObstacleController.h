@@ -28,9 +28,12 @@ public:
     void GenerateObstacleDifficultyScores();
     // Sorted by score; the lowest third easy, the middle third medium, the rest hard.
     void EstimateObstacleDifficulty();
-    // Sixteen groups by the obstacles' late features and scores, written as cluster files when the
-    // mode's cluster folder exists.
-    void SaveKMeansData();
+    // Where the cluster files go, below the working folder: "ML/Cluster Data/<mode>/Read/", the
+    // folder the learning-data run reads them from.
+    static constexpr const char* kClusterFolder = "ML/Cluster Data";
+    // Sixteen groups by the features in which the obstacles differ and by their scores, written as
+    // cluster files when the mode's cluster folder exists (made first with makeFolder).
+    void SaveKMeansData(bool makeFolder = false);
     // The groups SaveKMeansData writes.
     std::vector<Data::Cluster> kMeansClusters() const;
 

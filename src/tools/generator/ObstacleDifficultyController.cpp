@@ -129,6 +129,11 @@ void ObstacleDifficultyController::Reset() {
     ResetToOriginalWeights();
 }
 
+void ObstacleDifficultyController::ApplyBestWeights() {
+    WriteConfigToObstacleController();
+    GenerateDifficulty();
+}
+
 void ObstacleDifficultyController::WriteConfigToObstacleController() {
     ObstacleController.featureWeights = ObstacleDifficultyConfig.featureWeights;
 }

@@ -37,6 +37,8 @@ public:
     void CrossOver();
     void SolveObstacleDifficulty();
     void Reset();
+    // Scores obstacles and levels again by the best weights kept, whatever trial ran last.
+    void ApplyBestWeights();
 
     ::ProceduralGeneration::Obstacle::ObstacleController& ObstacleController;
     ::ProceduralGeneration::Level::LevelController& LevelController;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
@@ -80,7 +81,7 @@ std::vector<float> ObstacleFeatureExtractor::GetFeaturesFromPrefab(Data::Obstacl
     }
     engine::GameObject* copy = engine::instantiate(obstacle.prefab.get(), nullptr, false);
     auto& f = obstacle.features;
-    obstacle.aabb = ObstacleHelper.GetAxisAlignedBoundingBox(copy);
+    obstacle.aabb = measuredBox(*obstacle.prefab);
     f[14] = obstacle.aabb.width;
     f[15] = obstacle.aabb.height;
     for (const auto& k : keywords())
@@ -95,6 +96,16 @@ std::vector<float> ObstacleFeatureExtractor::GetFeaturesFromPrefab(Data::Obstacl
     countObject(copy, obstacle);
     engine::destroyImmediate(copy);
     return obstacle.features;
+}
+
+Data::AxisAlignedBoundingBox ObstacleFeatureExtractor::measuredBox(const engine::GameObject& prefab) {
+    // Many obstacles lay their parts out when they start (a grid of stars, a burst, a rail): the box
+    // of a copy that never started measures the template's folded parts, not what plays.
+    engine::GameObject* started = engine::instantiate(&prefab, nullptr, true);
+    engine::World::get().runPendingStarts();
+    const auto box = ObstacleHelper.GetAxisAlignedBoundingBox(started);
+    engine::destroyImmediate(started);
+    return box;
 }
 
 void ObstacleFeatureExtractor::countObject(engine::GameObject* o, Data::Obstacle& obstacle) {

@@ -39,6 +39,8 @@ private:
     // The activated slots, in slot order: the slot each compacted position came from.
     std::vector<int> activatedSlots() const;
     void countObject(engine::GameObject* object, Data::Obstacle& obstacle);
+    // The box of a started copy of the template, laid out as it plays.
+    Data::AxisAlignedBoundingBox measuredBox(const engine::GameObject& prefab);
 };
 
 } // namespace ProceduralGeneration::Obstacle

@@ -177,7 +177,8 @@ void UIController::OnGenerateButtonClick() {
     Generator* generator = Generator::Singleton.get();
     if (model.levelCount <= 0 || !generator || !ObstacleDifficultyController)
         return;
-    generator->UIModel.levelCount = model.levelCount;
+    // Settings changed since Start count too.
+    generator->UseSettings(model);
     generator->CreateLevels(generator->selectedMode.levelWriteDirectory);
     show(generateButton, false);
     show(trainButton, false);

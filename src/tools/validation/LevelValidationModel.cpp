@@ -249,6 +249,22 @@ bool LevelValidationModel::validateOne(const engine::TextAsset* asset, Mode mode
     return CheckStartForceSwitchColor(asset, modeId, *entries, file) && ok;
 }
 
+bool LevelValidationModel::validateLevelText(const engine::GameObject* modeTemplate, const std::string& text,
+                                             const std::string& file) {
+    const auto* controller = controllerOf(modeTemplate);
+    if (!controller || controller->supportedModes.empty() || controller->obstacleCatalogPrefabs.empty()) {
+        Error(file + ": its mode template has no controller with catalogues", Category::NoControllers,
+              {{"file", file}});
+        return false;
+    }
+    currentMode = controller->supportedModes.front();
+    catalogEntries.clear();
+    gatherCatalogEntries(controller->obstacleCatalogPrefabs);
+    engine::TextAsset asset(text);
+    asset.setPath(file);
+    return validateOne(&asset, currentMode);
+}
+
 Preset LevelValidationModel::forcedPreset(const LevelLayoutLoader::ObstacleEntry& entry) const {
     if (entry.forceColor)
         return *entry.forceColor;

@@ -89,6 +89,10 @@ public:
     bool validateMode(Mode modeId);
     // True when the file loaded and its entries were checked without an error.
     bool validateOne(const engine::TextAsset* asset, Mode modeId);
+    // The same for a level not yet shipped (a tool's output), against the catalogues of the mode
+    // template's controller; false (reported) when the template has none.
+    bool validateLevelText(const engine::GameObject* modeTemplate, const std::string& text,
+                           const std::string& file);
     // True unless the start forces a colour that the first obstacle does not take.
     bool CheckStartForceSwitchColor(const engine::TextAsset* asset, Mode modeId,
                                     const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,

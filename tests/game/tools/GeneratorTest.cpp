@@ -157,6 +157,8 @@ protected:
             c->obstacles.push_back({name, plainObstacle(name), 0});
         c->entrySwitchBlue.name = "switch-blue";
         c->entrySwitch4.name = "switch-4";
+        c->entryCollectStar.name = "collect-star";
+        c->entryEnd.name = "end";
         return go;
     }
     GameObject* plainObstacle(const std::string& name) {
@@ -343,6 +345,30 @@ TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWh
                                                             "collect-star", "three", "gap-small", "end"}));
     EXPECT_EQ(names(false, false), (std::vector<std::string>{"start", "collect-star", "one", "two",
                                                              "collect-star", "three", "end"}));
+    {
+        // A catalogue without stars, a four-colour switcher or an end gets none of them.
+        m.bUsingSwitchers = true;
+        auto* bare = catalog({})->getComponent<ObstacleCatalog>();
+        bare->entrySwitch4.name.clear();
+        bare->entryCollectStar.name.clear();
+        bare->entryEnd.name.clear();
+        std::vector<std::string> out;
+        for (const auto& e : Level::LevelEntryHelper(bare, m).getSerializableLevelData(level))
+            out.push_back(*e.name);
+        EXPECT_EQ(out, (std::vector<std::string>{"start", "one", "switch-blue", "two", "three"}));
+    }
+    {
+        // The level's graded difficulty and speed go on its obstacle entries only.
+        Data::Level graded = level;
+        graded.obstacleEntryDifficulty = 2;
+        graded.obstacleEntrySpeed = 1.25f;
+        for (const auto& e : Level::LevelEntryHelper(catalog({})->getComponent<ObstacleCatalog>(), m)
+                                 .getSerializableLevelData(graded)) {
+            const bool isObstacle = *e.name == "one" || *e.name == "two" || *e.name == "three";
+            EXPECT_EQ(e.difficulty, isObstacle ? std::optional<int32_t>(2) : std::nullopt) << *e.name;
+            EXPECT_EQ(e.speed, isObstacle ? std::optional<float>(1.25f) : std::nullopt) << *e.name;
+        }
+    }
 
     Level::LevelEntryHelper helper(catalog({})->getComponent<ObstacleCatalog>(), m);
     const auto entries = helper.getSerializableLevelData(level);
@@ -393,17 +419,17 @@ TEST_F(GeneratorModelTest, ReadFoldersGiveEachTierTheFilesItsSignatureNames) {
     EXPECT_EQ(*hard.levelItemCatalogKeys, (std::vector<std::string>{"start", "end"}));
 }
 
-TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExists) {
+TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderExistsOrIsAskedFor) {
     const testsupport::TempFolder work;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
     Obstacle::ObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
     controller.CreateObstacles();
-    const auto read = std::filesystem::path("Assets/Scripts/ML/Cluster Data/Test/Read");
+    // The folder the learning-data run reads its clusters from.
+    const auto read = std::filesystem::path("ML/Cluster Data/Test/Read");
     controller.SaveKMeansData();
-    EXPECT_FALSE(std::filesystem::exists("Assets")) << "no folder, no files";
-    std::filesystem::create_directories(read);
-    controller.SaveKMeansData();
+    EXPECT_FALSE(std::filesystem::exists("ML")) << "no folder, no files";
+    controller.SaveKMeansData(true);
     std::vector<std::string> keys;
     for (int i = 0; i < 3; ++i) {
         std::ifstream in(read / ("Test-cluster-" + std::to_string(i) + ".json"));
@@ -472,6 +498,26 @@ TEST_F(GeneratorModelTest, EveryModeOfTheGeneratorSceneReadsItsObstaclesAndShipp
             << m.name << ": levels are made of the catalogue's obstacles";
     }
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+}
+
+// Obstacles that lay their parts out as they start are measured as they play, not folded up.
+TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStartedCopy) {
+    engine::SceneManager::loadScene("generator");
+    engine::SceneManager::processPendingLoads();
+    auto mode = engine::findObjectOfType<Registries::ModeRegistry>()->getMode(ModeName::Classic);
+    ASSERT_TRUE(mode);
+    GeneratorReport report(*mode);
+    report.build();
+    const Obstacle::ObstacleHelper helper;
+    for (const char* key : {"starburst", "follow-circle", "path-circle"}) {
+        const auto obstacle = report.obstacles.TryGetValue(key);
+        ASSERT_TRUE(obstacle.prefab) << key;
+        GameObject* folded = engine::instantiate(obstacle.prefab.get(), nullptr, false);
+        const auto unstarted = helper.GetAxisAlignedBoundingBox(folded);
+        engine::destroyImmediate(folded);
+        EXPECT_GT(obstacle.aabb.width, 2.0f * unstarted.width) << key;
+        EXPECT_GT(obstacle.aabb.height, 2.0f * unstarted.height) << key;
+    }
 }
 
 TEST_F(GeneratorModelTest, LevelsWrittenBackReadAsTheSameEntries) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,23 +9,21 @@
 #include "game/tools/GeneratorSceneTest.h"
 #include "support/EngineTest.h"
 #include "tools/generator/DataPreProcessingManager.h"
+#include "tools/generator/GeneratorReport.h"
 #include "tools/generator/LearningData.h"
+#include "tools/generator/MathML.h"
 
 namespace {
 
 using namespace ProceduralGeneration;
 namespace fs = std::filesystem;
 
-TEST(LearningDataTest, TheClusteringSlotsAreFortyOneToFiftyThree) {
-    std::vector<float> full(54);
-    for (size_t i = 0; i < full.size(); ++i)
-        full[i] = static_cast<float>(i);
-    const auto slots = DataPreProcessingManager::clusteringSlots(full);
-    ASSERT_EQ(slots.size(), 13u);
-    EXPECT_EQ(slots.front(), 41.0f);
-    EXPECT_EQ(slots.back(), 53.0f);
-    EXPECT_EQ(DataPreProcessingManager::clusteringSlots(std::vector<float>(50)).size(), 9u);
-    EXPECT_TRUE(DataPreProcessingManager::clusteringSlots(std::vector<float>(41)).empty());
+TEST(LearningDataTest, OnlyThePositionsWhereTheVectorsDifferAreKept) {
+    const std::vector<std::vector<float>> vectors = {{0, 1, 5, 2}, {0, 2, 5, 2}, {0, 1, 5, 3, 9}};
+    const auto positions = Math::MathML::GetVaryingPositions(vectors);
+    EXPECT_EQ(positions, (std::vector<size_t>{1, 3})) << "within the shortest vector";
+    EXPECT_EQ(Math::MathML::Pick(vectors[2], positions), (std::vector<float>{1, 3}));
+    EXPECT_TRUE(Math::MathML::GetVaryingPositions({}).empty());
 }
 
 TEST(LearningDataTest, DamagedOrOversizedRecordsAreRefusedWithTheReason) {
@@ -88,7 +87,8 @@ TEST_F(LearningDataRunTest, ComputedSetsAreWrittenAndReadBackInNameOrder) {
     manager->saveCentroids = manager->saveMinMaxScaleRubric = true;
     ASSERT_TRUE(manager->Bootstrap());
     ASSERT_EQ(manager->allCentroids.size(), 2u);
-    EXPECT_EQ(manager->allCentroids[0].position.size(), 9u) << "slots 41 to 49 of the fifty active";
+    EXPECT_EQ(manager->allCentroids[0].position.size(), manager->clusteringPositions.size())
+        << "the slots in which the obstacles differ";
     EXPECT_EQ(manager->DataOutput.size(), 2u);
     EXPECT_TRUE(fs::exists(folder / "ML/Cluster Data/Classic/MetaData/Centroids.json"));
     EXPECT_TRUE(fs::exists(folder / "ML/Cluster Data/Classic/MetaData/MinMaxScaleRubric.json"));
@@ -104,6 +104,32 @@ TEST_F(LearningDataRunTest, ComputedSetsAreWrittenAndReadBackInNameOrder) {
     ASSERT_TRUE(manager->LoadClusterRegistry());
     ASSERT_EQ(manager->ClusterRegistry->Count(), 11);
     EXPECT_EQ(manager->ClusterRegistry->TryGetValue(2).obstacleKeys->front(), "key-10");
+}
+
+// The README's steps in a fresh folder: the generator's clusters, then the learning data computed from
+// them, on the classic mode's real obstacles.
+TEST_F(LearningDataRunTest, TheClustersOfARealModeAreMadeFromScratchAndAreNotDegenerate) {
+    fs::remove_all(folder / "ML");
+    const auto mode = manager->ModeRegistry->getMode(ModeName::Classic);
+    ASSERT_TRUE(mode);
+    GeneratorReport report(*mode);
+    report.build();
+    report.obstacleController->SaveKMeansData(true);
+    ASSERT_FALSE(fs::is_empty(clusterFolder()));
+    manager->isUsingMockObstacleFeatureRegistry = true;
+    manager->isUsingMockCentroidRegistry = true;
+    manager->saveCentroids = true;
+    ASSERT_TRUE(manager->Bootstrap());
+    EXPECT_TRUE(fs::exists(folder / "ML/Cluster Data/Classic/MetaData/Centroids.json"));
+    ASSERT_GT(manager->allCentroids.size(), 1u);
+    int zero = 0;
+    for (const auto& c : manager->allCentroids)
+        zero += std::all_of(c.position.begin(), c.position.end(), [](float v) { return v == 0.0f; });
+    EXPECT_LE(zero, 1) << "of " << manager->allCentroids.size() << " centroids";
+    EXPECT_TRUE(std::any_of(manager->DataOutput.begin(), manager->DataOutput.end(),
+                            [](const MockDataOutput& d) { return d.meanDistanceToCentroid > 0.0f; }));
+    EXPECT_TRUE(std::any_of(manager->DataOutput.begin(), manager->DataOutput.end(),
+                            [](const MockDataOutput& d) { return d.meanDistanceBetweenCentroids > 0.0f; }));
 }
 
 TEST_F(LearningDataRunTest, AllFourAreReadFromTheirFilesAndNothingIsWritten) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -253,16 +254,23 @@ TEST_F(GeneratorRunTest, TheSimilarityAllowedGrowsOverTheRunAndEveryLevelIsWritt
 // The written levels of a run, each checked to name only what the mode's catalogue holds.
 std::vector<std::vector<LevelLayoutLoader::ObstacleEntry>>
 generatedLevels(Generator& generator, const std::filesystem::path& folder, ModeName mode, Difficulty tier,
-                int count) {
+                int count, bool allWritten = true) {
     UI::UIModel model;
     model.gameMode = mode;
     model.levelCount = count;
     model.startDifficulty = model.endDifficulty = tier;
     std::vector<std::vector<LevelLayoutLoader::ObstacleEntry>> levels;
-    if (!generator.Bootstrap(model) || generator.CreateLevels(folder.string()) != count) {
-        ADD_FAILURE() << modeNameText(mode) << " did not generate " << count << " levels";
+    if (!generator.Bootstrap(model)) {
+        ADD_FAILURE() << modeNameText(mode) << " did not start";
         return levels;
     }
+    const int written = generator.CreateLevels(folder.string());
+    if (allWritten && written != count) {
+        ADD_FAILURE() << modeNameText(mode) << " wrote " << written << " of " << count << " levels";
+        return levels;
+    }
+    if (written == 0)
+        return levels;
     const auto* catalog = generator.LevelController->LevelEntryHelper.ObstacleCatalog;
     EXPECT_NE(catalog, nullptr);
     std::vector<std::filesystem::path> files;
@@ -291,7 +299,7 @@ TEST_F(GeneratorRunTest, AGeneratedLevelNamesOnlyEntriesTheModesCatalogueHas) {
 }
 
 TEST_F(GeneratorRunTest, TheBlackAndWhiteLevelsStartBare) {
-    const auto levels = generatedLevels(*generator, folder, ModeName::Bee, Difficulty::Easy, 2);
+    const auto levels = generatedLevels(*generator, folder, ModeName::Bee, Difficulty::Medium, 2);
     EXPECT_EQ(levels.size(), 2u);
     for (const auto& level : levels) {
         EXPECT_FALSE(level.front().forceColor);
@@ -319,6 +327,88 @@ TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
     }
 }
 
+// Every level written passes the gate, on the modes that once wrote levels past the entry limit,
+// with no obstacle, or with a single obstacle repeated.
+TEST_F(GeneratorRunTest, EveryWrittenLevelHasTheShapeOfItsShippedTier) {
+    for (const ModeName mode : {ModeName::Star, ModeName::Clock, ModeName::Ski}) {
+        SCOPED_TRACE(modeNameText(mode));
+        std::filesystem::remove_all(folder);
+        const auto levels = generatedLevels(*generator, folder, mode, Difficulty::Easy, 3, false);
+        // What is refused is refused only for staying too like a known level.
+        for (const auto& refused : generator->refusedLevels)
+            EXPECT_NE(refused.reason.find("too like"), std::string::npos)
+                << refused.key << ": " << refused.reason;
+        EXPECT_EQ(levels.size() + generator->refusedLevels.size(), 3u);
+        const auto& tier = generator->LevelGate.shape(Difficulty::Easy);
+        ASSERT_TRUE(tier.known());
+        for (const auto& level : levels) {
+            std::set<std::string> distinct;
+            int obstacles = 0;
+            for (const auto& e : level)
+                if (generator->ObstacleRegistry->Contains(*e.name)) {
+                    ++obstacles;
+                    distinct.insert(*e.name);
+                    EXPECT_EQ(e.difficulty, tier.difficulties.front()) << *e.name << ": graded as the tier";
+                }
+            EXPECT_GE(obstacles, tier.minObstacles);
+            EXPECT_LE(obstacles, tier.maxObstacles);
+            EXPECT_GE(static_cast<int>(distinct.size()), std::min(obstacles, std::max(2, tier.minDistinct)));
+            EXPECT_LE(level.size(), LevelLayoutLoader::kMaxEntries);
+        }
+    }
+}
+
+TEST_F(GeneratorRunTest, ALevelThatStaysTooLikeAKnownOneIsRefusedReportedAndNotWritten) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 2;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    // No similarity is allowed: every attempt is a near-copy of some level.
+    generator->selectedMode.modeConfig.startSimilarityScoreThreshold = -1.0f;
+    generator->selectedMode.modeConfig.endSimilarityScoreThreshold = -1.0f;
+    EXPECT_EQ(generator->CreateLevels(folder.string()), 0);
+    ASSERT_EQ(generator->refusedLevels.size(), 2u);
+    for (const auto& refused : generator->refusedLevels)
+        EXPECT_NE(refused.reason.find("too like"), std::string::npos) << refused.reason;
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+}
+
+TEST_F(GeneratorRunTest, TheGateRefusesEntriesTheGameWouldNotLoadOrValidate) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    const auto* modeTemplate = generator->selectedMode.modePrefab.get();
+    auto named = [](std::string name) {
+        Level::CustomObstacleEntry e;
+        e.name = std::move(name);
+        return e;
+    };
+    const auto& gate = generator->LevelGate;
+    const std::vector<Level::CustomObstacleEntry> good = {named("start"), named("ring-4"), named("end")};
+    EXPECT_EQ(gate.entryRefusal(good, "good", modeTemplate), "");
+    const struct {
+        const char* what;
+        std::vector<Level::CustomObstacleEntry> entries;
+        const char* reason;
+    } cases[] = {
+        {"a switcher the mode lacks", {named("start"), named("collect-switch-4"), named("end")}, "validator"},
+        {"past the entry limit",
+         std::vector<Level::CustomObstacleEntry>(LevelLayoutLoader::kMaxEntries + 1, named("ring-4")),
+         "does not load"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(gate.entryRefusal(c.entries, c.what, modeTemplate).find(c.reason), std::string::npos)
+            << c.what;
+    Data::Level empty;
+    empty.obstacles = std::make_shared<std::vector<Data::Obstacle>>();
+    EXPECT_EQ(gate.obstacleRefusal(empty), "it holds no obstacle");
+    Data::Level repeated = empty;
+    const auto ring = generator->ObstacleRegistry->TryGetValue("ring-4");
+    repeated.obstacles = std::make_shared<std::vector<Data::Obstacle>>(
+        static_cast<size_t>(gate.shape(Difficulty::Easy).maxObstacles), ring);
+    EXPECT_NE(gate.obstacleRefusal(repeated).find("different obstacles"), std::string::npos);
+}
+
 TEST_F(GeneratorRunTest, TheWeightSearchKeepsOnlyBetterPlacementsAndAPerfectOneToo) {
     UI::UIModel model;
     model.gameMode = ModeName::Star;
@@ -335,6 +425,27 @@ TEST_F(GeneratorRunTest, TheWeightSearchKeepsOnlyBetterPlacementsAndAPerfectOneT
     EXPECT_FLOAT_EQ(search.GetFitnessScore(), start) << "after a reset any placement above 0 is kept";
 }
 
+TEST_F(GeneratorRunTest, GeneratingUsesAndKeepsTheBestWeightsNotTheLastTrial) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 1;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    // As a search keeps a better vector: in the run's configuration, not yet in the scene's record.
+    auto& config = generator->selectedMode.obstacleDifficultyConfig;
+    config.featureWeights[0] += 0.25f;
+    const auto best = config.featureWeights;
+    // A trial the search did not keep leaves its weights in the obstacle controller.
+    auto& trial = generator->ObstacleController->featureWeights;
+    for (float& w : trial)
+        w = -w;
+    generator->ObstacleDifficultyController->GenerateDifficulty();
+    generator->CreateLevels(folder.string());
+    EXPECT_EQ(generator->ObstacleController->featureWeights, best);
+    const auto kept = generator->ModeRegistry->getMode(ModeName::Classic);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->obstacleDifficultyConfig.featureWeights, best) << "the scene's record keeps them";
+}
+
 TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
     auto* panel = UI::UIController::Singleton.get();
     ASSERT_NE(panel, nullptr);
@@ -345,9 +456,9 @@ TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
     EXPECT_EQ(panel->model.levelCount, 12);
     panel->OnLevelCountInputFieldChange("twelve");
     EXPECT_EQ(panel->model.levelCount, 12) << "a word leaves the count";
-    panel->gameModeDropdown->setValue(static_cast<int>(ModeName::Star));
+    panel->gameModeDropdown->setValue(static_cast<int>(ModeName::Launch));
     panel->higherDifficultyBuffingSlider->setValue(0.3f);
-    EXPECT_EQ(panel->model.gameMode, ModeName::Star);
+    EXPECT_EQ(panel->model.gameMode, ModeName::Launch);
     EXPECT_FLOAT_EQ(panel->model.higherDifficultyBuffing, 0.3f);
 
     EXPECT_FALSE(panel->generateButton->gameObject()->activeSelf());
@@ -355,17 +466,25 @@ TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
     EXPECT_FALSE(panel->startButton->gameObject()->activeSelf());
     EXPECT_TRUE(panel->generateButton->gameObject()->activeSelf());
     EXPECT_TRUE(panel->trainButton->gameObject()->activeSelf());
-    EXPECT_EQ(generator->selectedMode.modeName, ModeName::Star);
+    EXPECT_EQ(generator->selectedMode.modeName, ModeName::Launch);
     EXPECT_FLOAT_EQ(generator->ObstacleRegistry->HigherDifficultyBuffing, 3.0f) << "fixed for the run";
 
     generator->selectedMode.levelWriteDirectory = folder.string();
     panel->model.levelCount = 2;
+    // Settings changed after Start are those the levels are made with.
+    panel->endDifficultyDropdown->setValue(static_cast<int>(Difficulty::Medium));
     panel->generateButton->onClick.invoke();
     EXPECT_FALSE(panel->generateButton->gameObject()->activeSelf());
-    int files = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(folder))
-        ++files;
-    EXPECT_EQ(files, 2);
+    std::set<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+        files.insert(f.path().stem().string());
+    const auto& marks = generator->selectedMode.modeConfig.levelWriteFilenameSignatures;
+    EXPECT_EQ(files.size(), 4u);
+    for (const auto& mark : {marks[0], marks[1]})
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const std::string& f) { return f.rfind(mark, 0) == 0; }),
+                  2)
+            << mark;
 }
 
 TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
