@@ -93,14 +93,21 @@ TEST_F(LayerMatrixTest, OverlappingStarsTouchTheBallAndNotEachOther) {
     ball->addComponent<engine::Rigidbody2D>()->setGravityScale(0.0f);
     auto* ballCollider = ball->addComponent<engine::CircleCollider2D>();
     ballCollider->setRadius(0.2f);
+    auto starPairs = [&] {
+        int pairs = 0;
+        for (int i = 0; i < kStars; ++i)
+            for (int j = i + 1; j < kStars; ++j)
+                pairs += stars[i]->isTouching(*stars[j]) ? 1 : 0;
+        return pairs;
+    };
     frames(3);
-    int starPairs = 0;
-    for (int i = 0; i < kStars; ++i)
-        for (int j = i + 1; j < kStars; ++j)
-            starPairs += stars[i]->isTouching(*stars[j]) ? 1 : 0;
-    EXPECT_EQ(starPairs, 0);
+    EXPECT_EQ(starPairs(), 0);
     for (engine::Collider2D* star : stars)
         EXPECT_TRUE(star->isTouching(*ballCollider)) << "the ball still meets every star";
+    // Were obstacles to meet each other, every pair of these stars would touch.
+    engine::Physics2D::ignoreLayerCollision(L::Obstacles, L::Obstacles, false);
+    frames(3);
+    EXPECT_EQ(starPairs(), kStars * (kStars - 1) / 2);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/ui/Button.h"
 #include "framework/AppModel.h"
+#include "game/modes/ProductionModes.h"
 #include "levels/LevelItem.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
@@ -39,16 +40,7 @@ using Mode = AppModel::Mode;
 // that turns playable is played whether or not it is still named here.
 const std::set<Mode> kExpectedMissing = {};
 
-// The level modes of the production table, in its order. Read from a table of its own: the tests are
-// listed before any engine runs.
-std::vector<Mode> productionModes() {
-    const GameModeSettings table;
-    std::vector<Mode> out;
-    for (Mode m : table.getModesForValidation())
-        if (table.isProductionMode(m))
-            out.push_back(m);
-    return out;
-}
+using modestest::productionModes;
 
 class EveryModeTileTest : public testsupport::EngineTest {
 protected:

@@ -10,24 +10,17 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/modes/ProductionModes.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/line/LevelItemStartTrack.h"
-#include "playerdata/GameModeSettings.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
 
-std::vector<Mode> productionModes() {
-    const GameModeSettings table;
-    std::vector<Mode> out;
-    for (Mode m : table.getModesForValidation())
-        if (table.isProductionMode(m))
-            out.push_back(m);
-    return out;
-}
+using modestest::productionModes;
 
 // What a ball meets first when it leaves the view through an edge.
 enum class Edge { Wall, Pass, Death };
