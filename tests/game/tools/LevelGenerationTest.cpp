@@ -518,4 +518,52 @@ TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
     EXPECT_EQ(search.population.size(), 1u);
 }
 
+// Four easy and four hard levels; the fourth of each is held out. Under the weight +1 the others are
+// placed perfectly but both held-out ones land in the other tier (an easy level of hard obstacles, a
+// hard one of an easy obstacle); the starting weight -1 places only the held-out ones.
+TEST(DifficultyWeightsTest, AFitThatMisplacesTheHeldOutLevelsIsRefused) {
+    Registries::ObstacleRegistry obstacles;
+    Registries::LevelRegistry levels;
+    auto uses = Registries::makeLevelObstacleRegistries();
+    Data::Mode mode;
+    mode.obstacleDifficultyConfig.featureWeights = {-1.0f};
+    Obstacle::ObstacleController obstacleController(obstacles, uses, mode);
+    Level::LevelController levelController(levels, obstacles, uses, nullptr, mode);
+    for (auto [key, feature] : {std::pair{"a", 1.0f}, std::pair{"b", 2.0f}}) {
+        Data::Obstacle o;
+        o.key = key;
+        o.features = {feature};
+        obstacles.Add(key, o);
+    }
+    const struct {
+        int id;
+        Difficulty tier;
+        std::vector<std::string> obstacles;
+    } files[] = {{5, Difficulty::Hard, {"b", "b"}}, {6, Difficulty::Hard, {"b", "b"}},
+                 {1, Difficulty::Easy, {"a"}},      {2, Difficulty::Easy, {"a"}},
+                 {3, Difficulty::Easy, {"a"}},      {4, Difficulty::Easy, {"b", "b", "b"}},
+                 {7, Difficulty::Hard, {"b", "b"}}, {8, Difficulty::Hard, {"a"}}};
+    for (const auto& f : files) {
+        Data::Level l;
+        l.key = "level-" + std::to_string(f.id);
+        l.ID = f.id;
+        l.isOriginalLevel = true;
+        l.difficulty = f.tier;
+        *l.obstacleRegistryKeys = f.obstacles;
+        levels.Add(l.key, l);
+    }
+    levelController.SetLevelCounts(4, 0, 4);
+    Obstacle::ObstacleDifficultyController search(obstacleController, levelController,
+                                                  mode.obstacleDifficultyConfig);
+    search.InitDifficulty();
+    EXPECT_EQ(search.GetFitnessScore(), 25.0f);
+    EXPECT_EQ(levelController.CheckHeldOutAccuracy(), 100.0f);
+    obstacleController.featureWeights = {1.0f};
+    search.CheckFeatureWeights(false);
+    EXPECT_EQ(levelController.CheckEstimationAccuracy(), 75.0f) << "a better fit of all the levels";
+    EXPECT_EQ(levelController.CheckHeldOutAccuracy(), 0.0f) << "and a worse one of the held-out ones";
+    EXPECT_EQ(search.GetFitnessScore(), 25.0f) << "refused";
+    EXPECT_EQ(mode.obstacleDifficultyConfig.featureWeights, (std::vector<float>{-1.0f})) << "not saved";
+}
+
 } // namespace
