@@ -307,6 +307,23 @@ TEST_F(GeneratorRunTest, TheBlackAndWhiteLevelsStartBare) {
     }
 }
 
+TEST_F(GeneratorRunTest, ACompassLevelWhoseObstaclesStillOverlapIsRefused) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Compass;
+    model.levelCount = 2;
+    model.startDifficulty = model.endDifficulty = Difficulty::Medium;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    auto* compass = dynamic_cast<Middleware::CompassMiddleware*>(generator->ModeMiddleware.get());
+    ASSERT_NE(compass, nullptr);
+    // Any overlap at all is too much, and one attempt is all a level gets.
+    compass->collisionThreshold = 0;
+    compass->attemptThreshold = 0;
+    EXPECT_EQ(generator->CreateLevels(folder.string()), 0);
+    ASSERT_EQ(generator->refusedLevels.size(), 2u);
+    for (const auto& refused : generator->refusedLevels)
+        EXPECT_NE(refused.reason.find("still overlap"), std::string::npos) << refused.reason;
+}
+
 TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
     const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Easy, 2);
     EXPECT_EQ(levels.size(), 2u);
