@@ -24,6 +24,7 @@
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
+#include "play/GameControllerPrismhop.h"
 #include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
@@ -269,6 +270,16 @@ int main(int argc, char** argv) {
         AppModel::Mode mode = AppModel::Mode::ClassicChallenge;
         if (!options.mode.empty() && !enumFromName(options.mode, mode)) {
             std::fprintf(stderr, "prismhop: no mode \"%s\"\n", options.mode.c_str());
+            return 2;
+        }
+        // Without a mode controller for it, the game scene would quietly play classic rings instead.
+        if (GameModeModel::isEndless(mode) && !GameControllerPrismhop::playsMode(mode)) {
+            std::string played;
+            for (AppModel::Mode endless : AppModel::allEndlessModes())
+                if (GameControllerPrismhop::playsMode(endless))
+                    played += (played.empty() ? "" : ", ") + AppModel::ModeEnumName(endless);
+            std::fprintf(stderr, "prismhop: mode \"%s\" has no endless play; the endless modes are %s\n",
+                         options.mode.c_str(), played.c_str());
             return 2;
         }
         AppModel::ActiveMode(mode);

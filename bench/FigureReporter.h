@@ -3,9 +3,10 @@
 // are stated in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,39 +16,76 @@ public:
     using Printer = std::function<void(const FigureReporter&)>;
     explicit FigureReporter(Printer printer) : mPrinter(std::move(printer)) {}
 
-    // Nanoseconds per iteration of a benchmark function (its fastest repetition where a "min" statistic
-    // is reported: the machine is shared, and interference only ever adds time), or 0 if it did not run.
-    // A benchmark run with arguments is named with them: "BM_Frame/40".
+    // Nanoseconds per iteration of a benchmark function over its repetitions: the fastest while the
+    // figures of the fastest repetition print, the median while those of the median print; 0 if it did
+    // not run. A benchmark run with arguments is named with them: "BM_Frame/40".
     double ns(const std::string& function) const {
         auto it = mNs.find(function);
-        return it == mNs.end() ? 0.0 : it->second;
+        if (it == mNs.end() || it->second.empty())
+            return aggregate(function, mSummary == Summary::Fastest ? "min" : "median");
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        if (mSummary == Summary::Fastest)
+            return v.front();
+        const size_t mid = v.size() / 2;
+        return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2.0;
     }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
             const std::string name =
                 r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            bool isMin = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
-            if (r.run_type == Run::RT_Aggregate && !isMin)
-                continue;
-            if (!isMin && mFromMin.count(name))
-                continue;
-            mNs[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-            if (isMin)
-                mFromMin.insert(name);
+            const double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            // The figures take their own summary of the repetitions; the aggregates serve only a
+            // benchmark that reports nothing else (ReportAggregatesOnly).
+            if (r.run_type == Run::RT_Iteration)
+                mNs[name].push_back(ns);
+            else
+                mAggregates[name][r.aggregate_name] = ns;
         }
     }
+    // The figures once from the fastest repetition (the machine is shared and interference only ever
+    // adds time) and, where anything ran more than once, once more from the median.
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (mPrinter)
+        if (!mPrinter)
+            return;
+        const bool repeated =
+            !mAggregates.empty() ||
+            std::any_of(mNs.begin(), mNs.end(), [](const auto& entry) { return entry.second.size() > 1; });
+        if (!repeated) {
             mPrinter(*this);
+            return;
+        }
+        std::printf("figures of the fastest repetition:\n");
+        mSummary = Summary::Fastest;
+        mPrinter(*this);
+        std::printf("figures of the median repetition:\n");
+        mSummary = Summary::Median;
+        mPrinter(*this);
+        mSummary = Summary::Fastest;
     }
 
 private:
+    enum class Summary { Fastest, Median };
+
+    double aggregate(const std::string& function, const std::string& statistic) const {
+        auto it = mAggregates.find(function);
+        if (it == mAggregates.end())
+            return 0.0;
+        auto value = it->second.find(statistic);
+        if (value == it->second.end())
+            value = it->second.find("mean");
+        return value == it->second.end() ? 0.0 : value->second;
+    }
+
     Printer mPrinter;
-    std::map<std::string, double> mNs;
-    std::set<std::string> mFromMin;
+    std::map<std::string, std::vector<double>> mNs;
+    std::map<std::string, std::map<std::string, double>> mAggregates;
+    Summary mSummary = Summary::Fastest;
 };
 
 // For ->ComputeStatistics("min", fastest).

@@ -2,7 +2,7 @@
 // climbing and once the run has ended (physics step, frame and after-frame passes), building a
 // 40-item level from its file, the frame rate of level 60 while it is played (a run that reaches the
 // goal starts again untimed, so no summary-screen frame is counted), and a level frame at 10, 40, 160
-// and 320 items, to show how the frame grows with the level.
+// and 256 items (the most a level holds), to show how the frame grows with the level.
 #include <benchmark/benchmark.h>
 
 #include "bench/Climber.h"
@@ -231,7 +231,7 @@ BENCHMARK(BM_LevelFrameByItems)
     ->Arg(10)
     ->Arg(40)
     ->Arg(160)
-    ->Arg(320)
+    ->Arg(256)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ComputeStatistics("min", fastest);
@@ -255,9 +255,9 @@ int main(int argc, char** argv) {
                         "10000)\n",
                         1e9 / ns);
         const double at40 = r.ns("BM_LevelFrameByItems/40");
-        for (int items : {10, 40, 160, 320})
+        for (int items : {10, 40, 160, 256})
             if (double ns = r.ns("BM_LevelFrameByItems/" + std::to_string(items)); ns > 0)
                 std::printf("a level frame at %d items: %.1f us, %.2f times the frame at 40%s\n", items,
-                            ns / 1e3, at40 > 0 ? ns / at40 : 0.0, items == 320 ? " (target < 4)" : "");
+                            ns / 1e3, at40 > 0 ? ns / at40 : 0.0, items == 256 ? " (target < 4)" : "");
     });
 }

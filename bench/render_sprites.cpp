@@ -33,8 +33,11 @@ struct Scene {
     std::shared_ptr<Sprite> sprite;
 };
 
+bool sceneBuilt = false;
+
 Scene& scene() {
     static Scene s = [] {
+        sceneBuilt = true;
         Scene sc;
         GraphicsOptions g;
         g.headless = true;
@@ -118,12 +121,10 @@ BENCHMARK(BM_EngineFrame2000Sprites)->Unit(benchmark::kMillisecond)->MinTime(1.0
 BENCHMARK(BM_EngineDraw2000Sprites)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SdlDirect2000Quads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each benchmark's time per iteration for the summary.
-
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [](const FigureReporter& r) {
+    const int status = runBenchmarks(argc, argv, [](const FigureReporter& r) {
         double frame = r.ns("BM_EngineFrame2000Sprites") / 1e6, draw = r.ns("BM_EngineDraw2000Sprites") / 1e6;
         double direct = r.ns("BM_SdlDirect2000Quads") / 1e6;
         if (frame > 0)
@@ -133,4 +134,13 @@ int main(int argc, char** argv) {
             std::printf("engine draw path %.2f ms vs SDL directly %.2f ms: %.2fx (target: within 1.5x)\n",
                         draw, direct, draw / direct);
     });
+    // The scene lives for the whole run: the engine goes down here, before the exit handlers free the
+    // objects it still refers to.
+    if (sceneBuilt) {
+        scene().sprites.clear();
+        scene().sprite.reset();
+        Application::shutdown();
+        Graphics::close();
+    }
+    return status;
 }

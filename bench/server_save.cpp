@@ -2,7 +2,8 @@
 // connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time,
 // from the request's first byte to the whole answer on a connection already open (target: 99th
 // under 50 ms), with the server's default settings on the SQLite default and on PostgreSQL (the
-// cluster of PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster).
+// cluster of PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster); and the
+// same with sign-ins (argon2id, slow on purpose) beside them, with their rate.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -174,14 +176,19 @@ struct Running {
     }
 };
 
-void saveUnderLoad(benchmark::State& state, const char* name, const std::string& location) {
+// signIns: 32 clients sign in over and over beside the saves, as a crowd opening the game would.
+void saveUnderLoad(benchmark::State& state, const char* name, const std::string& location, bool signIns) {
     if (location.empty()) {
         state.SkipWithError("no database");
         return;
     }
     Running run;
     run.storage = server::openStorage(location);
-    run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock);
+    server::BackendServer::Config config;
+    // Every account of the run is made from this one address.
+    config.freeSignUps = 2 * kClients;
+    config.freeFailedSignInsFrom = 1 << 30;
+    run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock, config);
     run.port = run.backend->bind("127.0.0.1", 0);
     run.thread = std::thread([&] { run.backend->run(); });
     while (!run.backend->running())
@@ -195,12 +202,15 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
             makers.emplace_back([&, t] {
                 httplib::Client client("127.0.0.1", run.port);
                 for (int i = t; i < kClients; i += 8) {
-                    const auto res =
-                        client.Post("/v1/accounts",
-                                    nlohmann::json{{"email", "p" + std::to_string(i) + "@example.org"},
-                                                   {"password", "password"}}
-                                        .dump(),
-                                    "application/json");
+                    const std::string request = nlohmann::json{
+                        {"email", "p" + std::to_string(i) + "@example.org"},
+                        {"password", "password"}}.dump();
+                    // Turned away while others are hashed: once more, as a phone would after Retry-After.
+                    auto res = client.Post("/v1/accounts", request, "application/json");
+                    for (int again = 0; again < 500 && res && res->status == 503; ++again) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        res = client.Post("/v1/accounts", request, "application/json");
+                    }
                     if (res && res->status == 201) {
                         const auto body = nlohmann::json::parse(res->body);
                         accounts[i] = {body["userId"], body["token"]};
@@ -214,6 +224,26 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
         nlohmann::json{
             {"value", nlohmann::json{{"version", 1}, {"fill", std::string(kDocumentBytes, 'x')}}.dump()}}
             .dump();
+
+    std::atomic<bool> saving{true};
+    std::atomic<int> signedIn{0};
+    std::atomic<int> busy{0};
+    std::vector<std::thread> signers;
+    const auto started = std::chrono::steady_clock::now();
+    for (int t = 0; signIns && t < 32; ++t)
+        signers.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", run.port);
+            const std::string request = nlohmann::json{
+                {"email", "p" + std::to_string(t) + "@example.org"},
+                {"password", "password"}}.dump();
+            while (saving) {
+                const auto res = client.Post("/v1/sessions", request, "application/json");
+                if (res && res->status == 200)
+                    ++signedIn;
+                else if (res && res->status == 503)
+                    ++busy;
+            }
+        });
 
     std::vector<double> latencies;
     int failures = 0;
@@ -234,6 +264,15 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
                 latencies.push_back(std::chrono::duration<double, std::milli>(save.end - save.begin).count());
         }
     }
+    saving = false;
+    for (std::thread& t : signers)
+        t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (signIns) {
+        state.counters["sign_ins_per_s"] = signedIn / seconds;
+        std::printf("%s: %.1f sign-ins a second beside the saves, %d turned away busy\n", name,
+                    signedIn / seconds, busy.load());
+    }
     if (latencies.empty()) {
         state.SkipWithError("no save succeeded");
         return;
@@ -253,18 +292,24 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
 void BM_ServerSave_SQLite(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("prismhop-bench-sqlite-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    saveUnderLoad(state, "SQLite", (dir / "backend.sqlite").string());
+    saveUnderLoad(state, "SQLite", (dir / "backend.sqlite").string(), state.range(0) != 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
 
 void BM_ServerSave_PostgreSQL(benchmark::State& state) {
     PostgresCluster cluster;
-    saveUnderLoad(state, "PostgreSQL", cluster.url());
+    saveUnderLoad(state, "PostgreSQL", cluster.url(), state.range(0) != 0);
 }
 
 } // namespace
 
-BENCHMARK(BM_ServerSave_SQLite)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServerSave_PostgreSQL)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 1: with sign-ins beside the saves.
+BENCHMARK(BM_ServerSave_SQLite)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerSave_PostgreSQL)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
+#include <charconv>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -22,6 +26,8 @@ namespace {
 
 constexpr const char* kCloudSave = "cloudsave";
 constexpr const char* kSavedGame = "savedgame";
+constexpr size_t kDisplayNameCharacters = 64;
+constexpr size_t kDescriptionCharacters = 1000;
 
 void reply(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -32,8 +38,14 @@ void refuse(httplib::Response& res, int status, const std::string& message) {
     reply(res, status, json{{"error", message}});
 }
 
-// The body as a JSON object, or nothing after answering 400.
+// The body as a JSON object, or nothing after answering 400. The quick pass goes first, so that nesting
+// past its limit never reaches the full parser.
 std::optional<json> objectBody(const httplib::Request& req, httplib::Response& res) {
+    if (!JsonText::valid(req.body)) {
+        refuse(res, 400,
+               "the body is not JSON nested at most " + std::to_string(JsonText::kMaxDepth) + " deep");
+        return std::nullopt;
+    }
     json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         refuse(res, 400, "the body is not a JSON object");
@@ -45,6 +57,67 @@ std::optional<json> objectBody(const httplib::Request& req, httplib::Response& r
 std::string textMember(const json& body, const char* key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Characters of UTF-8 text (the parser has checked it is UTF-8): every byte but continuation bytes.
+size_t characters(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A text member that is kept: at most maxCharacters characters and no NUL (PostgreSQL would cut the
+// text there). Nothing after answering 400.
+std::optional<std::string> storedText(const json& body, const char* key, size_t maxCharacters,
+                                      httplib::Response& res) {
+    const auto it = body.find(key);
+    if (it == body.end())
+        return std::string();
+    if (!it->is_string()) {
+        refuse(res, 400, std::string("\"") + key + "\" is not a text");
+        return std::nullopt;
+    }
+    std::string text = it->get<std::string>();
+    if (text.find('\0') != std::string::npos) {
+        refuse(res, 400, std::string("\"") + key + "\" holds a NUL character");
+        return std::nullopt;
+    }
+    if (characters(text) > maxCharacters) {
+        refuse(res, 400,
+               std::string("\"") + key + "\" is longer than " + std::to_string(maxCharacters) +
+                   " characters");
+        return std::nullopt;
+    }
+    return text;
+}
+
+// An integer member within [low, high], or nothing: unsigned JSON integers past int64 would wrap.
+std::optional<int64_t> integerMember(const json& body, const char* key, int64_t low, int64_t high) {
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(high))
+        return std::nullopt;
+    const auto value = it->get<int64_t>();
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A request path as one printable line: the decoded path may hold line breaks, NUL or anything else.
+std::string printable(const std::string& text) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string lowerCase(std::string text) {
@@ -73,6 +146,60 @@ bool plainName(const std::string& name) {
     });
 }
 
+// Answers a write that was not done; false when it was.
+bool refusedWrite(httplib::Response& res, Written written, const std::string& quota) {
+    switch (written) {
+    case Written::Yes:
+        return false;
+    case Written::NoAccount:
+        refuse(res, 404, "the account no longer exists");
+        return true;
+    case Written::OverQuota:
+        refuse(res, 403, "the account already holds " + quota);
+        return true;
+    case Written::Stale:
+        break;
+    }
+    refuse(res, 412, "the copy changed since it was read: read it again");
+    return true;
+}
+
+std::string entityTag(int64_t version) {
+    return '"' + std::to_string(version) + '"';
+}
+
+// The version a write depends on: If-Match with the tag of the copy read, or If-None-Match: * for
+// "no copy yet". Without either the write is unconditional. False after answering 400.
+bool precondition(const httplib::Request& req, httplib::Response& res, std::optional<int64_t>& version) {
+    if (req.get_header_value("If-None-Match") == "*") {
+        version = 0;
+        return true;
+    }
+    if (!req.has_header("If-Match"))
+        return true;
+    const std::string tag = req.get_header_value("If-Match");
+    int64_t value = 0;
+    const char* first = tag.data() + 1;
+    const char* last = tag.data() + tag.size() - 1;
+    if (tag.size() < 3 || tag.front() != '"' || tag.back() != '"' ||
+        std::from_chars(first, last, value).ptr != last || value < 1) {
+        refuse(res, 400, "If-Match takes the tag of the copy read, as its ETag gave it");
+        return false;
+    }
+    version = value;
+    return true;
+}
+
+// The answer to a document write: its new version, or why it was not written.
+void answerPut(httplib::Response& res, const PutResult& result, int64_t now, const std::string& quota) {
+    if (result.written == Written::Stale && result.version > 0)
+        res.set_header("ETag", entityTag(result.version));
+    if (refusedWrite(res, result.written, quota))
+        return;
+    res.set_header("ETag", entityTag(result.version));
+    reply(res, 200, json{{"updatedAt", now}, {"version", result.version}});
+}
+
 std::optional<std::string> unbase64(const std::string& text) {
     std::string out(text.size() / 4 * 3 + 3, '\0');
     size_t size = 0;
@@ -83,21 +210,78 @@ std::optional<std::string> unbase64(const std::string& text) {
     return out;
 }
 
+// A place among the password hashes under way, if one is free.
+class HashingSlot {
+public:
+    HashingSlot(std::atomic<int>& busy, int limit) : mBusy(busy), mTaken(busy.fetch_add(1) < limit) {
+        if (!mTaken)
+            mBusy.fetch_sub(1);
+    }
+    ~HashingSlot() {
+        if (mTaken)
+            mBusy.fetch_sub(1);
+    }
+    HashingSlot(const HashingSlot&) = delete;
+    HashingSlot& operator=(const HashingSlot&) = delete;
+    bool taken() const { return mTaken; }
+
+private:
+    std::atomic<int>& mBusy;
+    const bool mTaken;
+};
+
+void refuseBusy(httplib::Response& res) {
+    res.set_header("Retry-After", "1");
+    refuse(res, 503, "the server is busy signing players in: try again in a second");
+}
+
 } // namespace
 
 BackendServer::BackendServer(Storage& storage, const Clock& clock)
     : BackendServer(storage, clock, Config{}) {}
 
 BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config)
-    : mStorage(storage), mClock(clock), mConfig(config), mHttp(std::make_unique<httplib::Server>()) {
+    : mStorage(storage), mClock(clock), mConfig(std::move(config)) {
     credentials::initialise();
+    if (mConfig.certificateFile.empty() != mConfig.keyFile.empty())
+        throw std::invalid_argument("TLS needs both a certificate and its key");
+    if (mConfig.certificateFile.empty()) {
+        mHttp = std::make_unique<httplib::Server>();
+    } else {
+        auto tls =
+            std::make_unique<httplib::SSLServer>(mConfig.certificateFile.c_str(), mConfig.keyFile.c_str());
+        if (!tls->is_valid())
+            throw std::invalid_argument("cannot load the TLS certificate " + mConfig.certificateFile +
+                                        " with the key " + mConfig.keyFile);
+        mHttp = std::move(tls);
+    }
+    if (mConfig.secret.empty())
+        mConfig.secret = credentials::newSecret();
+    mDummyHash = credentials::hashPassword(credentials::newToken());
     const int threads = std::max(1, mConfig.threads);
     mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
+    // The library reads chunked bodies and inflates compressed ones before its size cap applies, so
+    // both are refused here, before any body is read. The game sends neither. The connection closes
+    // after the answer: the unread body must not be taken for the next request.
+    mHttp->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const auto refuseUnread = [&](int status, const std::string& message) {
+            refuse(res, status, message);
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        if (req.has_header("Transfer-Encoding"))
+            return refuseUnread(411, "send the body with a Content-Length: chunked bodies are refused");
+        const std::string encoding = lowerCase(req.get_header_value("Content-Encoding"));
+        if (!encoding.empty() && encoding != "identity")
+            return refuseUnread(415, "compressed bodies are refused");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Only the method, the route and the status: bodies and headers carry e-mail addresses,
     // passwords and tokens. One write a line, so lines of requests served together do not mix.
     mHttp->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        std::clog << (req.method + ' ' + req.path + ' ' + std::to_string(res.status) + '\n');
+        std::clog << (printable(req.method) + ' ' + printable(req.path) + ' ' + std::to_string(res.status) +
+                      '\n');
     });
     mHttp->set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
@@ -163,15 +347,50 @@ bool BackendServer::running() const {
     return mHttp->is_running();
 }
 
-int64_t BackendServer::signInDelay(int failures) const {
-    const int over = failures - mConfig.freeFailedSignIns;
-    if (over < 0)
-        return 0;
-    // 5 s after the first failure over the allowance, doubling up to 15 minutes.
-    return std::min<int64_t>(int64_t{5} << std::min(over, 10), 900);
+namespace {
+
+std::string fileText(const std::string& path, size_t limit, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::invalid_argument(std::string("cannot read the ") + what + " " + path);
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > limit)
+        throw std::invalid_argument(std::string("the ") + what + " " + path + " is over " +
+                                    std::to_string(limit) + " bytes");
+    return text;
 }
 
-std::optional<std::string> BackendServer::authorise(const httplib::Request& req, httplib::Response& res) {
+} // namespace
+
+std::string BackendServer::readSecret(const std::string& path) {
+    std::string secret = fileText(path, 4096, "secret file");
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+        secret.pop_back();
+    if (secret.size() < 32)
+        throw std::invalid_argument("the secret file " + path + " holds fewer than 32 bytes");
+    return secret;
+}
+
+std::string BackendServer::readRemoteConfig(const std::string& path) {
+    const std::string text = fileText(path, 64 * 1024, "remote configuration");
+    const json doc = JsonText::valid(text) ? json::parse(text, nullptr, false) : json();
+    if (!doc.is_object())
+        throw std::invalid_argument("the remote configuration " + path + " is not a JSON object");
+    for (const auto& [key, value] : doc.items())
+        if (!value.is_string() && !value.is_number() && !value.is_boolean())
+            throw std::invalid_argument("the remote configuration's \"" + key +
+                                        "\" is not a text, a number or a boolean");
+    return doc.dump();
+}
+
+int64_t BackendServer::signInDelay(int failures) const {
+    return attemptDelay(failures, mConfig.freeFailedSignIns);
+}
+
+std::optional<SessionRecord> BackendServer::authorisedSession(const httplib::Request& req,
+                                                              httplib::Response& res) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0 || header.size() == prefix.size()) {
@@ -189,6 +408,13 @@ std::optional<std::string> BackendServer::authorise(const httplib::Request& req,
         refuse(res, 401, "the session has expired: sign in again");
         return std::nullopt;
     }
+    return session;
+}
+
+std::optional<std::string> BackendServer::authorise(const httplib::Request& req, httplib::Response& res) {
+    const auto session = authorisedSession(req, res);
+    if (!session)
+        return std::nullopt;
     return session->accountId;
 }
 
@@ -197,7 +423,9 @@ void BackendServer::openSession(const AccountRecord& account, httplib::Response&
     mStorage.removeExpiredSessions(now);
     const std::string token = credentials::newToken();
     const int64_t expiresAt = now + mConfig.sessionSeconds;
-    mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt});
+    if (!mStorage.addSession(credentials::digest(token), SessionRecord{account.id, expiresAt, now},
+                             mConfig.maxSessions))
+        return refuse(res, 401, "the account no longer exists");
     reply(res, status,
           json{{"userId", account.id},
                {"email", account.email},
@@ -210,21 +438,58 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
     const auto body = objectBody(req, res);
     if (!body)
         return;
+    // A request turned away as busy is not counted.
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken())
+        return refuseBusy(res);
+    if (!admitted({{credentials::keyedDigest(mConfig.secret, "sign-up-from:" + req.remote_addr),
+                    mConfig.freeSignUps, 3600}},
+                  "sign-ups from this address", res))
+        return;
     const std::string email = textMember(*body, "email");
     const std::string password = textMember(*body, "password");
     if (!plausibleEmail(email))
         return refuse(res, 400, "the e-mail address is badly formatted");
     if (password.size() < 6 || password.size() > 128)
         return refuse(res, 400, "the password must be 6 to 128 characters long");
-    AccountRecord account{credentials::newId(),
-                          lowerCase(email),
-                          email,
-                          textMember(*body, "displayName"),
-                          credentials::hashPassword(password),
-                          mClock.nowSeconds()};
+    const auto displayName = storedText(*body, "displayName", kDisplayNameCharacters, res);
+    if (!displayName)
+        return;
+    AccountRecord account{
+        credentials::newId(), lowerCase(email), email, *displayName, credentials::hashPassword(password),
+        mClock.nowSeconds()};
     if (!mStorage.createAccount(account))
         return refuse(res, 409, "the e-mail address is already in use by another account");
     openSession(account, res, 201);
+}
+
+std::vector<AttemptKey> BackendServer::signInKeys(const std::string& emailKey,
+                                                  const std::string& from) const {
+    // Per address and client address, so that guesses from one place do not lock the owner out from
+    // another; and per client address, so that one place cannot try many addresses. Known or not,
+    // so the wait tells nothing about which addresses exist.
+    return {{credentials::keyedDigest(mConfig.secret, "sign-in:" + emailKey + '\n' + from),
+             mConfig.freeFailedSignIns},
+            {credentials::keyedDigest(mConfig.secret, "sign-in-from:" + from), mConfig.freeFailedSignInsFrom,
+             3600}};
+}
+
+bool BackendServer::admitted(const std::vector<AttemptKey>& keys, const char* what, httplib::Response& res) {
+    const int64_t wait = mStorage.claimAttempt(keys, mClock.nowSeconds());
+    if (wait <= 0)
+        return true;
+    res.set_header("Retry-After", std::to_string(wait));
+    reply(res, 429,
+          json{{"error", std::string("too many ") + what + ": try again in " + std::to_string(wait) + " s"},
+               {"retryAfter", wait}});
+    return false;
+}
+
+bool BackendServer::passwordHolds(const std::optional<AccountRecord>& account,
+                                  const std::string& password) const {
+    // An unknown address costs the same hash as a known one, so the time taken tells nothing either.
+    const bool matches = credentials::verifyPassword(account ? account->passwordHash : mDummyHash, password);
+    return account && matches;
 }
 
 void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) {
@@ -233,29 +498,69 @@ void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) 
         return;
     const std::string emailKey = lowerCase(textMember(*body, "email"));
     const std::string password = textMember(*body, "password");
-    const int64_t now = mClock.nowSeconds();
-    // Failures count per address, known or not, so the wait tells nothing about which exist; they are
-    // kept under a digest, so no address stays behind once its account is gone.
-    const std::string failureKey = credentials::digest("sign-in:" + emailKey);
-    const FailedSignIns failed = mStorage.failedSignIns(failureKey);
-    const int64_t wait = failed.lastAt + signInDelay(failed.count) - now;
-    if (signInDelay(failed.count) > 0 && wait > 0) {
-        res.set_header("Retry-After", std::to_string(wait));
-        return reply(res, 429,
-                     json{{"error", "too many failed sign-ins: try again in " + std::to_string(wait) + " s"},
-                          {"retryAfter", wait}});
-    }
+    // Counted before the password is checked, in the same transaction as the check of the count:
+    // parallel guesses cannot all slip under the allowance.
+    // Password hashes are slow on purpose: a quarter of the workers at most, so that sign-ins never
+    // hold the workers saves need.
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken())
+        return refuseBusy(res);
+    const auto keys = signInKeys(emailKey, req.remote_addr);
+    if (!admitted(keys, "failed sign-ins", res))
+        return;
     const auto account = mStorage.accountByEmail(emailKey);
-    if (!account || !credentials::verifyPassword(account->passwordHash, password)) {
-        mStorage.recordFailedSignIn(failureKey, now);
+    if (!passwordHolds(account, password))
         return refuse(res, 401, "the e-mail address or the password is wrong");
-    }
-    mStorage.clearFailedSignIns(failureKey);
+    mStorage.clearAttempts(keys.front().key);
     openSession(*account, res, 200);
+}
+
+bool BackendServer::reauthenticated(const AccountRecord& account, const SessionRecord& session,
+                                    const httplib::Request& req, httplib::Response& res) {
+    if (req.body.empty() && mClock.nowSeconds() - session.createdAt <= mConfig.freshSessionSeconds)
+        return true;
+    const auto body = req.body.empty() ? std::optional<json>(json::object()) : objectBody(req, res);
+    if (!body)
+        return false;
+    if (!body->contains("password")) {
+        reply(res, 403,
+              json{{"error", "sign in again, or send the password, first"}, {"reauthenticate", true}});
+        return false;
+    }
+    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    if (!slot.taken()) {
+        refuseBusy(res);
+        return false;
+    }
+    const auto keys = signInKeys(account.emailKey, req.remote_addr);
+    if (!admitted(keys, "failed sign-ins", res))
+        return false;
+    if (!passwordHolds(account, textMember(*body, "password"))) {
+        refuse(res, 403, "the password is wrong");
+        return false;
+    }
+    mStorage.clearAttempts(keys.front().key);
+    return true;
 }
 
 void BackendServer::routes() {
     httplib::Server& http = *mHttp;
+    // For the game's check at launch and for the operator's monitoring: no account needed.
+    http.Get("/v1/health", [this](const httplib::Request&, httplib::Response& res) {
+        try {
+            mStorage.ping();
+        } catch (const StorageError& e) {
+            std::clog << "health check failed: " << e.what() << '\n';
+            return reply(res, 503, json{{"status", "unavailable"}});
+        }
+        reply(res, 200, json{{"status", "available"}});
+    });
+    http.Get("/v1/config", [this](const httplib::Request&, httplib::Response& res) {
+        if (mConfig.remoteConfig.empty())
+            return refuse(res, 404, "no remote configuration on this server");
+        res.status = 200;
+        res.set_content(mConfig.remoteConfig, "application/json");
+    });
     http.Post("/v1/accounts",
               [this](const httplib::Request& req, httplib::Response& res) { signUp(req, res); });
     http.Post("/v1/sessions",
@@ -277,14 +582,53 @@ void BackendServer::routes() {
             res, 200,
             json{{"userId", account->id}, {"email", account->email}, {"displayName", account->displayName}});
     });
-    http.Delete("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+    // Every session of the account, this one included.
+    http.Delete("/v1/account/sessions", [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
         if (!id)
+            return;
+        mStorage.removeSessions(*id);
+        res.status = 204;
+    });
+    http.Put("/v1/account/password", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto id = authorise(req, res);
+        if (!id)
+            return;
+        const auto body = objectBody(req, res);
+        if (!body)
             return;
         const auto account = mStorage.accountById(*id);
         if (!account)
             return refuse(res, 404, "the account no longer exists");
-        mStorage.deleteAccount(account->id, credentials::digest(account->emailKey), mClock.nowSeconds());
+        const std::string password = textMember(*body, "newPassword");
+        if (password.size() < 6 || password.size() > 128)
+            return refuse(res, 400, "the new password must be 6 to 128 characters long");
+        const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+        if (!slot.taken())
+            return refuseBusy(res);
+        const auto keys = signInKeys(account->emailKey, req.remote_addr);
+        if (!admitted(keys, "failed sign-ins", res))
+            return;
+        if (!passwordHolds(account, textMember(*body, "password")))
+            return refuse(res, 403, "the password is wrong");
+        mStorage.clearAttempts(keys.front().key);
+        if (!mStorage.setPasswordHash(account->id, credentials::hashPassword(password)))
+            return refuse(res, 404, "the account no longer exists");
+        // Whoever knew the old password is signed out everywhere; this device gets a new session.
+        mStorage.removeSessions(account->id);
+        openSession(*account, res, 200);
+    });
+    http.Delete("/v1/account", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto session = authorisedSession(req, res);
+        if (!session)
+            return;
+        const auto account = mStorage.accountById(session->accountId);
+        if (!account)
+            return refuse(res, 404, "the account no longer exists");
+        if (!reauthenticated(*account, *session, req, res))
+            return;
+        mStorage.deleteAccount(account->id, credentials::keyedDigest(mConfig.secret, account->emailKey),
+                               mClock.nowSeconds());
         res.status = 204;
     });
 
@@ -299,7 +643,8 @@ void BackendServer::routes() {
         const auto doc = mStorage.document(*id, kCloudSave, "");
         if (!doc)
             return refuse(res, 404, "no cloud document for this account");
-        reply(res, 200, json{{"value", doc->body}, {"updatedAt", doc->updatedAt}});
+        res.set_header("ETag", entityTag(doc->version));
+        reply(res, 200, json{{"value", doc->body}, {"updatedAt", doc->updatedAt}, {"version", doc->version}});
     });
     http.Put(cloudPath, [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
@@ -307,6 +652,9 @@ void BackendServer::routes() {
             return;
         if (req.matches[1] != *id)
             return refuse(res, 403, "an account writes only its own cloud document");
+        PutCondition condition;
+        if (!precondition(req, res, condition.ifVersion))
+            return;
         // Checked without building either document: the full parser took most of a save's time.
         const JsonText::Member value = JsonText::stringMember(req.body, "value");
         if (!value.object)
@@ -319,8 +667,9 @@ void BackendServer::routes() {
         if (!JsonText::valid(text))
             return refuse(res, 400, "the cloud document is not JSON");
         const int64_t now = mClock.nowSeconds();
-        mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0});
-        reply(res, 200, json{{"updatedAt", now}});
+        answerPut(res,
+                  mStorage.putDocument(*id, kCloudSave, DocumentRecord{"", text, "{}", now, 0, 0}, condition),
+                  now, "its cloud document");
     });
 
     // Saved games: bytes (base64 in the JSON) with a description and the time played.
@@ -336,6 +685,7 @@ void BackendServer::routes() {
             entry["name"] = doc.name;
             entry["updatedAt"] = doc.updatedAt;
             entry["size"] = doc.size;
+            entry["version"] = doc.version;
             games.push_back(entry);
         }
         reply(res, 200, json{{"games", games}});
@@ -354,6 +704,8 @@ void BackendServer::routes() {
         out["name"] = doc->name;
         out["updatedAt"] = doc->updatedAt;
         out["data"] = doc->body;
+        out["version"] = doc->version;
+        res.set_header("ETag", entityTag(doc->version));
         reply(res, 200, out);
     });
     http.Put(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
@@ -363,6 +715,9 @@ void BackendServer::routes() {
         const std::string name = req.matches[1];
         if (!plainName(name))
             return refuse(res, 400, "a saved game's name is 1 to 64 letters, digits, '.', '_' or '-'");
+        PutCondition condition{std::nullopt, mConfig.maxSavedGames};
+        if (!precondition(req, res, condition.ifVersion))
+            return;
         const auto body = objectBody(req, res);
         if (!body)
             return;
@@ -372,14 +727,22 @@ void BackendServer::routes() {
             return refuse(res, 400, "\"data\" is not base64");
         if (static_cast<int64_t>(bytes->size()) > mConfig.savedGameBytes)
             return refuse(res, 413, "the saved game is too large");
-        const auto played = body->find("playedTimeMs");
-        const json meta{{"description", textMember(*body, "description").substr(0, 1000)},
-                        {"playedTimeMs", played != body->end() && played->is_number_integer()
-                                             ? played->get<int64_t>()
-                                             : int64_t{0}}};
+        int64_t playedTimeMs = 0;
+        if (body->contains("playedTimeMs")) {
+            const auto played = integerMember(*body, "playedTimeMs", 0, std::numeric_limits<int64_t>::max());
+            if (!played)
+                return refuse(res, 400, "\"playedTimeMs\" is not a whole number from 0 to 2^63-1");
+            playedTimeMs = *played;
+        }
+        const auto description = storedText(*body, "description", kDescriptionCharacters, res);
+        if (!description)
+            return;
+        const json meta{{"description", *description}, {"playedTimeMs", playedTimeMs}};
         const int64_t now = mClock.nowSeconds();
-        mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0});
-        reply(res, 200, json{{"updatedAt", now}});
+        answerPut(res,
+                  mStorage.putDocument(*id, kSavedGame, DocumentRecord{name, data, meta.dump(), now, 0, 0},
+                                       condition),
+                  now, std::to_string(mConfig.maxSavedGames) + " saved games");
     });
     http.Delete(gamePath, [this](const httplib::Request& req, httplib::Response& res) {
         const auto id = authorise(req, res);
@@ -412,7 +775,12 @@ void BackendServer::routes() {
         const auto percent = body->find("percent");
         if (percent == body->end() || !percent->is_number())
             return refuse(res, 400, "the body holds no \"percent\" number");
-        mStorage.reportAchievement(*id, achievement, std::clamp(percent->get<double>(), 0.0, 100.0));
+        if (refusedWrite(res,
+                         mStorage.reportAchievement(*id, achievement,
+                                                    std::clamp(percent->get<double>(), 0.0, 100.0),
+                                                    mConfig.maxAchievements),
+                         std::to_string(mConfig.maxAchievements) + " achievements"))
+            return;
         res.status = 204;
     });
 
@@ -439,10 +807,12 @@ void BackendServer::routes() {
             const auto body = objectBody(req, res);
             if (!body)
                 return;
-            const auto score = body->find("score");
-            if (score == body->end() || !score->is_number_integer())
-                return refuse(res, 400, "the body holds no \"score\" integer");
-            mStorage.reportScore(*id, board, score->get<int64_t>());
+            const auto score = integerMember(*body, "score", 0, std::numeric_limits<int64_t>::max());
+            if (!score)
+                return refuse(res, 400, "the body holds no \"score\" integer from 0 to 2^63-1");
+            if (refusedWrite(res, mStorage.reportScore(*id, board, *score, mConfig.maxBoards),
+                             "scores on " + std::to_string(mConfig.maxBoards) + " leaderboards"))
+                return;
             const auto standing = mStorage.standing(*id, board);
             reply(res, 200,
                   json{{"best", standing->best}, {"rank", standing->rank}, {"players", standing->players}});

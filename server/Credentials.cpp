@@ -56,4 +56,22 @@ std::string digest(const std::string& text) {
     return hex(out, sizeof out);
 }
 
+std::string keyedDigest(const std::string& secret, const std::string& text) {
+    // The secret, whatever its length, reduced to a key of the size the digest takes.
+    unsigned char key[crypto_generichash_KEYBYTES];
+    crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                       nullptr, 0);
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), key,
+                       sizeof key);
+    sodium_memzero(key, sizeof key);
+    return hex(out, sizeof out);
+}
+
+std::string newSecret() {
+    std::string out(32, '\0');
+    randombytes_buf(out.data(), out.size());
+    return out;
+}
+
 } // namespace server::credentials

@@ -34,6 +34,8 @@ public:
                     mOuterObject = c == '{';
                 if (takeNext)
                     mMember.reset();
+                if (open.size() >= JsonText::kMaxDepth)
+                    return false;
                 ++mAt;
                 space();
                 if (mAt < mText.size() && mText[mAt] == (c == '{' ? '}' : ']')) {

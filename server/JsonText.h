@@ -7,9 +7,13 @@ namespace server {
 
 // A quick look at JSON text for the save routes, whose bodies are large: checking a text and taking
 // one string out of an object without building a document, several times faster than a full parse.
-// Accepts exactly what RFC 8259 allows (strings of valid UTF-8), as the full parser does.
+// Accepts exactly what RFC 8259 allows (strings of valid UTF-8), as the full parser does, nested no
+// deeper than kMaxDepth: the full parser's memory grows with the depth, whatever the size.
 class JsonText {
 public:
+    // Arrays and objects open at once; the game's documents need a handful.
+    static constexpr size_t kMaxDepth = 64;
+
     // Whether text is one JSON value.
     static bool valid(std::string_view text);
 

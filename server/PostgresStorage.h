@@ -23,30 +23,34 @@ public:
     std::optional<AccountRecord> accountByEmail(const std::string& emailKey) override;
     std::optional<AccountRecord> accountById(const std::string& id) override;
     void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) override;
-    void addSession(const std::string& tokenDigest, const SessionRecord& session) override;
+    bool addSession(const std::string& tokenDigest, const SessionRecord& session, int maxSessions) override;
     std::optional<SessionRecord> session(const std::string& tokenDigest) override;
     void removeSession(const std::string& tokenDigest) override;
     void removeExpiredSessions(int64_t now) override;
-    FailedSignIns failedSignIns(const std::string& key) override;
-    void recordFailedSignIn(const std::string& key, int64_t now) override;
-    void clearFailedSignIns(const std::string& key) override;
+    void removeSessions(const std::string& accountId) override;
+    bool setPasswordHash(const std::string& accountId, const std::string& passwordHash) override;
+    int64_t claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) override;
+    void clearAttempts(const std::string& key) override;
     std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
                                            const std::string& name) override;
-    void putDocument(const std::string& accountId, const std::string& kind,
-                     const DocumentRecord& doc) override;
+    PutResult putDocument(const std::string& accountId, const std::string& kind, const DocumentRecord& doc,
+                          const PutCondition& condition) override;
     std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) override;
     bool removeDocument(const std::string& accountId, const std::string& kind,
                         const std::string& name) override;
-    void reportAchievement(const std::string& accountId, const std::string& id, double percent) override;
+    Written reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                              int64_t maxAchievements) override;
     std::vector<AchievementRecord> achievements(const std::string& accountId) override;
-    void reportScore(const std::string& accountId, const std::string& board, int64_t score) override;
+    Written reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                        int64_t maxBoards) override;
     std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) override;
+    void ping() override;
     int64_t backupCount() override;
 
     class Rows;
+    class Lease;
 
 private:
-    class Lease;
     pg_conn* acquire();
     void release(pg_conn* connection);
     pg_conn* connect();

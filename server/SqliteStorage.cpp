@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
 namespace server {
 
 // One prepared statement: every value is bound, never pasted into the SQL.
@@ -86,6 +90,16 @@ sqlite3* connect(const std::string& path, int flags) {
 
 // Log pages after which the log is copied back into the file: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
+// A log past this many pages is copied whole and cut, with writers held back for that moment.
+constexpr int kRestartPages = 4 * kCheckpointPages;
+// Once copied back, the log starts over from its beginning and is cut to this size.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
+
+// Sets the connection to read from the file, so that it knows the log: one that never read the
+// database has no view of the log, and every checkpoint on it reports nothing to do.
+void readSchema(sqlite3* db) {
+    exec(db, "SELECT count(*) FROM sqlite_master");
+}
 
 } // namespace
 
@@ -123,9 +137,29 @@ struct SqliteStorage::PendingPut {
     const std::string& accountId;
     const std::string& kind;
     const DocumentRecord& doc;
+    const PutCondition& condition;
+    PutResult result;
     bool done = false;
     std::exception_ptr error;
 };
+
+// Asked inside each write's transaction on the one writing connection, so that no deletion can come
+// between the check and the write.
+bool SqliteStorage::accountExists(const std::string& id) {
+    return Statement(mDb, "SELECT 1 FROM accounts WHERE id = ?").bind(id).step();
+}
+
+template <class F> void SqliteStorage::writeTransaction(F body) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    exec(mDb, "BEGIN IMMEDIATE");
+    try {
+        body();
+        exec(mDb, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 
 SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
     mDb = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -136,8 +170,16 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
         exec(mDb, "PRAGMA synchronous=NORMAL");
         // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
         exec(mDb, "PRAGMA secure_delete=ON");
+        exec(mDb, kLogSizeLimit);
         for (const char* sql : kSchema)
             exec(mDb, sql);
+        // Columns added since the first databases were made.
+        for (const auto& [table, column, sql] : kAddedColumns)
+            if (!Statement(mDb, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
+                     .bind(std::string(table))
+                     .bind(std::string(column))
+                     .step())
+                exec(mDb, sql);
     } catch (...) {
         sqlite3_close(mDb);
         throw;
@@ -175,23 +217,52 @@ void SqliteStorage::checkpoints() {
     sqlite3* db = nullptr;
     try {
         db = connect(mPath, SQLITE_OPEN_READWRITE);
-    } catch (const StorageError&) {
+        exec(db, kLogSizeLimit);
+        readSchema(db);
+    } catch (const StorageError& e) {
+        sqlite3_close(db);
         // Without it the log only grows until the writer's connection closes and checkpoints.
+        std::clog << "prismhop-server: the write-ahead log will not be checkpointed: " << e.what() << '\n';
         return;
     }
     std::unique_lock<std::mutex> lock(mCheckpointMutex);
     for (;;) {
-        mCheckpointWanted.wait(lock, [this] { return mLogGrown || mClosing; });
+        // A truncation that readers held off is tried again a second later.
+        mCheckpointWanted.wait_for(lock, std::chrono::seconds(1),
+                                   [this] { return mLogGrown || mClosing || mTruncateWanted; });
         if (mClosing)
             break;
+        if (!mLogGrown && !mTruncateWanted)
+            continue;
+        const bool truncate = mTruncateWanted;
         mLogGrown = false;
+        mTruncateWanted = false;
         lock.unlock();
-        // Passive: copies what no reader still needs, beside the writer and the readers.
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        bool done = false;
+        if (truncate) {
+            done = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+        } else {
+            // Passive: copies what no reader still needs, beside the writer and the readers. A log
+            // that grew past the bound all the same (readers kept it from starting over) is copied
+            // whole and cut, writers held back for that moment.
+            const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+            done = passive.logPages < kRestartPages || checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+        }
         lock.lock();
+        if (!done && truncate)
+            mTruncateWanted = true;
     }
     lock.unlock();
     sqlite3_close(db);
+}
+
+SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
+    Checkpoint out;
+    out.result = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &out.logPages, &out.copiedPages);
+    // Busy is the normal answer when readers or the writer are in the way; anything else is a fault.
+    if (out.result != SQLITE_OK && out.result != SQLITE_BUSY)
+        std::clog << "prismhop-server: checkpoint failed: " << sqlite3_errmsg(db) << '\n';
+    return out;
 }
 
 bool SqliteStorage::createAccount(const AccountRecord& a) {
@@ -230,9 +301,7 @@ std::optional<AccountRecord> SqliteStorage::accountById(const std::string& id) {
 }
 
 void SqliteStorage::deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    exec(mDb, "BEGIN IMMEDIATE");
-    try {
+    writeTransaction([&] {
         for (const char* sql :
              {"DELETE FROM sessions WHERE account_id = ?", "DELETE FROM documents WHERE account_id = ?",
               "DELETE FROM achievements WHERE account_id = ?", "DELETE FROM scores WHERE account_id = ?",
@@ -245,29 +314,49 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
             .bind(emailDigest)
             .bind(now)
             .run();
-        exec(mDb, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    });
+    std::lock_guard<std::mutex> lock(mMutex);
+    // The log still holds the deleted rows as they were: copied back and cut to nothing, they are gone
+    // from the disk. Readers in the way leave it to the checkpointing thread, which retries.
+    if (!checkpoint(mDb, SQLITE_CHECKPOINT_TRUNCATE).emptied()) {
+        std::lock_guard<std::mutex> wake(mCheckpointMutex);
+        mTruncateWanted = true;
+        mCheckpointWanted.notify_one();
     }
 }
 
-void SqliteStorage::addSession(const std::string& tokenDigest, const SessionRecord& session) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "INSERT INTO sessions (token_digest, account_id, expires_at) VALUES (?, ?, ?)")
-        .bind(tokenDigest)
-        .bind(session.accountId)
-        .bind(session.expiresAt)
-        .run();
+bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionRecord& session,
+                               int maxSessions) {
+    bool added = false;
+    writeTransaction([&] {
+        if (!accountExists(session.accountId))
+            return;
+        Statement(mDb, "DELETE FROM sessions WHERE token_digest IN (SELECT token_digest FROM sessions WHERE "
+                       "account_id = ? ORDER BY expires_at DESC LIMIT -1 OFFSET ?)")
+            .bind(session.accountId)
+            .bind(int64_t{std::max(0, maxSessions - 1)})
+            .run();
+        Statement(
+            mDb,
+            "INSERT INTO sessions (token_digest, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)")
+            .bind(tokenDigest)
+            .bind(session.accountId)
+            .bind(session.expiresAt)
+            .bind(session.createdAt)
+            .run();
+        added = true;
+    });
+    return added;
 }
 
 std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDigest) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT account_id, expires_at FROM sessions WHERE token_digest = ?");
+    Statement s(reader.db(),
+                "SELECT account_id, expires_at, created_at FROM sessions WHERE token_digest = ?");
     s.bind(tokenDigest);
     if (!s.step())
         return std::nullopt;
-    return SessionRecord{s.text(0), s.integer(1)};
+    return SessionRecord{s.text(0), s.integer(1), s.integer(2)};
 }
 
 void SqliteStorage::removeSession(const std::string& tokenDigest) {
@@ -280,45 +369,68 @@ void SqliteStorage::removeExpiredSessions(int64_t now) {
     Statement(mDb, "DELETE FROM sessions WHERE expires_at <= ?").bind(now).run();
 }
 
-FailedSignIns SqliteStorage::failedSignIns(const std::string& emailKey) {
-    Reader reader(*this);
-    Statement s(reader.db(), "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
-    s.bind(emailKey);
-    if (!s.step())
-        return {};
-    return FailedSignIns{static_cast<int>(s.integer(0)), s.integer(1)};
+void SqliteStorage::removeSessions(const std::string& accountId) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Statement(mDb, "DELETE FROM sessions WHERE account_id = ?").bind(accountId).run();
 }
 
-void SqliteStorage::recordFailedSignIn(const std::string& emailKey, int64_t now) {
+bool SqliteStorage::setPasswordHash(const std::string& accountId, const std::string& passwordHash) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(
-        mDb,
-        "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES (?, 1, ?) "
-        "ON CONFLICT (email_key) DO UPDATE SET count = failed_sign_ins.count + 1, last_at = excluded.last_at")
-        .bind(emailKey)
-        .bind(now)
+    Statement(mDb, "UPDATE accounts SET password_hash = ? WHERE id = ?")
+        .bind(passwordHash)
+        .bind(accountId)
         .run();
+    return sqlite3_changes(mDb) == 1;
 }
 
-void SqliteStorage::clearFailedSignIns(const std::string& emailKey) {
+int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) {
+    int64_t wait = 0;
+    writeTransaction([&] {
+        std::vector<int64_t> counts;
+        for (const AttemptKey& key : keys) {
+            Statement s(mDb, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
+            s.bind(key.key);
+            const bool known = s.step();
+            const int64_t lastAt = known ? s.integer(1) : 0;
+            const int count = known && now - lastAt < key.forgetAfter ? static_cast<int>(s.integer(0)) : 0;
+            const int64_t delay = attemptDelay(count, key.free);
+            if (delay > 0)
+                wait = std::max(wait, lastAt + delay - now);
+            counts.push_back(count);
+        }
+        if (wait > 0)
+            return;
+        for (size_t i = 0; i < keys.size(); ++i)
+            Statement(mDb,
+                      "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES (?, ?, ?) ON CONFLICT "
+                      "(email_key) DO UPDATE SET count = excluded.count, last_at = excluded.last_at")
+                .bind(keys[i].key)
+                .bind(counts[i] + 1)
+                .bind(now)
+                .run();
+    });
+    return wait;
+}
+
+void SqliteStorage::clearAttempts(const std::string& key) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(emailKey).run();
+    Statement(mDb, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(key).run();
 }
 
 std::optional<DocumentRecord> SqliteStorage::document(const std::string& accountId, const std::string& kind,
                                                       const std::string& name) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body) FROM documents "
+    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body), version FROM documents "
                              "WHERE account_id = ? AND kind = ? AND name = ?");
     s.bind(accountId).bind(kind).bind(name);
     if (!s.step())
         return std::nullopt;
-    return DocumentRecord{s.text(0), s.text(1), s.text(2), s.integer(3), s.integer(4)};
+    return DocumentRecord{s.text(0), s.text(1), s.text(2), s.integer(3), s.integer(4), s.integer(5)};
 }
 
-void SqliteStorage::putDocument(const std::string& accountId, const std::string& kind,
-                                const DocumentRecord& doc) {
-    PendingPut mine{accountId, kind, doc, false, nullptr};
+PutResult SqliteStorage::putDocument(const std::string& accountId, const std::string& kind,
+                                     const DocumentRecord& doc, const PutCondition& condition) {
+    PendingPut mine{accountId, kind, doc, condition, {}, false, nullptr};
     std::unique_lock<std::mutex> lock(mPendingMutex);
     mPending.push_back(&mine);
     // The first caller to find no commit under way commits everything waiting, its own included;
@@ -339,6 +451,7 @@ void SqliteStorage::putDocument(const std::string& accountId, const std::string&
     }
     if (mine.error)
         std::rethrow_exception(mine.error);
+    return mine.result;
 }
 
 void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
@@ -359,16 +472,7 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
     // undoes only itself.
     for (PendingPut* put : batch) {
         try {
-            Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at) VALUES "
-                           "(?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
-                           "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at")
-                .bind(put->accountId)
-                .bind(put->kind)
-                .bind(put->doc.name)
-                .bind(put->doc.body)
-                .bind(put->doc.meta)
-                .bind(put->doc.updatedAt)
-                .run();
+            put->result = writeDocument(*put);
         } catch (...) {
             put->error = std::current_exception();
             if (sqlite3_get_autocommit(mDb))
@@ -390,16 +494,45 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
     }
 }
 
+PutResult SqliteStorage::writeDocument(const PendingPut& put) {
+    if (!accountExists(put.accountId))
+        return {Written::NoAccount, 0};
+    Statement current(mDb, "SELECT version FROM documents WHERE account_id = ? AND kind = ? AND name = ?");
+    current.bind(put.accountId).bind(put.kind).bind(put.doc.name);
+    const bool exists = current.step();
+    const int64_t version = exists ? current.integer(0) : 0;
+    if (put.condition.ifVersion && *put.condition.ifVersion != version)
+        return {Written::Stale, version};
+    if (!exists) {
+        Statement count(mDb, "SELECT count(*) FROM documents WHERE account_id = ? AND kind = ?");
+        count.bind(put.accountId).bind(put.kind).step();
+        if (count.integer(0) >= put.condition.maxDocuments)
+            return {Written::OverQuota, 0};
+    }
+    Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at, version) VALUES "
+                   "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
+                   "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at, "
+                   "version = excluded.version")
+        .bind(put.accountId)
+        .bind(put.kind)
+        .bind(put.doc.name)
+        .bind(put.doc.body)
+        .bind(put.doc.meta)
+        .bind(put.doc.updatedAt)
+        .bind(version + 1)
+        .run();
+    return {Written::Yes, version + 1};
+}
+
 std::vector<DocumentRecord> SqliteStorage::documents(const std::string& accountId, const std::string& kind) {
     Reader reader(*this);
-    Statement s(
-        reader.db(),
-        "SELECT name, meta, updated_at, length(body) FROM documents WHERE account_id = ? AND kind = ? "
-        "ORDER BY name");
+    Statement s(reader.db(), "SELECT name, meta, updated_at, length(body), version FROM documents WHERE "
+                             "account_id = ? AND kind = ? "
+                             "ORDER BY name");
     s.bind(accountId).bind(kind);
     std::vector<DocumentRecord> out;
     while (s.step())
-        out.push_back(DocumentRecord{s.text(0), {}, s.text(1), s.integer(2), s.integer(3)});
+        out.push_back(DocumentRecord{s.text(0), {}, s.text(1), s.integer(2), s.integer(3), s.integer(4)});
     return out;
 }
 
@@ -414,16 +547,35 @@ bool SqliteStorage::removeDocument(const std::string& accountId, const std::stri
     return sqlite3_changes(mDb) == 1;
 }
 
-void SqliteStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(
-        mDb,
-        "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
-        "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, excluded.percent)")
-        .bind(accountId)
-        .bind(id)
-        .bind(percent)
-        .run();
+Written SqliteStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                                         int64_t maxAchievements) {
+    Written written = Written::Yes;
+    writeTransaction([&] {
+        written =
+            withinQuota(accountId, "SELECT count(*) FROM achievements WHERE account_id = ?",
+                        "SELECT 1 FROM achievements WHERE account_id = ? AND id = ?", id, maxAchievements);
+        if (written != Written::Yes)
+            return;
+        Statement(mDb, "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
+                       "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, "
+                       "excluded.percent)")
+            .bind(accountId)
+            .bind(id)
+            .bind(percent)
+            .run();
+    });
+    return written;
+}
+
+Written SqliteStorage::withinQuota(const std::string& accountId, const char* countSql, const char* existsSql,
+                                   const std::string& key, int64_t limit) {
+    if (!accountExists(accountId))
+        return Written::NoAccount;
+    if (Statement(mDb, existsSql).bind(accountId).bind(key).step())
+        return Written::Yes;
+    Statement count(mDb, countSql);
+    count.bind(accountId).step();
+    return count.integer(0) < limit ? Written::Yes : Written::OverQuota;
 }
 
 std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& accountId) {
@@ -436,14 +588,22 @@ std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& ac
     return out;
 }
 
-void SqliteStorage::reportScore(const std::string& accountId, const std::string& board, int64_t score) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) "
-                   "ON CONFLICT (board, account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
-        .bind(board)
-        .bind(accountId)
-        .bind(score)
-        .run();
+Written SqliteStorage::reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                                   int64_t maxBoards) {
+    Written written = Written::Yes;
+    writeTransaction([&] {
+        written = withinQuota(accountId, "SELECT count(*) FROM scores WHERE account_id = ?",
+                              "SELECT 1 FROM scores WHERE account_id = ? AND board = ?", board, maxBoards);
+        if (written != Written::Yes)
+            return;
+        Statement(mDb, "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) ON CONFLICT (board, "
+                       "account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
+            .bind(board)
+            .bind(accountId)
+            .bind(score)
+            .run();
+    });
+    return written;
 }
 
 std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountId, const std::string& board) {
@@ -456,6 +616,11 @@ std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountI
     if (!s.step())
         return std::nullopt;
     return ScoreStanding{s.integer(0), s.integer(1), s.integer(2)};
+}
+
+void SqliteStorage::ping() {
+    Reader reader(*this);
+    Statement(reader.db(), "SELECT 1 FROM accounts LIMIT 1").run();
 }
 
 int64_t SqliteStorage::backupCount() {

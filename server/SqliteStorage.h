@@ -27,24 +27,28 @@ public:
     std::optional<AccountRecord> accountByEmail(const std::string& emailKey) override;
     std::optional<AccountRecord> accountById(const std::string& id) override;
     void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) override;
-    void addSession(const std::string& tokenDigest, const SessionRecord& session) override;
+    bool addSession(const std::string& tokenDigest, const SessionRecord& session, int maxSessions) override;
     std::optional<SessionRecord> session(const std::string& tokenDigest) override;
     void removeSession(const std::string& tokenDigest) override;
     void removeExpiredSessions(int64_t now) override;
-    FailedSignIns failedSignIns(const std::string& emailKey) override;
-    void recordFailedSignIn(const std::string& emailKey, int64_t now) override;
-    void clearFailedSignIns(const std::string& emailKey) override;
+    void removeSessions(const std::string& accountId) override;
+    bool setPasswordHash(const std::string& accountId, const std::string& passwordHash) override;
+    int64_t claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) override;
+    void clearAttempts(const std::string& key) override;
     std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
                                            const std::string& name) override;
-    void putDocument(const std::string& accountId, const std::string& kind,
-                     const DocumentRecord& doc) override;
+    PutResult putDocument(const std::string& accountId, const std::string& kind, const DocumentRecord& doc,
+                          const PutCondition& condition) override;
     std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) override;
     bool removeDocument(const std::string& accountId, const std::string& kind,
                         const std::string& name) override;
-    void reportAchievement(const std::string& accountId, const std::string& id, double percent) override;
+    Written reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                              int64_t maxAchievements) override;
     std::vector<AchievementRecord> achievements(const std::string& accountId) override;
-    void reportScore(const std::string& accountId, const std::string& board, int64_t score) override;
+    Written reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                        int64_t maxBoards) override;
     std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) override;
+    void ping() override;
     int64_t backupCount() override;
 
 private:
@@ -53,7 +57,24 @@ private:
     struct PendingPut;
     std::optional<AccountRecord> accountWhere(const char* sql, const std::string& key);
     void commitTogether(const std::vector<PendingPut*>& batch);
+    PutResult writeDocument(const PendingPut& put);
+    bool accountExists(const std::string& id);
+    // Yes when the account exists and key is one of its rows or there is room for one more.
+    Written withinQuota(const std::string& accountId, const char* countSql, const char* existsSql,
+                        const std::string& key, int64_t limit);
+    // Runs body in one transaction on the writing connection.
+    template <class F> void writeTransaction(F body);
     void checkpoints();
+    // What one checkpoint call reported.
+    struct Checkpoint {
+        int result = 0;
+        int logPages = -1;
+        int copiedPages = -1;
+        // 0 is SQLITE_OK.
+        bool copiedAll() const { return result == 0 && logPages == copiedPages; }
+        bool emptied() const { return result == 0 && logPages == 0; }
+    };
+    static Checkpoint checkpoint(sqlite3* db, int mode);
 
     const std::string mPath;
     // The writing connection.
@@ -71,6 +92,8 @@ private:
     std::mutex mCheckpointMutex;
     std::condition_variable mCheckpointWanted;
     bool mLogGrown = false;
+    // A deletion's log is still to be cut to nothing.
+    bool mTruncateWanted = false;
     bool mClosing = false;
     std::thread mCheckpointer;
 };

@@ -28,12 +28,22 @@ struct AccountRecord {
 struct SessionRecord {
     std::string accountId;
     int64_t expiresAt = 0;
+    int64_t createdAt = 0;
 };
 
-struct FailedSignIns {
-    int count = 0;
-    int64_t lastAt = 0;
+// One counter of attempts: failed sign-ins to one address from one client address, all failed
+// sign-ins from a client address, or sign-ups from it. Keys are keyed digests, never the addresses.
+struct AttemptKey {
+    std::string key;
+    // Attempts allowed before each further one waits (attemptDelay).
+    int free = 3;
+    // A counter left alone this long starts again from nothing.
+    int64_t forgetAfter = 24 * 3600;
 };
+
+// The wait before the next attempt after count attempts in a row under a key that allows free ones,
+// in seconds: 5 s after the first over the allowance, doubling up to 15 minutes.
+int64_t attemptDelay(int count, int free);
 
 // A stored document of one account: the cloud document, or one saved game with its metadata.
 struct DocumentRecord {
@@ -43,6 +53,26 @@ struct DocumentRecord {
     std::string meta;
     int64_t updatedAt = 0;
     int64_t size = 0;
+    // 1 for the first copy, one more with every write.
+    int64_t version = 0;
+};
+
+// How a write of an account's row went. Every write checks, inside its own transaction, that the
+// account still exists, so nothing is written beside or after its deletion.
+enum class Written { Yes, NoAccount, OverQuota, Stale };
+
+// The precondition and the limit of a document write.
+struct PutCondition {
+    // The version the writer last read (0: no copy yet); none writes over whatever is there.
+    std::optional<int64_t> ifVersion;
+    // Documents of the kind the account may hold; replacing one of them is always allowed.
+    int64_t maxDocuments = 1;
+};
+
+struct PutResult {
+    Written written = Written::Yes;
+    // The stored version: the new one, or for Stale the one there (0: none).
+    int64_t version = 0;
 };
 
 struct AchievementRecord {
@@ -71,34 +101,47 @@ public:
     // backup record of the id and a digest of the e-mail address (never the address itself).
     virtual void deleteAccount(const std::string& id, const std::string& emailDigest, int64_t now) = 0;
 
-    virtual void addSession(const std::string& tokenDigest, const SessionRecord& session) = 0;
+    // Ends the oldest sessions of the account beyond maxSessions - 1 first. False when the account is
+    // gone.
+    virtual bool addSession(const std::string& tokenDigest, const SessionRecord& session,
+                            int maxSessions) = 0;
     virtual std::optional<SessionRecord> session(const std::string& tokenDigest) = 0;
     virtual void removeSession(const std::string& tokenDigest) = 0;
     virtual void removeExpiredSessions(int64_t now) = 0;
 
-    // Failed sign-ins in a row, under a key the server derives from the address.
-    virtual FailedSignIns failedSignIns(const std::string& key) = 0;
-    virtual void recordFailedSignIn(const std::string& key, int64_t now) = 0;
-    virtual void clearFailedSignIns(const std::string& key) = 0;
+    virtual void removeSessions(const std::string& accountId) = 0;
+    // False when the account is gone.
+    virtual bool setPasswordHash(const std::string& accountId, const std::string& passwordHash) = 0;
+
+    // Counts one attempt under every key unless one of them must still wait, checked and counted in
+    // one transaction so parallel attempts cannot all pass. The longest wait left in seconds, or 0
+    // when the attempt was counted and may go ahead.
+    virtual int64_t claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) = 0;
+    virtual void clearAttempts(const std::string& key) = 0;
 
     // kind is "cloudsave" (one document per account, name "") or "savedgame".
     virtual std::optional<DocumentRecord> document(const std::string& accountId, const std::string& kind,
                                                    const std::string& name) = 0;
     // Replaces the document in one transaction: a reader sees the old or the new copy.
-    virtual void putDocument(const std::string& accountId, const std::string& kind,
-                             const DocumentRecord& doc) = 0;
+    virtual PutResult putDocument(const std::string& accountId, const std::string& kind,
+                                  const DocumentRecord& doc, const PutCondition& condition) = 0;
     // Without bodies.
     virtual std::vector<DocumentRecord> documents(const std::string& accountId, const std::string& kind) = 0;
     virtual bool removeDocument(const std::string& accountId, const std::string& kind,
                                 const std::string& name) = 0;
 
-    // Keeps the highest percent reported.
-    virtual void reportAchievement(const std::string& accountId, const std::string& id, double percent) = 0;
+    // Keeps the highest percent reported; at most maxAchievements ids an account.
+    virtual Written reportAchievement(const std::string& accountId, const std::string& id, double percent,
+                                      int64_t maxAchievements) = 0;
     virtual std::vector<AchievementRecord> achievements(const std::string& accountId) = 0;
 
-    // Keeps the best (highest) score of the account on the board.
-    virtual void reportScore(const std::string& accountId, const std::string& board, int64_t score) = 0;
+    // Keeps the best (highest) score of the account on the board; at most maxBoards boards an account.
+    virtual Written reportScore(const std::string& accountId, const std::string& board, int64_t score,
+                                int64_t maxBoards) = 0;
     virtual std::optional<ScoreStanding> standing(const std::string& accountId, const std::string& board) = 0;
+
+    // Throws StorageError when the database does not answer.
+    virtual void ping() = 0;
 
     // How many deletion backups are kept (for the operator; no client reads them).
     virtual int64_t backupCount() = 0;

@@ -76,6 +76,7 @@ AnimatorStateInfo Animator::currentStateInfo(int) const {
 void Animator::enter(const AnimatorState* state, float seconds) const {
     mState = state ? state->name : std::string();
     mTime = seconds;
+    mEnteredByPlay = false;
 }
 
 void Animator::play(const std::string& state, int, std::optional<float> normalizedTime) {
@@ -92,10 +93,13 @@ void Animator::play(const std::string& state, int, std::optional<float> normaliz
     if (!isActiveAndEnabled())
         mRequestedWhileInactive = true;
     float length = s->clip ? s->clip->length : 0.0f;
+    const bool change = mState != state;
     if (normalizedTime && std::isfinite(*normalizedTime))
         enter(s, *normalizedTime * length);
-    else if (mState != state)
+    else if (change)
         enter(s, 0.0f);
+    if (change)
+        mEnteredByPlay = true;
 }
 
 void Animator::onEngineEnable() {
@@ -148,7 +152,7 @@ void Animator::bind() {
     const AnimatorState* s = current();
     mBoundClip = s ? s->clip : nullptr;
     mBindings.clear();
-    if (writeDefaults)
+    if (writeDefaults && mEnteredByPlay)
         restoreDefaults();
     if (!mBoundClip)
         return;
@@ -169,8 +173,7 @@ void Animator::bind() {
         }
         mBindings.push_back(b);
     }
-    if (writeDefaults)
-        rememberDefaults();
+    rememberDefaults();
 }
 
 void Animator::rememberDefaults() {

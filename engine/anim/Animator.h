@@ -33,9 +33,11 @@ public:
     std::shared_ptr<AnimatorController> controller;
     float speed = 1.0f;
     bool unscaledTime = false;
-    // Entering a state puts back what earlier states animated and this one does not (as it was before
-    // the animator first moved it), so no pose is left over from the state before.
-    bool writeDefaults = false;
+    // A state the game plays puts back what earlier states animated and its clip does not (as it was
+    // before the animator first moved it), so no pose is left over from the state before: a chest that
+    // wobbles while idle opens upright. A state reached by its predecessor's "next" goes on from the
+    // pose handed over. Off, a played clip too keeps the last state's values where it has no track.
+    bool writeDefaults = true;
 
     template <class F> static void fields(F& f) {
         f("controller", &Animator::controller);
@@ -93,6 +95,8 @@ private:
 
     mutable std::string mState;
     mutable float mTime = 0.0f; // seconds into the state
+    // The state was entered through play(), not by a chain or at the start.
+    mutable bool mEnteredByPlay = false;
     mutable std::shared_ptr<AnimatorController> mStateController;
     bool mRequestedWhileInactive = false;
     std::map<std::string, float> mFloats;

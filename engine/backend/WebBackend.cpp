@@ -1,14 +1,12 @@
 #include "engine/backend/WebBackend.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
+#include "engine/net/WebRequest.h"
 #include "engine/storage/Preferences.h"
 
 namespace engine::backend {
@@ -19,6 +17,10 @@ namespace {
 
 constexpr const char* kSessionKey = "backend.session";
 constexpr const char* kUnreachable = "The backend cannot be reached.";
+// The largest answers read: the account routes answer a few fields; a cloud document, a backup or a
+// saved game is at most a few megabytes (the server's own caps), escaped in JSON.
+constexpr std::size_t kAccountAnswerBytes = 64 * 1024;
+constexpr std::size_t kDocumentAnswerBytes = 16 * 1024 * 1024;
 
 // The server's own words for a refusal, else a plain one.
 std::string failureText(const WebBackend::Reply& reply) {
@@ -83,40 +85,27 @@ void WebBackend::setStateListener(std::function<void()> listener) {
 }
 
 void WebBackend::send(const std::string& method, const std::string& path, std::string body, bool withToken,
-                      std::function<void(const Reply&)> onReply) {
+                      std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply) {
     loadSession();
-    httplib::Headers headers;
+    WebRequest::Headers headers;
     if (withToken && mSession)
-        headers.emplace("Authorization", "Bearer " + mSession->token);
-    const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
+        headers.emplace_back("Authorization", "Bearer " + mSession->token);
+    if (!body.empty())
+        headers.emplace_back("Content-Type", "application/json");
     std::weak_ptr<bool> alive = mAlive;
-    std::thread([base = mBaseUrl, method, path, body = std::move(body), headers = std::move(headers), timeout,
-                 alive, onReply = std::move(onReply)]() mutable {
-        Reply reply;
-        try {
-            const auto start = std::chrono::steady_clock::now();
-            httplib::Client client(base);
-            client.set_connection_timeout(timeout);
-            client.set_read_timeout(timeout);
-            client.set_write_timeout(timeout);
-            httplib::Result result = method == "GET"    ? client.Get(path, headers)
-                                     : method == "POST" ? client.Post(path, headers, body, "application/json")
-                                     : method == "PUT"  ? client.Put(path, headers, body, "application/json")
-                                                        : client.Delete(path, headers);
-            if (result)
-                reply = Reply{result->status, result->body, false};
-            else
-                reply.timedOut = result.error() == httplib::Error::ConnectionTimeout ||
-                                 (result.error() == httplib::Error::Read &&
-                                  std::chrono::steady_clock::now() - start >= timeout);
-        } catch (const std::exception&) {
-            // A malformed address: no answer, as when the server is away.
-        }
-        Application::runOnMainThread([alive, reply = std::move(reply), onReply = std::move(onReply)] {
-            if (alive.lock())
-                onReply(reply);
-        });
-    }).detach();
+    // One deadline for the whole request and a cap on the answer: a server that trickles or never ends
+    // its answer costs a bounded wait and bounded memory, and the reply always comes.
+    WebRequest::send(method, mBaseUrl + path, std::move(headers), std::move(body), timeoutSeconds,
+                     maxAnswerBytes, [alive, onReply = std::move(onReply)](const WebResponse& response) {
+                         if (!alive.lock())
+                             return;
+                         Reply reply;
+                         if (response.answered)
+                             reply = Reply{response.status, response.body, false};
+                         else
+                             reply.timedOut = response.timedOut;
+                         onReply(reply);
+                     });
 }
 
 void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,
@@ -125,7 +114,7 @@ void WebBackend::sendSigned(const std::string& method, const std::string& path, 
     // earlier session must not sign out the account signed in since.
     loadSession();
     std::string token = mSession ? mSession->token : std::string();
-    send(method, path, std::move(body), true,
+    send(method, path, std::move(body), true, kDocumentAnswerBytes,
          [this, token = std::move(token), onReply = std::move(onReply)](const Reply& reply) {
              if (reply.status == 401 && mSession && mSession->token == token)
                  keepSession(std::nullopt);
@@ -135,7 +124,7 @@ void WebBackend::sendSigned(const std::string& method, const std::string& path, 
 
 void WebBackend::openSession(const std::string& path, const std::string& email, const std::string& password,
                              AccountCompletion onComplete) {
-    send("POST", path, json{{"email", email}, {"password", password}}.dump(), false,
+    send("POST", path, json{{"email", email}, {"password", password}}.dump(), false, kAccountAnswerBytes,
          [this, onComplete = std::move(onComplete)](const Reply& reply) {
              AccountResult result;
              const json body = json::parse(reply.body, nullptr, false);
@@ -169,7 +158,7 @@ void WebBackend::signOut() {
     loadSession();
     if (!mSession)
         return;
-    send("DELETE", "/v1/sessions", {}, true, [](const Reply&) {});
+    send("DELETE", "/v1/sessions", {}, true, kAccountAnswerBytes, [](const Reply&) {});
     keepSession(std::nullopt);
 }
 
@@ -211,7 +200,9 @@ void WebBackend::readDocument(const std::string& userId, DocumentCompletion onCo
                        result.outcome = RequestOutcome::Completed;
                        result.hasValue = true;
                        result.value = body["value"].get<std::string>();
-                   } else if (reply.status == 404) {
+                   } else if (reply.status == 404 && isServerRefusal(reply.body)) {
+                       // "No copy yet" only in the server's own words: a 404 page of anything else in
+                       // the way is no answer about the account's copy.
                        result.outcome = RequestOutcome::Completed;
                    } else {
                        result.message = failureText(reply);
@@ -231,7 +222,10 @@ void WebBackend::writeDocument(const std::string& userId, const std::string& val
     sendSigned("PUT", "/v1/cloudsave/" + userId, json{{"value", value}}.dump(),
                [onComplete = std::move(onComplete)](const Reply& reply) {
                    DocumentResult result;
-                   if (reply.status == 200) {
+                   // Written only when the server says so with the version it wrote: a 200 page from
+                   // anything else in the way is no confirmation.
+                   const json body = json::parse(reply.body, nullptr, false);
+                   if (reply.status == 200 && confirmsWrite(body)) {
                        result.outcome = RequestOutcome::Completed;
                    } else {
                        result.message = failureText(reply);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,9 +11,9 @@
 namespace engine::backend {
 
 // The game's client of its backend server (HTTP with JSON): accounts and the cloud document. Each
-// request runs on a worker thread of its own and completes on the main thread; a reply that comes
-// after this client is gone is dropped. The session is kept in the preferences, so a player stays
-// signed in across runs until it expires; its token is never logged.
+// request is a WebRequest, bounded by one deadline and a cap on its answer, and completes on the main
+// thread; a reply that comes after this client is gone is dropped. The session is kept in the preferences, so
+// a player stays signed in across runs until it expires; its token is never logged.
 class WebBackend : public IAccountService, public ICloudDocuments {
 public:
     // The server's address: PRISMHOP_BACKEND_URL, else the local server that scripts/run starts.
@@ -60,7 +61,7 @@ private:
     void loadSession() const;
     void keepSession(std::optional<Session> session);
     void send(const std::string& method, const std::string& path, std::string body, bool withToken,
-              std::function<void(const Reply&)> onReply);
+              std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply);
     void openSession(const std::string& path, const std::string& email, const std::string& password,
                      AccountCompletion onComplete);
 

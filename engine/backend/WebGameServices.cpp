@@ -104,8 +104,9 @@ void WebGameServices::reportProgress(const std::string& achievementId, double pe
         return answerLater(std::move(onComplete), false);
     send("PUT", "/v1/achievements/" + achievementId, json{{"percent", percent}}.dump(),
          [onComplete](const Reply& reply) {
+             // The server confirms a report with 204 and no body.
              if (onComplete)
-                 onComplete(succeeded(reply));
+                 onComplete(reply.status == 204);
          });
 }
 
@@ -114,8 +115,11 @@ void WebGameServices::reportScore(const std::string& leaderboardId, int64_t scor
         return answerLater(std::move(onComplete), false);
     send("POST", "/v1/leaderboards/" + leaderboardId + "/scores", json{{"score", score}}.dump(),
          [onComplete](const Reply& reply) {
+             // The server confirms a score with the board's standing.
+             const json answer = reply.status == 200 ? json::parse(reply.body, nullptr, false) : json();
              if (onComplete)
-                 onComplete(succeeded(reply));
+                 onComplete(answer.is_object() && answer.contains("best") &&
+                            answer["best"].is_number_integer());
          });
 }
 
@@ -154,7 +158,7 @@ void WebGameServices::loadBestScore(const std::string& leaderboardId, ScoreLoade
     }
     send("GET", "/v1/leaderboards/" + leaderboardId, {}, [onLoaded](const Reply& reply) {
         // No score on the board yet.
-        if (reply.status == 404) {
+        if (reply.status == 404 && isServerRefusal(reply.body)) {
             if (onLoaded)
                 onLoaded(true, 0);
             return;
@@ -206,8 +210,9 @@ void WebGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead
     send("GET", "/v1/savedgames/" + game.fileName, {}, [onRead](const Reply& reply) {
         std::vector<uint8_t> bytes;
         // A game that was never written (or was deleted since the open) has no bytes.
-        SavedGameStatus status = reply.status == 404 ? SavedGameStatus::Success : statusOf(reply);
-        if (status == SavedGameStatus::Success && reply.status != 404) {
+        const bool none = reply.status == 404 && isServerRefusal(reply.body);
+        SavedGameStatus status = none ? SavedGameStatus::Success : statusOf(reply);
+        if (status == SavedGameStatus::Success && !none) {
             const json body = json::parse(reply.body, nullptr, false);
             const auto data = body.is_object() ? body.find("data") : body.end();
             const auto decoded = data != body.end() && data->is_string()
@@ -236,11 +241,13 @@ void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const Saved
          [game, update, onCommitted](const Reply& reply) {
              SavedGameStatus status = statusOf(reply);
              SavedGameMetadata written = game;
+             const json answer = json::parse(reply.body, nullptr, false);
+             if (status == SavedGameStatus::Success && !confirmsWrite(answer))
+                 status = SavedGameStatus::InternalError;
              if (status == SavedGameStatus::Success) {
                  written.description = update.description;
                  written.playedTimeMs = update.playedTimeMs;
-                 const json answer = json::parse(reply.body, nullptr, false);
-                 written.lastModified = answer.is_object() ? integerMember(answer, "updatedAt") : 0;
+                 written.lastModified = integerMember(answer, "updatedAt");
              }
              if (onCommitted)
                  onCommitted(status, written);
@@ -253,9 +260,15 @@ void WebGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDe
         return answerLater(std::move(onDeleted), refused);
     }
     send("DELETE", "/v1/savedgames/" + game.fileName, {}, [onDeleted](const Reply& reply) {
-        // Nothing of that name: it is gone all the same.
+        // Gone when the server says 204, or that nothing of that name is there; any other success is
+        // not the server's answer.
+        SavedGameStatus status = statusOf(reply);
+        if (reply.status == 204 || (reply.status == 404 && isServerRefusal(reply.body)))
+            status = SavedGameStatus::Success;
+        else if (status == SavedGameStatus::Success)
+            status = SavedGameStatus::InternalError;
         if (onDeleted)
-            onDeleted(reply.status == 404 ? SavedGameStatus::Success : statusOf(reply));
+            onDeleted(status);
     });
 }
 

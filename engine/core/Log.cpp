@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace engine {
 namespace {
@@ -32,6 +33,38 @@ const char* prefix(LogLevel level) {
     return "";
 }
 
+// The rich-text tags of a console that draws them; anything else in angle brackets is text.
+bool isMarkupTag(std::string_view tag) {
+    if (!tag.empty() && tag.front() == '/')
+        tag.remove_prefix(1);
+    const size_t end = tag.find('=');
+    const std::string_view name = tag.substr(0, end);
+    if (name == "b" || name == "i")
+        return end == std::string_view::npos;
+    return name == "color" || name == "size";
+}
+
+// The message without rich-text tags (<b>, <i>, <color=...>, <size=...> and their ends) and without
+// the blanks they leave at its end; other angle brackets stay.
+std::string plainText(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    size_t i = 0;
+    while (i < message.size()) {
+        if (message[i] == '<') {
+            const size_t close = message.find('>', i + 1);
+            if (close != std::string_view::npos && isMarkupTag(message.substr(i + 1, close - i - 1))) {
+                i = close + 1;
+                continue;
+            }
+        }
+        out += message[i++];
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 } // namespace
 
 void Log::info(std::string_view m) {
@@ -47,8 +80,10 @@ void Log::exception(std::string_view m) {
     write(LogLevel::Exception, m);
 }
 
-void Log::write(LogLevel level, std::string_view message) {
+void Log::write(LogLevel level, std::string_view raw) {
     auto& s = state();
+    // Lines are read in terminals, files and the game's own console, none of which draws markup.
+    const std::string message = plainText(raw);
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
     }
@@ -56,7 +91,7 @@ void Log::write(LogLevel level, std::string_view message) {
     if (s.depth > 4)
         return;
     ++s.depth;
-    LogEntry entry{level, std::string(message)};
+    LogEntry entry{level, message};
     auto copy = s.listeners;
     for (auto& [token, listener] : copy) {
         if (s.listeners.count(token) == 0)

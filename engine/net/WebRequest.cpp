@@ -54,8 +54,10 @@ std::optional<Address> splitUrl(const std::string& url) {
 // the deadline, and whichever comes first ends the request.
 class WebRequestFlight {
 public:
-    WebRequestFlight(std::shared_ptr<WebRequest> request, float timeoutSeconds, std::size_t maxBodyBytes)
-        : mRequest(std::move(request)), mTimeout(std::max(0.05f, timeoutSeconds)), mMaxBody(maxBodyBytes),
+    WebRequestFlight(std::shared_ptr<WebRequest> request, std::string method, WebRequest::Headers headers,
+                     std::string body, float timeoutSeconds, std::size_t maxBodyBytes)
+        : mRequest(std::move(request)), mMethod(std::move(method)), mHeaders(std::move(headers)),
+          mBody(std::move(body)), mTimeout(std::max(0.05f, timeoutSeconds)), mMaxBody(maxBodyBytes),
           mDeadline(std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(mTimeout))) {}
@@ -69,6 +71,9 @@ private:
     void end(WebResponse response);
 
     std::shared_ptr<WebRequest> mRequest;
+    const std::string mMethod;
+    const WebRequest::Headers mHeaders;
+    const std::string mBody;
     const float mTimeout;
     const std::size_t mMaxBody;
     const std::chrono::steady_clock::time_point mDeadline;
@@ -160,9 +165,11 @@ void WebRequestFlight::attempt() {
     bool tooLarge = false;
     try {
         httplib::Client client(address->origin);
-        const auto usec =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(mTimeout))
-                .count();
+        // The socket's own time-outs only back the deadline up: they run a little longer, so that a
+        // silent server always ends as timed out, by the deadline.
+        const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::duration<double>(mTimeout + 0.5f))
+                              .count();
         client.set_connection_timeout(usec / 1000000, usec % 1000000);
         client.set_read_timeout(usec / 1000000, usec % 1000000);
         client.set_write_timeout(usec / 1000000, usec % 1000000);
@@ -180,14 +187,20 @@ void WebRequestFlight::attempt() {
                 flight.mClient = nullptr;
             }
         } release{*this};
-        auto onHead = [&](const httplib::Response& r) {
+        httplib::Request request;
+        request.method = mMethod;
+        request.path = address->path;
+        for (const auto& [name, value] : mHeaders)
+            request.headers.emplace(name, value);
+        request.body = mBody;
+        request.response_handler = [&](const httplib::Response& r) {
             out.status = r.status;
             for (const auto& [name, value] : r.headers)
                 out.headers.emplace(name, value);
             gotHead = true;
             return !headersOnly;
         };
-        auto onBody = [&](const char* data, std::size_t length) {
+        request.content_receiver = [&](const char* data, std::size_t length, uint64_t, uint64_t) {
             if (out.body.size() + length > mMaxBody) {
                 tooLarge = true;
                 return false;
@@ -195,7 +208,7 @@ void WebRequestFlight::attempt() {
             out.body.append(data, length);
             return true;
         };
-        auto result = client.Get(address->path, onHead, onBody);
+        auto result = client.send(request);
         if (result || (gotHead && headersOnly)) {
             out.answered = true;
             if (result)
@@ -226,6 +239,7 @@ void WebRequestFlight::waitOut() {
     std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(mTimeout));
     WebResponse r;
     r.error = std::string("no answer within ") + seconds + " s";
+    r.timedOut = true;
     mRequest->finish(std::move(r));
 }
 
@@ -240,7 +254,7 @@ void WebRequestFlight::abandon() {
     }
     WebResponse r;
     r.error = "abandoned: the game is shutting down";
-    mRequest->finish(std::move(r));
+    mRequest->finish(std::move(r), true);
     mCv.notify_all();
 }
 
@@ -268,14 +282,21 @@ const std::string* WebResponse::header(std::string_view name) const {
 
 std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeoutSeconds,
                                             std::size_t maxBodyBytes) {
-    auto request = std::make_shared<WebRequest>(url);
+    return send("GET", url, {}, {}, timeoutSeconds, maxBodyBytes);
+}
+
+std::shared_ptr<WebRequest> WebRequest::send(const std::string& method, const std::string& url,
+                                             Headers headers, std::string body, float timeoutSeconds,
+                                             std::size_t maxBodyBytes, Completion onDone) {
+    auto request = std::make_shared<WebRequest>(url, std::move(onDone));
     if (!splitUrl(url)) {
         WebResponse r;
         r.error = "not an http or https address";
         request->finish(std::move(r));
         return request;
     }
-    auto flight = std::make_shared<WebRequestFlight>(request, timeoutSeconds, maxBodyBytes);
+    auto flight = std::make_shared<WebRequestFlight>(request, method, std::move(headers), std::move(body),
+                                                     timeoutSeconds, maxBodyBytes);
     std::thread([flight] { flight->attempt(); }).detach();
     Pending::instance().start(flight, std::thread([flight] {
                                   flight->waitOut();
@@ -284,12 +305,15 @@ std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeou
     return request;
 }
 
-void WebRequest::finish(WebResponse response) {
+void WebRequest::finish(WebResponse response, bool abandoned) {
     std::lock_guard<std::mutex> lock(mFinishMutex);
     if (mDone.load(std::memory_order_relaxed))
         return;
     mResponse = std::move(response);
     mDone.store(true, std::memory_order_release);
+    if (mOnDone && !abandoned)
+        Application::runOnMainThread(
+            [onDone = std::move(mOnDone), response = mResponse] { onDone(response); });
 }
 
 bool WebRequest::networkReachable() {

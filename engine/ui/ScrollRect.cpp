@@ -13,6 +13,10 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(ScrollRect);
 
 namespace {
+// How far one notch of the wheel moves the content at sensitivity 1: about a row of a list, so a
+// notch shows a visible move.
+constexpr float kWheelNotch = 160.0f;
+
 float& comp(Vec2& v, int axis) {
     return axis == 0 ? v.x : v.y;
 }
@@ -193,7 +197,7 @@ void ScrollRect::onScroll(PointerEventData& e) {
             delta.x = delta.y;
         delta.y = 0.0f;
     }
-    Vec2 position = content->anchoredPosition() + delta * scrollSensitivity;
+    Vec2 position = content->anchoredPosition() + delta * kWheelNotch * scrollSensitivity;
     if (movementType == MovementType::Clamped)
         position += calculateOffset(position - content->anchoredPosition());
     setContentAnchoredPosition(position);

@@ -36,8 +36,54 @@ const Font& Text::usedFont() const {
     return font ? *font : *fallback;
 }
 
+int Text::sizeInUse(float pixelsPerUnit) const {
+    if (mTrySize > 0)
+        return mTrySize;
+    const int largest = std::max(1, fontSize);
+    if (!resizeTextForBestFit || text.empty())
+        return largest;
+    RectTransform* rt = rectTransform();
+    const Rect box = rt ? rt->rect() : Rect{};
+    FitKey key{text, box.width, box.height, pixelsPerUnit, largest, resizeTextMinSize};
+    if (key == mFitKey)
+        return mFitSize;
+    // The largest size that fits, found by halving: a smaller size never needs more room.
+    int lo = std::clamp(resizeTextMinSize, 1, largest), hi = largest;
+    while (lo < hi) {
+        mTrySize = (lo + hi + 1) / 2;
+        if (fitsBox(pixelsPerUnit, box))
+            lo = mTrySize;
+        else
+            hi = mTrySize - 1;
+    }
+    mTrySize = 0;
+    mFitKey = std::move(key);
+    mFitSize = lo;
+    return lo;
+}
+
+bool Text::fitsBox(float pixelsPerUnit, const Rect& box) const {
+    // A little slack for rounding, so that a text measured exactly to its box keeps its size.
+    constexpr float kSlack = 0.5f;
+    const TextLayout l = layoutInFont(pixelsPerUnit, box, horizontalOverflow, VerticalWrapMode::Overflow);
+    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    if (lineHeight(ppu) * static_cast<float>(l.lines.size()) > box.height + kSlack)
+        return false;
+    const std::string& shown = shownText();
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t'; };
+    for (const TextLayout::Line& line : l.lines) {
+        if (line.width > box.width + kSlack)
+            return false;
+        // A word broken across two lines does not fit either: "SETTING" over "S".
+        if (line.end > 0 && line.end < shown.size() && !isSpace(shown[line.end - 1]) &&
+            !isSpace(shown[line.end]))
+            return false;
+    }
+    return true;
+}
+
 int Text::pixelSize(float pixelsPerUnit) const {
-    float px = static_cast<float>(std::max(1, fontSize)) * pixelsPerUnit;
+    float px = static_cast<float>(sizeInUse(pixelsPerUnit)) * pixelsPerUnit;
     return static_cast<int>(std::lround(std::isfinite(px) ? std::clamp(px, 1.0f, kMaxPixelSize) : 1.0f));
 }
 
@@ -112,8 +158,7 @@ TextLayout Text::layout(const TextLayout::Measure& measure) const {
 float Text::lineHeight(float pixelsPerUnit) const {
     float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
-    float base =
-        ttf ? static_cast<float>(TTF_FontLineSkip(ttf)) / ppu : static_cast<float>(std::max(1, fontSize));
+    float base = ttf ? static_cast<float>(TTF_FontLineSkip(ttf)) / ppu : static_cast<float>(sizeInUse(ppu));
     return base * std::max(0.0f, lineSpacing);
 }
 
@@ -126,7 +171,7 @@ TextLayout Text::layoutInFont(float pixelsPerUnit, const Rect& rect, HorizontalW
                               VerticalWrapMode cut) const {
     float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     auto* ttf = static_cast<TTF_Font*>(usedFont().handle(pixelSize(ppu)));
-    float size = static_cast<float>(std::max(1, fontSize));
+    float size = static_cast<float>(sizeInUse(ppu));
     const RichText* rich = richText();
     const std::string& shown = shownText();
     TextLayout::Measure measure = [this, ttf, ppu, size, rich, &shown](std::string_view s) {
@@ -175,7 +220,7 @@ float Text::runWidth(const RichText::Run& run, std::string_view piece, float ppu
     int w = 0, h = 0;
     if (ttf && TTF_SizeUTF8(ttf, std::string(piece).c_str(), &w, &h) == 0)
         return static_cast<float>(w) / ppu;
-    float size = static_cast<float>(run.size ? *run.size : std::max(1, fontSize));
+    float size = static_cast<float>(run.size ? *run.size : sizeInUse(ppu));
     return kPlaceholderAdvance * size * static_cast<float>(characters(piece));
 }
 
@@ -260,10 +305,10 @@ void Text::drawCaret(const UIDrawContext& ctx, size_t offset, Color c) const {
     size_t to = std::clamp(offset, at->start, at->end);
     std::string before = shownText().substr(at->start, to - at->start);
     int w = 0, h = 0;
-    float advance =
-        ttf && !before.empty() && TTF_SizeUTF8(ttf, before.c_str(), &w, &h) == 0
-            ? static_cast<float>(w) / ppu
-            : kPlaceholderAdvance * static_cast<float>(fontSize) * static_cast<float>(characters(before));
+    float advance = ttf && !before.empty() && TTF_SizeUTF8(ttf, before.c_str(), &w, &h) == 0
+                        ? static_cast<float>(w) / ppu
+                        : kPlaceholderAdvance * static_cast<float>(sizeInUse(ppu)) *
+                              static_cast<float>(characters(before));
     float x = at->x + advance;
     // A caret of about two pixels at any scale.
     float width = 2.0f / ppu;

@@ -30,6 +30,9 @@ public:
     // Distance between lines as a multiple of the font's line height.
     float lineSpacing = 1.0f;
     bool supportRichText = true;
+    // A text longer than its box is drawn smaller, down to resizeTextMinSize, rather than cut.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
 
     template <class F> static void fields(F& f) {
         Graphic::fields(f);
@@ -41,6 +44,8 @@ public:
         f("verticalOverflow", &Text::verticalOverflow);
         f("lineSpacing", &Text::lineSpacing);
         f("supportRichText", &Text::supportRichText);
+        f("resizeTextForBestFit", &Text::resizeTextForBestFit);
+        f("resizeTextMinSize", &Text::resizeTextMinSize);
     }
 
     const std::string& getText() const { return text; }
@@ -61,6 +66,9 @@ public:
                             VerticalWrapMode cut = VerticalWrapMode::Overflow) const;
     // Distance between lines in canvas units, as drawn.
     float lineHeight(float pixelsPerUnit) const;
+    // The size the text is laid out in: fontSize, or with best fit the largest size up to it at
+    // which the whole text fits its box.
+    int sizeInUse(float pixelsPerUnit) const;
 
     void draw(const UIDrawContext& ctx, Color color, Vec2 offset) const override;
 
@@ -89,6 +97,17 @@ private:
     mutable std::optional<RichText> mParsed;
     mutable bool mParsedValid = false;
     int pixelSize(float pixelsPerUnit) const;
+    bool fitsBox(float pixelsPerUnit, const Rect& box) const;
+    // The size being tried while best fit searches; 0 outside the search.
+    mutable int mTrySize = 0;
+    struct FitKey {
+        std::string text;
+        float width = -1.0f, height = -1.0f, pixelsPerUnit = 0.0f;
+        int fontSize = 0, minSize = 0;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable FitKey mFitKey;
+    mutable int mFitSize = 0;
 };
 
 } // namespace engine

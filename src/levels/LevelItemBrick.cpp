@@ -4,7 +4,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
 #include "obstacles/IColorBall.h"
+#include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleDamageModel.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemBrick);
@@ -75,6 +77,11 @@ void LevelItemBrick::reset() {
     LevelItem::reset();
     resetContacts();
     resetShield();
+    // A broken brick stops being a platform; a reset one is whole again, colliders included.
+    if (!isBoundary)
+        for (auto* named : gameObject()->getComponentsInChildren<LevelItemCollider>(true))
+            if (auto* col = named->getComponent<engine::Collider2D>())
+                col->setEnabled(true);
 }
 
 void LevelItemBrick::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "framework/Tools.h"
 #include "levels/Collectible.h"
 #include "stage/PrismhopCamera.h"
 
@@ -30,12 +31,7 @@ void LevelItemTower::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* ent
     if (!entry->customParams)
         return;
     // Only 1 means on; a missing or unreadable value keeps the current setting.
-    if (auto it = entry->customParams->find("lightsEnabled"); it != entry->customParams->end()) {
-        try {
-            lightsEnabled = std::stoi(it->second) == 1;
-        } catch (const std::exception&) {
-        }
-    }
+    lightsEnabled = Tools::getInt("lightsEnabled", *entry->customParams, lightsEnabled ? 1 : 0) == 1;
     setLights();
 }
 

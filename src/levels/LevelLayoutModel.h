@@ -162,6 +162,7 @@ public:
     LevelItem* spawnEndlessPrefab(engine::GameObject* prefab, bool addStar);
     void prepareObstacles();
     void spawnItemSwitcher(LevelItem* item);
+    void restoreNestedItems(LevelItem* item);
 
 private:
     engine::GameObject* findSpecial(engine::GameObject* (ObstacleCatalog::*which)() const) const;

@@ -190,6 +190,7 @@ LevelItem* LevelLayoutModel::spawnEndlessPrefab(engine::GameObject* prefab, bool
     if (!item)
         return nullptr;
     item->reset();
+    restoreNestedItems(item);
     item->resetSwitcher();
     item->setDifficulty(std::max(spawnedStars, spawnedItems), RandomModel::Value(), minEndlessEasySetting);
     // A pooled instance comes back as it was last used; it first returns to its designed direction,
@@ -212,6 +213,14 @@ LevelItem* LevelLayoutModel::spawnEndlessPrefab(engine::GameObject* prefab, bool
     if (gameDelegate)
         gameDelegate->endlessItemSpawned(item);
     return item;
+}
+
+void LevelLayoutModel::restoreNestedItems(LevelItem* item) {
+    // A pooled piece drawn again comes back whole: the bricks broken, blocks knocked out, enemies beaten
+    // and pick-ups taken in it last time are as they were designed.
+    for (LevelItem* nested : item->gameObject()->getComponentsInChildren<LevelItem>(true))
+        if (nested != item)
+            nested->reset();
 }
 
 void LevelLayoutModel::spawnItemSwitcher(LevelItem* item) {

@@ -120,6 +120,16 @@ void ColorPaddle::resetPowerups() {
     colorL = startColorL;
     colorR = startColorR;
     paintHalves();
+    activePowerups.clear();
+}
+
+void ColorPaddle::addPowerupMagnet() {
+    if (!hasPowerup(Collectible::Type::BrickPowerupMagnet))
+        activePowerups.push_back(Collectible::Type::BrickPowerupMagnet);
+}
+
+bool ColorPaddle::hasPowerup(Collectible::Type type) const {
+    return std::find(activePowerups.begin(), activePowerups.end(), type) != activePowerups.end();
 }
 
 void ColorPaddle::updateWidth(int step, bool animated) {

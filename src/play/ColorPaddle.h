@@ -10,6 +10,7 @@
 #include "framework/Anim.h"
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
+#include "levels/Collectible.h"
 
 class ColorBall;
 class ICollideGameDelegate;
@@ -59,6 +60,8 @@ public:
     int bounceDirOnly = -1;
     PaddleState state = PaddleState::Resting;
     engine::Vec2 dragTarget{0.0f, 0.0f};
+    // The lasting power-ups the paddle carries until its power-ups reset.
+    std::vector<Collectible::Type> activePowerups;
 
     template <class F> static void fields(F& f) {
         f("swapAnyBallColor", &ColorPaddle::swapAnyBallColor);
@@ -98,8 +101,11 @@ public:
     void dragEnd(engine::Vec2 inputPos);
     // The horizontal move to a world point, without a state change.
     void moveTo(engine::Vec3 worldPos);
-    // Normal width at once and the start colours back.
+    // Normal width at once, the start colours back and no power-up carried.
     void resetPowerups();
+    // Carried once, however often it is caught.
+    void addPowerupMagnet();
+    bool hasPowerup(Collectible::Type type) const;
     void updateWidth(int step, bool animated);
     void bounceBall(ColorBall* ball);
 

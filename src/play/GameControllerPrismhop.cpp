@@ -9,6 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -68,11 +69,9 @@ const bool frameRateRunSet = (
         },
     true);
 
-} // namespace
-
 // Every mode's game scene name opens the one game scene document, so that reloading, the next level
-// and the screens that start a mode find it.
-void GameControllerPrismhop::registerGameSceneNames() {
+// and every screen that starts a mode (a challenge too, before any other play) find it.
+void registerGameSceneNames() {
     for (AppModel::Mode mode : AppModel::allModes()) {
         const std::string name = AppModel::GameSceneForMode(mode);
         if (engine::SceneManager::sceneExists(name))
@@ -88,6 +87,13 @@ void GameControllerPrismhop::registerGameSceneNames() {
             engine::Templates::buildScene(doc, path, scene);
         });
     }
+}
+
+} // namespace
+
+// Once as each run starts, before any screen can ask for a game scene.
+ENGINE_RESET_EACH_RUN(GameSceneNames) {
+    registerGameSceneNames();
 }
 
 namespace {
@@ -143,7 +149,6 @@ void GameControllerPrismhop::awake() {
     GameController::awake();
     instance = this;
     runDelegate = this;
-    registerGameSceneNames();
     if (gameSummaryView) {
         gameSummaryView->gameObject()->setActive(false);
         sharingController = gameSummaryView->gameObject()->getComponent<SharingController>();
@@ -497,6 +502,13 @@ void GameControllerPrismhop::switchColor(ColorModel::Preset colorType, bool play
     giveColor(colorType, activeMode ? activeMode->getActiveBall() : nullptr);
     if (playFX && audioModel)
         playSound(audioModel->collectSwitch.get());
+}
+
+void GameControllerPrismhop::setRunScore(int score) {
+    if (game)
+        game->score = static_cast<float>(score);
+    if (timerView)
+        timerView->setScore(static_cast<float>(score), true);
 }
 
 void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX) {

@@ -49,8 +49,6 @@ public:
     // Where the level grid jumps when the player goes back to it; the mode list sets it as the game
     // loads.
     static inline void (*requestGridJump)(AppModel::Mode mode, int level) = nullptr;
-    // Makes every mode's game scene name open the game scene document.
-    static void registerGameSceneNames();
     // Whether a mode controller of the game scene plays the mode (read from the scene's data, so that
     // screens outside it can tell a mode that opens from one that does not yet).
     static bool playsMode(AppModel::Mode mode);
@@ -166,6 +164,9 @@ public:
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
     void collectStar(Collectible* item, int num, bool playFX);
+    // A mode that counts its own score (the bricks broken) sets it here, so that the head-up display
+    // and the summary say the same.
+    void setRunScore(int score);
 
     // ---- level layout callbacks ----
     void endlessItemSpawned(LevelItem* item) override;

@@ -146,14 +146,20 @@ void GameControllerPrismhop::tryAdContinueGame(LevelItem* obstacle) {
         if (view && AdModel::Instance().rewardVideoReady()) {
             auto watch = [this, hit] {
                 engine::Log::info("Watching ad to continue");
+                engine::Ref<GameControllerPrismhop> self(this);
                 TransitionView::ShowRewardVideo(
                     "ContinueGame",
-                    [this, hit] {
-                        AchieveStats::Instance().increment(AchieveStatsKey::ContinueByAd, 1);
+                    [self, hit] {
                         AdModel::Instance().loadRewardVideo();
-                        startContinueRoutine(hit.get(), false);
+                        if (!self)
+                            return;
+                        AchieveStats::Instance().increment(AchieveStatsKey::ContinueByAd, 1);
+                        self->startContinueRoutine(hit.get(), false);
                     },
-                    [this] { failGame(); });
+                    [self] {
+                        if (self)
+                            self->failGame();
+                    });
             };
             view->show(watch, fail, instant, instantContinueCost);
         } else if (view && affordable) {

@@ -31,6 +31,7 @@
 #include "play/ModeTitleView.h"
 #include "play/PlayerCosmetics.h"
 #include "play/TapInputController.h"
+#include "play/TutorialLayer.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
@@ -82,8 +83,8 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
     if (!force && SettingsModel::checkCheckpoint(mode, false))
         return;
     if (!parent) {
-        engine::GameObject* ui = getUIParent(false);
-        parent = engine::instantiate(prefab, ui ? ui->transform() : nullptr);
+        engine::GameObject* layer = tutorialLayer(getUIParent(false));
+        parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
         dialog = parent->getComponentInChildren<AlertDialog>(true);
     }
     parent->setActive(true);

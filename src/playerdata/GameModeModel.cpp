@@ -228,12 +228,11 @@ bool GameModeModel::ShowScore(Mode mode) {
                              " to GameModeModel.ShowScore()! (also check isEndless() while you're here)");
         return true;
     }
+    // The brick modes show the bricks broken while they play; their endless twins have no play.
     switch (mode) {
-    case Mode::Brick:
     case Mode::BrickEndless:
     case Mode::Rebound:
     case Mode::ReboundEndless:
-    case Mode::Brick2:
     case Mode::Brick2Endless:
         return false;
     default:

@@ -87,9 +87,9 @@ void GameModeSettings::init() {
         Mode::DeepOceanEndless,  Mode::EasterEndless,    Mode::FireflyEndless,  Mode::DungeonEndless,
         Mode::MiniGolfEndless,   Mode::SkiEndless,       Mode::DefenderEndless,
     };
-    static constexpr Mode debugEndlessModes[] = {Mode::RetroEndless, Mode::SpringEndless,
-                                                 Mode::PaperEndless, Mode::RicochetEndless,
-                                                 Mode::CaveEndless,  Mode::FluxEndless};
+    // Ricochet's endless twin is left out: its one fixed field has nothing to go on with once cleared.
+    static constexpr Mode debugEndlessModes[] = {Mode::RetroEndless, Mode::SpringEndless, Mode::PaperEndless,
+                                                 Mode::CaveEndless, Mode::FluxEndless};
     static constexpr Row debugLevelModes[] = {
         {Mode::Flux, 5, 0, 0, 0, 0},   {Mode::Retro, 1, 0, 0, 0, 0},    {Mode::Spring, 1, 0, 0, 0, 0},
         {Mode::Paper, 19, 0, 7, 0, 0}, {Mode::Ricochet, 0, 0, 1, 0, 0}, {Mode::Cave, 0, 0, 0, 0, 0},

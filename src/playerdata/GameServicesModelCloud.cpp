@@ -225,7 +225,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     possibleCorruption = false;
     auto reportCorruption = [this] {
         Analytics::track("ProblemInCloudData", Analytics::AnalyticsLevel::Minimal);
-        engine::Log::info("<color=purple><b>Event: ProblemInCloudData </b></color>");
+        engine::Log::info("Event: ProblemInCloudData");
         reportError("Corrupted cloud data.");
     };
     std::string why;

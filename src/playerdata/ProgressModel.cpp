@@ -420,9 +420,12 @@ std::vector<Mode> ProgressModel::allEndlessModes() const {
 
 std::string ProgressModel::getSummaryString() const {
     const Inventory& inv = Inventory::Instance();
+    auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
     return std::to_string(countDoneAll(false)) + "/" + std::to_string(countLevelsAll(false)) + " levels, " +
-           std::to_string(inv.countItemsOwned("ball") + inv.countItemsOwned("modeball")) + " balls, " +
-           std::to_string(inv.getCurrency(Inventory::Currency::Stars)) + " stars";
+           count(inv.countItemsOwned("ball") + inv.countItemsOwned("modeball"), " ball, ", " balls, ") +
+           count(inv.getCurrency(Inventory::Currency::Stars), " star", " stars");
 }
 
 float ProgressModel::getTopScore(Mode mode) const {

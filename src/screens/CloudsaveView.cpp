@@ -168,13 +168,10 @@ void CloudsaveView::CheckLoginState() {
 void CloudsaveView::ShowPopup(const std::string& header, const std::string& body) {
     engine::Log::info("Inform popup");
     setThrobber(false);
-    if (!_messageText)
+    if (!_informPopup)
         return;
-    std::string text = header.empty() ? body : header + ": " + body;
-    for (char& c : text)
-        if (c == '\n')
-            c = ' ';
-    _messageText->setText(text);
+    _informPopup->gameObject()->setActive(true);
+    _informPopup->show(true, header, body, nullptr);
 }
 
 bool CloudsaveView::IsValidCredentials(const std::string& email, const std::string& password) {
@@ -187,8 +184,6 @@ bool CloudsaveView::IsValidCredentials(const std::string& email, const std::stri
 
 void CloudsaveView::setThrobber(bool on) {
     setActive(_throbberView, on);
-    if (on && _messageText)
-        _messageText->setText("");
 }
 
 void CloudsaveView::OnLoginButtonCLick() {
@@ -416,11 +411,10 @@ void CloudsaveView::deleteAccount() {
                 self->ShowPopup("", "Operation Canceled");
             } else if (task.isFaulted) {
                 engine::Log::warning("DeleteAccount failed due to ::" + task.error);
-                self->ShowPopup("Failed",
-                                "Something went wrong. Please re-enter your credentials and try again.");
-                // The player signs in again before another try; the message above stays.
-                if (auto* signedIn = AuthenticationController::instance.get())
-                    signedIn->SignOut(nullptr);
+                // The account is still there, so the player stays signed in to it and may try again.
+                self->ShowPopup("Failed", task.error.empty()
+                                              ? "The account was not deleted. Please try again later."
+                                              : "The account was not deleted:\n" + task.error);
             } else {
                 self->ShowPopup("Completed", "Account deleted");
             }

@@ -9,6 +9,7 @@
 #include "framework/AlertDialog.h"
 #include "playerdata/NimboCloudSaveController.h"
 #include "screens/ConfirmDialog.h"
+#include "screens/InformDialog.h"
 
 // The account part of the settings panel: signs the player up, in and out of the backend account,
 // and moves the progress between this device and the account's cloud copy. Signed out it shows the
@@ -21,8 +22,8 @@ public:
     engine::Ref<engine::GameObject> _restoreView;
     engine::Ref<engine::InputField> _emailInput, _passwordInput;
     engine::Ref<engine::Text> _userNametxt;
-    // Where the account controller's messages and the upload's outcome are shown.
-    engine::Ref<engine::Text> _messageText;
+    // Where the account controller's messages and the upload's outcome are shown, whole.
+    engine::Ref<InformDialog> _informPopup;
     // Asks twice before an account is deleted.
     engine::Ref<ConfirmDialog> _confirmDialog;
     float deleteConfirmDelay = 1.0f;
@@ -39,7 +40,7 @@ public:
         f("_emailInput", &CloudsaveView::_emailInput);
         f("_passwordInput", &CloudsaveView::_passwordInput);
         f("_userNametxt", &CloudsaveView::_userNametxt);
-        f("_messageText", &CloudsaveView::_messageText);
+        f("_informPopup", &CloudsaveView::_informPopup);
         f("_confirmDialog", &CloudsaveView::_confirmDialog);
         f("deleteConfirmDelay", &CloudsaveView::deleteConfirmDelay);
         f("_confirmView", &CloudsaveView::_confirmView);

@@ -5,7 +5,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AlertDialog.h"
-#include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
@@ -28,7 +27,6 @@ void GameModeEndlessSelectController::playMode(Mode modeID) {
     AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
     AppModel::ActiveLevel = 0;
     AppModel::ActiveDisplayLevel = 0;
-    GameControllerPrismhop::registerGameSceneNames();
     TransitionView::LoadScene(AppModel::GameSceneForMode(modeID), true);
 }
 

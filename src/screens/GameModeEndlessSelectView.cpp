@@ -8,6 +8,7 @@
 #include "engine/ui/UIActions.h"
 #include "framework/Formatter.h"
 #include "meta/ChallengeModel.h"
+#include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/GameModeEndlessSelectController.h"
@@ -34,7 +35,7 @@ void GameModeEndlessSelectView::show(bool, float) {
         titleBG->color = GameModeModel::Instance().getBgColor(modeID);
     if (title && title->getText().empty())
         title->setText(AppModel::ModeName(modeID));
-    const bool locked = !playable || !GameModeModel::isProduction(modeID);
+    const bool locked = !GameModeModel::isProduction(modeID) || !GameControllerPrismhop::playsMode(modeID);
     if (lockedParent)
         lockedParent->setActive(locked);
     if (topScoreLabel)

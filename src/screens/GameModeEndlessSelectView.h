@@ -18,8 +18,7 @@ public:
     int numDone = 0;
     int topScore = 0;
     bool readyForProduction = true;
-    // False for an endless mode whose play is not built yet: the tile says so and starts nothing.
-    bool playable = true;
+    // Shown over a mode the game scene has no play for yet: the tile says so and starts nothing.
     engine::Ref<engine::GameObject> lockedParent;
 
     template <class F> static void fields(F& f) {
@@ -32,7 +31,6 @@ public:
         f("numDone", &GameModeEndlessSelectView::numDone);
         f("topScore", &GameModeEndlessSelectView::topScore);
         f("readyForProduction", &GameModeEndlessSelectView::readyForProduction);
-        f("playable", &GameModeEndlessSelectView::playable);
         f("lockedParent", &GameModeEndlessSelectView::lockedParent);
     }
 

@@ -16,7 +16,6 @@
 #include "framework/Formatter.h"
 #include "framework/Tools.h"
 #include "meta/ChallengeModel.h"
-#include "play/GameControllerPrismhop.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "screens/GameLevelGroupView.h"
@@ -173,7 +172,6 @@ void GameModeLevelSelectController::startLevel(AppModel::Mode mode, LevelDifficu
     AppModel::ActiveDifficulty = diff;
     AppModel::ActiveLevel = level;
     AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(mode, diff, level);
-    GameControllerPrismhop::registerGameSceneNames();
     TransitionView::LoadScene(AppModel::GameSceneForMode(mode), true);
 }
 

@@ -52,7 +52,6 @@ void setActiveMode(Mode mode) {
 }
 
 void loadGameScene(Mode mode) {
-    GameControllerPrismhop::registerGameSceneNames();
     TransitionView::LoadScene(AppModel::GameSceneForMode(mode), true);
 }
 

@@ -181,6 +181,7 @@ void GameSummaryViewPrismhop::showEndless(IGameControllerDelegate* delegate, int
     setActive(endlessParent, true);
     setActive(modeParent, false);
     showStars(starsWon);
+    setText(endlessModeLabel, AppModel::ModeName(AppModel::ActiveMode()) + " ENDLESS");
     setText(scoreLabel, Formatter::commaSep(finalScore));
     setText(highScoreLabel, Formatter::commaSep(highScore));
     // An endless run has no next level: the player plays it again.
@@ -355,9 +356,12 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
         return;
     MasterAudioModel::playButtonTap();
     SetInteractable(false);
+    engine::Ref<GameSummaryViewPrismhop> self(this);
     TransitionView::ShowRewardVideo(
         "EarnStars",
-        [this] {
+        [this, self] {
+            if (!self)
+                return;
             _adUsed = true;
             hideVideoButton(true);
             if (AdModel::Created())
@@ -381,10 +385,11 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
             animateStarLabel(before, inventory.getCurrency(Inventory::Currency::Stars));
             SetInteractable(true);
         },
-        [this] {
+        [this, self] {
             if (AdModel::Created())
                 AdModel::Instance().loadRewardVideo();
-            SetInteractable(true);
+            if (self)
+                SetInteractable(true);
         });
 }
 

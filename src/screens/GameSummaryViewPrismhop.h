@@ -39,6 +39,8 @@ public:
     engine::Color colorLose = engine::Color::white();
     engine::Ref<engine::GameObject> endlessParent;
     engine::Ref<engine::Text> scoreLabel, highScoreLabel;
+    // The endless result's heading: which mode's endless run it was.
+    engine::Ref<engine::Text> endlessModeLabel;
     engine::Ref<engine::Text> starLabel;
     // The stars the level's run took, under its result.
     engine::Ref<engine::Text> runStarsLabel;
@@ -77,6 +79,7 @@ public:
         f("didWinLabel", &V::didWinLabel);
         f("levelLabel", &V::levelLabel);
         f("modeLabel", &V::modeLabel);
+        f("endlessModeLabel", &V::endlessModeLabel);
         f("colorWin", &V::colorWin);
         f("colorLose", &V::colorLose);
         f("endlessParent", &V::endlessParent);

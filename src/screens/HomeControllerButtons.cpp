@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "framework/Anim.h"
-#include "play/GameControllerPrismhop.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
@@ -117,7 +116,6 @@ void HomeController::playGame() {
     AppModel::ActiveDifficulty = choice.tier;
     AppModel::ActiveLevel = choice.level;
     AppModel::ActiveDisplayLevel = choice.displayLevel;
-    GameControllerPrismhop::registerGameSceneNames();
     loadScreen(AppModel::GameSceneForMode(choice.mode));
 }
 

@@ -127,7 +127,6 @@ void RemoteConfigController::InitRemoteConfig() {
     service().setDefaults(_defaults, [self] {
         if (!self)
             return;
-        engine::Log::info("::FETCH DATA ASYNC::");
         service().fetch(self->_cacheExpiration, [self](TaskResult result, engine::backend::FetchInfo info) {
             if (self)
                 self->FetchComplete(result, info);
@@ -136,7 +135,6 @@ void RemoteConfigController::InitRemoteConfig() {
 }
 
 void RemoteConfigController::FetchComplete(TaskResult result, const engine::backend::FetchInfo& info) {
-    engine::Log::info("::RC FETCH COMPLETE::");
     if (result == TaskResult::Cancelled) {
         engine::Log::info("::Fetch canceled. Activating defaults");
         setDefaultsThenApply();
@@ -148,10 +146,11 @@ void RemoteConfigController::FetchComplete(TaskResult result, const engine::back
         return;
     }
     engine::Preferences::setInt(remotePreferenceKey(), 1);
-    engine::Log::info("Fetch completed successfully!");
+    // One line for each outcome: a fetch that answered may still have brought nothing.
     switch (info.lastFetchStatus) {
     case LastFetchStatus::Success:
-        engine::Log::info("Remote data loaded and ready (last fetch time " + info.fetchTime + ").");
+        engine::Log::info("Fetch completed successfully! Remote data loaded and ready (last fetch time " +
+                          info.fetchTime + ").");
         activate();
         return;
     case LastFetchStatus::Failure:

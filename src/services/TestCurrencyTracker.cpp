@@ -1,5 +1,7 @@
 #include "services/TestCurrencyTracker.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,15 +65,19 @@ void TestCurrencyTracker::ReportOfflineProgress() {
 engine::Routine TestCurrencyTracker::checkSequence() {
     co_await engine::wait(_initDelay);
     _trackStars = true;
+    // Offline, the checks space out and the log says so once, not at every check.
+    float retryDelay = _onlineCheckDelay;
+    bool offlineLogged = false;
     while (_checkIsActive) {
         if (!engine::WebRequest::networkReachable()) {
-            engine::Log::info("internet not reachable");
+            if (!offlineLogged)
+                engine::Log::info("internet not reachable");
+            offlineLogged = true;
             _trackStars = true;
             co_await engine::wait(_offlineCheckDelay);
             co_await engine::nextFrame();
             continue;
         }
-        engine::Log::info("About to sent web request");
         const std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(_probeUrl, 10.0f, 0);
         // The frame keeps the request alive; the wait holds a plain pointer (see the clock check).
         const engine::WebRequest* waiting = request.get();
@@ -83,8 +89,12 @@ engine::Routine TestCurrencyTracker::checkSequence() {
             engine::Log::info("internet reached - going to report progress");
             ReportOfflineProgress();
         } else {
-            engine::Log::info("Caught web request error " + response.error);
-            co_await engine::wait(_onlineCheckDelay);
+            if (!offlineLogged)
+                engine::Log::info("Caught web request error " + response.error +
+                                  "; the stars earned offline are kept until a request gets through");
+            offlineLogged = true;
+            co_await engine::wait(retryDelay);
+            retryDelay = std::min(retryDelay * 2.0f, std::max(_maxCheckDelay, _onlineCheckDelay));
         }
         co_await engine::nextFrame();
     }

@@ -19,6 +19,8 @@ public:
     float _initDelay = 1.0f;
     float _onlineCheckDelay = 5.0f;
     float _offlineCheckDelay = 10.0f;
+    // Failed requests are tried again after _onlineCheckDelay, then twice as long each time up to this.
+    float _maxCheckDelay = 300.0f;
     // An always-available public page: only whether it answers matters.
     std::string _probeUrl = "https://www.example.com/";
 
@@ -26,6 +28,7 @@ public:
         f("_initDelay", &TestCurrencyTracker::_initDelay);
         f("_onlineCheckDelay", &TestCurrencyTracker::_onlineCheckDelay);
         f("_offlineCheckDelay", &TestCurrencyTracker::_offlineCheckDelay);
+        f("_maxCheckDelay", &TestCurrencyTracker::_maxCheckDelay);
         f("_probeUrl", &TestCurrencyTracker::_probeUrl);
     }
 

@@ -396,6 +396,10 @@ void PrismhopCamera::updateBoundaries() {
             left->setPosition(Vec3(lowWorld.x, mid.y, mid.z));
         if (auto* right = kill(1))
             right->setPosition(Vec3(highWorld.x, mid.y, mid.z));
+        // Without boundaries only the sides kill: the top collider has no place above a view that
+        // keeps no edges, and left where it is it would lie across the middle of the view.
+        if (auto* top = kill(2))
+            Extensions::Deactivate(top->gameObject());
         return;
     }
 
@@ -421,6 +425,8 @@ void PrismhopCamera::updateBoundaries() {
     place(kill(0), leftPos);
     place(kill(1), rightPos);
     if (auto* top = kill(2)) {
+        if (killEnabled)
+            Extensions::Activate(top->gameObject());
         float h = 0.0f;
         if (auto* box = top->gameObject()->getComponentInChildren<engine::BoxCollider2D>(true))
             h = box->size().y;
@@ -450,6 +456,9 @@ void PrismhopCamera::enableKill() {
     for (auto& k : killBoundaries)
         if (k)
             Extensions::Activate(k->gameObject());
+    // Placed at the view's edges now: a kill collider left where the template put it (the view's
+    // middle) would end the run of a ball in plain sight.
+    updateBoundaries();
 }
 
 void PrismhopCamera::disableKill() {

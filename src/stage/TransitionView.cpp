@@ -76,6 +76,10 @@ engine::Routine rewardWatchdog(std::shared_ptr<RewardRequest> request, std::func
     }
 }
 
+// Counts the blocker's shows and hides: a hide that ends after a later show (a video asked for while a
+// new screen still uncovers itself) must not take the overlay down under that show.
+int blockerChanges = 0;
+
 float screenWidthPixels() {
     return static_cast<float>(SmartCanvas::screenWidth());
 }
@@ -191,10 +195,25 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
                                      RewardCallback onFail) {
     const float requestedAt = engine::Time::realtimeSinceStartup();
     auto request = std::make_shared<RewardRequest>();
+    // The callbacks belong to the screen that asked: once its overlay has gone with its scene, an
+    // answer (the advert's or the watchdog's) reaches nothing of it.
+    const engine::Ref<TransitionView> owner = Instance;
+    const bool owned = static_cast<bool>(owner);
+    auto screenLeft = [request, owner, owned, placement] {
+        if (!owned || owner)
+            return false;
+        request->answered = true;
+        engine::Log::warning("Reward video answered after its screen closed: " + placement);
+        return true;
+    };
 
-    auto fail = [request, requestedAt, onFail] {
+    auto fail = [request, requestedAt, onFail, screenLeft] {
         if (request->answered)
             return;
+        if (screenLeft()) {
+            AdModel::Instance().loadRewardVideo();
+            return;
+        }
         request->answered = true;
         AdModel::Instance().loadRewardVideo();
         HideBlocker();
@@ -205,11 +224,13 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
             if (SmartCanvas* canvas = SmartCanvas::Instance)
                 engine::Templates::instantiate("ad-fail-fill", canvas->transform());
     };
-    auto reward = [request, placement, onReward](const std::string& currency, int amount) {
+    auto reward = [request, placement, onReward, screenLeft](const std::string& currency, int amount) {
         if (request->answered) {
             engine::Log::warning("Reward video answered after it was given up: " + placement);
             return;
         }
+        if (screenLeft())
+            return;
         request->answered = true;
         engine::Log::info("Showed reward video with network reward: " + std::to_string(amount) + " " +
                           currency + " - giving " + placement + " reward now.");
@@ -265,6 +286,7 @@ void TransitionView::startTween(engine::Routine tween, const std::function<void(
 }
 
 void TransitionView::showBlocker(engine::Color color, float time, std::function<void()> onShown) {
+    ++blockerChanges;
     moveToFront();
     setGroup(1.0f, true);
     setImageColor(color);
@@ -288,8 +310,9 @@ void TransitionView::hideBlocker(bool animated, float time) {
     moveToFront();
     setGroup(1.0f, true);
     engine::Ref<TransitionView> self = this;
-    auto done = [self] {
-        if (!self)
+    const int change = ++blockerChanges;
+    auto done = [self, change] {
+        if (!self || change != blockerChanges)
             return;
         self->setGroup(0.0f, false);
         Extensions::Deactivate(self->gameObject());

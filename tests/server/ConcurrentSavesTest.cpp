@@ -31,6 +31,12 @@ TEST_P(ServerConcurrentSaves, EverySaveIsWholeAndInOrder) {
     const std::string database = freshDatabase(folder / "");
     SKIP_WITHOUT_DATABASE(database);
     auto storage = server::openStorage(database);
+    // Writes go only to accounts that exist.
+    for (int w = 0; w <= kWriters; ++w) {
+        const std::string id = w < kWriters ? "account" + std::to_string(w) : "shared";
+        ASSERT_TRUE(storage->createAccount(server::AccountRecord{id, id, id, "", "", 0}));
+    }
+    const server::PutCondition any{std::nullopt, 1};
 
     std::vector<std::string> failures(kWriters);
     std::vector<std::thread> writers;
@@ -38,10 +44,11 @@ TEST_P(ServerConcurrentSaves, EverySaveIsWholeAndInOrder) {
         writers.emplace_back([&, w] {
             const std::string own = "account" + std::to_string(w);
             for (int k = 0; k < kVersions && failures[w].empty(); ++k) {
-                storage->putDocument(own, "cloudsave", server::DocumentRecord{"", body(w, k), "{}", k, 0});
+                storage->putDocument(own, "cloudsave", server::DocumentRecord{"", body(w, k), "{}", k, 0, 0},
+                                     any);
                 // Everyone also saves the one shared document.
                 storage->putDocument("shared", "savedgame",
-                                     server::DocumentRecord{"slot", body(w, k), "{}", k, 0});
+                                     server::DocumentRecord{"slot", body(w, k), "{}", k, 0, 0}, any);
                 const auto mine = storage->document(own, "cloudsave", "");
                 if (!mine || mine->body != body(w, k) || mine->updatedAt != k)
                     failures[w] = "version " + std::to_string(k) + " of its own document is not read back";

@@ -144,3 +144,13 @@ TEST(ServerJsonText, AgreesWithTheFullParserOnDamagedBodies) {
             }
     }
 }
+
+// Nesting past the limit is refused whatever the size, so the full parser never meets it.
+TEST(ServerJsonText, NestingIsBounded) {
+    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(JsonText::valid(nested(JsonText::kMaxDepth)));
+    EXPECT_FALSE(JsonText::valid(nested(JsonText::kMaxDepth + 1)));
+    EXPECT_FALSE(JsonText::valid(std::string(5 << 20, '[')));
+    const std::string deepMember = "{\"value\":\"x\",\"deep\":" + nested(JsonText::kMaxDepth) + "}";
+    EXPECT_FALSE(JsonText::stringMember(deepMember, "value").object);
+}

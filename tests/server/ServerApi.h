@@ -21,7 +21,8 @@ inline Reply call(httplib::Client& client, const std::string& method, const std:
     httplib::Result result = method == "GET"    ? client.Get(path, headers)
                              : method == "POST" ? client.Post(path, headers, text, "application/json")
                              : method == "PUT"  ? client.Put(path, headers, text, "application/json")
-                                                : client.Delete(path, headers);
+                             : text.empty()     ? client.Delete(path, headers)
+                                                : client.Delete(path, headers, text, "application/json");
     if (!result)
         return {};
     return Reply{result->status, nlohmann::json::parse(result->body, nullptr, false)};

@@ -1,13 +1,16 @@
 #include "server/BackendServer.h"
 #include "server/Databases.h"
+#include "server/RawRequest.h"
 #include "server/ServerApi.h"
 #include "server/SqliteStorage.h"
 #include "support/BackendServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using servertest::call;
 using servertest::signIn;
@@ -39,6 +42,7 @@ public:
         mThread.join();
     }
     httplib::Client client() const { return httplib::Client("127.0.0.1", mPort); }
+    int port() const { return mPort; }
     ManualClock& clock() { return mClock; }
 
 private:
@@ -153,6 +157,170 @@ TEST_P(ServerSessions, SavedGamesAchievementsAndScoresPerAccount) {
     EXPECT_EQ(second["players"], 2);
     EXPECT_EQ(call(client, "POST", "/v1/leaderboards/classic/scores", ada, {{"score", 10}}).body["best"], 40);
     EXPECT_EQ(call(client, "GET", "/v1/leaderboards/classic", bob).body["best"], 30);
+}
+
+// What one account may hold is bounded: new saved games, achievements and boards past the limit are
+// refused while the ones held can still be written, and a session past the limit ends the oldest.
+TEST_P(ServerSessions, PerAccountQuotas) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    server::BackendServer::Config config;
+    config.maxSavedGames = 2;
+    config.maxAchievements = 2;
+    config.maxBoards = 2;
+    config.maxSessions = 2;
+    InProcessServer server(database, config);
+    httplib::Client client = server.client();
+    const std::string oldest = signUp(client, "ada@example.org", "password").body["token"];
+    server.clock().advance(1);
+    const std::string ada = signIn(client, "ada@example.org", "password").body["token"];
+    const std::string bob = signUp(client, "bob@example.org", "password").body["token"];
+
+    struct Case {
+        const char* method;
+        const char* first;
+        const char* second;
+        const char* third;
+        nlohmann::json body;
+        int status;
+    };
+    const Case table[] = {
+        {"PUT", "/v1/savedgames/a", "/v1/savedgames/b", "/v1/savedgames/c", {{"data", "AAEC"}}, 200},
+        {"PUT", "/v1/achievements/a", "/v1/achievements/b", "/v1/achievements/c", {{"percent", 10}}, 204},
+        {"POST",
+         "/v1/leaderboards/a/scores",
+         "/v1/leaderboards/b/scores",
+         "/v1/leaderboards/c/scores",
+         {{"score", 10}},
+         200},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(call(client, c.method, c.first, ada, c.body).status, c.status) << c.first;
+        EXPECT_EQ(call(client, c.method, c.second, ada, c.body).status, c.status) << c.second;
+        const auto over = call(client, c.method, c.third, ada, c.body);
+        EXPECT_EQ(over.status, 403) << c.third;
+        EXPECT_EQ(call(client, c.method, c.first, ada, c.body).status, c.status) << "one held is rewritten";
+        EXPECT_EQ(call(client, c.method, c.third, bob, c.body).status, c.status)
+            << "another account's own limit";
+    }
+    EXPECT_EQ(call(client, "GET", "/v1/account", oldest).status, 200);
+    server.clock().advance(1);
+    const std::string newest = signIn(client, "ada@example.org", "password").body["token"];
+    EXPECT_EQ(call(client, "GET", "/v1/account", oldest).status, 401) << "the oldest session ended";
+    EXPECT_EQ(call(client, "GET", "/v1/account", ada).status, 200);
+    EXPECT_EQ(call(client, "GET", "/v1/account", newest).status, 200);
+}
+
+namespace {
+
+// A sign-in from another client address, sent raw so that it can come from there.
+int signInFrom(int port, const char* from, const std::string& email, const std::string& password) {
+    servertest::RawConnection raw(port, from);
+    const std::string body = nlohmann::json{{"email", email}, {"password", password}}.dump();
+    raw.send("POST /v1/sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+             "application/json\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    return servertest::statusOf(raw.receive(std::chrono::seconds(20)));
+}
+
+} // namespace
+
+// Guesses sent all at once are counted as strictly as guesses in turn, and lock out only the place
+// they come from: the owner signs in from elsewhere. One place trying many addresses is slowed too.
+TEST_P(ServerSessions, ParallelGuessesCannotRaceTheCount) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    server::BackendServer::Config config;
+    config.freeFailedSignInsFrom = 6;
+    // Workers enough that every guess reaches the count at once, none turned away as busy.
+    config.threads = 4 * 24;
+    InProcessServer server(database, config);
+    httplib::Client client = server.client();
+    ASSERT_EQ(signUp(client, "ada@example.org", "password").status, 201);
+    constexpr int kGuesses = 24;
+    std::vector<int> statuses(kGuesses);
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < kGuesses; ++i)
+        guesses.emplace_back([&, i] {
+            httplib::Client own = server.client();
+            statuses[i] = signIn(own, "ada@example.org", "guess " + std::to_string(i)).status;
+        });
+    for (std::thread& t : guesses)
+        t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 3) << "passwords tried";
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), kGuesses - 3);
+    EXPECT_EQ(signIn(client, "ada@example.org", "password").status, 429) << "this place waits";
+    EXPECT_EQ(signInFrom(server.port(), "127.0.0.2", "ada@example.org", "password"), 200)
+        << "the owner does not";
+
+    // From a third place, three addresses of three guesses each pass the per-address allowance but
+    // not the allowance of the place.
+    int refused = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int g = 0; g < 3; ++g)
+            refused += signInFrom(server.port(), "127.0.0.3", "user" + std::to_string(a) + "@example.org",
+                                  "guess") == 429;
+    EXPECT_EQ(refused, 9 - 6);
+}
+
+// Sign-ups from one place are limited too.
+TEST_P(ServerSessions, SignUpsFromOnePlaceAreLimited) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    server::BackendServer::Config config;
+    config.freeSignUps = 2;
+    InProcessServer server(database, config);
+    httplib::Client client = server.client();
+    EXPECT_EQ(signUp(client, "a@example.org", "password").status, 201);
+    EXPECT_EQ(signUp(client, "b@example.org", "password").status, 201);
+    EXPECT_EQ(signUp(client, "c@example.org", "password").status, 429);
+    server.clock().advance(3600);
+    EXPECT_EQ(signUp(client, "c@example.org", "password").status, 201) << "an hour later";
+}
+
+// The owner changes the password (ending every other session), signs out everywhere, and deletes
+// the account only with a fresh sign-in or the password.
+TEST_P(ServerSessions, PasswordChangeSignOutEverywhereAndDeletion) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    InProcessServer server(database);
+    httplib::Client client = server.client();
+    const std::string phone = signUp(client, "ada@example.org", "password").body["token"];
+    const std::string tablet = signIn(client, "ada@example.org", "password").body["token"];
+
+    const nlohmann::json wrong{{"password", "nope"}, {"newPassword", "new password"}};
+    EXPECT_EQ(call(client, "PUT", "/v1/account/password", phone, wrong).status, 403);
+    EXPECT_EQ(
+        call(client, "PUT", "/v1/account/password", phone, {{"password", "password"}, {"newPassword", "123"}})
+            .status,
+        400);
+    const auto changed = call(client, "PUT", "/v1/account/password", phone,
+                              {{"password", "password"}, {"newPassword", "new password"}});
+    ASSERT_EQ(changed.status, 200);
+    const std::string fresh = changed.body["token"];
+    EXPECT_EQ(call(client, "GET", "/v1/account", tablet).status, 401) << "the other session ended";
+    EXPECT_EQ(call(client, "GET", "/v1/account", phone).status, 401);
+    EXPECT_EQ(call(client, "GET", "/v1/account", fresh).status, 200);
+    EXPECT_EQ(signIn(client, "ada@example.org", "password").status, 401);
+    const std::string second = signIn(client, "ada@example.org", "new password").body["token"];
+
+    EXPECT_EQ(call(client, "DELETE", "/v1/account/sessions", second).status, 204);
+    EXPECT_EQ(call(client, "GET", "/v1/account", second).status, 401);
+    EXPECT_EQ(call(client, "GET", "/v1/account", fresh).status, 401) << "every session ended";
+
+    const std::string late = signIn(client, "ada@example.org", "new password").body["token"];
+    server.clock().advance(601);
+    const auto stale = call(client, "DELETE", "/v1/account", late);
+    EXPECT_EQ(stale.status, 403);
+    EXPECT_EQ(stale.body["reauthenticate"], true);
+    EXPECT_EQ(call(client, "DELETE", "/v1/account", late, {{"password", "password"}}).status, 403);
+    EXPECT_EQ(call(client, "GET", "/v1/account", late).status, 200) << "not deleted";
+    EXPECT_EQ(call(client, "DELETE", "/v1/account", late, {{"password", "new password"}}).status, 204);
+    EXPECT_EQ(signIn(client, "ada@example.org", "new password").status, 401);
 }
 
 SERVER_STORAGES(ServerSessions);

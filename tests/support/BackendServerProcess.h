@@ -22,8 +22,11 @@ namespace testsupport {
 // ends it at once, as a crash would.
 class BackendServerProcess {
 public:
-    BackendServerProcess(std::string executable, std::string database, std::filesystem::path log)
-        : mExecutable(std::move(executable)), mDatabase(std::move(database)), mLog(std::move(log)) {
+    // options: more command-line options, after the database and the port.
+    BackendServerProcess(std::string executable, std::string database, std::filesystem::path log,
+                         std::vector<std::string> options = {})
+        : mExecutable(std::move(executable)), mDatabase(std::move(database)), mLog(std::move(log)),
+          mOptions(std::move(options)) {
         start();
     }
     ~BackendServerProcess() { stop(SIGTERM); }
@@ -64,8 +67,12 @@ private:
                 dup2(fileno(log), STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            execl(mExecutable.c_str(), mExecutable.c_str(), "--database", mDatabase.c_str(), "--port", "0",
-                  "--threads", "8", static_cast<char*>(nullptr));
+            std::vector<const char*> argv{mExecutable.c_str(), "--database", mDatabase.c_str(), "--port", "0",
+                                          "--threads",         "8"};
+            for (const std::string& option : mOptions)
+                argv.push_back(option.c_str());
+            argv.push_back(nullptr);
+            execv(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(out[1]);
@@ -95,6 +102,7 @@ private:
     std::string mExecutable;
     std::string mDatabase;
     std::filesystem::path mLog;
+    std::vector<std::string> mOptions;
     pid_t mPid = -1;
     int mPort = 0;
 };

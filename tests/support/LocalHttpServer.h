@@ -10,15 +10,16 @@
 
 namespace testsupport {
 
-// A web server on the loopback address for tests of outgoing requests: answers GET / with the
-// chosen Date header (none when empty), optionally after a delay, and with "ok", a body trickled one
-// byte at a time, or a body that never ends. Every wait ends when the server goes.
+// A web server on the loopback address for tests of outgoing requests: answers any method and path
+// with the chosen Date header (none when empty), optionally after a delay, and with "ok", a body
+// trickled one byte at a time, a body that never ends, or a web page with 200 or 404 (what a proxy or
+// another server in the way answers). Every wait ends when the server goes.
 class LocalHttpServer {
 public:
-    enum class Body { Ok, Trickle, Endless };
+    enum class Body { Ok, Trickle, Endless, Page, MissingPage };
 
     LocalHttpServer() {
-        mServer.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+        const auto answer = [this](const httplib::Request&, httplib::Response& res) {
             std::string date;
             int delayMs;
             Body body;
@@ -37,6 +38,11 @@ public:
                 res.set_content("ok", "text/plain");
                 return;
             }
+            if (body == Body::Page || body == Body::MissingPage) {
+                res.status = body == Body::Page ? 200 : 404;
+                res.set_content("<html><body>Welcome</body></html>", "text/html");
+                return;
+            }
             res.set_chunked_content_provider("text/plain", [this, body](size_t, httplib::DataSink& sink) {
                 if (body == Body::Trickle) {
                     // One byte every 100 ms, for 4 s, each well within any time-out per read.
@@ -52,7 +58,11 @@ public:
                         return false;
                 return false;
             });
-        });
+        };
+        mServer.Get(".*", answer);
+        mServer.Post(".*", answer);
+        mServer.Put(".*", answer);
+        mServer.Delete(".*", answer);
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         // A stop before the accept loop runs would be missed and leave the loop running for ever.
@@ -69,7 +79,8 @@ public:
         mThread.join();
     }
 
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/"; }
+    std::string url() const { return origin() + "/"; }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(mPort); }
     void setDate(std::string date) {
         std::lock_guard<std::mutex> lock(mMutex);
         mDate = std::move(date);

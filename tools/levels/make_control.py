@@ -84,7 +84,7 @@ def specials():
     write("templates/control/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStartControl", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
                         "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},

@@ -15,6 +15,11 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
+# The power-ups a wave drops (shield, fire speed, multishot, laser, rocket, multi-rocket), their weights
+# in every level, and the hard levels' own, which favour the weapons that clear a wave at once.
+DROPPED_POWERUPS = [5, 7, 9, 11, 14, 29]
+POWERUP_WEIGHTS = [2, 2, 3, 2, 2, 1]
+HARD_POWERUP_WEIGHTS = [1, 1, 3, 2, 3, 2]
 DEFENDER_MODE, DEFENDER_ENDLESS = 77, 78
 KILL = 5
 BALL_LAYER = 14
@@ -266,7 +271,7 @@ def specials():
     write("templates/defender/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStartDefender", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
     write("templates/defender/end.json", {
@@ -344,11 +349,23 @@ TIER_POOLS = {
 }
 
 
+def powerup_override(kinds, weights):
+    params = {"overpups": "1", "numpups": str(len(kinds)), "numwgts": str(len(weights))}
+    for i, kind in enumerate(kinds):
+        params[f"pup{i}"] = str(kind)
+    for i, weight in enumerate(weights):
+        params[f"wgt{i}"] = str(weight)
+    return params
+
+
 def level(tier, index, count):
     rng = random.Random(f"defender-{tier}-{index}")
     progress = index / max(1, count - 1)
     waves = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
     entries = [{"name": "start"}]
+    # A hard level gives its own weights with the kinds.
+    if tier == "hard":
+        entries[0]["customParams"] = powerup_override(DROPPED_POWERUPS, HARD_POWERUP_WEIGHTS)
     for i in range(waves):
         if i > 0 and rng.random() < 0.3:
             entries.append({"name": "switch-4"})
@@ -454,8 +471,8 @@ def mode_template(catalog):
                 "multiRocketSettings": {"multiShotPowerupsNeededToActivate": 1, "bulletSettings": [
                     rocket_shot(-0.5, 0.5), rocket_shot(0.0, 0.7), rocket_shot(0.5, 0.5)]},
                 "fireSpeedIncreaseSteps": [1.5, 2.0],
-                "randomPowerups": [5, 7, 9, 11, 14, 29],
-                "randomWeights": [2, 2, 3, 2, 2, 1],
+                "randomPowerups": DROPPED_POWERUPS,
+                "randomWeights": POWERUP_WEIGHTS,
                 "powerupChance": [4, 18],
                 "switcherEndlessSchedule": [endless_row("classic/switch-4")],
                 "switcherItemModulusRange": [4, 7],

@@ -19,6 +19,8 @@ TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
 SKI_MODE, SKI_ENDLESS = 75, 76
 BACKGROUND = "#DDEBF5"
 TILE_HEIGHT = 10.0
+# The ball's cruise down the slope, in units per second: the mode's base and every level's own.
+CRUISE_SPEED = 4
 SNOW_LAYER = 10
 
 # name: (library template, size, endless start, star inside)
@@ -35,7 +37,8 @@ def specials():
     write("templates/ski/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 0.2, 0], "levelChannels": 1,
+        "components": [{"type": "LevelItemStartVerticalConstantMotion", "size": 6, "ballOffset": [0, 0.2, 0],
+                        "levelChannels": 1, "ballSpeed": CRUISE_SPEED,
                         "titleOffset": [0, -2.2, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ledge", "layer": 9, "transform": {"position": [0, -0.05, 0]},
@@ -132,7 +135,8 @@ def level(tier, index, count):
     progress = index / max(1, count - 1)
     obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
-    entries = [{"name": "start"}, {"name": "gap"}]
+    # Each level gives its cruise speed; the slopes keep the mode's own.
+    entries = [{"name": "start", "customParams": {"ballSpeed": str(CRUISE_SPEED)}}, {"name": "gap"}]
     since_switch = 0
     for i in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])
@@ -184,7 +188,7 @@ def mode_template(catalog):
                 "cameraFieldHeight": 12,
                 "cameraOffsets": [0, -3],
                 "obstacleCameraBuffer": 4,
-                "ballSpeedBase": 4,
+                "ballSpeedBase": CRUISE_SPEED,
                 "endlessMaxSpeed": 6,
                 # Top speed twice and acceleration a quarter of the cruise speed: 8 and 1 at the start.
                 "ballSpeedMaxBase": 2,

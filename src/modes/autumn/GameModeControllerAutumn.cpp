@@ -316,22 +316,10 @@ engine::AudioSource* GameModeControllerAutumn::getModeMusic() {
 }
 
 void GameModeControllerAutumn::ManagedUpdate() {
-    killAtEdges();
     recycleBackgrounds();
     if (backgroundFXParent && activeBall)
         backgroundFXParent->setPosition(
             Vec3(activeBall->getPosition().x + cameraOffsets.x, cameraOffsets.y, 0.0f));
-}
-
-void GameModeControllerAutumn::killAtEdges() {
-    if (!gameActive || !gameCamera || !gameCamera->killEnabled || !activeBall || !gameDelegate)
-        return;
-    if (!activeBall->gameObject()->activeInHierarchy() || activeBall->state == ColorBall::BallState::Resting)
-        return;
-    const Vec2 h = gameCamera->getVisibleBoundsHorizontal();
-    const float x = activeBall->getPosition().x;
-    if (x < h.x || x > h.y)
-        gameDelegate->hitKill(activeBall.get(), gameCamera->gameObject());
 }
 
 // ---- backdrop ----

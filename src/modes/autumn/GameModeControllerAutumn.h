@@ -104,9 +104,6 @@ public:
     void recycleBackgrounds();
     // Lays the tiles out again from the camera, after a continue jumped the view.
     void realignBackgrounds();
-    // The view's left and right edges kill while the level is in play: a kite held back by nothing
-    // but the view has lost its way.
-    void killAtEdges();
     // One frame of the wind's fade; false once it has nothing more to do.
     bool stepBackgroundFade();
     void clearBackgroundFX();

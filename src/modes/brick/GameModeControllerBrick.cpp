@@ -21,6 +21,7 @@
 #include "obstacles/ObstacleDamageModel.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
+#include "play/GameControllerPrismhop.h"
 #include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/SettingsModel.h"
@@ -571,6 +572,13 @@ void GameModeControllerBrick::processBreakQueue() {
             dropFromBrick(brick.get(), !bricksFinishLevel() || static_cast<int>(n) < remainBefore);
     }
     killBricks.clear();
+    // The score is the bricks broken, shown as they break and carried to the summary.
+    if (bricksRemain != remainBefore) {
+        if (GameControllerPrismhop* run = GameControllerPrismhop::instance.get())
+            run->setRunScore(bricksMax - bricksRemain);
+        else if (timerView)
+            timerView->setScore(static_cast<float>(bricksMax - bricksRemain), true);
+    }
     if (bricksFinishLevel() && bricksRemain <= 0 && !gameDone && gameActive)
         completeLevel();
 }

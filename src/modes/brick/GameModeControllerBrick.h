@@ -29,6 +29,7 @@ class ModeAudioModelBrick;
 class GameModeControllerBrick : public GameModeController,
                                 public ICollideGameDelegate,
                                 public IBallSpeedDelegate,
+                                public IMultiBallGameDelegate,
                                 public IPowerupGameDelegate,
                                 public IManagedLateUpdate {
 public:
@@ -217,6 +218,7 @@ public:
     float getSpeedForStep(int step) override;
     int limitSpeedSteps(int targetStep) override;
     float getSpeedForSlowdown() override { return ballSlowdownSpeed; }
+    const std::vector<engine::Ref<ColorBall>>& getActiveBalls() override { return activeBalls; }
 
     void powerupTimedOut(ColorBall* ball, Collectible::Type type, engine::GameObject* powerupObject) override;
     void ManagedLateUpdate() override;

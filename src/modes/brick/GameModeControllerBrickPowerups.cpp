@@ -268,6 +268,8 @@ void GameModeControllerBrick::collectPowerup(Collectible* item) {
     }
     case Type::BrickPowerupMagnet:
         engine::Log::info("spawn magnet");
+        if (pad)
+            pad->addPowerupMagnet();
         break;
     case Type::BrickPowerupReset:
         if (pad)

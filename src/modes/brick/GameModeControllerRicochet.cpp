@@ -74,12 +74,6 @@ void GameModeControllerRicochet::itemCollected(Collectible* item, ColorBall* bal
     GameModeController::itemCollected(item, ball, pad);
 }
 
-Type GameModeControllerRicochet::pickWeightedPowerup() {
-    if (powerupChanceReset)
-        startDropClock();
-    return Type::BrickPowerupSpike;
-}
-
 engine::GameObject* GameModeControllerRicochet::spawnPowerup(Type type, engine::Vec3 pos) {
     return isRicochetPowerup(type) ? GameModeControllerBrick::spawnPowerup(type, pos) : nullptr;
 }

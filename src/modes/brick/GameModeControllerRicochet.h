@@ -3,7 +3,7 @@
 
 // The reduced brick-breaker: the Brick rules without shields, bomb bricks or paddle width steps.
 // It neither makes nor moves the paddle: the one it drags is the paddle object of its own template,
-// which it wires to itself when it starts. Random drops are always the spike ball.
+// which it wires to itself when it starts.
 class GameModeControllerRicochet : public GameModeControllerBrick {
 public:
     template <class F> static void fields(F& f) {
@@ -23,7 +23,6 @@ public:
     // No width steps: the paddle keeps the width it was made with.
     float getPaddleWidth(int) override { return paddleWidth; }
     int getPaddleSizeStep(int) override { return 0; }
-    Collectible::Type pickWeightedPowerup() override;
     // Only the kinds this mode has templates for fall; any other spawns nothing.
     engine::GameObject* spawnPowerup(Collectible::Type type, engine::Vec3 pos) override;
 

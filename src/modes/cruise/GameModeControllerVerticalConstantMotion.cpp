@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "framework/AppModel.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelItemModes.h"
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
 #include "levels/LevelLayoutModel.h"
@@ -64,6 +65,7 @@ void GameModeControllerVerticalConstantMotion::setupStartItem(engine::GameObject
     } else {
         setBallSpeed(ballSpeedBase());
     }
+    updateLevelItemSpeeds();
 }
 
 void GameModeControllerVerticalConstantMotion::endlessItemSpawned(LevelItem* item) {
@@ -137,6 +139,11 @@ void GameModeControllerVerticalConstantMotion::updateBallAndObstacleSpeedEndless
 }
 
 void GameModeControllerVerticalConstantMotion::updateLevelItemSpeeds() {
-    for (LevelItem* item : LevelItem::ActiveItems)
-        item->setSpeed(itemSpeed());
+    ILevelItemManager* manager = ILevelItemManager::current();
+    if (!manager)
+        return;
+    // Only the cruising items follow the ball; an item authored to run backward keeps its direction.
+    for (LevelItem* item : manager->getAllItems())
+        if (auto* cruising = dynamic_cast<LevelItemVerticalConstantMotion*>(item))
+            cruising->setSpeed(cruising->speed < 0.0f ? -itemSpeed() : itemSpeed());
 }

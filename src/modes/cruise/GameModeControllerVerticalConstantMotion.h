@@ -67,7 +67,7 @@ public:
     virtual void updateBallAndObstacleSpeedEndless();
     // The height the endless ramp is measured by: the ball's y above 0.
     virtual float GetScaleFactor();
-    // Every placed item follows the item speed now.
+    // Every placed constant-motion item runs at the item speed now, in its own direction.
     void updateLevelItemSpeeds();
 
 protected:

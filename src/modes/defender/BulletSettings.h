@@ -10,26 +10,30 @@ struct BulletSettings {
     enum class BulletType : int32_t { None = 0, Bullet = 1, Laser = 2 };
 
     engine::Ref<engine::GameObject> bulletPrefab;
-    BulletType bulletType = BulletType::Bullet;
-    float bulletSpeed = 10.0f;
+    BulletType bulletType = BulletType::None;
+    float bulletSpeed = 1.0f;
     // The next interval is drawn from this range after every shot.
-    engine::Vec2 bulletFireRateRange{0.25f, 0.25f};
+    engine::Vec2 bulletFireRateRange{0.0f, 0.0f};
     engine::Vec3 bulletStartOffset;
     float bulletStartAngle = 0.0f;
-    engine::Vec3 bulletStartDirection{0.0f, 1.0f, 0.0f};
+    engine::Vec3 bulletStartDirection{0.0f, 0.0f, 0.0f};
     // The shot rides along under its spawner (the laser beam over the ball).
     bool shouldParentUnderSpawner = false;
+    // An enemy's shot leaves along the enemy's own axes: its offset and angle turn with the enemy.
+    bool fireLocalForward = false;
     // Fires once per reset.
     bool singleShot = false;
-    // Aims the shot at the ball, turned at most this far from straight down.
+    // Aims the shot at the ball a frame after it appears, overshooting by up to trackingFireMaxLead
+    // degrees and turned at most trackingFireMaxAngle from straight down.
     bool trackingFire = false;
-    float trackingFireMaxAngle = 45.0f;
+    float trackingFireMaxLead = 15.0f;
+    float trackingFireMaxAngle = 75.0f;
     // A shorter interval a tap may fire at (the rate-limited style).
     float secondaryFireRate = 0.0f;
 
-    float fireRate = 0.25f;
-    float timer = 0.0f;
-    bool singleShotFired = false;
+    float fireRate = 0.0f;
+    float timeSinceLastFire = 0.0f;
+    bool singleShotHasFired = false;
 
     template <class F> static void fields(F& f) {
         f("bulletPrefab", &BulletSettings::bulletPrefab);
@@ -40,8 +44,10 @@ struct BulletSettings {
         f("bulletStartAngle", &BulletSettings::bulletStartAngle);
         f("bulletStartDirection", &BulletSettings::bulletStartDirection);
         f("shouldParentUnderSpawner", &BulletSettings::shouldParentUnderSpawner);
+        f("fireLocalForward", &BulletSettings::fireLocalForward);
         f("singleShot", &BulletSettings::singleShot);
         f("trackingFire", &BulletSettings::trackingFire);
+        f("trackingFireMaxLead", &BulletSettings::trackingFireMaxLead);
         f("trackingFireMaxAngle", &BulletSettings::trackingFireMaxAngle);
         f("secondaryFireRate", &BulletSettings::secondaryFireRate);
     }
@@ -49,7 +55,7 @@ struct BulletSettings {
     // Adds dt to the timer; true once the interval is reached (a single shot: until it has fired).
     bool timeToFire(float dt, bool useSecondaryFireRate = false);
     // Without moving the timer: a single shot not yet fired, or the interval reached.
-    bool ready() const { return singleShot ? !singleShotFired : timer >= fireRate; }
+    bool ready() const { return singleShot ? !singleShotHasFired : timeSinceLastFire >= fireRate; }
     // The shot went: timer cleared and the next interval drawn.
     void fired();
     void reset();

@@ -9,6 +9,7 @@
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
 #include "obstacles/ColorObstacle.h"
+#include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(ColorProjectile);
 
@@ -81,12 +82,21 @@ void ColorProjectile::setColor(P which) {
         return;
     engine::Color c = ColorModel::getColor(colorType, invertColorType);
     c.a = mSprite->color.a;
+    // Debug invincibility shows through every shot.
+    if (SettingsModel::Instance().invincLevel == SettingsModel::InvincibleLevel::On)
+        c.a = 0.5f;
     mSprite->setColor(c);
 }
 
 void ColorProjectile::Activate() {
     Extensions::Activate(gameObject());
     invincibleTimer = 0.0f;
+    // A pooled shot comes back opaque, however its last flight left it.
+    if (mSprite) {
+        engine::Color c = mSprite->color;
+        c.a = 1.0f;
+        mSprite->setColor(c);
+    }
     setColor(colorType);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "framework/AlertDialog.h"
+#include "framework/Anim.h"
 #include "framework/AppModel.h"
 #include "framework/Extensions.h"
 #include "framework/LayerModel.h"
@@ -550,7 +551,7 @@ void GameModeControllerDefender::updateFireModeManagedUpdate() {
     switch (firingStyle) {
     case FiringStyle::SetRate:
         if (!s.singleShot)
-            s.timer += step;
+            s.timeSinceLastFire += step;
         if (s.ready() || overrideFireTimeDelay) {
             overrideFireTimeDelay = false;
             fireBullets();
@@ -559,7 +560,7 @@ void GameModeControllerDefender::updateFireModeManagedUpdate() {
     case FiringStyle::SetRatePlusUnlimitedTap:
     case FiringStyle::FireRateLimiter:
         if (!s.singleShot)
-            s.timer += step;
+            s.timeSinceLastFire += step;
         break;
     case FiringStyle::BulletMeter:
         bulletMeterCurrentValue = std::clamp(bulletMeterCurrentValue + dt, 0.0f, bulletMeterMaxValue);
@@ -591,7 +592,8 @@ void GameModeControllerDefender::updateFireModeOnTap() {
         break;
     case FiringStyle::FireRateLimiter: {
         const bool due =
-            s.singleShot ? !s.singleShotFired : s.timer >= s.fireRate || s.timer >= s.secondaryFireRate;
+            s.singleShot ? !s.singleShotHasFired
+                         : s.timeSinceLastFire >= s.fireRate || s.timeSinceLastFire >= s.secondaryFireRate;
         if (due || overrideFireTimeDelay) {
             overrideFireTimeDelay = false;
             fireBullets();
@@ -625,7 +627,7 @@ void GameModeControllerDefender::updateFireModeOnHold() {
         break;
     case FiringStyle::BulletMeter:
         if (!s.singleShot)
-            s.timer += step;
+            s.timeSinceLastFire += step;
         // The meter pays for a held shot but does not hold it back.
         if (s.ready() || overrideFireTimeDelay) {
             overrideFireTimeDelay = false;
@@ -642,7 +644,7 @@ void GameModeControllerDefender::updateFireModeOnHold() {
         break;
     case FiringStyle::BulletOnscreenLimiter:
         if (!s.singleShot)
-            s.timer += step;
+            s.timeSinceLastFire += step;
         if (s.ready() || overrideFireTimeDelay) {
             overrideFireTimeDelay = false;
             if (bulletOnscreenLimiterCanFire() && ballMayShoot())
@@ -735,9 +737,11 @@ bool GameModeControllerDefender::bulletOnscreenLimiterCanFire() const {
 // ---- drops ----
 
 float GameModeControllerDefender::currentPowerupChance() const {
-    const float t = powerupChanceRampTime > 0.0f
-                        ? std::clamp((levelTime() - lastPowerupTime) / powerupChanceRampTime, 0.0f, 1.0f)
-                        : 1.0f;
+    float t = powerupChanceRampTime > 0.0f
+                  ? std::clamp((levelTime() - lastPowerupTime) / powerupChanceRampTime, 0.0f, 1.0f)
+                  : 1.0f;
+    if (!powerupChanceRamp.keys().empty())
+        t = std::clamp(Anim::getPct(t, 1.0f, Anim::Modes::CustomCurve, &powerupChanceRamp), 0.0f, 1.0f);
     // The designer gives percentages; the chance is kept within 0..100 percent.
     return std::clamp(powerupChance.x + (powerupChance.y - powerupChance.x) * t, 0.0f, 100.0f);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/AnimationCurve.h"
 #include <vector>
 
 #include "levels/Collectible.h"
@@ -98,6 +99,8 @@ public:
     // Power-up drop chance in percent at the start and the end of the ramp.
     engine::Vec2 powerupChance{0.0f, 10.0f};
     float powerupChanceRampTime = 60.0f;
+    // Shapes the ramp when it has keys: the share of the ramp passed is read through it.
+    engine::AnimationCurve powerupChanceRamp;
     bool powerupChanceReset = false;
     float lastPowerupTime = 0.0f;
     // Enemies reported destroyed this frame.
@@ -149,6 +152,7 @@ public:
         f("multiRocketSettings", &C::multiRocketSettings);
         f("powerupChance", &C::powerupChance);
         f("powerupChanceRampTime", &C::powerupChanceRampTime);
+        f("powerupChanceRamp", &C::powerupChanceRamp);
         f("powerupChanceReset", &C::powerupChanceReset);
     }
 

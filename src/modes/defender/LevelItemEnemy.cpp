@@ -7,9 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/Extensions.h"
+#include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
 #include "modes/defender/ColorProjectile.h"
 #include "modes/defender/GameModeControllerDefender.h"
@@ -126,6 +128,7 @@ void LevelItemEnemy::showBrokenStage() {
 
 void LevelItemEnemy::resetContacts() {
     hitsTaken = 0;
+    hiddenForContinue = false;
     setSpriteShown(!dontActivateOnReset);
     if (unhideWhenBroken && unhideWhenBroken.get() != gameObject())
         Extensions::Deactivate(unhideWhenBroken.get());
@@ -193,31 +196,79 @@ void LevelItemEnemy::ManagedFixedUpdate() {
 }
 
 void LevelItemEnemy::fire(BulletSettings& settings) {
-    if (!isEnabled() || !canFire || enemyPaused || !settings.bulletPrefab || hasBeenDestroyed())
+    if (!isEnabled() || !canFire || enemyPaused || hiddenForContinue || !settings.bulletPrefab ||
+        hasBeenDestroyed())
         return;
     auto* mode = GameModeControllerDefender::instance.get();
     engine::GameObject* bullet = mode ? mode->spawnPooled(settings.bulletPrefab.get()) : nullptr;
     if (!bullet)
         return;
-    const engine::Vec3 at = transform()->position() + settings.bulletStartOffset;
-    bullet->transform()->setPosition(at);
-    engine::Vec3 dir = settings.bulletStartDirection;
-    if (settings.trackingFire && mode->getActiveBall()) {
-        const engine::Vec3 d = mode->getActiveBall()->getPosition() - at;
-        const float a = std::clamp(angleFromDown({d.x, d.y}), -settings.trackingFireMaxAngle,
-                                   settings.trackingFireMaxAngle) *
-                        engine::Mathf::Deg2Rad;
-        dir = engine::Vec3(std::sin(a), -std::cos(a), 0.0f);
+    engine::Transform* t = bullet->transform();
+    if (settings.shouldParentUnderSpawner)
+        t->setParent(transform(), true);
+    const engine::Vec3 from = transform()->position();
+    if (settings.trackingFire) {
+        t->setPosition(from + settings.bulletStartOffset);
+        t->setLocalRotation(engine::Quat::identity());
+    } else if (settings.fireLocalForward) {
+        t->setPosition(from + transform()->rotation() * settings.bulletStartOffset);
+        t->setRotation(transform()->rotation() *
+                       engine::Quat::euler({0.0f, 0.0f, settings.bulletStartAngle}));
+    } else {
+        t->setPosition(from + settings.bulletStartOffset);
+        t->setLocalRotation(
+            engine::Quat::euler({0.0f, 0.0f, settings.bulletStartAngle + transform()->localEulerAngles().z}));
     }
-    bullet->transform()->setEulerAngles({0.0f, 0.0f, settings.bulletStartAngle});
     if (bulletDelegate)
         bulletDelegate->enemyFired(this, settings.bulletType);
+    if (auto* next = bullet->getComponent<LevelItemEnemy>(); next && next != this)
+        next->setupDelegate(bulletDelegate, gameDelegate);
     settings.fired();
-    if (auto* shot = bullet->getComponent<ColorProjectile>()) {
+    auto* shot = bullet->getComponent<ColorProjectile>();
+    if (shot) {
         shot->colorType = colorType;
         shot->bulletType = settings.bulletType;
-        shot->fireProjectile(bullet->transform()->rotation().inverse() * dir, settings.bulletSpeed);
+        shot->setColor(colorType);
+        // It waits where it appeared, touching nothing, until it is launched.
+        shot->firingSpeed = 0.0f;
     }
+    setCollidersEnabled(bullet, false);
+    startRoutine(launchShot(bullet, settings));
+}
+
+void LevelItemEnemy::setCollidersEnabled(engine::GameObject* bullet, bool enabled) {
+    for (auto* c : bullet->getComponentsInChildren<engine::Collider2D>(true))
+        c->setEnabled(enabled);
+}
+
+float LevelItemEnemy::trackingTurn(engine::Vec3 from, engine::Vec3 to, float maxLead, float maxAngle) {
+    const engine::Vec3 d = to - from;
+    float a = angleFromDown({d.x, d.y});
+    // The lead overshoots the way the ball lies, so a shot does not always come straight at it.
+    if (a != 0.0f) {
+        const float lead = RandomModel::Range(0.0f, std::max(0.0f, maxLead));
+        a += a > 0.0f ? lead : -lead;
+    }
+    return std::clamp(a, -maxAngle, maxAngle);
+}
+
+// A shot is held for one frame with its colliders off, so that it cannot hit what it appeared in,
+// then aimed (a tracking shot) and launched.
+engine::Routine LevelItemEnemy::launchShot(engine::Ref<engine::GameObject> bullet, BulletSettings settings) {
+    co_await engine::nextFrame();
+    if (!bullet || !bullet->activeInHierarchy())
+        co_return;
+    auto* mode = GameModeControllerDefender::instance.get();
+    ColorBall* ball = mode ? mode->getActiveBall() : nullptr;
+    engine::Transform* t = bullet->transform();
+    if (settings.trackingFire && ball) {
+        const float c = trackingTurn(t->position(), ball->getPosition(), settings.trackingFireMaxLead,
+                                     settings.trackingFireMaxAngle);
+        t->setRotation(t->rotation() * engine::Quat::euler({0.0f, 0.0f, c}));
+    }
+    if (auto* shot = bullet->getComponent<ColorProjectile>())
+        shot->fireProjectile(settings.bulletStartDirection, settings.bulletSpeed);
+    setCollidersEnabled(bullet.get(), true);
 }
 
 void LevelItemEnemy::onTriggerEnter2D(engine::Collider2D* other) {
@@ -278,8 +329,10 @@ void LevelItemEnemy::setColorType(ColorModel::Preset color, bool overrideEndless
 }
 
 void LevelItemEnemy::disableForContinues() {
-    if (sprite)
-        sprite->setEnabled(false);
+    // The object itself stays active: its group switches it with the camera band, which would show
+    // it again.
+    hiddenForContinue = true;
+    setSpriteShown(false);
 }
 
 void LevelItemEnemy::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "framework/ColorModel.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
@@ -103,17 +104,26 @@ public:
     void enableFiring(bool enabled);
     // The colour, and the forced colour too when asked; the sprite follows.
     void setColorType(ColorModel::Preset color, bool overrideEndlessForceSwitch);
-    // Hidden before a continue: the ball has passed it already.
+    // Hidden before a continue, the ball having passed it: no sprite, no contacts and no fire until
+    // the next reset.
     void disableForContinues();
+    bool isHiddenForContinue() const { return hiddenForContinue; }
     // The drop kinds an entry's power-up slots name; slots naming no kind are dropped and said.
     static std::vector<Collectible::Type> decodePowerupKinds(engine::Vec4 slots, const std::string& owner);
     // Template values the enemy cannot work with are corrected and said once.
     void checkSettings();
     // The turn toward a point, degrees about the view axis.
     float facingAngleTo(engine::Vec3 target) const;
+    // A tracking shot's turn from straight down toward `to`, overshot by a random lead of up to
+    // maxLead degrees and held within maxAngle.
+    static float trackingTurn(engine::Vec3 from, engine::Vec3 to, float maxLead, float maxAngle);
 
 private:
+    bool hiddenForContinue = false;
+
     void fire(BulletSettings& settings);
+    engine::Routine launchShot(engine::Ref<engine::GameObject> bullet, BulletSettings settings);
+    static void setCollidersEnabled(engine::GameObject* bullet, bool enabled);
     void setSpriteShown(bool shown);
     void showBrokenStage();
 };

@@ -30,6 +30,7 @@
 #include "obstacles/ObstacleDamageModel.h"
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
+#include "play/TutorialLayer.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
@@ -140,8 +141,9 @@ void GameModeControllerLava::activate(IGameControllerDelegate* delegate, Prismho
     if (modeTutorialPrefab &&
         (forceTutorial || !SettingsModel::checkCheckpoint(AppModel::Mode::Lava, true))) {
         if (!tutorialParent) {
-            engine::GameObject* ui = getUIParent(false);
-            tutorialParent = engine::instantiate(modeTutorialPrefab.get(), ui ? ui->transform() : nullptr);
+            engine::GameObject* layer = tutorialLayer(getUIParent(false));
+            tutorialParent =
+                engine::instantiate(modeTutorialPrefab.get(), layer ? layer->transform() : nullptr);
             modeTutorial = tutorialParent->getComponentInChildren<AlertDialog>(true);
         }
         tutorialParent->setActive(true);

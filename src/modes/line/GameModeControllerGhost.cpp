@@ -15,6 +15,7 @@
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
+#include "play/TutorialLayer.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 
@@ -51,7 +52,7 @@ void GameModeControllerGhost::viewTutorial() {
     if (!forceTutorial && SettingsModel::checkCheckpoint(mode, "ChaserTutorial", false))
         return;
     if (!chaserTutorial) {
-        engine::GameObject* parent = getUIParent(false);
+        engine::GameObject* parent = tutorialLayer(getUIParent(false));
         chaserTutorial =
             engine::instantiate(chaserTutorialPrefab.get(), parent ? parent->transform() : nullptr);
     }

@@ -89,6 +89,9 @@ public:
     bool collectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
                      engine::GameObject* paddle) override;
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
+    // Stars stay as laid out: the ghost star and its replacer are the mode's own prizes, and the
+    // line mode's standard replacement could turn them into bonus stars.
+    void itemSpawning(GameSessionPrismhop*, Collectible*) override {}
     void endlessItemDespawned(LevelItem* oldItem) override;
     void continueGame(LevelItem* hitObstacle) override;
     void ManagedUpdate() override;

@@ -16,6 +16,7 @@
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/ModeTitleView.h"
+#include "play/TutorialLayer.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
@@ -60,7 +61,7 @@ void GameModeControllerLucky::viewTutorial() {
     if (!forceTutorial && SettingsModel::checkCheckpoint(mode, "CloverTutorial", false))
         return;
     if (!cloverTutorial) {
-        engine::GameObject* parent = getUIParent(false);
+        engine::GameObject* parent = tutorialLayer(getUIParent(false));
         cloverTutorial =
             engine::instantiate(cloverTutorialPrefab.get(), parent ? parent->transform() : nullptr);
     }

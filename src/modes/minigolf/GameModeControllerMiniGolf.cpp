@@ -212,6 +212,7 @@ void GameModeControllerMiniGolf::reset() {
     }
     skipTargetAdvance = false;
     silenceSwitcherSFX = true;
+    missedShotTimer = 0.0f;
     bonusModeStop();
     playerScoredInHole = false;
     runningEndlineAnimation = false;
@@ -396,9 +397,33 @@ engine::Routine GameModeControllerMiniGolf::teleportRoutine(ColorBall* ball, eng
 
 void GameModeControllerMiniGolf::ManagedLateUpdate() {
     updateBonusMode();
-    if (activeBall && activeBall->colorType != aimFXColor)
+    // The palette can change the shown colour of an unchanged preset (the tee's colours arrive after
+    // the ball is seated), so the shown colour is compared too.
+    if (activeBall && (activeBall->colorType != aimFXColor || activeBall->getColor() != aimFXShownColor))
         updateAimFXColor();
     updateBackground();
+    checkMissedShot();
+}
+
+void GameModeControllerMiniGolf::checkMissedShot() {
+    ColorBall* ball = activeBall.get();
+    if (!ball || !thrusting(ball) || gameDone || !gameCamera || !gameDelegate) {
+        missedShotTimer = 0.0f;
+        return;
+    }
+    const Vec3 p = ball->getPosition();
+    const Vec2 h = gameCamera->getVisibleBoundsHorizontal();
+    const Vec2 v = gameCamera->getVisibleBounds();
+    if (p.x >= h.x && p.x <= h.y && p.y >= v.x && p.y <= v.y) {
+        missedShotTimer = 0.0f;
+        return;
+    }
+    missedShotTimer += TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
+    if (missedShotTimer < missedShotTime)
+        return;
+    missedShotTimer = 0.0f;
+    ball->setThrustActive(false);
+    gameDelegate->hitKill(ball, nullptr);
 }
 
 void GameModeControllerMiniGolf::updateAimFXPos(engine::GameObject* newParent) {
@@ -415,6 +440,7 @@ void GameModeControllerMiniGolf::updateAimFXColor() {
     if (!activeBall)
         return;
     aimFXColor = activeBall->colorType;
+    aimFXShownColor = activeBall->getColor();
     if (!aimFXParticles)
         return;
     aimFXParticles->main.startColor = engine::MinMaxGradient(activeBall->getColor());

@@ -76,6 +76,12 @@ public:
     engine::Ref<ObstacleAnimFade> ballEndFade;
     bool playerScoredInHole = false;
     bool runningEndlineAnimation = false;
+    // A shot that has left the view for this long, in player seconds, has missed every node: the
+    // ball is lost there. The grace covers a teleport's jump before the camera catches up.
+    float missedShotTime = 0.75f;
+    float missedShotTimer = 0.0f;
+    // The colour the aim effect's particles were last given, as shown.
+    engine::Color aimFXShownColor;
 
     template <class F> static void fields(F& f) {
         GameModeController::fields(f);
@@ -100,6 +106,7 @@ public:
         f("bgAngle", &GameModeControllerMiniGolf::bgAngle);
         f("bgSize", &GameModeControllerMiniGolf::bgSize);
         f("endlessHoleSchedule", &GameModeControllerMiniGolf::endlessHoleSchedule);
+        f("missedShotTime", &GameModeControllerMiniGolf::missedShotTime);
     }
 
     void onEnable() override;
@@ -178,6 +185,8 @@ public:
     engine::Routine autoTapRoutine();
     engine::Routine continueAimRoutine(engine::GameObject* node);
     void ballEndMoveToHole();
+    // Counts the time a rolling ball spends out of view and loses it once the shot has missed.
+    void checkMissedShot();
 
 private:
     LevelItem* previousCourseItem(LevelItem* item);

@@ -26,6 +26,7 @@
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
 #include "play/ModeTitleView.h"
+#include "play/TutorialLayer.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerRebound);
@@ -122,8 +123,8 @@ void GameModeControllerRebound::openTutorial(engine::GameObject* prefab,
                                              engine::Ref<engine::GameObject>& parent,
                                              engine::Ref<AlertDialog>& dialog) {
     if (!parent) {
-        engine::GameObject* ui = getUIParent(false);
-        parent = engine::instantiate(prefab, ui ? ui->transform() : nullptr);
+        engine::GameObject* layer = tutorialLayer(getUIParent(false));
+        parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
         dialog = parent->getComponentInChildren<AlertDialog>(true);
     }
     parent->setActive(true);

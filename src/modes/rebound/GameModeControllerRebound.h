@@ -21,7 +21,6 @@ class ModeAudioModelRebound;
 // Bricks on the field break and drop power-ups as in the brick modes, whose rules it shares; here
 // they never end the level. No continue, and coloured parts never kill.
 class GameModeControllerRebound : public GameModeControllerBrick,
-                                  public IMultiBallGameDelegate,
                                   public IGoalGameDelegate,
                                   public IBoostGameDelegate,
                                   public ITeleportGameDelegate {
@@ -115,7 +114,6 @@ public:
     float getPaddleWidth(int step) override;
     float getSpeedForStep(int step) override;
     int limitSpeedSteps(int targetStep) override { return std::clamp(targetStep, 0, 1); }
-    const std::vector<engine::Ref<ColorBall>>& getActiveBalls() override { return activeBalls; }
     void ballEnteredGoal(IColorBall* ball, engine::GameObject* goal, bool goalPlayer, bool goalAI) override;
     void obstacleEnteredGoal(PhysicalObstacle*, engine::GameObject*) override {}
     void ballEnteredBoost(IColorBall* ball, engine::GameObject* obj) override;

@@ -294,8 +294,11 @@ void GameModeControllerTower::continueGame(LevelItem*) {
     activeBall->teleport(lastTeleportPosition);
     activeBall->setWalkingDirection(lastMovingRight);
     if (gameCamera) {
+        // The camera climbs with the tower and never moves sideways: it keeps its x, framing the
+        // whole storey, and only comes to the restart point's height.
+        const Vec3 at = gameCamera->transform()->position();
         gameCamera->trackObject(activeBall->gameObject());
-        gameCamera->snapToPosition(lastTeleportPosition);
+        gameCamera->snapToPosition({at.x, lastTeleportPosition.y, lastTeleportPosition.z});
     }
     lookAtCurrentItem(lastCollectedItem ? lastCollectedItem.get() : currentItem.get());
     if (currentItem)

@@ -26,6 +26,7 @@
 #include "obstacles/IGameEffects.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
+#include "play/GameControllerPrismhop.h"
 #include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/ProgressModel.h"
@@ -496,7 +497,9 @@ float GameModeControllerValentines::brickBroke(LevelItemBrick* brick, float audi
         }
     if (!brick->isInternalBoundary)
         --bricksRemain;
-    if (timerView)
+    if (GameControllerPrismhop* run = GameControllerPrismhop::instance.get())
+        run->setRunScore(bricksMax - bricksRemain);
+    else if (timerView)
         timerView->setScore(static_cast<float>(bricksMax - bricksRemain), true);
     return audioDelay + gap;
 }

@@ -449,10 +449,14 @@ void PrizeWheelController::extraSpin() {
 
 engine::Routine PrizeWheelController::extraSpinByVideo() {
     co_await engine::wait(0.3);
-    auto failed = [this] {
-        if (purchaseFailDialog)
-            purchaseFailDialog->showFailedPrizeWheel(PurchaseFailDialog::FailReason::NoAdReady);
-        disableWheel();
+    // The video can answer after the player has left the wheel.
+    engine::Ref<PrizeWheelController> self(this);
+    auto failed = [self] {
+        if (!self)
+            return;
+        if (self->purchaseFailDialog)
+            self->purchaseFailDialog->showFailedPrizeWheel(PurchaseFailDialog::FailReason::NoAdReady);
+        self->disableWheel();
     };
     if (!AdModel::Instance().rewardVideoReady()) {
         failed();
@@ -460,9 +464,10 @@ engine::Routine PrizeWheelController::extraSpinByVideo() {
     }
     TransitionView::ShowRewardVideo(
         "ExtraSpin",
-        [this] {
+        [self] {
             AdModel::Instance().loadRewardVideo();
-            startRoutine(triggerSpin());
+            if (self)
+                self->startRoutine(self->triggerSpin());
         },
         failed);
 }

@@ -11,11 +11,13 @@
 
 #include "engine/backend/WebBackend.h"
 #include "engine/core/Application.h"
+#include "support/LocalHttpServer.h"
 #include "support/TempDataFolder.h"
 
 namespace {
 
 using engine::backend::AccountResult;
+using engine::backend::DocumentResult;
 using engine::backend::RequestOutcome;
 using engine::backend::WebBackend;
 
@@ -117,6 +119,48 @@ TEST_F(WebBackendTest, ALateRefusalOfAnEarlierSessionLeavesTheNewOneSignedIn) {
     signIn();
     EXPECT_EQ(refusedAfter([&] { signIn(); }), 401);
     EXPECT_TRUE(backend.currentUser()) << "signed in again before the old session's refusal came";
+}
+
+// Whatever a misbehaving server does, every request ends within the client's deadline and memory
+// bound, and only the server's own answers count: a page from anything else in the way neither
+// confirms a write, nor says there is no copy, nor opens a session.
+TEST(WebBackendMisbehavingServerTest, OnlyTheServersOwnAnswersCountAndEveryRequestEnds) {
+    using Body = testsupport::LocalHttpServer::Body;
+    struct Case {
+        const char* name;
+        Body body;
+        float deadlineSeconds;
+    };
+    const Case cases[] = {
+        {"an answer trickled past the deadline", Body::Trickle, 0.5f},
+        {"an answer that never ends", Body::Endless, 30.0f},
+        {"a web page answering 200", Body::Page, 10.0f},
+        {"a web page answering 404", Body::MissingPage, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDataFolder data;
+        engine::Application::init({});
+        testsupport::LocalHttpServer server;
+        server.setBody(c.body);
+        {
+            WebBackend backend;
+            backend.setBaseUrl(server.origin());
+            backend.timeoutSeconds = c.deadlineSeconds;
+            std::optional<AccountResult> signedIn;
+            backend.signIn("ada@example.org", "password1", [&](const AccountResult& r) { signedIn = r; });
+            std::optional<DocumentResult> read, written;
+            backend.readDocument("u1", [&](const DocumentResult& r) { read = r; });
+            backend.writeDocument("u1", "{}", [&](const DocumentResult& r) { written = r; });
+            while (!signedIn || !read || !written)
+                engine::Application::runFrames(1);
+            EXPECT_EQ(signedIn->outcome, RequestOutcome::Failed);
+            EXPECT_FALSE(backend.currentUser());
+            EXPECT_EQ(read->outcome, RequestOutcome::Failed) << "no copy is known to be there or not";
+            EXPECT_EQ(written->outcome, RequestOutcome::Failed) << "nothing confirmed the write";
+        }
+        engine::Application::shutdown();
+    }
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "UITest.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
@@ -106,6 +110,52 @@ TEST_F(TextTest, LaysOutInItsRectangleAtItsFontSize) {
     EXPECT_EQ(l.lines[2].text, "cccc");
     EXPECT_FLOAT_EQ(l.lines[0].x, -20.0f);
     EXPECT_FLOAT_EQ(l.lines[0].top, 50.0f);
+}
+
+// With best fit a text too long for its box is laid out smaller until every line shows; one that
+// fits keeps its size, and none goes below the smallest size allowed.
+TEST_F(TextTest, BestFitShrinksALongTextUntilItsLastLineShows) {
+    Canvas* canvas = makeCanvas();
+    RectTransform* rt = makeRect("Label", canvas->transform(), {}, {300, 100});
+    auto* text = rt->gameObject()->addComponent<Text>();
+    text->fontSize = 40;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool bestFit;
+        int minSize;
+        bool allShown;
+    };
+    const std::string longText =
+        "SOMETHING WENT WRONG, PLEASE ENTER YOUR E-MAIL AND PASSWORD AGAIN AND TRY ONCE MORE";
+    const std::vector<Case> cases = {
+        {"short, best fit", "OK", true, 10, true},
+        {"long, cut", longText, false, 10, false},
+        {"long, best fit", longText, true, 10, true},
+        {"long, best fit with a floor too high", longText, true, 38, false},
+    };
+    // A word is never broken to fit: a size at which it stands whole is found.
+    text->text = "SETTINGS";
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    rt->setSizeDelta({120, 100});
+    const TextLayout word = text->layoutInFont(1.0f);
+    ASSERT_EQ(word.lines.size(), 1u) << "broken as " << word.lines.size() << " lines";
+    EXPECT_EQ(word.lines[0].text, "SETTINGS");
+    rt->setSizeDelta({300, 100});
+    for (const Case& c : cases) {
+        text->text = c.text;
+        text->resizeTextForBestFit = c.bestFit;
+        text->resizeTextMinSize = c.minSize;
+        const TextLayout cut = text->layoutInFont(1.0f);
+        const TextLayout whole = text->layoutInFont(1.0f, rt->rect(), HorizontalWrapMode::Wrap);
+        EXPECT_EQ(cut.lines.size() == whole.lines.size(), c.allShown) << c.what;
+        EXPECT_LE(text->sizeInUse(1.0f), 40) << c.what;
+        EXPECT_GE(text->sizeInUse(1.0f), std::min(c.minSize, 40)) << c.what;
+        if (c.text == "OK") {
+            EXPECT_EQ(text->sizeInUse(1.0f), 40) << c.what;
+        }
+    }
 }
 
 TEST(Utf8Test, DecodesMalformedBytesAsReplacementCharacters) {

@@ -152,6 +152,34 @@ TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
     EXPECT_EQ(lastLine(out).rfind("result:", 0), std::string::npos);
 }
 
+// An endless name that only a level mode has would have played classic rings: the run is refused
+// and says which endless modes there are, while one that plays starts its run.
+TEST(CommandLineTest, AnEndlessModeWithoutEndlessPlayIsRefused) {
+    testsupport::TempDataFolder folder;
+    struct Case {
+        const char* mode;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"WorldCupEndless", 2}, {"ValentinesEndless", 2}, {"BrickEndless", 2},
+        {"Brick2Endless", 2},   {"ReboundEndless", 2},    {"StarEndless", 0},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path errors = folder / "errors.txt";
+        EXPECT_EQ(runGame({"--headless", "--no-draw", "--mode", c.mode, "--frames", "3"},
+                          {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"},
+                          errors),
+                  c.status)
+            << c.mode;
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        const bool named = text.str().find("has no endless play") != std::string::npos &&
+                           text.str().find("ClassicEndless") != std::string::npos;
+        EXPECT_EQ(named, c.status == 2) << c.mode << ": " << text.str();
+    }
+}
+
 // A folder without the game's data gives no black window and no success: the run says where it
 // looked and fails.
 TEST(CommandLineTest, AFolderWithoutTheGameDataIsNamedAndTheRunFails) {

@@ -78,7 +78,7 @@ const ModeRow kRows[] = {
     {Mode::Tavora, 34, 38, 46, 0, 0, false, true, true, true, 3, 0.62f, 0.09f, 0.09f, false},
     {Mode::Star, 34, 34, 34, 1, 0, false, true, true, true, 4, 0.32f, 0.13f, 0.71f, false},
     {Mode::Tower, 24, 32, 44, 1, 0, false, true, true, true, 4, 0.36f, 0.07f, 0.46f, false},
-    {Mode::Brick, 24, 36, 40, 0, 0, false, true, true, false, 3, 0.56f, 0.07f, 0.22f, false},
+    {Mode::Brick, 24, 36, 40, 0, 0, false, true, true, true, 3, 0.56f, 0.07f, 0.22f, false},
     {Mode::Brick2Endless, 0, 0, 0, 0, 0, true, false, false, false, 0, F1, F96, F82, true},
     {Mode::BlackWhite, 38, 46, 58, 0, 0, false, true, true, true, 3, 0.99f, 0.76f, 0.15f, false},
     {Mode::ControlEndless, 0, 0, 0, 0, 0, true, true, true, true, 0, 1.0f, 0.47f, 0.0f, false},

@@ -30,6 +30,8 @@ TEST_F(SmallModeItemsTest, ATowerSwitchesItsLightsOnlyForALightsEnabledOfOne) {
         {"1 is on", Params{{"lightsEnabled", "1"}}, false, true},
         {"2 is off", Params{{"lightsEnabled", "2"}}, true, false},
         {"unreadable keeps it", Params{{"lightsEnabled", "on"}}, true, true},
+        {"a number with a tail is unreadable", Params{{"lightsEnabled", "1x"}}, false, false},
+        {"a fraction is no integer", Params{{"lightsEnabled", "1.5"}}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -93,6 +98,63 @@ TEST_F(CosmeticCatalogueTest, TheDesignersCataloguesGiveAFreeDefaultAndUniqueIds
     EXPECT_EQ(stats.getInt(AchieveStatsKey::BoughtTrail, 0), 1);
     engine::Templates::instantiate("cosmetic-catalogues");
     EXPECT_EQ(stats.getInt(AchieveStatsKey::BoughtBall, 0), 1) << "an owned default is not bought again";
+}
+
+// What a player sees of an item in the store and in play, written out so that two items compare.
+std::string lookOf(const CustomBallModel::BallItem& item) {
+    std::ostringstream look;
+    look << std::fixed << std::setprecision(3);
+    if (item.sprite)
+        for (const auto& path : item.sprite->outline())
+            for (engine::Vec2 v : path)
+                look << v.x << "," << v.y << ";";
+    look << "|" << (item.trailPrefab ? item.trailPrefab->name() : "") << "|"
+         << (item.storeTrailPrefab ? item.storeTrailPrefab->name() : "");
+    return look.str();
+}
+std::string lookOf(const SchemeModel::SchemeItem& item) {
+    std::string look;
+    for (const engine::Color& c :
+         {item.blueColor, item.goldColor, item.pinkColor, item.purpleColor, item.backColor})
+        look += c.toHex() + ";";
+    return look;
+}
+std::string lookOf(const TrailModel::TrailItem& item) {
+    return (item.trailPrefab ? item.trailPrefab->name() : "") + "|" +
+           (item.storeTrailPrefab ? item.storeTrailPrefab->name() : "") + "|" +
+           (item.tintTrail ? "tinted" : "own");
+}
+
+// The ids of the items the store sells that look like one sold before them.
+template <class Item> std::vector<std::string> lookalikes(const std::vector<const Item*>& sold) {
+    std::map<std::string, std::string> firstWithLook;
+    std::vector<std::string> twins;
+    for (const Item* item : sold) {
+        auto [at, fresh] = firstWithLook.emplace(lookOf(*item), item->itemID);
+        if (!fresh)
+            twins.push_back(item->itemID + " looks like " + at->second);
+    }
+    return twins;
+}
+
+TEST_F(CosmeticCatalogueTest, EveryBallSchemeAndTrailTheStoreSellsLooksLikeNoOther) {
+    engine::Templates::instantiate("cosmetic-catalogues");
+    ASSERT_TRUE(CustomBallModel::Instance && SchemeModel::Instance && TrailModel::Instance);
+    const auto balls = CustomBallModel::Instance->getBalls(Availability::Store, false);
+    ASSERT_GT(balls.size(), 9u);
+    for (const auto* ball : balls)
+        ASSERT_TRUE(ball->sprite && !ball->sprite->isPlaceholder()) << ball->itemID << " has a picture";
+    EXPECT_EQ(lookalikes(balls), std::vector<std::string>{});
+    EXPECT_EQ(lookalikes(SchemeModel::Instance->getSchemes(Availability::Store, false)),
+              std::vector<std::string>{});
+    EXPECT_EQ(lookalikes(TrailModel::Instance->getTrails(Availability::Store, false)),
+              std::vector<std::string>{});
+
+    // The check itself: two balls of one picture are caught.
+    auto twin = *balls[1];
+    twin.itemID = "twin";
+    EXPECT_EQ(lookalikes(std::vector<const CustomBallModel::BallItem*>{balls[1], &twin}),
+              std::vector<std::string>{"twin looks like " + balls[1]->itemID});
 }
 
 TEST_F(CosmeticCatalogueTest, LookupsKeepCatalogueOrderAndTheFirstOfTwins) {

@@ -270,8 +270,13 @@ TEST_F(BrickModeTest, CaughtPowerupsChangeThePaddleAndTheBallsAndWearOff) {
     EXPECT_EQ(paddle()->currentSizeStep, 1);
     frames(40);
     EXPECT_NEAR(paddle()->currentWidth, 2.6f, 0.01f);
+    catchKind(Type::BrickPowerupMagnet);
+    catchKind(Type::BrickPowerupMagnet);
+    EXPECT_EQ(paddle()->activePowerups, std::vector<Type>{Type::BrickPowerupMagnet})
+        << "the paddle carries the magnet once";
     catchKind(Type::BrickPowerupReset);
     EXPECT_EQ(paddle()->currentSizeStep, 0);
+    EXPECT_TRUE(paddle()->activePowerups.empty()) << "a reset drops the magnet";
     catchKind(Type::BrickPowerupShrink);
     EXPECT_EQ(paddle()->currentSizeStep, -1);
 
@@ -702,10 +707,40 @@ TEST_F(RicochetScriptTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
     m->ballHitBrick(ball(), b);
     m->processBreakQueue();
     EXPECT_TRUE(m->activePowerups.empty()) << "a forced bomb releases nothing here";
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(m->pickWeightedPowerup(), Type::BrickPowerupSpike);
     ASSERT_NE(m->spawnPowerup(Type::BrickPowerupMultiball, {0.0f, 5.0f, 0.0f}), nullptr);
     EXPECT_EQ(m->activePowerups.size(), 1u);
+}
+
+// A brick that holds a power-up but names no kind draws from the template's weighted table; only the
+// chance drops of plain bricks are always the spike.
+TEST_F(RicochetScriptTest, AForcedBrickWithoutKindsDrawsFromTheWeightedTable) {
+    loadGame();
+    auto* m = ricochet();
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(m->randomPowerupsCurrent.empty()) << "the template gives the mode its table";
+    const std::set<Type> table(m->randomPowerupsCurrent.begin(), m->randomPowerupsCurrent.end());
+    LevelItemBrick* b = firstCounted();
+    auto dropOnce = [&](bool forced) {
+        b->forcePowerup = forced;
+        b->limitPowerupTypes.clear();
+        m->dropFromBrick(b, true);
+        EXPECT_EQ(m->activePowerups.size(), 1u);
+        if (m->activePowerups.empty())
+            return Type::Star;
+        engine::GameObject* obj = m->activePowerups.front().get();
+        const Type kind = obj->getComponent<Collectible>()->type;
+        obj->setActive(false);
+        m->activePowerups.clear();
+        return kind;
+    };
+    std::set<Type> drawn;
+    for (int i = 0; i < 40; ++i)
+        drawn.insert(dropOnce(true));
+    EXPECT_TRUE(std::includes(table.begin(), table.end(), drawn.begin(), drawn.end()));
+    EXPECT_GT(drawn.size(), 2u) << "not one kind every time";
+    m->powerupChance = {100.0f, 100.0f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(dropOnce(false), Type::BrickPowerupSpike);
 }
 
 TEST_F(RicochetScriptTest, TheKeptPaddleMovesClearTheHardLevel) {

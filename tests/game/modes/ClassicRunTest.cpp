@@ -224,5 +224,18 @@ TEST_F(ClassicRunTest, EndlessPlayPutsSwitchersAndGapsBeforeItsItemsAndStartsWit
     EXPECT_FALSE(game->gameDone);
 }
 
+// The endless summary heads its score with the mode whose endless run it was.
+TEST_F(ClassicRunTest, TheEndlessSummaryNamesItsMode) {
+    AppModel::ActiveMode(Mode::ClassicEndless);
+    loadGame();
+    dieOnObstacle();
+    seconds(1.4f);
+    GameSummaryViewPrismhop* summary = summaryView(game);
+    ASSERT_TRUE(summary->endlessParent->activeSelf());
+    ASSERT_NE(summary->endlessModeLabel.get(), nullptr);
+    EXPECT_EQ(summary->endlessModeLabel->text, "CLASSIC ENDLESS");
+    EXPECT_TRUE(summary->endlessModeLabel->gameObject()->activeInHierarchy());
+}
+
 } // namespace
 } // namespace runtest

@@ -6,11 +6,13 @@
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
+#include "game/play/PresetResolutionCases.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/ColorRocket.h"
@@ -300,13 +302,24 @@ TEST_F(DefenderModeTest, TheStarChanceRisesAfterEveryMissAndThePowerupChanceIsIn
     EXPECT_TRUE(d->spawnStuffFromEnemy(e, true)) << "a certain chance drops a star";
     EXPECT_FLOAT_EQ(d->currPercentChanceForStar, 20.0f) << "and starts again from the base";
 
-    // The ramp's end is 10 %, not 10 clamped to a fraction.
+    // The ramp's end is 10 %, not 10 clamped to a fraction; without a curve it climbs in a line.
+    const engine::AnimationCurve templateRamp = d->powerupChanceRamp;
+    ASSERT_FALSE(templateRamp.keys().empty()) << "the mode's template shapes its ramp";
+    d->powerupChanceRamp = {};
     d->powerupChance = {0.0f, 10.0f};
     d->powerupChanceRampTime = 60.0f;
-    d->lastPowerupTime = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level) - 120.0f;
+    const float now = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level);
+    d->lastPowerupTime = now - 120.0f;
     EXPECT_FLOAT_EQ(d->currentPowerupChance(), 10.0f);
-    d->lastPowerupTime = TimeModel::Instance().timeSinceLoad(TimeModel::Channel::Level) - 30.0f;
+    d->lastPowerupTime = now - 30.0f;
     EXPECT_NEAR(d->currentPowerupChance(), 5.0f, 0.01f);
+    // The template's curve holds the chance back early and reaches the same end.
+    d->powerupChanceRamp = templateRamp;
+    EXPECT_LT(d->currentPowerupChance(), 4.0f);
+    d->lastPowerupTime = now - 60.0f;
+    EXPECT_NEAR(d->currentPowerupChance(), 10.0f, 0.01f);
+    d->lastPowerupTime = now;
+    EXPECT_NEAR(d->currentPowerupChance(), 0.0f, 0.01f);
 }
 
 // ---- countdown composer ----
@@ -453,6 +466,146 @@ TEST_F(DefenderModeTest, AnEnemyGroupFollowsTheCameraBandFreezesAndColoursItsEne
     EXPECT_TRUE(g.enemies[0]->sprite->isEnabled()) << "a reset brings them back";
 }
 
+// The player's shots as the mode fires them: random and pair colours resolve to one of their play
+// colours, a reused shot comes back opaque, and a shot holds still while the level is paused.
+TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileTheLevelIsPaused) {
+    loadGame();
+    engine::GameObject* obj = defender()->spawnPooled(defender()->mainFiringSettings.bulletPrefab.get());
+    ASSERT_NE(obj, nullptr);
+    auto* shot = obj->getComponent<ColorProjectile>();
+    ASSERT_NE(shot, nullptr);
+    auto* sprite = obj->getComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(sprite, nullptr);
+
+    for (const auto& c : testcases::presetResolutions()) {
+        SCOPED_TRACE(static_cast<int>(c.preset));
+        std::set<P> seen;
+        for (int i = 0; i < 40; ++i) {
+            shot->setColor(c.preset);
+            seen.insert(shot->colorType);
+        }
+        EXPECT_EQ(seen, c.allowed);
+    }
+
+    engine::Color faded = sprite->color;
+    faded.a = 0.2f;
+    sprite->setColor(faded);
+    shot->setColor(P::Blue);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.2f) << "a colour change keeps the alpha";
+    shot->Deactivate();
+    shot->Activate();
+    EXPECT_FLOAT_EQ(sprite->color.a, 1.0f) << "back from the pool opaque";
+    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
+    shot->setColor(P::Gold);
+    EXPECT_FLOAT_EQ(sprite->color.a, 0.5f) << "debug invincibility shows";
+    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
+
+    auto* body = obj->getComponent<engine::Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    obj->transform()->setPosition(ball()->getPosition() + engine::Vec3{0.0f, 1.0f, 0.0f});
+    shot->fireProjectile({0.0f, 1.0f, 0.0f}, 5.0f);
+    frames(2);
+    EXPECT_GT(body->velocity().magnitude(), 4.9f);
+    TimeModel::Instance().pause(TimeModel::Channel::Level);
+    frames(2);
+    EXPECT_LT(body->velocity().magnitude(), 1e-4f) << "paused with the level";
+    TimeModel::Instance().unpause(TimeModel::Channel::Level);
+    frames(2);
+    EXPECT_GT(body->velocity().magnitude(), 4.9f) << "and on again";
+}
+
+// An enemy's shot appears held and untouchable for one frame; a tracking shot then leaves toward the
+// ball, overshooting by a lead of up to its limit, never turned past its largest angle.
+TEST_F(DefenderModeTest, ATrackingShotWaitsAFrameUntouchableThenLeavesTowardTheBallWithItsLead) {
+    EXPECT_FLOAT_EQ(LevelItemEnemy::trackingTurn({0, 0, 0}, {0, -5, 0}, 15.0f, 75.0f), 0.0f)
+        << "straight below: no lead";
+    EXPECT_FLOAT_EQ(LevelItemEnemy::trackingTurn({0, 0, 0}, {5, 0, 0}, 15.0f, 75.0f), 75.0f);
+    EXPECT_FLOAT_EQ(LevelItemEnemy::trackingTurn({0, 0, 0}, {-5, 0, 0}, 15.0f, 75.0f), -75.0f);
+
+    loadGame();
+    engine::GameObject* bulletPrefab = engine::Templates::instantiate("defender/enemy-bullet");
+    bulletPrefab->setActive(false);
+    const engine::Vec3 at = ball()->getPosition();
+    Group g = makeGroup(defender(), 1, at.y + 3.0f, 1.0f);
+    LevelItemEnemy* e = g.enemies[0];
+    e->transform()->setPosition({at.x + 3.0f, at.y + 3.0f, 0.0f});
+    BulletSettings s;
+    s.bulletPrefab = bulletPrefab;
+    s.bulletType = BulletSettings::BulletType::Bullet;
+    s.bulletFireRateRange = {0.05f, 0.05f};
+    s.bulletStartDirection = {0.0f, -1.0f, 0.0f};
+    s.bulletSpeed = 4.0f;
+    s.trackingFire = true;
+    s.reset();
+    e->bullets = {s};
+    e->shouldFire = true;
+    ColorProjectile* shot = nullptr;
+    for (int i = 0; i < 10 && !shot; ++i) {
+        frames(1);
+        for (ColorProjectile* p : engine::findObjectsOfType<ColorProjectile>())
+            if (p->gameObject()->activeInHierarchy() && p->isEnemyProjectile)
+                shot = p;
+    }
+    ASSERT_NE(shot, nullptr) << "the schedule fired";
+    auto* body = shot->gameObject()->getComponent<engine::Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    for (auto* c : shot->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
+        EXPECT_FALSE(c->isEnabled()) << "held: it touches nothing on its first frame";
+    EXPECT_LT(body->velocity().magnitude(), 1e-4f);
+    const engine::Vec3 d = ball()->getPosition() - shot->transform()->position();
+    const float toBall = std::atan2(d.x, -d.y) * 57.29578f;
+    frames(2);
+    for (auto* c : shot->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
+        EXPECT_TRUE(c->isEnabled());
+    const engine::Vec2 v = body->velocity();
+    ASSERT_GT(v.magnitude(), 3.9f) << "launched";
+    const float flight = std::atan2(v.x, -v.y) * 57.29578f;
+    EXPECT_LE(flight, toBall + 0.5f) << "overshoots past the ball, never short of it";
+    EXPECT_GE(flight, toBall - 15.5f);
+}
+
+// The groups the ball passed before a continue stay out of play: their enemies show nothing, stop
+// nothing and fire nothing, though the camera still holds them, until the next reset.
+TEST_F(DefenderModeTest, EnemiesHiddenForAContinueNeitherFireNorTouchTheBallUntilAReset) {
+    loadGame();
+    engine::GameObject* bulletPrefab = engine::Templates::instantiate("defender/enemy-bullet");
+    bulletPrefab->setActive(false);
+    const engine::Vec3 at = ball()->getPosition();
+    Group g = makeGroup(defender(), 2, at.y + 1.0f, 1.0f);
+    for (LevelItemEnemy* e : g.enemies) {
+        e->gameObject()->addComponent<engine::CircleCollider2D>();
+        BulletSettings s;
+        s.bulletPrefab = bulletPrefab;
+        s.bulletFireRateRange = {0.1f, 0.1f};
+        s.reset();
+        e->bullets = {s};
+        e->shouldFire = true;
+    }
+    frames(1);
+    auto collidersOn = [](LevelItemEnemy* e) {
+        return e->gameObject()->getComponent<engine::Collider2D>()->isEnabled();
+    };
+    mode()->lastSafePos = at + engine::Vec3{0.0f, 2.5f, 0.0f};
+    mode()->continueGame(nullptr);
+    // The player's touch after the continue releases the groups.
+    LevelItemDefender::setAllAnimationsOverride(false);
+    frames(60);
+    for (LevelItemEnemy* e : g.enemies) {
+        EXPECT_TRUE(e->isHiddenForContinue());
+        EXPECT_FALSE(e->sprite->isEnabled());
+        EXPECT_FALSE(collidersOn(e)) << "a hidden enemy cannot stop the ball";
+    }
+    EXPECT_EQ(mode()->prefabPool->getActiveCount(bulletPrefab), 0) << "a hidden enemy does not fire";
+
+    g.item->reset();
+    frames(30);
+    for (LevelItemEnemy* e : g.enemies) {
+        EXPECT_TRUE(e->sprite->isEnabled());
+        EXPECT_TRUE(collidersOn(e));
+    }
+    EXPECT_GT(mode()->prefabPool->getActiveCount(bulletPrefab), 0) << "back in play, they fire again";
+}
+
 // ---- the shield ----
 
 TEST_F(DefenderModeTest, AShieldPieceTakesOneHitFromAnEnemyOrAShotAndLetsLasersThrough) {
@@ -566,7 +719,7 @@ TEST_F(DefenderFiringTest, TapAndHoldRulesDifferByStyle) {
     d->prefabPool->deactivateAll(d->mainFiringSettings.bulletPrefab.get());
     d->mainFiringSettings.fired();
     d->mainFiringSettings.secondaryFireRate = 0.05f;
-    d->mainFiringSettings.timer = 0.06f;
+    d->mainFiringSettings.timeSinceLastFire = 0.06f;
     tap();
     EXPECT_EQ(activeShots(), 1);
 }
@@ -589,9 +742,9 @@ TEST_F(DefenderFiringTest, MultishotAddsItsEntriesAndCanReplaceTheMainShot) {
     }
     BulletSettings nothing;
     nothing.bulletPrefab = nullptr;
-    nothing.timer = 0.3f;
+    nothing.timeSinceLastFire = 0.3f;
     d->fireBullet(nothing);
-    EXPECT_FLOAT_EQ(nothing.timer, 0.3f) << "no template: no shot and no timer restart";
+    EXPECT_FLOAT_EQ(nothing.timeSinceLastFire, 0.3f) << "no template: no shot and no timer restart";
 }
 
 // ---- power-ups, bosses and speed zones ----

@@ -133,6 +133,30 @@ TEST_F(GhostModeTest, AnEarnedGhostStarIsReplacedAndALevelWonWithoutTheRunnerPay
     EXPECT_FLOAT_EQ(g->runnerAlphaTarget, 0.0f) << "the runner fades out";
 }
 
+// Unlike the line mode it walks like, Ghost replaces no star: neither the earned star's replacer nor
+// a plain star of the track becomes a scheduled or bonus star, whatever the schedule says.
+TEST_F(GhostModeTest, StarsStayPlainWhateverTheStarSchedule) {
+    ProgressModel::Instance().setLevelMarker(Mode::Ghost, "ghoststar0", 1);
+    loadGhost(0);
+    GameModeControllerGhost* g = ghost();
+    engine::GameObject* bonus = engine::GameObject::create("bonus");
+    bonus->setActive(false);
+    StarScheduleEntry row;
+    row.dropChancePct = 100.0f;
+    row.prefab = bonus;
+    g->starSchedule = {row};
+    g->warmupPrefabs();
+    g->percentChanceToSpawnUnicorn = 0.0f;
+    g->spawnRunnerGhost();
+    ASSERT_EQ(g->currStar.get(), g->starReplacer.get());
+    ASSERT_TRUE(g->activeStarCollectible);
+    EXPECT_FALSE(g->activeStarCollectible->itemOverride) << "the replacer stays the replacer";
+    Collectible* plain = star(1);
+    plain->item = engine::GameObject::create("item", plain->transform());
+    plain->spawnItem(false);
+    EXPECT_FALSE(plain->itemOverride);
+}
+
 TEST_F(GhostModeTest, AContinueBeforeAnySwitcherRestsTheBallAtTheStartAndTheRunnerMustBeCaughtAgain) {
     loadGhost(0);
     tap();

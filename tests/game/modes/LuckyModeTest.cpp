@@ -7,6 +7,9 @@
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
+#include "levels/LevelItemModes.h"
+#include "levels/LevelItemStartModes.h"
+#include "levels/LevelLayoutModel.h"
 #include "levels/UnlockableCollectible.h"
 #include "modes/lucky/GameModeControllerLucky.h"
 #include "play/ColorBall.h"
@@ -173,6 +176,58 @@ TEST_F(LuckyModeTest, EndlessReplacesNothingAndBringsAFullCloverAfterEveryFourth
     seconds(1.0f);
     for (Collectible* c : game->obstacleParent->getComponentsInChildren<Collectible>(false))
         EXPECT_FALSE(c->itemOverride) << c->gameObject()->name();
+}
+
+// Two cruising items laid into the level, one running backward and one standing, and the level's
+// own items, one of them at a speed of its own: the items the speed rules are seen on.
+class LuckySpeedTest : public LuckyModeTest {
+protected:
+    std::vector<LevelItem*> cruising, others;
+    void prepare(Mode m) {
+        AppModel::ActiveMode(m);
+        loadLevel(0);
+        ASSERT_NE(lucky(), nullptr);
+        LevelLayoutModel* model = LevelLayoutModel::Instance.get();
+        ASSERT_NE(model, nullptr);
+        for (LevelItem* item : model->getAllItems())
+            if (!dynamic_cast<LevelItemVerticalConstantMotion*>(item))
+                others.push_back(item);
+        ASSERT_FALSE(others.empty());
+        for (float speed : {-3.0f, 0.0f}) {
+            engine::GameObject* go = engine::GameObject::create("cruising", model->transform());
+            auto* item = go->addComponent<LevelItemLucky>();
+            item->setSpeed(speed);
+            model->activeItems.push_back(item);
+            cruising.push_back(item);
+        }
+        lucky()->_ballSpeedBase = 4.0f;
+        lucky()->endlessSpeedScaleRate = 0.005f;
+        lucky()->endlessMaxSpeed = 6.0f;
+        others[0]->setSpeed(7.0f);
+    }
+    void expectItemSpeeds(float itemSpeed) {
+        EXPECT_FLOAT_EQ(lucky()->itemSpeed(), itemSpeed);
+        EXPECT_FLOAT_EQ(cruising[0]->speed, -itemSpeed) << "running backward it stays so";
+        EXPECT_FLOAT_EQ(cruising[1]->speed, itemSpeed) << "a standing one runs forward";
+        EXPECT_FLOAT_EQ(others[0]->speed, 7.0f) << "only cruising items follow";
+    }
+};
+
+TEST_F(LuckySpeedTest, AtSetUpCruisingItemsTakeTheLevelsSpeedKeepingTheirDirection) {
+    prepare(Mode::Lucky);
+    ASSERT_NE(lucky()->startItemVCM, nullptr);
+    lucky()->startItemVCM->ballSpeed = 5.0f;
+    lucky()->setupStartItem(game->obstacleParent.get());
+    EXPECT_FLOAT_EQ(lucky()->ballSpeed(), 5.0f);
+    expectItemSpeeds(1.25f);
+}
+
+TEST_F(LuckySpeedTest, TheEndlessRampMovesCruisingItemsOnKeepingTheirDirection) {
+    prepare(Mode::LuckyEndless);
+    ball()->teleport({0.0f, 200.0f, 0.0f});
+    lucky()->updateBallAndObstacleSpeedEndless();
+    EXPECT_FLOAT_EQ(lucky()->ballSpeed(), 5.0f);
+    expectItemSpeeds(1.25f);
 }
 
 // ---- scripted runs ----

@@ -7,7 +7,9 @@
 
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "items/TriggerForcedBounce.h"
 #include "items/TriggerTeleport.h"
 #include "levels/Collectible.h"
@@ -24,6 +26,7 @@ namespace runtest {
 namespace {
 
 using Tier = GameModeModelTypes::LevelDifficulty;
+using P = ColorModel::Preset;
 
 class MiniGolfTest : public GameRunTest {
 protected:
@@ -187,6 +190,35 @@ TEST_F(MiniGolfTest, AContinueSeatsTheBallOnTheNodeItWasShotFromLiveAndTheNextTa
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
     ASSERT_TRUE(golf->tapStart(Vec2{}));
     EXPECT_EQ(golf->lastTarget.get(), items[1]) << "the same target again";
+}
+
+// A shot turned away from the course misses every node: once the ball has left the view it is lost
+// there, as on any obstacle, instead of rolling on for ever with every tap refused.
+TEST_F(MiniGolfTest, AShotThatMissesEveryNodeIsLostOnceTheBallLeavesTheView) {
+    loadGolf();
+    ball()->invincibleTimer = 100.0f;
+    ball()->transform()->setLocalRotation(engine::Quat::euler({0.0f, 0.0f, 180.0f}));
+    ASSERT_TRUE(golf->tapStart(Vec2{}));
+    int frame = 0;
+    for (; frame < 60 * 10 && deaths == 0; ++frame)
+        frames(1);
+    EXPECT_EQ(deaths, 1) << "the missed shot ends the ball";
+    EXPECT_GT(frame, static_cast<int>(golf->missedShotTime * 60.0f)) << "not before the grace";
+}
+
+// The aim effect always shows the ball's colour as it is drawn, from the tee on.
+TEST_F(MiniGolfTest, TheAimEffectTakesTheBallsShownColourOnTheTeeAndOnEveryNode) {
+    loadGolf();
+    ASSERT_TRUE(golf->aimFXParticles);
+    auto aimColor = [&] { return golf->aimFXParticles->main.startColor.color; };
+    EXPECT_EQ(aimColor(), ball()->getColor()) << "on the tee";
+    // The palette changes under an unchanged preset.
+    ColorModel::instance->randomize();
+    frames(1);
+    EXPECT_EQ(aimColor(), ball()->getColor()) << "after the palette changed";
+    ball()->setColor(ball()->colorType == P::Blue ? P::Gold : P::Blue);
+    frames(1);
+    EXPECT_EQ(aimColor(), ball()->getColor()) << "after the ball changed colour";
 }
 
 TEST_F(MiniGolfTest, TheBonusPhaseDoublesStarsForFiveSecondsOfPlayerTime) {

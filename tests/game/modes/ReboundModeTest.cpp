@@ -599,6 +599,11 @@ TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlay
     EXPECT_LT(d->activeBalls[before]->getVelocity().x, 0.0f);
     collect(Type::BrickPowerupShooter, ball());
     EXPECT_TRUE(d->activePowerups.empty());
+    collect(Type::BrickPowerupMagnet, ball());
+    EXPECT_EQ(player()->activePowerups, std::vector<Type>{Type::BrickPowerupMagnet}) << "the player's paddle";
+    collect(Type::BrickPowerupReset, ball());
+    EXPECT_TRUE(player()->activePowerups.empty());
+    EXPECT_EQ(player()->currentSizeStep, 0);
 
     engine::GameObject* prize = engine::Templates::instantiate("rebound/prize");
     auto* item = prize->getComponent<Collectible>();

@@ -2,6 +2,7 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
 #include "modes/tower/GameModeControllerTower.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
@@ -169,6 +171,27 @@ TEST_F(TowerModeTest, AContinueBeforeTheFirstTeleportOfANewRunRestsTheBallAtThis
     mode()->continueGame(nullptr);
     EXPECT_NEAR(ball()->getPosition().x, start.x, 0.01f);
     EXPECT_NEAR(ball()->getPosition().y, start.y, 0.01f);
+}
+
+// The tower's camera never moves sideways: after a continue at a storey's landing point, off the
+// tower's middle, it frames the same width as before the death, at the storey's height.
+TEST_F(TowerModeTest, AContinueKeepsTheCameraOverTheTowersMiddle) {
+    loadGame();
+    walk();
+    frames(30);
+    PrismhopCamera* camera = mode()->gameCamera.get();
+    ASSERT_NE(camera, nullptr);
+    const float before = camera->transform()->position().x;
+    LevelItem* first = items()[1];
+    tower()->teleportToNext(exitOf(first));
+    ASSERT_GT(std::fabs(tower()->lastTeleportPosition.x - before), 0.5f)
+        << "a landing off the middle shows the fault";
+    frames(30);
+    mode()->continueGame(nullptr);
+    EXPECT_FLOAT_EQ(camera->transform()->position().x, before);
+    EXPECT_NEAR(camera->transform()->position().y, tower()->lastTeleportPosition.y, 0.01f);
+    frames(60);
+    EXPECT_NEAR(camera->transform()->position().x, before, 0.01f) << "nor does it drift there later";
 }
 
 TEST_F(TowerModeTest, EndlessMirroringFlipsAfterEveryStoreyThatReversesTheWalk) {

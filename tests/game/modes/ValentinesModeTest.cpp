@@ -17,6 +17,7 @@
 #include "obstacles/ColorObstacle.h"
 #include "obstacles/ObstacleMover.h"
 #include "play/ColorBall.h"
+#include "play/GameTimerView.h"
 #include "playerdata/ProgressModel.h"
 
 namespace runtest {
@@ -202,6 +203,37 @@ TEST_F(ValentinesModeTest, AHeartOfAnotherColourCostsTheBallAndStaysUp) {
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(target->hasBeenDestroyed());
     EXPECT_EQ(v->bricksRemain, v->bricksMax);
+}
+
+// The hearts shot down are the run's score: the head-up display counts them and the summary after
+// the death says the same number.
+TEST_F(ValentinesModeTest, TheSummaryScoresTheHeartsTheHeadUpDisplayCounted) {
+    load(Tier::Easy, 0);
+    GameModeControllerValentines* v = valentines();
+    ColorBall* b = ball();
+    std::vector<LevelItemValentinesBrick*> hearts;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* h = dynamic_cast<LevelItemValentinesBrick*>(item); h && !h->isInternalBoundary)
+            hearts.push_back(h);
+    ASSERT_GE(hearts.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        hearts[i]->colorType = b->colorType;
+        v->ballHitBrick(b, hearts[i]);
+        frames(2);
+    }
+    const int shot = v->bricksMax - v->bricksRemain;
+    ASSERT_EQ(shot, 2);
+    seconds(1.0f);
+    ASSERT_NE(game->timerView.get(), nullptr);
+    EXPECT_FLOAT_EQ(game->timerView->currentScore, 2.0f);
+    EXPECT_FLOAT_EQ(game->game->score, 2.0f);
+    // Another colour costs the ball; too few hearts are down for a continue.
+    hearts[2]->colorType = b->colorType == P::Gold ? P::Blue : P::Gold;
+    v->ballHitBrick(b, hearts[2]);
+    for (int i = 0; i < 60 * 5 && !summaryView(game)->isShowing(); ++i)
+        frames(1);
+    ASSERT_TRUE(summaryView(game)->isShowing());
+    EXPECT_EQ(summaryView(game)->runScoreLabel->text, "SCORE 2");
 }
 
 TEST_F(ValentinesModeTest, TheSecretShipClimbsPastTheSecretStarsAndCountsThemOnce) {

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "ColorBallFixture.h"
+#include "PresetResolutionCases.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -51,29 +52,9 @@ protected:
 };
 
 TEST_F(ColorBallColorTest, PresetsResolveToConcretePlayColours) {
-    struct Case {
-        P preset;
-        std::set<P> allowed;
-    };
-    const std::set<P> four{P::Blue, P::Gold, P::Pink, P::Purple};
-    const Case cases[] = {
-        {P::None, four},
-        {P::Kill, four},
-        {P::Random, four},
-        {P::Random3, {P::Gold, P::Pink, P::Purple}},
-        {P::RandomBlueGold, {P::Blue, P::Gold}},
-        {P::RandomBluePink, {P::Blue, P::Pink}},
-        {P::RandomBluePurple, {P::Blue, P::Purple}},
-        {P::RandomGoldPurple, {P::Gold, P::Purple}},
-        {P::RandomPinkGold, {P::Pink, P::Gold}},
-        {P::RandomPinkPurple, {P::Pink, P::Purple}},
-        {P::Blue, {P::Blue}},
-        {P::Purple, {P::Purple}},
-        {P::Grey, {P::Grey}},
-    };
     std::vector<P> raised;
     auto handle = TutorialHelper::OnColorChange.add([&raised](P p) { raised.push_back(p); });
-    for (const Case& c : cases) {
+    for (const auto& c : testcases::presetResolutions()) {
         std::set<P> seen;
         for (int i = 0; i < 40; ++i) {
             ball->setColor(c.preset);

@@ -22,6 +22,27 @@
 namespace runtest {
 namespace {
 
+// An endless mode either table offers, whose level mode the game scene plays, has a controller of its
+// own: without one the scene falls back to the first template and plays another mode.
+TEST_F(GameRunTest, EveryOfferedEndlessTwinOfABuiltModeHasItsOwnController) {
+    loadGame();
+    auto supported = [&](Mode m) {
+        for (const auto& t : game->allModeControllers)
+            if (auto* c = t ? t->getComponentInChildren<GameModeController>(true) : nullptr;
+                c && c->supportsMode(m))
+                return true;
+        return false;
+    };
+    const GameModeSettings& table = GameModeModel::Settings();
+    for (const auto* rows : {&table.modes, &table.debugModes})
+        for (const auto& [m, rules] : *rows) {
+            if (rules.endless && supported(AppModel::GetSiblingChallengeMode(m))) {
+                EXPECT_TRUE(supported(m))
+                    << AppModel::ModeEnumName(m) << " is offered but plays another mode";
+            }
+        }
+}
+
 TEST_F(GameRunTest, ARunStartsWithTheBallAtTheStartItemAndATapLiftsIt) {
     loadGame();
     ASSERT_NE(ball(), nullptr);

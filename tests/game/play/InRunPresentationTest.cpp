@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "play/GameTimerView.h"
 #include "screens/FX.h"
+#include "support/DrawingOn.h"
 
 namespace runtest {
 namespace {
@@ -24,6 +25,7 @@ struct Frac {
 
 class InRunPresentationTest : public GameRunTest, public ::testing::WithParamInterface<engine::Vec2> {
 protected:
+    testsupport::DrawingOn drawing;
     void SetUp() override {
         GameRunTest::SetUp();
         ASSERT_TRUE(

@@ -342,6 +342,22 @@ TEST_F(PrismhopCameraTest, BoundariesSitAtTheViewEdgesWithMargins) {
     EXPECT_FALSE(kills[0]->activeSelf());
 }
 
+// Switched on, the kill colliders stand at the view's sides at once; with the boundaries off there is
+// no top edge, so the top one stays off rather than lying across the view.
+TEST_F(PrismhopCameraTest, KillCollidersSwitchedOnStandAtTheViewsEdgesAtOnce) {
+    rig->disableBoundary();
+    rig->enableKill();
+    const Vec2 across = rig->getVisibleBoundsHorizontal();
+    EXPECT_TRUE(kills[0]->activeSelf());
+    EXPECT_NEAR(kills[0]->transform()->position().x, across.x, 1e-3f);
+    EXPECT_NEAR(kills[1]->transform()->position().x, across.y, 1e-3f);
+    EXPECT_FALSE(kills[2]->activeSelf());
+    rig->enableBoundary(true);
+    rig->updateBoundaries();
+    EXPECT_TRUE(kills[2]->activeSelf()) << "above the top boundary again";
+    EXPECT_GT(kills[2]->transform()->position().y, rig->getVisibleBounds().y);
+}
+
 TEST_F(PrismhopCameraTest, TwoKillCollidersGiveLeftAndRightOnly) {
     rig->killBoundaries.resize(2);
     kills[2]->transform()->setPosition(Vec3(42, 42, 42));

@@ -259,6 +259,26 @@ TEST_F(RewardVideoTest, AVideoThatNeverAnswersDoesNotBlockForGood) {
     EXPECT_EQ(failures, 1);
 }
 
+TEST_F(RewardVideoTest, AnAnswerAfterTheScreensOverlayHasGoneReachesNoCallback) {
+    for (const bool rewarded : {true, false}) {
+        SCOPED_TRACE(rewarded);
+        requestVideo();
+        // The scene goes, and its overlay with it, while the video is out.
+        engine::destroy(view->gameObject());
+        frames(1);
+        if (rewarded)
+            ads().rewardVideoRewarded("Coins", 1);
+        else
+            ads().rewardVideoFailed();
+        EXPECT_EQ(rewards, 0);
+        EXPECT_EQ(failures, 0);
+        EXPECT_FALSE(noticeShown()) << "no notice over the next screen";
+        view = engine::Templates::instantiate("transition-view", canvasObject->transform())
+                   ->getComponent<TransitionView>();
+        frames(1);
+    }
+}
+
 TEST_F(RewardVideoTest, WithoutAnAdvertServiceTheRequestFailsAtOnce) {
     ads().setRewardedControl(nullptr);
     TransitionView::ShowRewardVideo(

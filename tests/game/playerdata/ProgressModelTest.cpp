@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/GameModeModel.h"
+#include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "services/Analytics.h"
 #include "support/EngineTest.h"
@@ -39,6 +41,21 @@ TEST_F(ProgressModelTest, AFreshInstallHasARecordPerModeWithLevelZeroOfEveryTier
     EXPECT_EQ(properties[properties.size() - 2].val, "0");
     EXPECT_EQ(properties.back().key, "eggface") << "then the lost-progress check";
     EXPECT_EQ(properties.back().val, "False");
+}
+
+// The summary the cloud panels show counts in words a player reads: one ball, not "1 balls".
+TEST_F(ProgressModelTest, TheSummaryNamesOneBallAndOneStarInTheSingular) {
+    Inventory& inventory = Inventory::Instance();
+    inventory.deleteAllItems();
+    inventory.earn(Inventory::Currency::Stars, 1 - inventory.getCurrency(Inventory::Currency::Stars));
+    const std::string levels =
+        std::to_string(model().countDoneAll(false)) + "/" + std::to_string(model().countLevelsAll(false));
+    EXPECT_EQ(model().getSummaryString(), levels + " levels, 0 balls, 1 star");
+    inventory.grantItem(Inventory::InventoryItem("ball7", 0));
+    EXPECT_EQ(model().getSummaryString(), levels + " levels, 1 ball, 1 star");
+    inventory.grantItem(Inventory::InventoryItem("modeball.star.1", 0));
+    inventory.earn(Inventory::Currency::Stars, 1);
+    EXPECT_EQ(model().getSummaryString(), levels + " levels, 2 balls, 2 stars");
 }
 
 TEST_F(ProgressModelTest, FinishingALevelOpensTheNextOneOfItsTierOnly) {

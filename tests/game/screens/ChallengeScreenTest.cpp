@@ -23,6 +23,10 @@
 #include "playerdata/Inventory.h"
 #include "playerdata/SettingsModel.h"
 #include "screens/ChallengeController.h"
+#include "screens/GameModeSelectController.h"
+#include "services/AdModel.h"
+#include "services/ScriptedRewardedVideo.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -62,7 +66,7 @@ protected:
         return inScene(name);
     }
     static engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         engine::Transform* t = canvas ? canvas->transform()->find(path) : nullptr;
         return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
     }
@@ -249,6 +253,91 @@ TEST_F(ChallengeScreenTest, TheAdventBoxesShowEachDayAndTodaysPaysTheCalendarRew
     gift->openReward(nullptr);
     frames(95);
     EXPECT_EQ(gift->getState(), AdventViewState::Open) << "an opening without an action still ends open";
+}
+
+// The double banner stays locked until a video is watched to its reward; the advert stand-in plays
+// the video, and one that fails unlocks nothing.
+TEST_F(ChallengeScreenTest, TheDailyDoubleUnlocksOnlyForAVideoWatchedToItsReward) {
+    using Answer = ScriptedRewardedVideo::Answer;
+    for (const Answer answer : {Answer::Failure, Answer::Success}) {
+        const bool watched = answer == Answer::Success;
+        SCOPED_TRACE(watched ? "watched" : "failed");
+        ChallengeController* screen = openFromHome();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(model().doubleSlot.isLocked());
+        auto* video = engine::GameObject::create("Scripted Video")->addComponent<ScriptedRewardedVideo>();
+        video->answer = answer;
+        screen->playDoubleChallenge();
+        frames(90);
+        EXPECT_EQ(video->shows, 1);
+        EXPECT_EQ(video->lastPlacement, "DailyDouble");
+        EXPECT_EQ(model().doubleSlot.isLocked(), !watched);
+        const ChallengeLevel twice = model().getCurrentDoubleChallenge();
+        if (watched) {
+            EXPECT_EQ(screen->doubleBanner->bannerText->text,
+                      AppModel::ModeName(twice.challengeMode) + " " +
+                          std::to_string(twice.challengeDisplayLevel + 1));
+        } else {
+            EXPECT_EQ(screen->doubleBanner->bannerText->text, "UNAVAILABLE");
+        }
+    }
+}
+
+// Midnight UTC passes while the screen is open: it shows the new day's challenges at once.
+TEST_F(ChallengeScreenTest, ANewUtcDayWhileTheScreenIsOpenBringsTheNewDaysChallenges) {
+    setUp(sys_days{year{2026} / 3 / 10} + hours(23) + minutes(59) + seconds(50));
+    ChallengeController* screen = openFromHome();
+    ASSERT_NE(screen, nullptr);
+    const ChallengeLevel today = model().getCurrentDailyChallenge();
+    model().dailySlot.setCompleted(true);
+    screen->updateViews();
+    frames(2);
+    EXPECT_EQ(screen->dailyBanner->progressLabel->text, "1/1");
+    engine::Clock::setUtcNow(sys_days{year{2026} / 3 / 11} + seconds(5));
+    frames(2);
+    const ChallengeLevel tomorrow = model().getCurrentDailyChallenge();
+    ASSERT_FALSE(tomorrow.challengeMode == today.challengeMode &&
+                 tomorrow.challengeDisplayLevel == today.challengeDisplayLevel)
+        << "the fixture's two days have different challenges";
+    EXPECT_EQ(screen->dailyBanner->bannerText->text, AppModel::ModeName(tomorrow.challengeMode) + " " +
+                                                         std::to_string(tomorrow.challengeDisplayLevel + 1));
+    EXPECT_EQ(screen->dailyBanner->progressLabel->text, "0/1") << "the new day's challenge is still to win";
+}
+
+// Back from a challenge's level, the screen's exit returns where the player came from: the mode's
+// level grid at that level, or the endless list; home when the challenge screen was opened directly.
+TEST_F(ChallengeScreenTest, ItsExitAfterALevelOrEndlessChallengeReturnsToThatModesList) {
+    struct Case {
+        Mode mode;
+        int displayLevel;
+        bool cameFromTheGame;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Mode::ClassicChallenge, 4, true, AppModel::ModeSelectScene()},
+        {Mode::ClassicEndless, 0, true, AppModel::EndlessModeSelectScene()},
+        {Mode::ClassicChallenge, 4, false, AppModel::HomeScene()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AppModel::ModeName(c.mode) + (c.cameFromTheGame ? " from its run" : " from home"));
+        AppModel::ActiveMode(c.mode);
+        AppModel::ActiveDisplayLevel = c.displayLevel;
+        GameModeSelectController::jumpToActive = false;
+        TransitionView::ChangeSceneSequence(AppModel::ChallengeScene(),
+                                            c.cameFromTheGame ? AppModel::GameSceneForMode(c.mode)
+                                                              : AppModel::HomeScene());
+        engine::SceneManager::loadScene(AppModel::ChallengeScene());
+        ASSERT_TRUE(runUntilScene(AppModel::ChallengeScene(), 120));
+        frames(2);
+        ChallengeController* screen = engine::findObjectOfType<ChallengeController>();
+        ASSERT_NE(screen, nullptr);
+        screen->exit();
+        EXPECT_TRUE(runUntilScene(c.expected, 120));
+        if (c.expected == AppModel::ModeSelectScene()) {
+            EXPECT_EQ(GameModeSelectController::jumpToMode, c.mode);
+            EXPECT_EQ(GameModeSelectController::jumpToLevel, c.displayLevel);
+        }
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "screens/PopupManager.h"
 #include "screens/StatsController.h"
 #include "screens/StatsWheelView.h"
+#include "support/DrawingOn.h"
 #include "support/EngineTest.h"
 
 using Mode = AppModel::Mode;
@@ -273,6 +274,7 @@ TEST_F(HomeScreenTest, StatisticsWheelsShowNothingDoneForAnEmptyWholeAndPlayTime
 
 class HomeSceneRunTest : public HomeScreenTest {
 protected:
+    testsupport::DrawingOn drawing;
     void SetUp() override {
         HomeScreenTest::SetUp();
         ASSERT_TRUE(testsupport::openPhoneScreen());
@@ -292,7 +294,7 @@ protected:
     }
 
     engine::Button* findButton(const std::string& path) {
-        auto* canvas = engine::GameObject::find("Canvas");
+        auto* canvas = engine::GameObject::find("Safe Area");
         if (!canvas)
             return nullptr;
         engine::Transform* t = canvas->transform()->find(path);

@@ -13,7 +13,10 @@
 #include "meta/PrizeWheelModel.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/SystemTimeModel.h"
+#include "screens/store/StoreDialogs.h"
 #include "screens/wheel/PrizeWheelController.h"
+#include "services/ScriptedRewardedVideo.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -170,6 +173,82 @@ TEST_F(PrizeWheelScreenTest, AfterFortySpinsWithoutABallTheWheelGivesAPrizeBallT
     frames(70);
     EXPECT_FALSE(view.isShown());
     EXPECT_TRUE(wheel->wheelMask->activeSelf());
+}
+
+// After the free spin the wheel offers one more, for a video or for stars; each way either spins or
+// says why it cannot.
+TEST_F(PrizeWheelScreenTest, AnExtraSpinIsPaidByAVideoOrByStarsOrRefusedWithItsReason) {
+    using Answer = ScriptedRewardedVideo::Answer;
+    struct Case {
+        const char* what;
+        bool forVideo;
+        bool videoReady;
+        int stars;
+        bool spins;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a ready video", true, true, 0, true, nullptr},
+        {"no video ready", true, false, 0, false, "Oops! That didn't work.\nPlease try again later."},
+        {"enough stars", false, false, 5000, true, nullptr},
+        {"too few stars", false, false, 0, false, "You need more stars\n to spin again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // This cycle's free spin taken, and no more.
+        PrizeWheelModel::Instance().setSpun(false);
+        PrizeWheelModel::Instance().setSpun(true);
+        Inventory::Instance().currencyData.stars = c.stars;
+        PrizeWheelController* wheel = openWheelFromHome();
+        ASSERT_TRUE(wheel);
+        // The clock check of a machine without network would turn the wheel off.
+        if (SystemTimeModel* clock = SystemTimeModel::Instance())
+            clock->goodCheck = 2;
+        auto* video = engine::GameObject::create("Scripted Video")->addComponent<ScriptedRewardedVideo>();
+        video->videoReady = c.videoReady;
+        video->answer = Answer::Success;
+        wheel->extraSpinForAd = c.forVideo;
+        const int cost = PrizeWheelModel::Instance().spinCost();
+        ASSERT_GT(cost, 0) << "the free spin is taken";
+        wheel->disableWheel();
+        // A video offer shows only with a video to show.
+        EXPECT_EQ(wheel->extraSpinParent->activeSelf(), !c.forVideo || c.videoReady);
+        wheel->extraSpin();
+        for (int i = 0; i < 120 && !wheel->spinning; ++i)
+            frames(1);
+        EXPECT_EQ(wheel->spinning, c.spins);
+        EXPECT_EQ(video->shows, c.forVideo && c.videoReady ? 1 : 0);
+        if (c.spins) {
+            runSpin(*wheel);
+            EXPECT_EQ(PrizeWheelModel::Instance().getSpinsTaken(), 2);
+            if (!c.forVideo) {
+                EXPECT_GE(stars(), c.stars - cost) << "the spin's price is taken, its prize paid";
+            }
+        } else {
+            EXPECT_TRUE(wheel->purchaseFailDialog->isShown());
+            EXPECT_EQ(wheel->purchaseFailDialog->label->text, c.refusal);
+            EXPECT_EQ(stars(), c.stars) << "nothing is taken";
+            EXPECT_EQ(PrizeWheelModel::Instance().getSpinsTaken(), 1);
+        }
+        engine::destroyImmediate(video->gameObject());
+    }
+}
+
+// A device clock the wheel cannot trust turns the wheel off, free spin or not.
+TEST_F(PrizeWheelScreenTest, WithAnUntrustedClockTheWheelIsOffAndSaysSo) {
+    auto* clock = engine::GameObject::create("Clock Check");
+    engine::dontDestroyOnLoad(clock);
+    clock->addComponent<SystemTimeModel>()->goodCheck = 0;
+    ASSERT_FALSE(SystemTimeModel::ValidTime());
+    PrizeWheelController* wheel = openWheelFromHome();
+    ASSERT_TRUE(wheel);
+    ASSERT_TRUE(PrizeWheelModel::Instance().canSpinWheel()) << "the free spin waits";
+    frames(2);
+    EXPECT_EQ(wheel->captionText->text, "Prize Wheel is unavailable at this time");
+    EXPECT_TRUE(wheel->wheelMask->activeSelf());
+    EXPECT_FALSE(wheel->spinHint->activeSelf());
+    EXPECT_FALSE(wheel->extraSpinParent->activeSelf()) << "no extra spin is sold either";
+    EXPECT_FALSE(wheel->clockSection->activeSelf());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "services/RemoteConfigData.h"
 #include "services/SharingController.h"
 #include "services/WebViewController.h"
+#include "support/DrawingOn.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST_F(SharingTest, TheSummaryTextFollowsTheRunsResult) {
 
 class SharingSceneTest : public SharingTest {
 protected:
+    testsupport::DrawingOn drawing;
     void SetUp() override {
         SharingTest::SetUp();
         ASSERT_TRUE(testsupport::openPhoneScreen());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "framework/AppModel.h"
 #include "meta/DeliveredRewardView.h"
 #include "meta/ModeRewardsController.h"
+#include "meta/SchemeModel.h"
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ModeRewardsModel.h"
 #include "playerdata/ProgressModel.h"
+#include "playerdata/TrailModel.h"
 #include "screens/store/StoreController.h"
 #include "support/EngineTest.h"
 
@@ -178,6 +181,73 @@ TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) 
     for (const Item* item : sorted)
         ids.push_back(item->itemID);
     EXPECT_EQ(ids, (std::vector<std::string>{"D", "B", "A", "C"}));
+}
+
+// The ids the store's list shows now.
+std::set<std::string> listed(StoreController& store) {
+    std::set<std::string> ids;
+    for (StoreItemView* view : store.scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>())
+        if (!view->itemID.empty()) // a row's unused cell
+            ids.insert(view->itemID);
+    return ids;
+}
+
+// What a catalogue's list must show: what is sold, won or earned, and an exclusive item only once owned.
+std::set<std::string> expectedListing(const IItemCatalog& catalogue) {
+    std::set<std::string> ids;
+    for (const auto* item :
+         catalogue.getItems({Availability::Store, Availability::Prize, Availability::Achievement}, false))
+        ids.insert(item->itemID);
+    for (const auto* item : catalogue.getItems({Availability::Advent, Availability::Exclusive}, true))
+        ids.insert(item->itemID);
+    return ids;
+}
+
+// Each tab lists its own catalogue; an advent or exclusive item shows only once the player owns it.
+TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOwned) {
+    struct Case {
+        const char* tab;
+        std::function<const IItemCatalog*()> catalogue;
+    };
+    const Case cases[] = {
+        {"Schemes Tab", [] { return SchemeModel::Instance.get(); }},
+        {"Trails Tab", [] { return TrailModel::Instance.get(); }},
+        {"Balls Tab", [] { return CustomBallModel::Instance.get(); }},
+    };
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        engine::GameObject* tab = engine::GameObject::find(c.tab);
+        ASSERT_TRUE(tab);
+        screentaps::tap(tab);
+        // The store opens again on the chosen catalogue.
+        for (int i = 0;
+             i < 120 && engine::GameObject::find("Store")->getComponent<StoreController>() == store; ++i)
+            frames(1);
+        frames(10);
+        store = engine::GameObject::find("Store")->getComponent<StoreController>();
+        ASSERT_TRUE(store && store->activeCatalog == c.catalogue());
+        const IItemCatalog& catalogue = *c.catalogue();
+        EXPECT_EQ(listed(*store), expectedListing(catalogue));
+        const auto hidden = catalogue.getItems({Availability::Advent, Availability::Exclusive}, false);
+        for (const auto* item : hidden)
+            EXPECT_EQ(listed(*store).count(item->itemID), 0u) << item->itemID << " is not the player's";
+    }
+
+    // An exclusive ball given to the player appears in the ball list when it opens next.
+    const auto exclusive = CustomBallModel::Instance->getItems(Availability::Exclusive, false);
+    ASSERT_FALSE(exclusive.empty());
+    ASSERT_TRUE(Inventory::Instance().grantItem(*exclusive.front()));
+    screentaps::tap(engine::GameObject::find("Balls Tab"));
+    for (int i = 0; i < 120 && engine::GameObject::find("Store")->getComponent<StoreController>() == store;
+         ++i)
+        frames(1);
+    frames(10);
+    store = engine::GameObject::find("Store")->getComponent<StoreController>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(listed(*store).count(exclusive.front()->itemID), 1u);
+    EXPECT_EQ(listed(*store), expectedListing(*CustomBallModel::Instance));
 }
 
 } // namespace

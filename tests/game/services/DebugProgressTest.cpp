@@ -22,6 +22,7 @@
 #include "screens/DebugProgress.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
+#include "support/DrawingOn.h"
 #include "tools/debug/SettingsView.h"
 
 namespace {
@@ -170,6 +171,8 @@ TEST_F(DebugProgressTest, PullPushAndWipeEachAskFirst) {
 }
 
 TEST_F(DebugProgressTest, TheDeveloperButtonsWorkOnTheLastUploadAndTheLastFetch) {
+    // The snapshot the panel uploads carries a screenshot.
+    testsupport::DrawingOn drawing;
     openHome(AppModelData::Environment::Sandbox);
     openPanel();
     // Counts lines of any level.

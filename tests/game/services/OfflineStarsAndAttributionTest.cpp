@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/backend/LocalAnalytics.h"
@@ -119,6 +120,29 @@ TEST_F(OfflineStarsTest, AFailedRequestKeepsCountingAndAnEarlierRunsCountIsRepor
     EXPECT_EQ(offlineStarEvents(), 1);
     EXPECT_EQ(std::get<int64_t>(analytics().records().back().parameters[0].value), 14);
     EXPECT_EQ(stored(), 0);
+}
+
+// A quarter of an hour without the internet: the tracker says once that it is offline, tries again
+// ever more rarely, and leaves no line repeated in the log.
+TEST_F(OfflineStarsTest, AQuarterHourOfflineLogsTheStateOnceAndRepeatsNoLine) {
+    engine::LogCapture log;
+    std::string deadUrl;
+    {
+        testsupport::LocalHttpServer gone;
+        deadUrl = gone.url();
+    }
+    TestCurrencyTracker* t = tracker(deadUrl);
+    for (int frame = 0; frame < 60 * 60 * 15; ++frame) {
+        engine::WebRequest::waitForAll();
+        frames(1);
+    }
+    EXPECT_TRUE(t->_checkIsActive) << "still offline, still checking";
+    EXPECT_EQ(lines(log, "Caught web request error"), 1);
+    std::map<std::string, int> seen;
+    for (const auto& e : log.entries())
+        EXPECT_EQ(++seen[e.message], 1) << "repeated: " << e.message;
+    GameplayEvents::OnCurrencyEarn.raise(3);
+    EXPECT_EQ(stored(), 3) << "offline stars are still counted";
 }
 
 TEST_F(OfflineStarsTest, NoStoredStarsSendNoEventAndASecondTrackerRemovesItself) {

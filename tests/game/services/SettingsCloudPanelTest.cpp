@@ -24,6 +24,7 @@
 #include "screens/CloudsaveView.h"
 #include "screens/ConfirmDialog.h"
 #include "screens/HomeController.h"
+#include "screens/InformDialog.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
 
@@ -78,6 +79,16 @@ protected:
         button->press();
     }
 
+    // What the account's popup says, header first; nothing while it is closed.
+    static std::string popup(const CloudsaveView* view) {
+        const InformDialog* dialog = view->_informPopup.get();
+        if (!dialog || !dialog->gameObject()->activeSelf() || !dialog->isShown())
+            return "(no popup)";
+        const std::string& header = dialog->_headerText->text;
+        const std::string& body = dialog->_bodyText->text;
+        return header.empty() ? body : header + ": " + body;
+    }
+
     // With PRISMHOP_SHOTS set to a folder, the panel's states are kept there as pictures.
     static void shot(const std::string& name) {
         const char* folder = std::getenv("PRISMHOP_SHOTS");
@@ -125,16 +136,26 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     view->_emailInput->setText("ada@e.org");
     view->_passwordInput->setText("password1");
     press("Sign Up");
-    EXPECT_EQ(view->_messageText->text,
-              "Failed: Incorrect email format, please fix any errors and try again.");
+    EXPECT_EQ(popup(view), "Failed: Incorrect email format, please fix any errors and try again.");
     EXPECT_FALSE(view->_throbberView->activeSelf());
     EXPECT_FALSE(auth->authenticated);
 
+    // The server's reason is shown whole, under the outcome.
     view->_emailInput->setText("ada@example.org");
+    view->_passwordInput->setText("pw");
+    press("Sign Up");
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(popup(view),
+              "Failed: Registration failed due to an error: \nthe password must be 6 to 128 characters long");
+    EXPECT_FALSE(auth->authenticated);
+    frames(30);
+    shot("account-short-password");
+
+    view->_passwordInput->setText("password1");
     press("Sign Up");
     EXPECT_TRUE(view->_throbberView->activeSelf());
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Registered");
+    EXPECT_EQ(popup(view), "Registered");
     ASSERT_TRUE(auth->authenticated);
     EXPECT_FALSE(view->_loginView->activeSelf());
     EXPECT_TRUE(view->_logoutView->activeSelf());
@@ -145,7 +166,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     press("Sign Out");
     frames(1);
     EXPECT_FALSE(auth->authenticated);
-    EXPECT_EQ(view->_messageText->text, "Signed out");
+    EXPECT_EQ(popup(view), "Signed out");
     EXPECT_TRUE(view->_loginView->activeSelf());
     EXPECT_TRUE(view->_passwordInput->text().empty());
 
@@ -153,13 +174,12 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     press("Sign In");
     until([&] { return !view->_throbberView->activeSelf(); });
     EXPECT_FALSE(auth->authenticated);
-    EXPECT_EQ(view->_messageText->text.rfind("Failed: Operation failed: ", 0), 0u)
-        << view->_messageText->text;
+    EXPECT_EQ(popup(view), "Failed: Operation failed: \nthe e-mail address or the password is wrong");
 
     view->_passwordInput->setText("password1");
     press("Sign In");
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Authenticated!");
+    EXPECT_EQ(popup(view), "Authenticated!");
     EXPECT_TRUE(auth->authenticated);
     EXPECT_TRUE(view->_logoutView->activeSelf());
 
@@ -170,7 +190,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     shot("account-signed-in");
     press("Download");
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Failed");
+    EXPECT_EQ(popup(view), "Failed");
     EXPECT_TRUE(progress.getLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 0));
 
     // The upload shows both summaries first; only OK writes the document.
@@ -194,7 +214,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     frames(2);
     confirmView->exitOK();
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Progress saved to the cloud");
+    EXPECT_EQ(popup(view), "Progress saved to the cloud");
     const auto document = NimboCloudData::Load(cloudCopy());
     ASSERT_TRUE(document);
     EXPECT_EQ(document->summaryString, progress.getSummaryString());
@@ -228,7 +248,7 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     frames(2);
     confirmView->exitOK();
     frames(2);
-    EXPECT_EQ(view->_messageText->text, "Progress loaded from the cloud");
+    EXPECT_EQ(popup(view), "Progress loaded from the cloud");
     EXPECT_EQ(inventory.getCurrency(Inventory::Currency::Coins), cloudCoins);
     EXPECT_TRUE(progress.getLevelDone(AppModel::Mode::ClassicChallenge, ProgressModel::Tier::Easy, 1));
     EXPECT_TRUE(progress.cloudSynced);
@@ -259,22 +279,33 @@ TEST_F(SettingsCloudPanelTest, OpeningKeepsTheCloudChoiceAndTheAccountSignsUpInA
     mServer.reset();
     press("Upload");
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Failed");
+    EXPECT_EQ(popup(view), "Failed");
     EXPECT_FALSE(confirmView->isShown());
+
+    // A delete that does not reach the server keeps the account, and the player stays signed in to it.
+    auto deleteAnsweringYesTwice = [&] {
+        press("Delete");
+        frames(30);
+        dialog->exitOK();
+        until([&] { return dialog->isShown(); });
+        frames(30);
+        dialog->exitOK();
+    };
+    deleteAnsweringYesTwice();
+    until([&] { return !view->_throbberView->activeSelf(); });
+    EXPECT_EQ(popup(view).rfind("Failed: The account was not deleted", 0), 0u) << popup(view);
+    EXPECT_TRUE(auth->authenticated);
+    EXPECT_TRUE(view->_logoutView->activeSelf());
+    EXPECT_FALSE(view->_loginView->activeSelf());
 
     // Back with the server on the same database, the account is deleted after both answers.
     mServer = std::make_unique<testsupport::BackendServerProcess>(
         PRISMHOP_SERVER_EXECUTABLE, (mFolder / "backend.sqlite").string(), mFolder / "server.log");
     engine::backend::Services::webBackend().setBaseUrl(mServer->url());
-    press("Delete");
-    frames(30);
-    dialog->exitOK();
-    until([&] { return dialog->isShown(); });
-    frames(30);
-    dialog->exitOK();
+    deleteAnsweringYesTwice();
     EXPECT_TRUE(view->_throbberView->activeSelf());
     until([&] { return !view->_throbberView->activeSelf(); });
-    EXPECT_EQ(view->_messageText->text, "Completed: Account deleted");
+    EXPECT_EQ(popup(view), "Completed: Account deleted");
     EXPECT_FALSE(auth->authenticated);
     EXPECT_TRUE(view->_loginView->activeSelf());
     view->_passwordInput->setText("password1");

@@ -1,0 +1,85 @@
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace servertest {
+
+// A socket to the server on loopback, for requests no well-behaved client would send.
+class RawConnection {
+public:
+    // from: the loopback address to send from (any of 127.0.0.0/8), as another client would.
+    explicit RawConnection(int port, const char* from = nullptr) : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (from) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            if (bind(mSocket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+                return;
+        }
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        mConnected = connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { close(mSocket); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return mConnected; }
+    // False once the server stopped taking what is sent.
+    bool send(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(mSocket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // One answer: what the server sent until its answer was whole, it closed, or it was silent for
+    // the wait.
+    std::string receive(std::chrono::milliseconds wait) {
+        std::string out;
+        pollfd ready{mSocket, POLLIN, 0};
+        char buffer[4096];
+        while (!whole(out) && poll(&ready, 1, static_cast<int>(wait.count())) > 0) {
+            const ssize_t n = recv(mSocket, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    // Whether answer holds its head and as much body as its Content-Length says.
+    static bool whole(const std::string& answer) {
+        const size_t end = answer.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        const size_t length = answer.find("Content-Length: ");
+        if (length == std::string::npos || length > end)
+            return true;
+        return answer.size() - end - 4 >= std::stoul(answer.substr(length + 16));
+    }
+
+    int mSocket;
+    bool mConnected = false;
+};
+
+// The status of a raw answer, or 0 when there is none.
+inline int statusOf(const std::string& answer) {
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12)
+        return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+} // namespace servertest

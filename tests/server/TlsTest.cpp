@@ -1,0 +1,50 @@
+#include "server/ServerProgram.h"
+#include "support/BackendServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+// A throw-away certificate for 127.0.0.1 and its key, made with the openssl tool.
+bool makeCertificate(const std::filesystem::path& folder) {
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        (folder / "key.pem").string() + "' -out '" + (folder / "cert.pem").string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+} // namespace
+
+// Given a certificate and its key the server speaks TLS, checked against that certificate, and
+// nothing in plain HTTP; files that do not load stop it at start.
+TEST(ServerTls, ServesTlsWithACertificateAndKey) {
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(makeCertificate(folder.path())) << "the openssl tool is missing (scripts/install-deps)";
+    const std::string cert = (folder / "cert.pem").string();
+    const std::string key = (folder / "key.pem").string();
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, (folder / "b.sqlite").string(),
+                                             folder / "server.log",
+                                             {"--tls-certificate", cert, "--tls-key", key});
+    httplib::SSLClient secure("127.0.0.1", server.port());
+    secure.set_ca_cert_path(cert.c_str());
+    secure.enable_server_certificate_verification(true);
+    const auto health = secure.Get("/v1/health");
+    ASSERT_TRUE(health) << httplib::to_string(health.error());
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(health->body)["status"], "available");
+
+    httplib::Client plain = server.client();
+    plain.set_read_timeout(5, 0);
+    const auto refused = plain.Get("/v1/health");
+    EXPECT_TRUE(!refused || refused->status == 400) << "plain HTTP is not served";
+
+    const auto [status, errors] = servertest::runServer(
+        {"--database", (folder / "c.sqlite").string(), "--tls-certificate", key, "--tls-key", cert},
+        folder / "errors");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("cannot load the TLS certificate"), std::string::npos) << errors;
+}
