@@ -504,19 +504,31 @@ TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
             << mark;
 }
 
-TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
-    Registries::ObstacleRegistry obstacles;
-    Registries::LevelRegistry levels;
-    auto uses = Registries::makeLevelObstacleRegistries();
-    Data::Mode mode;
-    mode.obstacleDifficultyConfig.featureWeights = {-1.0f};
-    Obstacle::ObstacleController obstacleController(obstacles, uses, mode);
-    Level::LevelController levelController(levels, obstacles, uses, nullptr, mode);
-    for (auto [key, feature] : {std::pair{"easy-one", 1.0f}, std::pair{"hard-one", 2.0f}}) {
+// Obstacles of one feature, levels made of them and a weight search over them, starting at -1.
+class DifficultyWeightsTest : public ::testing::Test {
+protected:
+    static Data::Mode startingMode() {
+        Data::Mode m;
+        m.obstacleDifficultyConfig.featureWeights = {-1.0f};
+        return m;
+    }
+    void addObstacle(const std::string& key, float feature) {
         Data::Obstacle o;
         o.key = key;
         o.features = {feature};
         obstacles.Add(key, o);
+    }
+    Registries::ObstacleRegistry obstacles;
+    Registries::LevelRegistry levels;
+    Registries::LevelObstacleRegistries uses = Registries::makeLevelObstacleRegistries();
+    Data::Mode mode = startingMode();
+    Obstacle::ObstacleController obstacleController{obstacles, uses, mode};
+    Level::LevelController levelController{levels, obstacles, uses, nullptr, mode};
+};
+
+TEST_F(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
+    for (auto [key, feature] : {std::pair{"easy-one", 1.0f}, std::pair{"hard-one", 2.0f}}) {
+        addObstacle(key, feature);
         Data::Level l;
         l.key = std::string("level-") + key;
         l.difficulty = feature == 1.0f ? Difficulty::Easy : Difficulty::Hard;
@@ -538,20 +550,9 @@ TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
 // Four easy and four hard levels; the fourth of each is held out. Under the weight +1 the others are
 // placed perfectly but both held-out ones land in the other tier (an easy level of hard obstacles, a
 // hard one of an easy obstacle); the starting weight -1 places only the held-out ones.
-TEST(DifficultyWeightsTest, AFitThatMisplacesTheHeldOutLevelsIsRefused) {
-    Registries::ObstacleRegistry obstacles;
-    Registries::LevelRegistry levels;
-    auto uses = Registries::makeLevelObstacleRegistries();
-    Data::Mode mode;
-    mode.obstacleDifficultyConfig.featureWeights = {-1.0f};
-    Obstacle::ObstacleController obstacleController(obstacles, uses, mode);
-    Level::LevelController levelController(levels, obstacles, uses, nullptr, mode);
-    for (auto [key, feature] : {std::pair{"a", 1.0f}, std::pair{"b", 2.0f}}) {
-        Data::Obstacle o;
-        o.key = key;
-        o.features = {feature};
-        obstacles.Add(key, o);
-    }
+TEST_F(DifficultyWeightsTest, AFitThatMisplacesTheHeldOutLevelsIsRefused) {
+    addObstacle("a", 1.0f);
+    addObstacle("b", 2.0f);
     const struct {
         int id;
         Difficulty tier;
