@@ -201,4 +201,14 @@ float LevelController::CheckEstimationAccuracy() const {
     return 100.0f * static_cast<float>(matching) / static_cast<float>(LevelRegistry.Count());
 }
 
+float LevelController::CheckHeldOutAccuracy() const {
+    int held = 0, matching = 0;
+    for (const auto& [key, level] : LevelRegistry._Registry)
+        if (level.isOriginalLevel && isHeldOut(level)) {
+            ++held;
+            matching += level.difficulty == level.estimatedDifficulty;
+        }
+    return held == 0 ? 100.0f : 100.0f * static_cast<float>(matching) / static_cast<float>(held);
+}
+
 } // namespace ProceduralGeneration::Level

@@ -42,6 +42,11 @@ public:
                                 int end);
     // The percentage of levels labelled with the tier they were read from; 0 with no levels.
     float CheckEstimationAccuracy() const;
+    // Every fourth shipped level, in the order they were read, is held out: weights that place the
+    // others better but these worse have learnt the levels, not the tiers.
+    static bool isHeldOut(const Data::Level& level) { return level.ID > 0 && level.ID % 4 == 0; }
+    // The percentage of held-out levels labelled with their tier; 100 when none is held out.
+    float CheckHeldOutAccuracy() const;
 
     // A level's key: its tier folder and file name, without the extension ("easy/level-000"), as
     // every tier names its files alike.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/core/Log.h"
 #include "tools/generator/LevelController.h"
 #include "tools/generator/MathML.h"
 #include "tools/generator/ObstacleController.h"
@@ -23,6 +24,7 @@ ObstacleDifficultyController::ObstacleDifficultyController(
 void ObstacleDifficultyController::InitDifficulty() {
     GenerateDifficulty();
     fitnessScore = LevelController.CheckEstimationAccuracy();
+    heldOutScore = startingHeldOutScore = LevelController.CheckHeldOutAccuracy();
 }
 
 void ObstacleDifficultyController::GenerateDifficulty() {
@@ -38,7 +40,15 @@ void ObstacleDifficultyController::CheckFeatureWeights(bool step) {
     // A perfect or near-perfect placement is the best there is: it is kept too.
     if (accuracy <= fitnessScore)
         return;
+    const float heldOut = LevelController.CheckHeldOutAccuracy();
+    if (heldOut < heldOutScore) {
+        engine::Log::info("Weights placing " + std::to_string(accuracy) + "% refused: they place " +
+                          std::to_string(heldOut) + "% of the held-out levels, the best " +
+                          std::to_string(heldOutScore) + "%");
+        return;
+    }
     fitnessScore = accuracy;
+    heldOutScore = heldOut;
     SaveFeatureWeights();
     UpdatePopulation(accuracy, ObstacleDifficultyConfig.featureWeights);
     // Each nested sweep starts from a better placement, so the nesting ends within as many levels as
@@ -97,6 +107,7 @@ void ObstacleDifficultyController::GeneratePopulation() {
         RandomFeatureWeights();
         CheckFeatureWeights(false);
         fitnessScore = 0.0f;
+        heldOutScore = startingHeldOutScore;
         ResetToOriginalWeights();
     }
 }
@@ -126,6 +137,7 @@ void ObstacleDifficultyController::SolveObstacleDifficulty() {
 
 void ObstacleDifficultyController::Reset() {
     fitnessScore = 0.0f;
+    heldOutScore = startingHeldOutScore;
     ResetToOriginalWeights();
 }
 

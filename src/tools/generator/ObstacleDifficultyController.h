@@ -45,6 +45,10 @@ public:
     Data::Configuration::ObstacleDifficultyConfig& ObstacleDifficultyConfig;
     int Size = 0;
     float fitnessScore = 0.0f;
+    // The held-out accuracy of the starting weights, and of the best weights kept: a better fit
+    // that places the held-out levels worse than the best is refused.
+    float startingHeldOutScore = 0.0f;
+    float heldOutScore = 0.0f;
     std::vector<std::vector<float>> population;
     std::vector<float> originalWeights;
     // How many trials the population and crossover searches run: the designed 100000 each; tests and

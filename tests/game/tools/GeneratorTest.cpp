@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -180,6 +181,18 @@ protected:
         ASSERT_EQ(all.size(), expected.size());
         for (size_t i = 0; i < all.size(); ++i)
             EXPECT_NEAR(all[i].difficultyScore, expected[i], 1e-5f) << all[i].key;
+    }
+    // The generator's model of a mode of the generator scene, loaded for it; none when the scene
+    // lists no such mode.
+    static std::unique_ptr<GeneratorReport> sceneReport(ModeName name) {
+        engine::SceneManager::loadScene("generator");
+        engine::SceneManager::processPendingLoads();
+        const auto mode = engine::findObjectOfType<Registries::ModeRegistry>()->getMode(name);
+        if (!mode)
+            return nullptr;
+        auto report = std::make_unique<GeneratorReport>(*mode);
+        report->build();
+        return report;
     }
     Registries::ObstacleRegistry obstacles;
     Registries::LevelRegistry levels;
@@ -502,15 +515,11 @@ TEST_F(GeneratorModelTest, EveryModeOfTheGeneratorSceneReadsItsObstaclesAndShipp
 
 // Obstacles that lay their parts out as they start are measured as they play, not folded up.
 TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStartedCopy) {
-    engine::SceneManager::loadScene("generator");
-    engine::SceneManager::processPendingLoads();
-    auto mode = engine::findObjectOfType<Registries::ModeRegistry>()->getMode(ModeName::Classic);
-    ASSERT_TRUE(mode);
-    GeneratorReport report(*mode);
-    report.build();
+    const auto report = sceneReport(ModeName::Classic);
+    ASSERT_TRUE(report);
     const Obstacle::ObstacleHelper helper;
     for (const char* key : {"starburst", "follow-circle", "path-circle"}) {
-        const auto obstacle = report.obstacles.TryGetValue(key);
+        const auto obstacle = report->obstacles.TryGetValue(key);
         ASSERT_TRUE(obstacle.prefab) << key;
         GameObject* folded = engine::instantiate(obstacle.prefab.get(), nullptr, false);
         const auto unstarted = helper.GetAxisAlignedBoundingBox(folded);
@@ -521,12 +530,9 @@ TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStart
 }
 
 TEST_F(GeneratorModelTest, LevelsWrittenBackReadAsTheSameEntries) {
-    engine::SceneManager::loadScene("generator");
-    engine::SceneManager::processPendingLoads();
-    auto mode = engine::findObjectOfType<Registries::ModeRegistry>()->getMode(ModeName::Star);
-    ASSERT_TRUE(mode);
-    GeneratorReport report(*mode);
-    report.build();
+    const auto built = sceneReport(ModeName::Star);
+    ASSERT_TRUE(built);
+    const GeneratorReport& report = *built;
     const testsupport::TempFolder temp;
     const auto folder = temp / "generator-levels";
     ASSERT_EQ(report.writeLevels(folder.string()), report.levels.Count());

@@ -307,6 +307,23 @@ TEST_F(GeneratorRunTest, TheBlackAndWhiteLevelsStartBare) {
     }
 }
 
+TEST_F(GeneratorRunTest, ACompassLevelWhoseObstaclesStillOverlapIsRefused) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Compass;
+    model.levelCount = 2;
+    model.startDifficulty = model.endDifficulty = Difficulty::Medium;
+    ASSERT_TRUE(generator->Bootstrap(model));
+    auto* compass = dynamic_cast<Middleware::CompassMiddleware*>(generator->ModeMiddleware.get());
+    ASSERT_NE(compass, nullptr);
+    // Any overlap at all is too much, and one attempt is all a level gets.
+    compass->collisionThreshold = 0;
+    compass->attemptThreshold = 0;
+    EXPECT_EQ(generator->CreateLevels(folder.string()), 0);
+    ASSERT_EQ(generator->refusedLevels.size(), 2u);
+    for (const auto& refused : generator->refusedLevels)
+        EXPECT_NE(refused.reason.find("still overlap"), std::string::npos) << refused.reason;
+}
+
 TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
     const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Easy, 2);
     EXPECT_EQ(levels.size(), 2u);
@@ -487,19 +504,31 @@ TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
             << mark;
 }
 
-TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
-    Registries::ObstacleRegistry obstacles;
-    Registries::LevelRegistry levels;
-    auto uses = Registries::makeLevelObstacleRegistries();
-    Data::Mode mode;
-    mode.obstacleDifficultyConfig.featureWeights = {-1.0f};
-    Obstacle::ObstacleController obstacleController(obstacles, uses, mode);
-    Level::LevelController levelController(levels, obstacles, uses, nullptr, mode);
-    for (auto [key, feature] : {std::pair{"easy-one", 1.0f}, std::pair{"hard-one", 2.0f}}) {
+// Obstacles of one feature, levels made of them and a weight search over them, starting at -1.
+class DifficultyWeightsTest : public ::testing::Test {
+protected:
+    static Data::Mode startingMode() {
+        Data::Mode m;
+        m.obstacleDifficultyConfig.featureWeights = {-1.0f};
+        return m;
+    }
+    void addObstacle(const std::string& key, float feature) {
         Data::Obstacle o;
         o.key = key;
         o.features = {feature};
         obstacles.Add(key, o);
+    }
+    Registries::ObstacleRegistry obstacles;
+    Registries::LevelRegistry levels;
+    Registries::LevelObstacleRegistries uses = Registries::makeLevelObstacleRegistries();
+    Data::Mode mode = startingMode();
+    Obstacle::ObstacleController obstacleController{obstacles, uses, mode};
+    Level::LevelController levelController{levels, obstacles, uses, nullptr, mode};
+};
+
+TEST_F(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
+    for (auto [key, feature] : {std::pair{"easy-one", 1.0f}, std::pair{"hard-one", 2.0f}}) {
+        addObstacle(key, feature);
         Data::Level l;
         l.key = std::string("level-") + key;
         l.difficulty = feature == 1.0f ? Difficulty::Easy : Difficulty::Hard;
@@ -516,6 +545,43 @@ TEST(DifficultyWeightsTest, APerfectPlacementIsKeptAsTheBest) {
     EXPECT_EQ(search.GetFitnessScore(), 100.0f);
     EXPECT_EQ(mode.obstacleDifficultyConfig.featureWeights, (std::vector<float>{1.0f})) << "saved";
     EXPECT_EQ(search.population.size(), 1u);
+}
+
+// Four easy and four hard levels; the fourth of each is held out. Under the weight +1 the others are
+// placed perfectly but both held-out ones land in the other tier (an easy level of hard obstacles, a
+// hard one of an easy obstacle); the starting weight -1 places only the held-out ones.
+TEST_F(DifficultyWeightsTest, AFitThatMisplacesTheHeldOutLevelsIsRefused) {
+    addObstacle("a", 1.0f);
+    addObstacle("b", 2.0f);
+    const struct {
+        int id;
+        Difficulty tier;
+        std::vector<std::string> obstacles;
+    } files[] = {{5, Difficulty::Hard, {"b", "b"}}, {6, Difficulty::Hard, {"b", "b"}},
+                 {1, Difficulty::Easy, {"a"}},      {2, Difficulty::Easy, {"a"}},
+                 {3, Difficulty::Easy, {"a"}},      {4, Difficulty::Easy, {"b", "b", "b"}},
+                 {7, Difficulty::Hard, {"b", "b"}}, {8, Difficulty::Hard, {"a"}}};
+    for (const auto& f : files) {
+        Data::Level l;
+        l.key = "level-" + std::to_string(f.id);
+        l.ID = f.id;
+        l.isOriginalLevel = true;
+        l.difficulty = f.tier;
+        *l.obstacleRegistryKeys = f.obstacles;
+        levels.Add(l.key, l);
+    }
+    levelController.SetLevelCounts(4, 0, 4);
+    Obstacle::ObstacleDifficultyController search(obstacleController, levelController,
+                                                  mode.obstacleDifficultyConfig);
+    search.InitDifficulty();
+    EXPECT_EQ(search.GetFitnessScore(), 25.0f);
+    EXPECT_EQ(levelController.CheckHeldOutAccuracy(), 100.0f);
+    obstacleController.featureWeights = {1.0f};
+    search.CheckFeatureWeights(false);
+    EXPECT_EQ(levelController.CheckEstimationAccuracy(), 75.0f) << "a better fit of all the levels";
+    EXPECT_EQ(levelController.CheckHeldOutAccuracy(), 0.0f) << "and a worse one of the held-out ones";
+    EXPECT_EQ(search.GetFitnessScore(), 25.0f) << "refused";
+    EXPECT_EQ(mode.obstacleDifficultyConfig.featureWeights, (std::vector<float>{-1.0f})) << "not saved";
 }
 
 } // namespace
