@@ -53,6 +53,7 @@ struct Options {
     bool exitCode = false;
     std::optional<int32_t> seed;
     std::string autotest;
+    int autotestLevels = 0;
     std::string blindCheck;
     std::string blindInputs = "all";
     bool idleCheck = false;
@@ -64,7 +65,7 @@ struct Options {
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
-    "                [--exit-code] [--sandbox] [--debug-console] [--autotest MODE]\n"
+    "                [--exit-code] [--sandbox] [--debug-console] [--autotest MODE [--autotest-levels N]]\n"
     "                [--blind-check MODE [--blind-inputs LIST | --idle]]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
@@ -77,6 +78,7 @@ const char* kUsage =
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
+    "  --autotest-levels N  play only the first N levels of each tier (generated tiers in a copy)\n"
     "  --blind-check MODE play every level of the mode (or all; only --level N when given) with inputs\n"
     "                    that take no aim; fails naming each level they complete\n"
     "  --blind-inputs LIST the blind inputs, comma-separated (none, hold-left, hold-centre, hold-right,\n"
@@ -186,6 +188,14 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.autotest = v;
+        } else if (a == "--autotest-levels") {
+            const char* v = next("--autotest-levels");
+            if (!v)
+                return false;
+            if (!parseCount(v, o.autotestLevels, 1)) {
+                std::fprintf(stderr, "prismhop: --autotest-levels takes a whole number from 1\n");
+                return false;
+            }
         } else if (a == "--blind-check") {
             const char* v = next("--blind-check");
             if (!v)
@@ -356,7 +366,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "prismhop: --autotest: %s\n", error.c_str());
             return 2;
         }
-        autotest.emplace(std::move(modes), headless, stdout);
+        autotest.emplace(std::move(modes), headless, stdout, options.autotestLevels);
     }
     std::optional<BlindInputCheck> blind;
     if (!options.blindCheck.empty()) {

@@ -31,7 +31,8 @@ template="$work/assets/templates/modes/$folder-mode.json"
   exit 1
 }
 
-# Only the generated levels, tier by tier, in the copy's level catalogue of the mode.
+# Only the generated levels, tier by tier, in the copy's level catalogue of the mode (the bonus tier
+# keeps its shipped levels: the generator writes none).
 python3 - "$template" "$work/generated" "$work/assets" "$folder" <<'PY'
 import json, os, re, shutil, sys
 template, generated, assets, folder = sys.argv[1:]
@@ -55,7 +56,6 @@ if not all(lists.values()) or sum(map(len, lists.values())) != len(files):
 for c in doc["components"]:
     if c.get("type") == "ModeLevelCatalog":
         c.update(lists)
-        c["bonusLevels"] = []
 with open(template, "w") as f:
     json.dump(doc, f, indent=2)
 print("ci-playtest: %d easy, %d medium, %d hard generated levels" %
@@ -69,4 +69,4 @@ PRISMHOP_ASSETS="$work/assets" "$build/prismhop-validate" "$game_mode" > "$work/
 }
 mkdir -p "$work/data"
 PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/data" \
-  "$build/prismhop" --headless --no-draw --autotest "$game_mode"
+  "$build/prismhop" --headless --no-draw --autotest "$game_mode" --autotest-levels "$count"

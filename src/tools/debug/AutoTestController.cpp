@@ -222,7 +222,8 @@ engine::Routine AutoTestController::executeAutoTest(Mode modeId) {
         {LevelDifficulty::Secret, rules ? rules->secretLevels : 0},
         {LevelDifficulty::Bonus, rules ? rules->bonusLevels : 0},
     };
-    for (const auto& [tier, count] : tiers)
+    for (const auto& [tier, listed] : tiers) {
+        const int count = levelsPerTier > 0 ? std::min(listed, levelsPerTier) : listed;
         for (int i = 0; i < count; ++i) {
             // A level that throws while it is started is reported and the pass goes on: the waits
             // below are real time, so no level can hold the pass up.
@@ -238,6 +239,7 @@ engine::Routine AutoTestController::executeAutoTest(Mode modeId) {
             co_await engine::waitRealtime(POST_INDICATOR_TIME);
             judgePlayed(tier, i, setupsBefore);
         }
+    }
     produceDeviceReport();
 }
 

@@ -66,6 +66,9 @@ public:
     // Leaves the report up when a pass ends instead of waiting to go home (headless runs read the
     // report and quit).
     bool returnHomeAfterReport = true;
+    // 0 plays every level of each tier the mode table lists; more plays only the first ones (a copy of
+    // the assets whose tiers hold only a few generated levels).
+    int levelsPerTier = 0;
 
 private:
     void handleLog(const engine::LogEntry& entry);

@@ -27,8 +27,9 @@ bool AutoTestSession::parseModes(const std::string& text, std::vector<AppModel::
     return true;
 }
 
-AutoTestSession::AutoTestSession(std::vector<AppModel::Mode> modes, bool headless, std::FILE* out)
-    : mModes(std::move(modes)), mHeadless(headless), mOut(out) {
+AutoTestSession::AutoTestSession(std::vector<AppModel::Mode> modes, bool headless, std::FILE* out,
+                                 int levelsPerTier)
+    : mModes(std::move(modes)), mHeadless(headless), mOut(out), mLevelsPerTier(levelsPerTier) {
     SettingsModel::Instance().autoTest = true;
 }
 
@@ -40,6 +41,7 @@ void AutoTestSession::afterFrame() {
         tester = holder->addComponent<AutoTestController>();
     }
     tester->returnHomeAfterReport = !mHeadless;
+    tester->levelsPerTier = mLevelsPerTier;
     if (mWaiting) {
         if (tester->passesFinished() == mPassesSeen)
             return;

@@ -14,7 +14,8 @@ public:
 
     // headless: each report is printed and put away at once; in a window the player reads and closes it,
     // and the next pass starts back home.
-    AutoTestSession(std::vector<AppModel::Mode> modes, bool headless, std::FILE* out);
+    // levelsPerTier 0 plays every level of each tier; more plays only the first ones.
+    AutoTestSession(std::vector<AppModel::Mode> modes, bool headless, std::FILE* out, int levelsPerTier = 0);
 
     // Called after every frame: starts the next pass when the tester is free.
     void afterFrame();
@@ -32,6 +33,7 @@ private:
     std::vector<AppModel::Mode> mModes;
     bool mHeadless;
     std::FILE* mOut;
+    int mLevelsPerTier;
     size_t mNext = 0;
     bool mWaiting = false;
     int mPassesSeen = 0;
