@@ -47,9 +47,10 @@ void GameModeControllerLineWalk::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
+    // The kill colliders stay off: the camera follows the track only upwards, and a winding track
+    // takes the ball past the view's side edges where the course is still good.
     camera->disableBoundary();
-    // The ball dies at the view's side edges.
-    camera->enableKill();
+    camera->disableKill();
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
     camera->setTrackingRay({}, {0.0f, 1.0f, 0.0f});
     camera->smoothTime = cameraSmoothTime;
