@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <regex>
 
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
@@ -90,20 +89,23 @@ void AutoTestController::testLevel(LevelDifficulty diff, int level) {
     GameModeLevelSelectController::startLevel(currentMode, diff, level);
 }
 
-// The level a message names by its file ("levels/classic/easy/level-004.json" is Easy index 4).
+// The level a message names by its file ("levels/classic/easy/level-004.json" is Easy index 4): a
+// tier's folder, then "level-", one to six digits and ".json".
 bool AutoTestController::levelNamedIn(const std::string& message, LevelDifficulty& tier, int& level) {
-    static const std::regex file(R"(/(easy|medium|hard|secret|bonus)/level-([0-9]{1,6})\.json)");
-    std::smatch m;
-    if (!std::regex_search(message, m, file))
-        return false;
-    const std::string folder = m[1].str();
     for (LevelDifficulty t : GameModeModel::ChallengeDifficulties) {
-        std::string name = GameModeModelTypes::difficultyName(t);
-        std::transform(name.begin(), name.end(), name.begin(),
+        std::string folder = GameModeModelTypes::difficultyName(t);
+        std::transform(folder.begin(), folder.end(), folder.begin(),
                        [](unsigned char c) { return std::tolower(c); });
-        if (name == folder) {
+        const std::string lead = "/" + folder + "/level-";
+        for (size_t at = message.find(lead); at != std::string::npos; at = message.find(lead, at + 1)) {
+            size_t digits = at + lead.size(), end = digits;
+            while (end < message.size() && end - digits < 7 &&
+                   std::isdigit(static_cast<unsigned char>(message[end])))
+                ++end;
+            if (end == digits || end - digits > 6 || message.compare(end, 5, ".json") != 0)
+                continue;
             tier = t;
-            level = std::stoi(m[2].str());
+            level = std::stoi(message.substr(digits, end - digits));
             return true;
         }
     }
