@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,8 +139,20 @@ protected:
 
 // Rich-text tags that a console would draw and a log file shows as noise.
 bool hasMarkup(const std::string& line) {
-    static const std::regex tag(R"(</?(b|i|color|size)(=[^>]*)?>)");
-    return std::regex_search(line, tag);
+    for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+        size_t name = at + 1;
+        if (name < line.size() && line[name] == '/')
+            ++name;
+        for (const std::string tag : {"b", "i", "color", "size"}) {
+            if (line.compare(name, tag.size(), tag) != 0)
+                continue;
+            const size_t after = name + tag.size();
+            if (after < line.size() &&
+                (line[after] == '>' || (line[after] == '=' && line.find('>', after) != std::string::npos)))
+                return true;
+        }
+    }
+    return false;
 }
 
 TEST(FirstRunRoadMarkup, TheCheckKnowsMarkupFromText) {
