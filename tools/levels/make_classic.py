@@ -34,6 +34,17 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def visit_objects(node, fn):
+    """Calls fn on every JSON object in a document, outermost first."""
+    if isinstance(node, dict):
+        fn(node)
+        for v in node.values():
+            visit_objects(v, fn)
+    elif isinstance(node, list):
+        for v in node:
+            visit_objects(v, fn)
+
+
 def worded_tutorial(header, body, name=None):
     """The classic tutorial dialog (written by this script) with a mode's own header and body."""
     with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
@@ -41,15 +52,9 @@ def worded_tutorial(header, body, name=None):
     words = {"TAP TO JUMP": header, "Pass only through\nyour own colour": body}
 
     def swap(node):
-        if isinstance(node, dict):
-            if node.get("text") in words:
-                node["text"] = words[node["text"]]
-            for v in node.values():
-                swap(v)
-        elif isinstance(node, list):
-            for v in node:
-                swap(v)
-    swap(doc)
+        if node.get("text") in words:
+            node["text"] = words[node["text"]]
+    visit_objects(doc, swap)
     if name is not None:
         doc["name"] = name
     return doc

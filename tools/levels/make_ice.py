@@ -21,7 +21,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, visit_objects, worded_tutorial, write,  # noqa: E402
+                          write_levels)
 from make_tower import COLOR_NAMES, load, r2, star, switcher  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
@@ -273,15 +274,9 @@ def tutorial():
     dark = {"#FFFFFF": "#1E1E3C", "#FFFFFFCC": "#1E1E3CCC", "#FFFFFFB3": "#1E1E3CB3"}
 
     def darken(node):
-        if isinstance(node, dict):
-            if node.get("type") in ("Text", "Image") and node.get("color") in dark:
-                node["color"] = dark[node["color"]]
-            for v in node.values():
-                darken(v)
-        elif isinstance(node, list):
-            for v in node:
-                darken(v)
-    darken(doc)
+        if node.get("type") in ("Text", "Image") and node.get("color") in dark:
+            node["color"] = dark[node["color"]]
+    visit_objects(doc, darken)
     return doc
 
 
