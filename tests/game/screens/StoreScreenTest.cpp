@@ -18,6 +18,7 @@
 #include "playerdata/ProgressModel.h"
 #include "playerdata/TrailModel.h"
 #include "screens/store/StoreController.h"
+#include "support/DrawingOn.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -205,6 +206,8 @@ std::set<std::string> expectedListing(const IItemCatalog& catalogue) {
 
 // Each tab lists its own catalogue; an advent or exclusive item shows only once the player owns it.
 TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOwned) {
+    // The tabs take taps where they are drawn.
+    testsupport::DrawingOn drawing;
     struct Case {
         const char* tab;
         std::function<const IItemCatalog*()> catalogue;
