@@ -1,6 +1,13 @@
 set(PRISMHOP_ENGINE_MODULES "")
 
 # prismhop_engine_module(name DEPS ...): engine/<name>/*.cpp as the static library prismhop_engine_<name>.
+# The source tree's paths are compiled into single files, so the compiler cache serves objects across
+# checkouts of the tree in other folders.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/core/Assets.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             PRISMHOP_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/support/SourcePaths.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             PRISMHOP_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures" PRISMHOP_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
+
 function(prismhop_engine_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${name}/*.cpp)
@@ -11,7 +18,6 @@ function(prismhop_engine_module name)
   add_library(prismhop_engine_${name} ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(prismhop_engine_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(prismhop_engine_${name} PUBLIC ${ARG_DEPS} Threads::Threads)
-  target_compile_definitions(prismhop_engine_${name} PUBLIC PRISMHOP_SOURCE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
   if(PRISMHOP_PCH)
     target_precompile_headers(prismhop_engine_${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.h)
   endif()
@@ -31,6 +37,7 @@ function(prismhop_test_areas root prefix)
       continue()
     endif()
     set(target test_${prefix}_${area_name})
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/SourcePaths.cpp)
     if(prefix STREQUAL "game")
       list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/DrawingSwitch.cpp)
     endif()
@@ -42,7 +49,6 @@ function(prismhop_test_areas root prefix)
       target_link_libraries(${target} PRIVATE prismhop_game)
     endif()
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target} PRIVATE PRISMHOP_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;PRISMHOP_ASSETS=${CMAKE_SOURCE_DIR}/assets")
     # Under the sanitizers the game suites play without drawing (tests that read pixels draw anyway).
     if(PRISMHOP_SANITIZE AND prefix STREQUAL "game")

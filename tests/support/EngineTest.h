@@ -9,6 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
+#include "support/SourcePaths.h"
 #include "support/TempDataFolder.h"
 
 namespace testsupport {
@@ -43,7 +44,7 @@ inline bool openPhoneScreen(int width = 540, int height = 960) {
 }
 
 inline std::string fixturePath(const std::string& rel) {
-    return std::string(PRISMHOP_TEST_FIXTURES) + "/" + rel;
+    return fixturesFolder() + "/" + rel;
 }
 
 } // namespace testsupport

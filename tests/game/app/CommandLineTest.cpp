@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/SourcePaths.h"
 #include "support/TempDataFolder.h"
 
 extern char** environ;
@@ -252,7 +253,7 @@ public:
 private:
     static std::string gameAssets() {
         const char* assets = std::getenv("PRISMHOP_ASSETS");
-        return assets ? assets : PRISMHOP_SOURCE_ASSETS;
+        return assets ? assets : testsupport::sourceAssetsFolder().c_str();
     }
 
     // Read before the copy takes the variable's place.

@@ -28,7 +28,7 @@ protected:
     static std::vector<std::string> files(const std::string& folder) {
         std::vector<std::string> out;
         for (const auto& e :
-             std::filesystem::directory_iterator(std::string(PRISMHOP_SOURCE_ASSETS) + "/" + folder))
+             std::filesystem::directory_iterator(testsupport::sourceAssetsFolder() + "/" + folder))
             if (e.path().extension() == ".json")
                 out.push_back(e.path().stem().string());
         return out;

@@ -21,7 +21,7 @@ TEST_F(SoundSetTest, EverySoundSetHasItsClips) {
     engine::LogCapture log;
     int sets = 0;
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(PRISMHOP_SOURCE_ASSETS) + "/templates/sounds")) {
+         std::filesystem::directory_iterator(testsupport::sourceAssetsFolder() + "/templates/sounds")) {
         const std::string name = "sounds/" + entry.path().stem().string();
         auto* go = engine::Templates::instantiate(name);
         ASSERT_NE(go, nullptr) << name;
