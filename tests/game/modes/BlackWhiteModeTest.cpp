@@ -171,7 +171,7 @@ class BlackWhiteFinishTest : public scriptedrun::ScriptedRunTest<BlackWhiteModeT
 
 TEST_F(BlackWhiteFinishTest, TheKeptTapsFinishTheFirstLevel) {
     load();
-    finishWithKeptTaps("modes/BLACKWHITE-finish.taps");
+    finishWithKeptTaps("modes/BLACKWHITE-finish.input");
 }
 
 TEST_F(BlackWhiteScriptTest, TappingBlindlyDies) {

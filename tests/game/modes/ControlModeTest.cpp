@@ -188,7 +188,7 @@ TEST_F(ControlScriptTest, TheKeptTapsTurnTheClockworkOpenThroughTheFirstLevel) {
     loadGame();
     // A tap runs the clockwork for 36 frames: the search tries pauses between taps, and quick ones.
     finishWithKeptTaps(
-        "modes/CLOCK-finish.taps", 900,
+        "modes/CLOCK-finish.input", 900,
         {.byHeight = false, .gaps = {280, 200, 120, 40, 80, 20, 60, 160}, .onlyTheseGaps = true});
 }
 

@@ -341,7 +341,10 @@ TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
     frames(30);
     const std::string fixture = "modes/DEEPOCEAN-finish.steps";
     ASSERT_TRUE(retimePacesIfAsked(fixture)) << "no paces reach the sea floor";
-    const auto steps = scriptedrun::readSteps(fixture);
+    std::vector<roadtest::TapSearch::Step> steps;
+    std::ifstream in(testsupport::fixturePath(fixture));
+    for (roadtest::TapSearch::Step s; in >> s.frame >> s.way;)
+        steps.push_back(s);
     ASSERT_FALSE(steps.empty()) << fixture;
     // The run does not depend on drawing (the search plays without it), and is quicker without.
     const bool drawing = engine::RenderSystem::drawingEnabled;

@@ -971,7 +971,7 @@ protected:
 TEST_F(DefenderScriptTest, TheKeptStepsShootAndSteerTheWayThroughTheFirstLevel) {
     loadGame();
     frames(30);
-    const std::string fixture = "modes/DEFENDER-finish.steps";
+    const std::string fixture = "modes/DEFENDER-finish.input";
     ASSERT_TRUE(scriptedrun::retimeStepsIfAsked(
         fixture, scriptedrun::kSteerPlaces, {15, 30}, [this] { return status(); }, [this] { frames(1); },
         [this] { return ballY(); }))

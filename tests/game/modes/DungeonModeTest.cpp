@@ -376,7 +376,7 @@ TEST_F(DungeonScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
     scriptedrun::Retiming descent;
     descent.progress = [this] { return -ballY(); };
-    finishWithKeptTaps("modes/DUNGEON-finish.taps", 600, descent);
+    finishWithKeptTaps("modes/DUNGEON-finish.input", 600, descent);
 }
 
 TEST_F(DungeonScriptTest, WalkingWithoutJumpingDiesAtTheFirstBlock) {

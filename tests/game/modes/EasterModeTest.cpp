@@ -368,7 +368,7 @@ using EasterScriptTest = scriptedrun::ScriptedRunTest<EasterModeTest>;
 
 TEST_F(EasterScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
-    finishWithKeptTaps("modes/RUN-finish.taps", 900,
+    finishWithKeptTaps("modes/RUN-finish.input", 900,
                        {.byHeight = false, .alongX = true, .gaps = {8, 12, 20}});
 }
 

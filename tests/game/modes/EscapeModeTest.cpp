@@ -269,7 +269,7 @@ TEST_F(EscapeScriptTest, FallingWithoutAHopDiesOnAColouredPart) {
 TEST_F(EscapeScriptTest, HoppingOverTheColouredPartsFinishesTheFirstLevel) {
     loadEscape();
     frames(30);
-    const std::string fixture = "modes/ESCAPE-finish.taps";
+    const std::string fixture = "modes/ESCAPE-finish.input";
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
         fixture, [this] { return status(); }, [this] { frame(); }, {}, {50, 70, 100}))
         << "no taps finish the level";

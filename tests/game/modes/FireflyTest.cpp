@@ -262,7 +262,7 @@ using FireflyScriptTest = scriptedrun::ScriptedRunTest<FireflyTest>;
 
 TEST_F(FireflyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadFirefly();
-    finishWithKeptTaps("modes/FIREFLY-finish.taps");
+    finishWithKeptTaps("modes/FIREFLY-finish.input");
 }
 
 TEST_F(FireflyScriptTest, TappingBlindlyDiesInTheDark) {

@@ -303,7 +303,7 @@ class FireworksScriptTest : public scriptedrun::ScriptedRunTest<FireworksTest> {
 
 TEST_F(FireworksScriptTest, TheKeptKicksFinishTheFirstLevel) {
     loadFireworks();
-    finishWithKeptSteps("modes/FIREWORKS-finish.steps", {15, 30}, [this] { return ballY(); });
+    finishWithKeptSteps("modes/FIREWORKS-finish.input", {15, 30}, [this] { return ballY(); });
 }
 
 TEST_F(FireworksScriptTest, KickingBlindlyDiesOnTheCourse) {

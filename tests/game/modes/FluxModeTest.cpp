@@ -225,10 +225,10 @@ TEST_F(FluxModeTest, EveryShippedLevelResolvesToFluxItemsThatCarryASafeSwitcher)
 // ---- scripted runs ----
 
 // A quarter-width drag to the right: one colour on for the bars, a quarter turn for the wheels.
+const std::string kWind = "drag 0.05 0.3 0.5 0.4875 0.5";
+
 void windOnce() {
-    std::string error;
-    engine::Input::playScript(
-        *engine::InputScript::parse("1f drag 0.05 0.3 0.5 0.4875 0.5\n", "wind", error));
+    scriptedrun::playAction(kWind);
 }
 
 class FluxScriptTest : public FluxModeTest {
@@ -243,12 +243,12 @@ protected:
 
 TEST_F(FluxScriptTest, TheKeptWindsTurnTheWayOpenThroughTheFirstLevel) {
     loadGame();
-    const std::string fixture = "modes/FLUX-finish.taps";
+    const std::string fixture = "modes/FLUX-finish.input";
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
         fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballY(); }, {40, 60, 90},
-        false, windOnce))
+        false, kWind))
         << "no winds finish the level";
-    const auto taps = scriptedrun::readTaps(fixture);
+    const auto taps = scriptedrun::readTaps(fixture, kWind);
     ASSERT_FALSE(taps.empty()) << fixture;
     scriptedrun::playTaps(
         taps, 900, [this] { return status(); }, [this] { frames(1); }, windOnce);

@@ -149,7 +149,7 @@ class FreedomFamilyScriptTest : public scriptedrun::ScriptedRunTest<FreedomFamil
 
 TEST_P(FreedomFamilyScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadMode(GetParam());
-    finishWithKeptTaps("modes/" + AppModel::ModeName(GetParam()) + "-finish.taps");
+    finishWithKeptTaps("modes/" + AppModel::ModeName(GetParam()) + "-finish.input");
 }
 
 TEST_P(FreedomFamilyScriptTest, TappingBlindlyDiesInTheObstacles) {

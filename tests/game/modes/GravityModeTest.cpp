@@ -260,7 +260,7 @@ class GravityScriptTest : public scriptedrun::ScriptedRunTest<GravityTest> {};
 
 TEST_F(GravityScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGravity();
-    finishWithKeptTaps("modes/GRAVITY-finish.taps");
+    finishWithKeptTaps("modes/GRAVITY-finish.input");
 }
 
 TEST_F(GravityScriptTest, TappingBlindlyDiesOnTheCourse) {

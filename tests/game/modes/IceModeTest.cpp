@@ -353,7 +353,7 @@ using IceScriptTest = scriptedrun::ScriptedRunTest<IceModeTest>;
 
 TEST_F(IceScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
-    finishWithKeptTaps("modes/SLED-finish.taps", 900,
+    finishWithKeptTaps("modes/SLED-finish.input", 900,
                        {.byHeight = false, .alongX = true, .gaps = {8, 12, 20}});
 }
 

@@ -284,7 +284,7 @@ TEST_F(LaunchScriptTest, TheKeptTapsFlyThroughTheFirstLevel) {
     loadLaunch();
     // A resting ball may wait long for its colour to come round: the search tries long waits only.
     finishWithKeptTaps(
-        "modes/LAUNCH-finish.taps", 900,
+        "modes/LAUNCH-finish.input", 900,
         {.byHeight = false, .gaps = {40, 80, 120, 160, 200, 240}, .onlyTheseGaps = true, .maxTaps = 12});
 }
 

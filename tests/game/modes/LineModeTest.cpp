@@ -12,6 +12,7 @@
 #include "engine/math/Quat.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/debug/CustomDebug.h"
+#include "game/modes/ScriptedRun.h"
 #include "game/road/TapSearch.h"
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelItemStart.h"
@@ -429,30 +430,19 @@ TEST_F(LineModeTest, OnceTheLevelIsWonKillTriggersNoLongerKill) {
 
 // ---- scripted runs ----
 
-// A run of each line-walking mode played from a kept list of tap frames. When the game's timing
-// changes, PRISMHOP_MODES_RETIME=1 finds new taps (TapSearch) and writes them beside the build's test
-// run, to be copied over the fixture.
+// A run of each line-walking mode played from its kept input script. When the game's timing changes,
+// PRISMHOP_MODES_RETIME=1 finds new taps (TapSearch) and writes them beside the build's test run, to
+// be copied over the fixture.
 class LineScriptTest : public GameRunTest, public ::testing::WithParamInterface<Mode> {
 protected:
     using Status = roadtest::TapSearch::Status;
 
-    static std::string fixture() { return "modes/" + AppModel::ModeName(GetParam()) + "-finish.taps"; }
-    static std::vector<int> readTaps() {
-        std::ifstream in(testsupport::fixturePath(fixture()));
-        std::vector<int> taps;
-        for (int t; in >> t;)
-            taps.push_back(t);
-        return taps;
-    }
+    static std::string fixture() { return "modes/" + AppModel::ModeName(GetParam()) + "-finish.input"; }
     void loadFirstLevel(int level = 0) {
         AppModel::ActiveMode(GetParam());
         AppModel::ActiveLevel = level;
         loadGame();
         frames(30);
-    }
-    static void tapOnce() {
-        std::string error;
-        engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
     }
     Status status() const {
         if (deaths > 0)
@@ -460,16 +450,8 @@ protected:
         return game->gameDone || mode()->gameDone ? Status::Won : Status::Going;
     }
     void playTaps(const std::vector<int>& taps, int after) {
-        int now = 0;
-        for (int t : taps) {
-            for (; now < t - 1 && status() == Status::Going; ++now)
-                frames(1);
-            tapOnce();
-            frames(1);
-            ++now;
-        }
-        for (int i = 0; i < after && status() == Status::Going; ++i)
-            frames(1);
+        scriptedrun::playTaps(
+            taps, after, [this] { return status(); }, [this] { frames(1); });
     }
 };
 
@@ -479,15 +461,16 @@ TEST_P(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
         roadtest::TapSearch search;
         search.status = [this] { return status(); };
         search.frame = [this] { frames(1); };
-        search.tap = [] { tapOnce(); };
+        search.tap = scriptedrun::tapOnce;
         search.maxTaps = 200;
         const auto taps = search.find();
         ASSERT_TRUE(taps) << "no taps finish the level";
-        std::ofstream out(std::filesystem::path(fixture()).filename());
+        std::vector<std::pair<int, std::string>> kept;
         for (int t : *taps)
-            out << t << "\n";
+            kept.emplace_back(t, scriptedrun::kTapCentre);
+        scriptedrun::writeKept(fixture(), kept);
     }
-    const auto taps = readTaps();
+    const auto taps = scriptedrun::readTaps(fixture());
     ASSERT_FALSE(taps.empty()) << fixture();
     playTaps(taps, 600);
     EXPECT_EQ(deaths, 0);

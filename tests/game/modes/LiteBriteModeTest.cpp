@@ -147,7 +147,7 @@ TEST_P(LiteBriteFinishTest, TheKeptTapsFinishTheFirstLevel) {
     load();
     std::string name = AppModel::ModeName(GetParam());
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    finishWithKeptTaps("modes/" + name + "-finish.taps");
+    finishWithKeptTaps("modes/" + name + "-finish.input");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteFinishTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),

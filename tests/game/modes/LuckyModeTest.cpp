@@ -236,7 +236,7 @@ class LuckyScriptTest : public scriptedrun::ScriptedRunTest<LuckyModeTest> {};
 
 TEST_F(LuckyScriptTest, TheKeptStepsSteerThroughTheFirstLevel) {
     loadLevel(0);
-    finishWithKeptSteps("modes/LUCKY-finish.steps", {15, 30}, [this] { return ballY(); });
+    finishWithKeptSteps("modes/LUCKY-finish.input", {15, 30}, [this] { return ballY(); });
 }
 
 TEST_F(LuckyModeTest, ACruiseStraightUpTheMiddleRunsIntoAnObstacleOfAnotherColour) {

@@ -352,7 +352,7 @@ class MiniGolfScriptTest : public scriptedrun::ScriptedRunTest<MiniGolfTest> {};
 
 TEST_F(MiniGolfScriptTest, TheKeptTapsPuttThroughTheFirstLevel) {
     loadGolf();
-    finishWithKeptTaps("modes/MINIGOLF-finish.taps");
+    finishWithKeptTaps("modes/MINIGOLF-finish.input");
     EXPECT_TRUE(golf->playerScoredInHole);
 }
 

@@ -186,7 +186,7 @@ protected:
 
 TEST_F(PaperScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadPaper();
-    finishWithKeptTaps("modes/PAPER-finish.taps");
+    finishWithKeptTaps("modes/PAPER-finish.input");
 }
 
 TEST_F(PaperScriptTest, TappingBlindlyDiesOnTheSheets) {

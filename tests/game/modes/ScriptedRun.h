@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/RenderSystem.h"
 #include "game/play/GameRunFixture.h"
@@ -13,22 +16,76 @@
 #include "levels/LevelItemStart.h"
 #include "support/EngineTest.h"
 
-// A mode's run played from a kept list of tap frames (tests/fixtures/modes/). When the game's timing
-// changes, PRISMHOP_MODES_RETIME=1 finds new taps with the road test's search and writes them to the
-// working folder, to be copied over the fixture.
+// A mode's run played from its kept finishing input (tests/fixtures/modes/*-finish.input), an input
+// script the game program plays as it is (--input) and the fixtures play action by action. When the
+// game's timing changes, PRISMHOP_MODES_RETIME=1 finds new actions with the road test's search and
+// writes them to the working folder, to be copied over the fixture.
 namespace scriptedrun {
 
 using Status = roadtest::TapSearch::Status;
 
-// A tap at x across the screen (0 left, 1 right), halfway up.
-inline void tapAt(float x) {
+// A kept script counts its frames from the game scene's load, as the game program does; a fixture
+// starts counting after its warm-up (the scene's 30 frames and 30 of its own), so it plays each action
+// that many frames sooner.
+inline constexpr int kKeptWarmUp = 60;
+
+// The action of one kept tap of the modes that are only tapped.
+inline const std::string kTapCentre = "tap 0.5 0.5";
+
+// Plays one action of the script format (such as "tap 0.5 0.5") on the next frame.
+inline void playAction(const std::string& action) {
     std::string error;
-    engine::Input::playScript(
-        *engine::InputScript::parse("1f tap " + std::to_string(x) + " 0.5\n", "tap", error));
+    auto script = engine::InputScript::parse("1f " + action + "\n", "action", error);
+    ASSERT_TRUE(script) << error;
+    engine::Input::playScript(std::move(*script));
+}
+
+// A tap at x across the screen (0 left, 1 right), halfway up.
+inline std::string tapAtAction(float x) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "tap " << x << " 0.5";
+    return text.str();
+}
+
+inline void tapAt(float x) {
+    playAction(tapAtAction(x));
 }
 
 inline void tapOnce() {
-    tapAt(0.5f);
+    playAction(kTapCentre);
+}
+
+// The kept script's actions with their frames as the fixture counts them (after its warm-up), or
+// nothing (the test failed, saying why) when it cannot be read.
+inline std::vector<engine::InputScript::Action> readKept(const std::string& fixture) {
+    std::string error;
+    auto script = engine::InputScript::load(testsupport::fixturePath(fixture), error);
+    if (!script) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    std::vector<engine::InputScript::Action> actions = script->actions();
+    for (auto& a : actions) {
+        if (a.frame <= kKeptWarmUp) {
+            ADD_FAILURE() << fixture << ":" << a.line << ": a kept action is timed by a frame after "
+                          << kKeptWarmUp << ", the fixtures' warm-up";
+            return {};
+        }
+        a.frame -= kKeptWarmUp;
+    }
+    return actions;
+}
+
+// Writes a re-timed kept script to the working folder: the fixture's opening comment (what the script
+// plays) and then one action a line, its frame counted from the scene's load.
+inline void writeKept(const std::string& fixture, const std::vector<std::pair<int, std::string>>& actions) {
+    std::ifstream old(testsupport::fixturePath(fixture));
+    std::ofstream out(std::filesystem::path(fixture).filename());
+    for (std::string line; std::getline(old, line) && !line.empty() && line[0] == '#';)
+        out << line << "\n";
+    for (const auto& [frame, action] : actions)
+        out << frame + kKeptWarmUp << "f " << action << "\n";
 }
 
 // Where the steering taps of a kept list of steps may go.
@@ -65,11 +122,22 @@ inline void playSteps(const std::vector<roadtest::TapSearch::Step>& steps, const
         frame();
 }
 
-inline std::vector<roadtest::TapSearch::Step> readSteps(const std::string& fixture) {
-    std::ifstream in(testsupport::fixturePath(fixture));
+// A kept script of steering taps as steps: each a tap halfway up at one of the places.
+inline std::vector<roadtest::TapSearch::Step> readSteps(const std::string& fixture,
+                                                        const std::vector<float>& places = kSteerPlaces) {
     std::vector<roadtest::TapSearch::Step> steps;
-    for (roadtest::TapSearch::Step s; in >> s.frame >> s.way;)
-        steps.push_back(s);
+    for (const auto& a : readKept(fixture)) {
+        size_t way = 0;
+        while (way < places.size() && tapAtAction(places[way]) != tapAtAction(a.from.x))
+            ++way;
+        if (a.kind != engine::InputScript::Kind::Tap || a.screenSpace || a.from.y != 0.5f ||
+            way == places.size()) {
+            ADD_FAILURE() << fixture << ":" << a.line
+                          << ": a kept step is a tap halfway up at a steering place";
+            return {};
+        }
+        steps.push_back({a.frame, static_cast<int>(way)});
+    }
     return steps;
 }
 
@@ -98,17 +166,31 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     engine::RenderSystem::drawingEnabled = drawing;
     if (!steps)
         return false;
-    std::ofstream out(std::filesystem::path(fixture).filename());
+    std::vector<std::pair<int, std::string>> kept;
     for (const auto& s : *steps)
-        out << s.frame << " " << s.way << "\n";
+        kept.emplace_back(s.frame, tapAtAction(places[static_cast<size_t>(s.way)]));
+    writeKept(fixture, kept);
     return true;
 }
 
-inline std::vector<int> readTaps(const std::string& fixture) {
-    std::ifstream in(testsupport::fixturePath(fixture));
+// The frames of a kept script whose every action is the given one.
+inline std::vector<int> readTaps(const std::string& fixture, const std::string& action = kTapCentre) {
+    std::string error;
+    const auto expected = engine::InputScript::parse("1f " + action + "\n", "action", error);
+    if (!expected) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    const auto& want = expected->actions().front();
     std::vector<int> taps;
-    for (int t; in >> t;)
-        taps.push_back(t);
+    for (const auto& a : readKept(fixture)) {
+        if (a.kind != want.kind || a.screenSpace != want.screenSpace || a.from != want.from ||
+            a.to != want.to || a.duration != want.duration) {
+            ADD_FAILURE() << fixture << ":" << a.line << ": a kept action here is \"" << action << "\"";
+            return {};
+        }
+        taps.push_back(a.frame);
+    }
     return taps;
 }
 
@@ -119,13 +201,13 @@ inline std::vector<int> readTaps(const std::string& fixture) {
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
-                          const std::function<void()>& action = tapOnce, int maxTaps = 200) {
+                          const std::string& action = kTapCentre, int maxTaps = 200) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     roadtest::TapSearch search;
     search.status = status;
     search.frame = frame;
-    search.tap = action;
+    search.tap = [&action] { playAction(action); };
     search.progress = std::move(progress);
     search.maxTaps = maxTaps;
     if (onlyTheseGaps)
@@ -138,9 +220,10 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     engine::RenderSystem::drawingEnabled = drawing;
     if (!taps)
         return false;
-    std::ofstream out(std::filesystem::path(fixture).filename());
+    std::vector<std::pair<int, std::string>> kept;
     for (int t : *taps)
-        out << t << "\n";
+        kept.emplace_back(t, action);
+    writeKept(fixture, kept);
     return true;
 }
 
@@ -151,9 +234,9 @@ struct Retiming {
     std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
     bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
     int maxTaps = 200;
-    // What one kept tap does (a held finger, for the modes steered by holding), and how far the run
-    // has come in place of the ball's height (its depth, for the modes that go down).
-    std::function<void()> action = tapOnce;
+    // What one kept tap does, as a script action, and how far the run has come in place of the ball's
+    // height (its depth, for the modes that go down).
+    std::string action = kTapCentre;
     std::function<float()> progress = {};
 };
 
@@ -166,9 +249,10 @@ protected:
             return Status::Lost;
         return this->game->gameDone || this->mode()->gameDone ? Status::Won : Status::Going;
     }
-    void playTaps(const std::vector<int>& taps, int after, const std::function<void()>& action = tapOnce) {
+    void playTaps(const std::vector<int>& taps, int after, const std::string& action = kTapCentre) {
         scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { this->frames(1); }, action);
+            taps, after, [this] { return status(); }, [this] { this->frames(1); },
+            [&action] { playAction(action); });
     }
 
     // Plays the level that is loaded from the kept taps (found anew when asked) to its finish and the
@@ -184,7 +268,7 @@ protected:
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
             retiming.onlyTheseGaps, retiming.action, retiming.maxTaps))
             << "no taps finish the level";
-        const auto taps = readTaps(fixture);
+        const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;
         playTaps(taps, after, retiming.action);
         EXPECT_EQ(this->deaths, 0);

@@ -191,7 +191,7 @@ class SkiScriptTest : public scriptedrun::ScriptedRunTest<SkiModeTest> {};
 // The slope runs down: how far the run has come is the depth.
 TEST_F(SkiScriptTest, TheKeptStepsSteerDownTheFirstSlope) {
     loadGame();
-    finishWithKeptSteps("modes/SKI-finish.steps", {15, 30}, [this] { return -ballY(); });
+    finishWithKeptSteps("modes/SKI-finish.input", {15, 30}, [this] { return -ballY(); });
 }
 
 TEST_F(SkiModeTest, APushOffStraightDownRunsIntoAnObstacleOfAnotherColour) {

@@ -153,7 +153,7 @@ using StarScriptTest = scriptedrun::ScriptedRunTest<StarModeTest>;
 
 TEST_F(StarScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
-    finishWithKeptTaps("modes/STAR-finish.taps");
+    finishWithKeptTaps("modes/STAR-finish.input");
 }
 
 TEST_F(StarModeTest, EndlessStarPlayClimbsWithoutLevelReplacements) {

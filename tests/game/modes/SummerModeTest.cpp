@@ -341,7 +341,7 @@ class SummerScriptTest : public scriptedrun::ScriptedRunTest<SummerTest> {};
 // is searched.
 TEST_F(SummerScriptTest, TheKeptKicksFinishTheFirstLevel) {
     loadSummer();
-    finishWithKeptTaps("modes/SUMMER-finish.taps");
+    finishWithKeptTaps("modes/SUMMER-finish.input");
 }
 
 TEST_F(SummerScriptTest, KickingRightBlindlyDiesOnTheCourse) {

@@ -264,7 +264,7 @@ using TavoraScriptTest = scriptedrun::ScriptedRunTest<TavoraTest>;
 
 TEST_F(TavoraScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadTavora();
-    finishWithKeptTaps("modes/TAVORA-finish.taps");
+    finishWithKeptTaps("modes/TAVORA-finish.input");
 }
 
 TEST_F(TavoraScriptTest, TappingBlindlyDies) {

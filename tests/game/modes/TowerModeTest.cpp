@@ -322,7 +322,7 @@ using TowerScriptTest = scriptedrun::ScriptedRunTest<TowerModeTest>;
 
 TEST_F(TowerScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGame();
-    finishWithKeptTaps("modes/CASTLE-finish.taps");
+    finishWithKeptTaps("modes/CASTLE-finish.input");
 }
 
 TEST_F(TowerScriptTest, WalkingWithoutJumpingDiesAtTheFirstBlock) {

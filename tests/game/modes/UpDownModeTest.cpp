@@ -353,7 +353,7 @@ TEST_F(UpDownScriptTest, TheKeptTapsFinishTheFirstLevel) {
     scriptedrun::Retiming retiming;
     retiming.byHeight = false;
     retiming.alongX = true;
-    finishWithKeptTaps("modes/FLIPFLOP-finish.taps", 600, retiming);
+    finishWithKeptTaps("modes/FLIPFLOP-finish.input", 600, retiming);
 }
 
 // Left on the ceiling, the ball walks into the first gap above it.

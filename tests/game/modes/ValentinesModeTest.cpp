@@ -387,7 +387,7 @@ TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
     AppModel::ActiveDifficulty = Tier::Easy;
     AppModel::ActiveLevel = 0;
     loadGame();
-    finishWithKeptTaps("modes/INVADER-finish.taps");
+    finishWithKeptTaps("modes/INVADER-finish.input");
 }
 
 // Shooting as soon as the ball waits, whatever crosses: a bar of another colour takes it.

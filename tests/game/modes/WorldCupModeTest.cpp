@@ -474,7 +474,7 @@ class WorldCupScriptTest : public scriptedrun::ScriptedRunTest<WorldCupTest> {};
 TEST_F(WorldCupScriptTest, TheKeptTapsKickThroughTheFirstLevelIntoTheGoal) {
     loadCup();
     // Every tap from rest kicks: the first kick may have to wait for the swing to come round.
-    finishWithKeptTaps("modes/WORLDCUP-finish.taps", 600, {.gaps = {40, 44, 48, 52, 56, 60, 64}});
+    finishWithKeptTaps("modes/WORLDCUP-finish.input", 600, {.gaps = {40, 44, 48, 52, 56, 60, 64}});
 }
 
 TEST_F(WorldCupScriptTest, TappingBlindlyDies) {
