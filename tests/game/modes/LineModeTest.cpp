@@ -458,6 +458,7 @@ protected:
 TEST_P(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
     loadFirstLevel();
     if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const int warmUp = scriptedrun::keptWarmUp();
         roadtest::TapSearch search;
         search.status = [this] { return status(); };
         search.frame = [this] { frames(1); };
@@ -468,7 +469,7 @@ TEST_P(LineScriptTest, TheKeptTapsWalkTheFirstLevelToItsFinish) {
         std::vector<std::pair<int, std::string>> kept;
         for (int t : *taps)
             kept.emplace_back(t, scriptedrun::kTapCentre);
-        scriptedrun::writeKept(fixture(), kept);
+        scriptedrun::writeKept(fixture(), kept, warmUp);
     }
     const auto taps = scriptedrun::readTaps(fixture());
     ASSERT_FALSE(taps.empty()) << fixture();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/RenderSystem.h"
@@ -25,9 +26,11 @@ namespace scriptedrun {
 using Status = roadtest::TapSearch::Status;
 
 // A kept script counts its frames from the game scene's load, as the game program does; a fixture
-// starts counting after its warm-up (the scene's 30 frames and 30 of its own), so it plays each action
-// that many frames sooner.
-inline constexpr int kKeptWarmUp = 60;
+// starts counting after its warm-up (the scene's first frames, a mode's own), so it plays each action
+// as many frames sooner as it has run since the engine started.
+inline int keptWarmUp() {
+    return static_cast<int>(engine::Time::frameCount());
+}
 
 // The action of one kept tap of the modes that are only tapped.
 inline const std::string kTapCentre = "tap 0.5 0.5";
@@ -65,27 +68,92 @@ inline std::vector<engine::InputScript::Action> readKept(const std::string& fixt
         ADD_FAILURE() << error;
         return {};
     }
+    const int warmUp = keptWarmUp();
     std::vector<engine::InputScript::Action> actions = script->actions();
     for (auto& a : actions) {
-        if (a.frame <= kKeptWarmUp) {
+        if (a.frame <= warmUp) {
             ADD_FAILURE() << fixture << ":" << a.line << ": a kept action is timed by a frame after "
-                          << kKeptWarmUp << ", the fixtures' warm-up";
+                          << warmUp << ", the fixture's warm-up";
             return {};
         }
-        a.frame -= kKeptWarmUp;
+        a.frame -= warmUp;
     }
     return actions;
 }
 
+// A kept script as its actions' frames (counted as by readKept) and texts, for a run that is not one
+// action over and over.
+inline std::vector<std::pair<int, std::string>> readKeptActions(const std::string& fixture) {
+    std::ifstream in(testsupport::fixturePath(fixture));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<std::pair<int, std::string>> kept;
+    for (const auto& a : readKept(fixture)) {
+        // The line's words after its time; a "coords screen" line before it would be lost so.
+        std::istringstream words(
+            lines.at(static_cast<size_t>(a.line - 1)).substr(0, lines[a.line - 1].find('#')));
+        std::string when, action;
+        words >> when;
+        std::getline(words >> std::ws, action);
+        if (a.screenSpace && action.find("screen") == std::string::npos) {
+            ADD_FAILURE() << fixture << ":" << a.line << ": a kept action names its own coordinates";
+            return {};
+        }
+        kept.emplace_back(a.frame, action);
+    }
+    return kept;
+}
+
+// Plays kept actions at their frames (counted from now, the first frame being 1), then up to `after`
+// frames more, stopping as soon as the run is won or lost.
+inline void playKept(const std::vector<std::pair<int, std::string>>& kept, int after,
+                     const std::function<Status()>& status, const std::function<void()>& frame) {
+    int now = 0;
+    for (const auto& [t, action] : kept) {
+        for (; now < t - 1 && status() == Status::Going; ++now)
+            frame();
+        playAction(action);
+        frame();
+        ++now;
+    }
+    for (int i = 0; i < after && status() == Status::Going; ++i)
+        frame();
+}
+
+// Puts an action in front of a re-timed kept script in the working folder, at a frame counted from
+// the scene's load: a touch the search did not make, such as the one that puts a tutorial away.
+inline void prependKept(const std::string& fixture, int frame, const std::string& action) {
+    const auto written = std::filesystem::path(fixture).filename();
+    std::ifstream in(written);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    in.close();
+    std::ofstream out(written);
+    bool placed = false;
+    for (const auto& line : lines) {
+        if (!placed && (line.empty() || line[0] != '#')) {
+            out << frame << "f " << action << "\n";
+            placed = true;
+        }
+        out << line << "\n";
+    }
+    if (!placed)
+        out << frame << "f " << action << "\n";
+}
+
 // Writes a re-timed kept script to the working folder: the fixture's opening comment (what the script
-// plays) and then one action a line, its frame counted from the scene's load.
-inline void writeKept(const std::string& fixture, const std::vector<std::pair<int, std::string>>& actions) {
+// plays) and then one action a line, its frame counted from the scene's load (the search having
+// started after `warmUp` frames).
+inline void writeKept(const std::string& fixture, const std::vector<std::pair<int, std::string>>& actions,
+                      int warmUp) {
     std::ifstream old(testsupport::fixturePath(fixture));
     std::ofstream out(std::filesystem::path(fixture).filename());
     for (std::string line; std::getline(old, line) && !line.empty() && line[0] == '#';)
         out << line << "\n";
     for (const auto& [frame, action] : actions)
-        out << frame + kKeptWarmUp << "f " << action << "\n";
+        out << frame + warmUp << "f " << action << "\n";
 }
 
 // Where the steering taps of a kept list of steps may go.
@@ -147,6 +215,7 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
                                const std::function<void()>& frame, std::function<float()> progress) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
+    const int warmUp = keptWarmUp();
     roadtest::TapSearch search;
     search.status = status;
     search.frame = frame;
@@ -169,7 +238,7 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     std::vector<std::pair<int, std::string>> kept;
     for (const auto& s : *steps)
         kept.emplace_back(s.frame, tapAtAction(places[static_cast<size_t>(s.way)]));
-    writeKept(fixture, kept);
+    writeKept(fixture, kept, warmUp);
     return true;
 }
 
@@ -204,6 +273,7 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
                           const std::string& action = kTapCentre, int maxTaps = 200) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
+    const int warmUp = keptWarmUp();
     roadtest::TapSearch search;
     search.status = status;
     search.frame = frame;
@@ -223,7 +293,7 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     std::vector<std::pair<int, std::string>> kept;
     for (int t : *taps)
         kept.emplace_back(t, action);
-    writeKept(fixture, kept);
+    writeKept(fixture, kept, warmUp);
     return true;
 }
 
