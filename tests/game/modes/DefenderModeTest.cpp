@@ -968,29 +968,21 @@ protected:
 };
 
 // The walls open off the middle: the kept taps steer to each opening as well as shoot. As on a first
-// visit, the tutorial shows and the kept run's first tap puts it away, so that the game program,
-// starting afresh, plays the same run.
+// visit, the kept run's first tap puts the tutorial away.
 TEST_F(DefenderScriptTest, TheKeptStepsShootAndSteerTheWayThroughTheFirstLevel) {
     SettingsModel::unmarkCheckpoint(Mode::Defender);
     loadGame();
     frames(30);
     const std::string fixture = "modes/DEFENDER-finish.input";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        const int tutorialTap = scriptedrun::keptWarmUp() + 1;
-        scriptedrun::tapOnce();
-        frames(1);
-        ASSERT_TRUE(scriptedrun::retimeStepsIfAsked(
-            fixture, scriptedrun::kSteerPlaces, {15, 30}, [this] { return status(); }, [this] { frames(1); },
-            [this] { return ballY(); }))
-            << "no steering finishes the level";
-        scriptedrun::prependKept(fixture, tutorialTap, scriptedrun::kTapCentre);
+    scriptedrun::playKeptAfterTutorial(
+        fixture, 900, [this] { return status(); }, [this] { frames(1); }, 1,
+        [&] {
+            return scriptedrun::retimeStepsIfAsked(
+                fixture, scriptedrun::kSteerPlaces, {15, 30}, [this] { return status(); },
+                [this] { frames(1); }, [this] { return ballY(); });
+        });
+    if (std::getenv("PRISMHOP_MODES_RETIME") || HasFatalFailure())
         return;
-    }
-    const auto kept = scriptedrun::readKeptActions(fixture);
-    ASSERT_FALSE(kept.empty()) << fixture;
-    EXPECT_EQ(kept.front().second, scriptedrun::kTapCentre) << "the tutorial is put away first";
-    scriptedrun::playKept(
-        kept, 900, [this] { return status(); }, [this] { frames(1); });
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
     seconds(2.0f);

@@ -242,28 +242,20 @@ protected:
     }
 };
 
-// As on a first visit, the tutorial shows and the kept run's first tap puts it away, so that the game
-// program, starting afresh, plays the same run.
+// As on a first visit, the kept run's first tap puts the tutorial away.
 TEST_F(FluxScriptTest, TheKeptWindsTurnTheWayOpenThroughTheFirstLevel) {
     SettingsModel::unmarkCheckpoint(Mode::Flux);
     loadGame();
     const std::string fixture = "modes/FLUX-finish.input";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        const int tutorialTap = scriptedrun::keptWarmUp() + 1;
-        scriptedrun::tapOnce();
-        frames(1);
-        ASSERT_TRUE(scriptedrun::retimeIfAsked(
-            fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballY(); },
-            {40, 60, 90}, false, kWind))
-            << "no winds finish the level";
-        scriptedrun::prependKept(fixture, tutorialTap, scriptedrun::kTapCentre);
+    scriptedrun::playKeptAfterTutorial(
+        fixture, 900, [this] { return status(); }, [this] { frames(1); }, 1,
+        [&] {
+            return scriptedrun::retimeIfAsked(
+                fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballY(); },
+                {40, 60, 90}, false, kWind);
+        });
+    if (std::getenv("PRISMHOP_MODES_RETIME") || HasFatalFailure())
         return;
-    }
-    const auto kept = scriptedrun::readKeptActions(fixture);
-    ASSERT_FALSE(kept.empty()) << fixture;
-    EXPECT_EQ(kept.front().second, scriptedrun::kTapCentre) << "the tutorial is put away first";
-    scriptedrun::playKept(
-        kept, 900, [this] { return status(); }, [this] { frames(1); });
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
     seconds(2.0f);

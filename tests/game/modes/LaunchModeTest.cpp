@@ -280,11 +280,13 @@ TEST_F(LaunchTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
 
 using LaunchScriptTest = scriptedrun::ScriptedRunTest<LaunchTest>;
 
+// As on a first visit, the kept run's first tap puts the tutorial away.
 TEST_F(LaunchScriptTest, TheKeptTapsFlyThroughTheFirstLevel) {
+    dismissTutorial = false;
     loadLaunch();
     // A resting ball may wait long for its colour to come round: the search tries long waits only.
-    finishWithKeptTaps(
-        "modes/LAUNCH-finish.input", 900,
+    finishWithKeptTapsAfterTutorial(
+        "modes/LAUNCH-finish.input", 59, 900,
         {.byHeight = false, .gaps = {40, 80, 120, 160, 200, 240}, .onlyTheseGaps = true, .maxTaps = 12});
 }
 

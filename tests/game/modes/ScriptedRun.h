@@ -297,6 +297,28 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     return true;
 }
 
+// Plays a kept run whose first action is the tap that puts the mode's tutorial away, as on a first
+// visit, so that the game program, starting afresh, plays the same run. Re-timing (when asked) taps
+// the tutorial away, lets `settle` frames pass (the tap's own among them) and has `retime` find and
+// write the rest, before which the tap is then put.
+inline void playKeptAfterTutorial(const std::string& fixture, int after,
+                                  const std::function<Status()>& status, const std::function<void()>& frame,
+                                  int settle, const std::function<bool()>& retime) {
+    if (std::getenv("PRISMHOP_MODES_RETIME")) {
+        const int tutorialTap = keptWarmUp() + 1;
+        tapOnce();
+        for (int i = 0; i < settle; ++i)
+            frame();
+        ASSERT_TRUE(retime()) << "no run finishes the level";
+        prependKept(fixture, tutorialTap, kTapCentre);
+        return;
+    }
+    const auto kept = readKeptActions(fixture);
+    ASSERT_FALSE(kept.empty()) << fixture;
+    EXPECT_EQ(kept.front().second, kTapCentre) << "the tutorial is put away first";
+    playKept(kept, after, status, frame);
+}
+
 // How the search looks for a mode's finishing taps when asked to re-time them.
 struct Retiming {
     bool byHeight = true;       // work up from one new ball height to the next
@@ -325,6 +347,34 @@ protected:
             [&action] { playAction(action); });
     }
 
+    // The run was won without a death, and the summary says so.
+    void expectFinished() {
+        EXPECT_EQ(this->deaths, 0);
+        ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+        this->seconds(2.0f);
+        EXPECT_TRUE(this->game->gameSummaryView->isShowing());
+        EXPECT_EQ(runtest::summaryView(this->game)->didWinLabel->text, "COMPLETED");
+    }
+
+    // A kept run that puts the mode's tutorial away first (see playKeptAfterTutorial), re-timed as
+    // `retiming` says, to its finish and the summary.
+    void finishWithKeptTapsAfterTutorial(const std::string& fixture, int settle, int after = 600,
+                                         const Retiming& retiming = {}) {
+        std::function<float()> height = retiming.progress;
+        if (retiming.byHeight && !height)
+            height = [this] { return this->ballY(); };
+        playKeptAfterTutorial(
+            fixture, after, [this] { return status(); }, [this] { this->frames(1); }, settle,
+            [&] {
+                return retimeIfAsked(
+                    fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
+                    retiming.onlyTheseGaps, retiming.action, retiming.maxTaps);
+            });
+        if (std::getenv("PRISMHOP_MODES_RETIME") || ::testing::Test::HasFatalFailure())
+            return;
+        expectFinished();
+    }
+
     // Plays the level that is loaded from the kept taps (found anew when asked) to its finish and the
     // summary that says so.
     void finishWithKeptTaps(const std::string& fixture, int after = 600, const Retiming& retiming = {}) {
@@ -341,11 +391,7 @@ protected:
         const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;
         playTaps(taps, after, retiming.action);
-        EXPECT_EQ(this->deaths, 0);
-        ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-        this->seconds(2.0f);
-        EXPECT_TRUE(this->game->gameSummaryView->isShowing());
-        EXPECT_EQ(runtest::summaryView(this->game)->didWinLabel->text, "COMPLETED");
+        expectFinished();
     }
 
     // The same with steering taps across the screen (kept as frame and place), for modes the ball is
@@ -361,11 +407,7 @@ protected:
         ASSERT_FALSE(steps.empty()) << fixture;
         scriptedrun::playSteps(
             steps, kSteerPlaces, after, [this] { return status(); }, [this] { this->frames(1); });
-        EXPECT_EQ(this->deaths, 0);
-        ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-        this->seconds(2.0f);
-        EXPECT_TRUE(this->game->gameSummaryView->isShowing());
-        EXPECT_EQ(runtest::summaryView(this->game)->didWinLabel->text, "COMPLETED");
+        expectFinished();
     }
 
     // Taps steadily, whatever comes: the ball meets a part of another colour before the end.

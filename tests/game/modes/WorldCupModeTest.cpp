@@ -127,13 +127,15 @@ protected:
         cup = dynamic_cast<GameModeControllerWorldCup*>(mode());
         ASSERT_NE(cup, nullptr);
         frames(2);
-        if (cup->tutorialParent && cup->tutorialParent->activeInHierarchy()) {
+        if (dismissTutorial && cup->tutorialParent && cup->tutorialParent->activeInHierarchy()) {
             EXPECT_FALSE(press()) << "a touch only puts the tutorial away";
             release();
             frames(30);
         }
     }
     bool press(Vec2 at = {270.0f, 400.0f}) { return cup->dragStart(nullptr, {}, at); }
+    // Off: the tutorial stays up for a run's own first touch to put away.
+    bool dismissTutorial = true;
     bool release(Vec2 at = {270.0f, 400.0f}) { return cup->dragEnd(nullptr, {}, at); }
     std::vector<LevelItemWorldCup*> targets() const {
         std::vector<LevelItemWorldCup*> out;
@@ -471,10 +473,13 @@ TEST_F(WorldCupTest, EveryTierHoldsItsLevelsEachItsOwnEveryEntryResolvingAndBoth
 
 class WorldCupScriptTest : public scriptedrun::ScriptedRunTest<WorldCupTest> {};
 
+// As on a first visit, the kept run's first tap puts the tutorial away.
 TEST_F(WorldCupScriptTest, TheKeptTapsKickThroughTheFirstLevelIntoTheGoal) {
+    dismissTutorial = false;
     loadCup();
     // Every tap from rest kicks: the first kick may have to wait for the swing to come round.
-    finishWithKeptTaps("modes/WORLDCUP-finish.input", 600, {.gaps = {40, 44, 48, 52, 56, 60, 64}});
+    finishWithKeptTapsAfterTutorial("modes/WORLDCUP-finish.input", 59, 600,
+                                    {.gaps = {40, 44, 48, 52, 56, 60, 64}});
 }
 
 TEST_F(WorldCupScriptTest, TappingBlindlyDies) {
