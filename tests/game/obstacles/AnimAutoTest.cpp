@@ -28,6 +28,11 @@ protected:
     template <class T> T* make(const std::string& name = "anim") {
         return engine::GameObject::create(name)->addComponent<T>();
     }
+    // The kind as the gallery's template places it (the obstacle goes with the test's scene).
+    template <class T> T* inGallery(const std::string& obstacle) {
+        engine::GameObject* root = engine::Templates::instantiate("obstacles/" + obstacle);
+        return root ? root->getComponentInChildren<T>() : nullptr;
+    }
     static void expectColor(Color actual, Color expected, float tol = 1e-3f) {
         EXPECT_NEAR(actual.r, expected.r, tol);
         EXPECT_NEAR(actual.g, expected.g, tol);
@@ -342,8 +347,7 @@ TEST_F(AnimAutoTest, EachSweepingKindRunsOutAndBackAndHoldsWhenPausedOrStopped) 
 }
 
 TEST_F(AnimAutoTest, TheGallerySpinTurnsAtItsSpeedTimesTheItemsAndRestartsUpright) {
-    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-motion");
-    auto* spin = obstacle->getComponentInChildren<AnimAutoSpin>();
+    auto* spin = inGallery<AnimAutoSpin>("auto-motion");
     ASSERT_NE(spin, nullptr);
     ASSERT_FLOAT_EQ(spin->spinSpeed.z, 120.0f);
     frames(15);
@@ -354,13 +358,11 @@ TEST_F(AnimAutoTest, TheGallerySpinTurnsAtItsSpeedTimesTheItemsAndRestartsUprigh
     spin->setEnabled(false);
     spin->setEnabled(true);
     EXPECT_NEAR(spin->transform()->localEulerAngles().z, 0.0f, 1e-3f) << "back to its angles on creation";
-    engine::destroyImmediate(obstacle);
 }
 
 TEST_F(AnimAutoTest, TheGalleryWanderWaitsItsDelayAndKeepsItsDrawnPeriodWithinItsNoisedEnds) {
     RandomModel::SetSeed(11);
-    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-motion");
-    auto* wander = obstacle->getComponentInChildren<AnimAutoMoveRandom>();
+    auto* wander = inGallery<AnimAutoMoveRandom>("auto-motion");
     ASSERT_NE(wander, nullptr);
     frames(1);
     // The noise of up to 0.2 moved both ends together.
@@ -395,13 +397,11 @@ TEST_F(AnimAutoTest, TheGalleryWanderWaitsItsDelayAndKeepsItsDrawnPeriodWithinIt
     }
     EXPECT_GE(cycles, 3) << "it never stops";
     EXPECT_TRUE(wander->playing);
-    engine::destroyImmediate(obstacle);
 }
 
 TEST_F(AnimAutoTest, TheGalleryGlideStartsHalfWayAndStaysInsideItsDisc) {
     RandomModel::SetSeed(5);
-    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-motion");
-    auto* glide = obstacle->getComponentInChildren<AnimAutoMoveRandomRadius>();
+    auto* glide = inGallery<AnimAutoMoveRandomRadius>("auto-motion");
     ASSERT_NE(glide, nullptr);
     EXPECT_NEAR(glide->localTime, 0.4f, 1e-5f) << "half of its 0.8 second period";
     frames(1);
@@ -416,12 +416,10 @@ TEST_F(AnimAutoTest, TheGalleryGlideStartsHalfWayAndStaysInsideItsDisc) {
     EXPECT_GE(targets.size(), 4u) << "a new point every out and back, for ever";
     for (const Vec3& t : targets)
         EXPECT_LE((t - base).magnitude(), 0.35f + 1e-4f);
-    engine::destroyImmediate(obstacle);
 }
 
 TEST_F(AnimAutoTest, TheGalleryPathLineSlidesItsLinksTogetherAndWrapsThem) {
-    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-motion");
-    auto* path = obstacle->getComponentInChildren<AnimAutoPathMover>();
+    auto* path = inGallery<AnimAutoPathMover>("auto-motion");
     ASSERT_NE(path, nullptr);
     ASSERT_EQ(path->children.size(), 4u);
     auto xs = [&] {
@@ -445,12 +443,10 @@ TEST_F(AnimAutoTest, TheGalleryPathLineSlidesItsLinksTogetherAndWrapsThem) {
     const std::vector<float> held = xs();
     frames(30);
     EXPECT_EQ(xs(), held) << "stopped, it keeps them where they were";
-    engine::destroyImmediate(obstacle);
 }
 
 TEST_F(AnimAutoTest, TheGallerySparksRunOnTheChannelsStepAndArePulledToTheirCentre) {
-    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-colour");
-    auto* manager = obstacle->getComponentInChildren<AnimAutoParticleManager>();
+    auto* manager = inGallery<AnimAutoParticleManager>("auto-colour");
     ASSERT_NE(manager, nullptr);
     engine::ParticleSystem* ps = manager->managedParticleSystems.at(0).get();
     ps->emission.enabled = false;
@@ -475,7 +471,6 @@ TEST_F(AnimAutoTest, TheGallerySparksRunOnTheChannelsStepAndArePulledToTheirCent
     manager->setSpeed(2.0f);
     frames(10);
     EXPECT_NEAR(ps->time() - t0, 0.5f + 2.0f * 10.0f / 60.0f, 1e-3f) << "times the item's speed";
-    engine::destroyImmediate(obstacle);
 }
 
 TEST_F(AnimAutoTest, JumpTriggerRestartsItsLinkedAnimations) {
