@@ -7,16 +7,12 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+source tests/rules/expect-offences.sh
 status=0
 tree=tests/fixtures/floors
 
 out=$(scripts/check-rules --floors $tree $tree/architecture.md 2>&1)
 code=$?
-if [ $code -eq 0 ]; then
-  echo "FAIL: the fixture's offences passed the check" >&2
-  status=1
-fi
-# One line per case of the fixture.
 expected=(
   # an include that runs up a floor
   "$tree/framework/Clock.h:3: framework/ (floor 1) must not include play/Ball.h (play/ is floor 3)"
@@ -33,11 +29,7 @@ expected=(
   # an allowance that no longer matches a declaration
   "$tree/architecture.md:12: levels/Gone.h no longer declares Ball of a higher floor: drop the allowance"
 )
-# Exactly these: a line missing is a case the check misses, a line more is one it flags wrongly.
-if ! diff <(printf '  %s\n' "${expected[@]}" | sort) <(grep '^  ' <<<"$out" | sort) >&2; then
-  printf 'FAIL: the check named other offences than the fixture holds (< missed, > flagged wrongly); it said:\n%s\n' "$out" >&2
-  status=1
-fi
+expect_offences $code "$out" "${expected[@]}" || status=1
 
 if ! out=$(scripts/check-rules --floors src 2>&1); then
   printf 'FAIL: the game tree does not hold its floors:\n%s\n' "$out" >&2

@@ -6,14 +6,12 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+source tests/rules/expect-offences.sh
 status=0
 tree=tests/fixtures/placement
 
 out=$(python3 scripts/placement.py $tree $tree/architecture.md 2>&1)
-if [ $? -eq 0 ]; then
-  echo "FAIL: the fixture's unplaced kinds passed the check" >&2
-  status=1
-fi
+code=$?
 expected=(
   # a kind that only a template off the road places
   "$tree/src/play/Parts.cpp: the component Ghost is placed by no scene or template on the road and added by no code of the game"
@@ -28,11 +26,7 @@ expected=(
   # an allowance for a kind that is placed
   "$tree/architecture.md:8: Lamp is placed or does not exist: drop the allowance"
 )
-# Exactly these: a line missing is a case the check misses, a line more is one it flags wrongly.
-if ! diff <(printf '  %s\n' "${expected[@]}" | sort) <(grep '^  ' <<<"$out" | sort) >&2; then
-  printf 'FAIL: the check named other offences than the fixture holds (< missed, > flagged wrongly); it said:\n%s\n' "$out" >&2
-  status=1
-fi
+expect_offences $code "$out" "${expected[@]}" || status=1
 
 if ! out=$(python3 scripts/placement.py . docs/architecture.md 2>&1); then
   printf 'FAIL: the game places not all it registers and ships:\n%s\n' "$out" >&2
