@@ -4,6 +4,7 @@
 
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
+#include "obstacles/AnimAutoColorCycle.h"
 #include "obstacles/ObstacleAnimMove.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "obstacles/SpriteRecolor.h"
@@ -43,7 +44,8 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     engine::GameObject* boost = child(gate, "boost");
     engine::GameObject* recolor = child(gate, "recolor");
     engine::GameObject* lamps[] = {child(gate, "lamp 0"), child(gate, "lamp 1")};
-    ASSERT_TRUE(track && sensor && boost && recolor && lamps[0] && lamps[1]);
+    engine::GameObject* beaconObject = child(gate, "beacon");
+    ASSERT_TRUE(track && sensor && boost && recolor && lamps[0] && lamps[1] && beaconObject);
     ASSERT_TRUE(track->getComponent<ObstacleAnimMove>()->waitToTrigger);
     const float trackX = track->transform()->localPosition().x;
     const float sensorY = sensor->transform()->position().y;
@@ -90,6 +92,10 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     for (engine::GameObject* lamp : lamps)
         EXPECT_EQ(lamp->getComponent<SpriteRecolor>()->colorType, colorAtLamps)
             << "the lamps past the gate took the colour the ball had there";
+    auto* beacon = beaconObject->getComponent<AnimAutoPulse>();
+    ASSERT_NE(beacon, nullptr);
+    EXPECT_EQ(beacon->colorTypeMin, colorAtLamps) << "and so did the beacon's pulse between them";
+    EXPECT_EQ(beacon->colorTypeMax, colorAtLamps);
 }
 
 TEST_F(ClassicLibraryRunTest, FollowersTakeTheirHomeWhereTheirObstacleStandsInTheLevel) {
