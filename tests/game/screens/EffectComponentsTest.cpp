@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -76,6 +80,31 @@ TEST_F(EffectComponentsTest, FourBandRecolourKeepsTheDesignersStartColourMode) {
         EXPECT_EQ(bands.evaluate(0.1f), ColorModel::getColor(ColorModel::Preset::Blue));
         EXPECT_EQ(bands.evaluate(0.9f), ColorModel::getColor(ColorModel::Preset::Purple));
     }
+}
+
+// The game's confetti picks each piece from the four play colours, whatever colours the template holds.
+TEST_F(EffectComponentsTest, TheConfettiFallsInThePlayColours) {
+    GameObject* confetti = engine::Templates::instantiate("fx/confetti-particles");
+    ASSERT_TRUE(confetti);
+    confetti->setActive(true);
+    frames(2);
+    auto* ps = confetti->getComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(ps);
+    std::vector<engine::Particle> pieces(64);
+    pieces.resize(static_cast<size_t>(ps->getParticles(pieces.data(), 64)));
+    ASSERT_GE(pieces.size(), 16u);
+    using P = ColorModel::Preset;
+    std::set<int> bands;
+    for (const engine::Particle& piece : pieces) {
+        int band = -1;
+        const P presets[] = {P::Blue, P::Gold, P::Pink, P::Purple};
+        for (int i = 0; i < 4; ++i)
+            if (piece.startColor == ColorModel::getColor(presets[i]))
+                band = i;
+        EXPECT_GE(band, 0) << "a piece outside the play colours";
+        bands.insert(band);
+    }
+    EXPECT_GE(bands.size(), 3u) << "the pieces pick among the colours";
 }
 
 TEST_F(EffectComponentsTest, AnAttractedParticleReachesItsParentJustAsItsLifeEnds) {
