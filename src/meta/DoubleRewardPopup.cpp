@@ -27,17 +27,14 @@ void DoubleRewardPopup::AssignButtons() {
 void DoubleRewardPopup::OnClaimAdBtnClick() {
     if (btnClaimAdReward)
         btnClaimAdReward->interactable = false;
-    engine::Ref<DoubleRewardPopup> self(this);
     TransitionView::ShowRewardVideo(
-        placement(),
-        [self] {
-            if (self)
-                self->claimReward(true);
+        placement(), this,
+        [this] {
+            claimReward(true);
             AdModel::Instance().loadRewardVideo();
         },
-        [self] {
-            if (self)
-                self->claimReward(false);
+        [this] {
+            claimReward(false);
             AdModel::Instance().loadRewardVideo();
         });
 }

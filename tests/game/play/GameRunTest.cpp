@@ -257,6 +257,29 @@ INSTANTIATE_TEST_SUITE_P(Answers, AdvertContinueTest,
                                            AdCase{ScriptedRewardedVideo::Answer::Failure, false},
                                            AdCase{ScriptedRewardedVideo::Answer::Nothing, false}));
 
+TEST_F(GameRunTest, AContinueVideoAnsweredAfterTheGameHasGoneContinuesNothing) {
+    videoReady = true;
+    videoAnswer = ScriptedRewardedVideo::Answer::Nothing;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    game->gameContinueView->instantContinueGame();
+    seconds(1.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
+    game->gameContinueView->continueGame();
+    seconds(1.0f);
+    ASSERT_EQ(video->shows, 1);
+    // The game's controller goes while its video is out; the screen's overlay stays.
+    engine::LogCapture log;
+    engine::destroy(game->gameObject());
+    frames(1);
+    AdModel::Instance().rewardVideoRewarded("Stars", 1);
+    frames(30);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), 0.0f);
+    EXPECT_EQ(log.countContaining("Reward video answered after its screen closed: ContinueGame"), 1);
+}
+
 TEST_F(GameRunTest, DecliningOrLettingTheCountdownRunOutFailsTheRun) {
     videoReady = true;
     loadGame();
