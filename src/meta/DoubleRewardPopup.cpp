@@ -1,5 +1,6 @@
 #include "meta/DoubleRewardPopup.h"
 
+#include "playerdata/Inventory.h"
 #include "services/AdModel.h"
 #include "stage/TransitionView.h"
 
@@ -44,6 +45,16 @@ void DoubleRewardPopup::setAmounts(int single, int doubled) {
         rewardAmount->setText(std::to_string(single));
     if (doubleRewardAmount)
         doubleRewardAmount->setText(std::to_string(doubled));
+}
+
+void DoubleRewardPopup::payStars(int stars, IGameSummaryView* summary) {
+    Inventory& inventory = Inventory::Instance();
+    const int before = inventory.getCurrency(Inventory::Currency::Stars);
+    inventory.earn(Inventory::Currency::Stars, stars);
+    if (!summary)
+        summary = getComponent<IGameSummaryView>();
+    if (summary)
+        summary->animateStarLabel(before, inventory.getCurrency(Inventory::Currency::Stars));
 }
 
 void DoubleRewardPopup::restartPop() {

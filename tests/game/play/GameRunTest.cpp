@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
+#include "framework/Formatter.h"
 #include "items/TriggerModeEvent.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
@@ -774,6 +775,41 @@ TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     EXPECT_TRUE(summary->tierRewardView);
     EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
     EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
+}
+
+TEST_F(GameRunTest, APaidRewardPopupCountsUpTheSummarysStarLabel) {
+    enum class Popup { Tier, Challenge };
+    for (const Popup which : {Popup::Tier, Popup::Challenge}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        loadGame();
+        auto* summary = summaryView(game);
+        ASSERT_TRUE(summary->starLabel);
+        summary->gameObject()->setActive(true); // the popups come up over the shown summary
+        const int start = Inventory::Instance().getCurrency(Inventory::Currency::Stars);
+        summary->starLabel->setText(Formatter::commaSep(start));
+        ChallengeSlot slot(
+            "Win a level", "testslot", [] { return RewardDef(Inventory::Currency::Stars, 50); }, 1, false,
+            false);
+        slot.setCompleted(true);
+        if (which == Popup::Tier)
+            summary->tierRewardView->show(Mode::ClassicChallenge, GameModeModelTypes::LevelDifficulty::Medium,
+                                          nullptr);
+        else
+            summary->newDCView->show(&slot, nullptr, summary);
+        seconds(0.5f);
+        if (which == Popup::Tier)
+            summary->tierRewardView->claimReward(false);
+        else
+            summary->newDCView->claimReward(false);
+        const int balance = Inventory::Instance().getCurrency(Inventory::Currency::Stars);
+        ASSERT_GT(balance, start);
+        seconds(0.5f + 0.75f);
+        const std::string midway = summary->starLabel->text;
+        EXPECT_NE(midway, Formatter::commaSep(start)) << "counting has begun";
+        EXPECT_NE(midway, Formatter::commaSep(balance)) << "and has not ended yet";
+        seconds(1.5f);
+        EXPECT_EQ(summary->starLabel->text, Formatter::commaSep(balance));
+    }
 }
 
 } // namespace
