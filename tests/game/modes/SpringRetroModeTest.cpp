@@ -50,18 +50,7 @@ TEST_F(SpringRetroModeTest, EachModeClimbsWithItsOwnTapSoundAndPlainStars) {
         frames(10);
         EXPECT_GT(ball()->transform()->position().y, before) << "the tap jumps the ball straight up";
 
-        // A star of count 1 stays plain, whatever the star schedule says.
-        engine::GameObject* bonus = engine::GameObject::create("bonus");
-        bonus->setActive(false);
-        StarScheduleEntry row;
-        row.dropChancePct = 100.0f;
-        row.prefab = bonus;
-        mode()->starSchedule = {row};
-        mode()->warmupPrefabs();
-        Collectible* plain = star(1);
-        plain->item = engine::GameObject::create("item", plain->transform());
-        plain->spawnItem(false);
-        EXPECT_FALSE(plain->itemOverride);
+        EXPECT_FALSE(starUnderSureSchedule()->itemOverride) << "a star of count 1 stays plain";
     }
 }
 
