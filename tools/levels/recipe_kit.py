@@ -37,11 +37,12 @@ def endless_entry(folder, variant, item_type, size, start, with_switch, availabl
         "": {"name": variant, item_type: item}}}}
 
 
-def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end", high_score=None):
+def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end", high_score=None, switch3=False):
     """templates/catalogs/<name>.json: the start, finish line, high-score line and star of the mode's
-    folder (another folder's where given), the classic four-way switcher, and the stretches."""
+    folder (another folder's where given), the classic four-way (and three-way) switcher, and the
+    stretches."""
     folder = folder or name
-    write(f"templates/catalogs/{name}.json", {"name": f"{title} Catalog", "components": [{
+    entries = {
         "type": "ObstacleCatalog",
         "title": title,
         "entryStart": special(folder, "start"),
@@ -49,9 +50,11 @@ def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end"
         "entryHighScore": high_score or special(folder, "high-score"),
         "entryCollectStar": collectibles[0],
         "entrySwitch4": special("classic", "switch-4"),
-        "collectibles": collectibles,
-        "obstacles": obstacles,
-    }]})
+    }
+    if switch3:
+        entries["entrySwitch3"] = special("classic", "switch-3")
+    write(f"templates/catalogs/{name}.json", {"name": f"{title} Catalog", "components": [dict(
+        entries, collectibles=collectibles, obstacles=obstacles)]})
 
 
 # ---- sounds ----
@@ -132,11 +135,12 @@ def particles(lifetime, speed, size, color, world_space, max_particles, rate, ra
 
 
 def level_catalog(mode, catalog):
-    """The mode template's list of level files by tier, as write_levels gives them."""
+    """The mode template's list of level files by tier, as write_levels gives them; a tier the mode
+    has no levels of is empty."""
     return {
         "type": "ModeLevelCatalog",
         "supportedModes": [mode],
-        "easyLevels": catalog["easy"],
-        "medLevels": catalog["medium"],
-        "hardLevels": catalog["hard"],
+        "easyLevels": catalog.get("easy", []),
+        "medLevels": catalog.get("medium", []),
+        "hardLevels": catalog.get("hard", []),
     }
