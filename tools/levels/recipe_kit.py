@@ -37,10 +37,12 @@ def endless_entry(folder, variant, item_type, size, start, with_switch, availabl
         "": {"name": variant, item_type: item}}}}
 
 
-def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end", high_score=None, switch3=False):
+def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end", high_score=None, switch3=False,
+                    gaps=None, label=None):
     """templates/catalogs/<name>.json: the start, finish line, high-score line and star of the mode's
     folder (another folder's where given), the classic four-way (and three-way) switcher, and the
-    stretches."""
+    stretches; gaps where the mode's layout draws them. It is called "<label> Catalog", the title's by
+    default."""
     folder = folder or name
     entries = {
         "type": "ObstacleCatalog",
@@ -53,7 +55,9 @@ def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end"
     }
     if switch3:
         entries["entrySwitch3"] = special("classic", "switch-3")
-    write(f"templates/catalogs/{name}.json", {"name": f"{title} Catalog", "components": [dict(
+    if gaps is not None:
+        entries["gaps"] = gaps
+    write(f"templates/catalogs/{name}.json", {"name": f"{label or title} Catalog", "components": [dict(
         entries, collectibles=collectibles, obstacles=obstacles)]})
 
 
