@@ -6,7 +6,7 @@
 #include "levels/EndlessScheduleEntries.h"
 #include "levels/LevelItemLaunch.h"
 #include "modes/aimed/GameModeControllerAimed.h"
-#include "modes/firefly/BackgroundItem.h"
+#include "stage/BackgroundItem.h"
 
 class LevelItemEndMiniGolf;
 class LevelItemStartMiniGolf;
