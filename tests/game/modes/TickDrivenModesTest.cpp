@@ -1,5 +1,7 @@
 #include "game/modes/TickDrivenModeFixture.h"
 
+#include "game/modes/ShippedLevels.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -100,36 +102,24 @@ TEST_P(TickDrivenModesTest, EveryShippedLevelResolvesToTheModesItemsEachCarrying
         EXPECT_EQ(tier->size(), GetParam().tierLevels[t++]);
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 4u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                if (e == 0 || e + 1 == entries->size())
-                    continue;
-                auto* item = prefab->getComponent<LevelItemTickDriven>();
-                ASSERT_NE(item, nullptr) << *entry.name;
-                EXPECT_EQ(item->typeName(), GetParam().itemType) << *entry.name;
-                int switchers = 0;
-                for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
-                    if (c->type == Collectible::Type::Prismhop) {
-                        ++switchers;
-                        EXPECT_TRUE(c->isSafe) << *entry.name;
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names = shippedlevels::stretches(
+                file, catalogs, [&](const shippedlevels::Entry& entry, engine::GameObject* prefab) {
+                    auto* item = prefab->getComponent<LevelItemTickDriven>();
+                    ASSERT_NE(item, nullptr);
+                    EXPECT_EQ(item->typeName(), GetParam().itemType);
+                    int switchers = 0;
+                    for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
+                        if (c->type == Collectible::Type::Prismhop) {
+                            ++switchers;
+                            EXPECT_TRUE(c->isSafe);
+                        }
+                    EXPECT_EQ(switchers, 1);
+                    if (entry.customParams && entry.customParams->count("startFrame")) {
+                        EXPECT_GT(std::stoi(entry.customParams->at("startFrame")), 0);
                     }
-                EXPECT_EQ(switchers, 1) << *entry.name;
-                if (entry.customParams && entry.customParams->count("startFrame")) {
-                    EXPECT_GT(std::stoi(entry.customParams->at("startFrame")), 0);
-                }
-            }
+                });
+            EXPECT_GE(names.size(), 2u);
             EXPECT_TRUE(sequences.insert(names).second) << "no level of a tier is a copy of another";
         }
     }

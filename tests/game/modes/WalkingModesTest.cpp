@@ -1,5 +1,7 @@
 #include "game/modes/WalkingModeFixture.h"
 
+#include "game/modes/ShippedLevels.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -62,23 +64,12 @@ TEST_P(WalkingContentTest, EveryShippedLevelResolvesToTheModesStretchesAndGrowsT
         double stretches = 0.0;
         size_t blocks = 0;
         for (const auto& file : *tiers[t]) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                SCOPED_TRACE(names.back());
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr);
-                GetParam().checkStretch(prefab, secret);
-                blocks += prefab->getComponentsInChildren<LevelItemPlatformerBlock>(true).size();
-            }
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names = shippedlevels::stretches(
+                file, catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    GetParam().checkStretch(prefab, secret);
+                    blocks += prefab->getComponentsInChildren<LevelItemPlatformerBlock>(true).size();
+                });
             stretches += static_cast<double>(names.size());
             EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
         }
