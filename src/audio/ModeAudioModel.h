@@ -136,8 +136,8 @@ public:
     }
 };
 
-// The launch mode, with its bonus phase.
-class ModeAudioModelLaunch : public ModeAudioModel {
+// The aimed modes (launch and mini-golf): the shot, and the bonus phase's sounds.
+class ModeAudioModelAimed : public ModeAudioModel {
 public:
     engine::Ref<engine::AudioSource> tapBall;
     engine::Ref<engine::AudioSource> tapBallInBonus;
@@ -147,32 +147,25 @@ public:
 
     template <class F> static void fields(F& f) {
         ModeAudioModel::fields(f);
-        f("tapBall", &ModeAudioModelLaunch::tapBall);
-        f("tapBallInBonus", &ModeAudioModelLaunch::tapBallInBonus);
-        f("bonusTrigger", &ModeAudioModelLaunch::bonusTrigger);
-        f("bonusModeStar", &ModeAudioModelLaunch::bonusModeStar);
-        f("bonusModeMusic", &ModeAudioModelLaunch::bonusModeMusic);
+        f("tapBall", &ModeAudioModelAimed::tapBall);
+        f("tapBallInBonus", &ModeAudioModelAimed::tapBallInBonus);
+        f("bonusTrigger", &ModeAudioModelAimed::bonusTrigger);
+        f("bonusModeStar", &ModeAudioModelAimed::bonusModeStar);
+        f("bonusModeMusic", &ModeAudioModelAimed::bonusModeMusic);
     }
 };
 
-// The mini-golf mode, with its bonus phase, boosts and teleports.
-class ModeAudioModelMiniGolf : public ModeAudioModel {
+// The launch mode: the aimed modes' sounds alone.
+class ModeAudioModelLaunch : public ModeAudioModelAimed {};
+
+// The mini-golf mode, with its boosts and teleports.
+class ModeAudioModelMiniGolf : public ModeAudioModelAimed {
 public:
-    engine::Ref<engine::AudioSource> tapBall;
-    engine::Ref<engine::AudioSource> tapBallInBonus;
-    engine::Ref<engine::AudioSource> bonusTrigger;
-    engine::Ref<engine::AudioSource> bonusModeStar;
-    engine::Ref<engine::AudioSource> bonusModeMusic;
     engine::Ref<engine::AudioSource> ballHitSpeedupTrigger;
     engine::Ref<engine::AudioSource> ballTeleported;
 
     template <class F> static void fields(F& f) {
-        ModeAudioModel::fields(f);
-        f("tapBall", &ModeAudioModelMiniGolf::tapBall);
-        f("tapBallInBonus", &ModeAudioModelMiniGolf::tapBallInBonus);
-        f("bonusTrigger", &ModeAudioModelMiniGolf::bonusTrigger);
-        f("bonusModeStar", &ModeAudioModelMiniGolf::bonusModeStar);
-        f("bonusModeMusic", &ModeAudioModelMiniGolf::bonusModeMusic);
+        ModeAudioModelAimed::fields(f);
         f("ballHitSpeedupTrigger", &ModeAudioModelMiniGolf::ballHitSpeedupTrigger);
         f("ballTeleported", &ModeAudioModelMiniGolf::ballTeleported);
     }

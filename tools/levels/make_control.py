@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, level_random, write, write_levels  # noqa: E402
+from recipe_kit import level_catalog, music, special, write_catalogue, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
@@ -55,45 +56,54 @@ def library_parts(template, turn):
 def obstacle(name, star):
     template, height, scale, turn, _, _ = OBSTACLES[name]
     parts_height = height * scale
-    size = round(LEAD_ROOM + parts_height + SWITCH_ROOM + 0.3, 3)
     parts = library_parts(template, turn)
-    if name == "ring":
-        # At rest a whole arc, not the seam between two, faces the ball.
-        for child in parts:
-            if child["name"] == "spinner":
-                child.setdefault("transform", {})["rotation"] = [0, 0, 45]
-    if name == "cross-side":
-        # The cross turns beside the path, so that one arm at a time sweeps across it.
-        for child in parts:
-            if child["name"] == "rotor":
-                child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
-    body = {"name": "body", "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0],
-                                          "scale": [scale, scale, 1]}, "children": parts}
+    pose_parts(parts, name, "ring", "spinner", "rotor")
+    return climb_obstacle(name, {"type": "LevelItemControl"}, parts, parts_height, scale, star, LEAD_ROOM)
+
+
+# ---- what the tick-driven climbs (control and flux) share ----
+
+def climb_obstacle(name, item, parts, parts_height, scale, star, lead_room):
+    """An obstacle of a climb: the library's parts with room below for the input that runs them, a star
+    among them where asked, and a safe switcher of its own on top. The item is the mode's component."""
+    size = round(lead_room + parts_height + SWITCH_ROOM + 0.3, 3)
+    middle = round(lead_room + parts_height / 2, 3)
+    body = {"name": "body", "transform": {"position": [0, middle, 0], "scale": [scale, scale, 1]}, "children": parts}
     children = [body]
     if star:
-        children.append({"template": "classic/star", "name": "star",
-                         "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0]}})
+        children.append({"template": "classic/star", "name": "star", "transform": {"position": [0, middle, 0]}})
     children.append({"template": "classic/switch-4", "name": "switch",
                      "transform": {"position": [0, round(size - SWITCH_ROOM / 2 - 0.1, 3), 0]},
                      "overrides": {"": {"Collectible": {"isSafe": True}}}})
-    return size, {"name": name, "layer": OBSTACLE_LAYER,
-                  "components": [{"type": "LevelItemControl", "size": size}], "children": children}
+    component = {"type": item["type"], "size": size}
+    component.update({k: v for k, v in item.items() if k != "type"})
+    return size, {"name": name, "layer": OBSTACLE_LAYER, "components": [component], "children": children}
 
 
-def specials():
-    write("templates/control/start.json", {
+def pose_parts(parts, name, wheel, spinner, rotor):
+    """The wheel rests with a whole arc, not the seam between two, toward the ball; the cross turns
+    beside the path, so that one arm at a time sweeps across it."""
+    for child in parts:
+        if name == wheel and child["name"] == spinner:
+            child.setdefault("transform", {})["rotation"] = [0, 0, 45]
+        if name == "cross-side" and child["name"] == rotor:
+            child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
+
+
+def write_climb_ends(folder, start_type, color):
+    write(f"templates/{folder}/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartControl", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
+        "components": [{"type": start_type, "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
                         "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},
             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFE0B2"},
+                            "color": color},
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/control/end.json", {
+    write(f"templates/{folder}/end.json", {
         "name": "end",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 2.4, 0],
@@ -102,52 +112,79 @@ def specials():
             "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.0, 0]},
             "components": [
                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#FFE0B2"},
+                 "color": color},
                 {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
             ],
         }],
     })
+
+
+def write_climb_obstacles(folder, obstacles, star_inside, obstacle_of):
+    """Each obstacle, and with a star those that have room for one inside; their sizes by name."""
     sizes = {}
-    for name in OBSTACLES:
+    for name in obstacles:
         for star in (False, True):
-            if star and not OBSTACLES[name][4]:
+            if star and not star_inside(name):
                 continue
             own = f"{name}-star" if star else name
-            size, doc = obstacle(name, star)
+            size, doc = obstacle_of(name, star)
             doc["name"] = own
-            write(f"templates/control/{own}.json", doc)
+            write(f"templates/{folder}/{own}.json", doc)
             sizes[own] = size
     return sizes
 
 
-def catalogue(sizes):
-    def special(name, folder="control"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-
+def write_climb_catalogue(folder, title, item_type, sizes, endless_start):
     def entry(own):
-        base = own.replace("-star", "")
-        start = OBSTACLES[base][5]
+        start = endless_start(own.replace("-star", ""))
         item = {"size": sizes[own], "endlessAvailable": True, "endlessStartEnd": [start, -1],
                 "endlessMediumHard": [10, 25], "endlessForceSwitch": 0, "endlessForceStar": False,
                 "endlessCanReverse": False}
-        return {"name": own, "prefab": {"template": f"control/{own}",
-                                        "overrides": {"": {"name": own, "LevelItemControl": item}}}}
-    write("templates/catalogs/control.json", {
-        "name": "Control Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Control",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score", "classic"),
-            "entryCollectStar": special("star", "classic"),
-            "entrySwitch4": special("switch-4", "classic"),
-            "entrySwitch3": special("switch-3", "classic"),
-            "collectibles": [special("star", "classic")],
-            "obstacles": [entry(n) for n in sizes],
-        }],
+        return {"name": own, "prefab": {"template": f"{folder}/{own}",
+                                        "overrides": {"": {"name": own, item_type: item}}}}
+    write_catalogue(folder, title, [entry(n) for n in sizes], [special("classic", "star")],
+                    high_score=special("classic", "high-score"), switch3=True)
+
+
+def write_climb_sounds(folder, tap_volume, music_clip):
+    write_sound_set(f"templates/sounds/mode-{folder}.json", "ModeAudioModelClassic",
+                    [("tapBall", "tap-control", tap_volume), ("collectStar", "collect-star"), music(music_clip)])
+
+
+def write_climb_mode(folder, title, controller, modes, input_style, background, catalog, own):
+    """The climb's mode template: the plain ball cruising through the stacked obstacles; `own` holds the
+    mode's own settings."""
+    write(f"templates/modes/{folder}-mode.json", {
+        "name": f"{title} Mode",
+        "components": [
+            dict({
+                "type": controller,
+                "supportedModes": list(modes),
+                "inputStyle": input_style,
+                "layoutStyle": 5,
+                "useCullingGroupRangeChecks": False,
+                "setBackgroundColor": True,
+                "backgroundColor": background,
+                "ballPrefab": {"template": "ball"},
+                "startColor": RANDOM,
+                "levelTitlePrefab": {"template": "hud/mode-title"},
+                "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+                "audioModel": {"ref": "sounds"},
+            }, **own),
+            level_catalog(modes[0], catalog),
+        ],
+        "children": [{"template": f"sounds/mode-{folder}", "id": "sounds"}],
     })
+
+
+def specials():
+    write_climb_ends("control", "LevelItemStartControl", "#FFE0B2")
+    return write_climb_obstacles("control", OBSTACLES, lambda name: OBSTACLES[name][4], obstacle)
+
+
+def catalogue(sizes):
+    write_climb_catalogue("control", "Control", "LevelItemControl", sizes, lambda name: OBSTACLES[name][5])
 
 
 TIER_POOLS = {
@@ -192,49 +229,12 @@ def level(tier, index, count, attempt=0):
 
 
 def write_sounds():
-    def source(name, clip, volume=1.0):
-        return {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-    music = source("modeMusic", "music-control", 0.8)
-    music["components"][0]["loop"] = True
-    write("templates/sounds/mode-control.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-control"), source("collectStar", "collect-star"), music],
-    })
+    write_climb_sounds("control", 1.0, "music-control")
 
 
 def mode_template(catalog):
-    write("templates/modes/control-mode.json", {
-        "name": "Control Mode",
-        "components": [
-            {
-                "type": "GameModeControllerControl",
-                "supportedModes": [CONTROL_MODE, CONTROL_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 5,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/control"}],
-                "audioModel": {"ref": "sounds"},
-                "ballSpeed": 2.5,
-                "framesPerTap": 30,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [CONTROL_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-control", "id": "sounds"}],
-    })
+    write_climb_mode("control", "Control", "GameModeControllerControl", [CONTROL_MODE, CONTROL_ENDLESS], 0, BACKGROUND,
+                     catalog, {"ballSpeed": 2.5, "framesPerTap": 30})
 
 
 if __name__ == "__main__":

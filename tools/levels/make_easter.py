@@ -21,7 +21,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
-from make_tower import COLOR_NAMES, r2, star, switcher  # noqa: E402
+from make_tower import COLOR_NAMES, r2, star, switcher, walking_catalogue, walking_level  # noqa: E402
+from recipe_kit import special  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -309,22 +310,7 @@ def tutorial():
 
 
 def catalogue():
-    def special(name, folder="easter"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Run",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "gaps": [special("rest")],
-        "collectibles": [special("star")],
-        "obstacles": [special(n[0]) for n in CONTENTS],
-    }
-    write("templates/catalogs/easter.json", {"name": "Easter Catalog", "components": [component]})
+    walking_catalogue("easter", "Run", [n[0] for n in CONTENTS], gaps=[special("easter", "rest")], label="Easter")
 
 
 # Per tier: the contents a stretch may hold, and the stretches of the first and last level.
@@ -336,24 +322,7 @@ TIER_RULES = {
 }
 
 
-def level(tier, index, count):
-    rng = random.Random(f"easter-{tier}-{index}")
-    kinds, first, last = TIER_RULES[tier]
-    progress = index / max(1, count - 1)
-    stretches = first + int(round(progress * (last - first)))
-    entries = [{"name": "start"}]
-    previous = None
-    for i in range(stretches):
-        # The first stretch of the easy tier is flat ground to learn the walk on.
-        kind = "flat" if tier == "easy" and i == 0 else rng.choice(kinds)
-        if kind == previous:
-            kind = rng.choice(kinds)
-        previous = kind
-        if kind == "gate":
-            kind = f"gate-{COLOR_NAMES[rng.choice(COLORS)]}"
-        entries.append({"name": kind})
-    entries.append({"name": "end"})
-    return entries
+level = walking_level("easter", TIER_RULES, COLORS)
 
 
 def mode_template(catalog):

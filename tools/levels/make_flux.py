@@ -15,11 +15,13 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import ASSETS, worded_tutorial, write, write_levels  # noqa: E402
+from make_control import (climb_obstacle, pose_parts, write_climb_catalogue, write_climb_ends,  # noqa: E402
+                          write_climb_mode, write_climb_obstacles, write_climb_sounds)
 
 TIERS = [("easy", 5)]
 FLUX_MODE, FLUX_ENDLESS = 79, 80
-SWITCH_ROOM = 1.4
+# Room below an obstacle for a drag or two before the ball reaches it.
 LEAD_ROOM = 2.2
 BACKGROUND = "#10243A"
 
@@ -60,26 +62,10 @@ def library_parts(template, part, drive, cycle):
 def obstacle(name, star):
     template, part, height, scale, drive, cycle, _, _ = OBSTACLES[name]
     parts_height = height * scale
-    size = round(LEAD_ROOM + parts_height + SWITCH_ROOM + 0.3, 3)
     parts = library_parts(template, part, drive, cycle)
-    for child in parts:
-        if name == "wheel" and child["name"] == part:
-            # At rest a whole arc, not the seam between two, faces the ball.
-            child.setdefault("transform", {})["rotation"] = [0, 0, 45]
-        if name == "cross-side" and child["name"] == part:
-            # The cross turns beside the path, so that one arm at a time sweeps across it.
-            child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
-    body = {"name": "body", "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0],
-                                          "scale": [scale, scale, 1]}, "children": parts}
-    children = [body]
-    if star:
-        children.append({"template": "classic/star", "name": "star",
-                         "transform": {"position": [0, round(LEAD_ROOM + parts_height / 2, 3), 0]}})
-    children.append({"template": "classic/switch-4", "name": "switch",
-                     "transform": {"position": [0, round(size - SWITCH_ROOM / 2 - 0.1, 3), 0]},
-                     "overrides": {"": {"Collectible": {"isSafe": True}}}})
-    item = {"type": "LevelItemFlux", "size": size, "_isRotation": drive == "turn"}
-    return size, {"name": name, "layer": OBSTACLE_LAYER, "components": [item], "children": children}
+    pose_parts(parts, name, "wheel", part, part)
+    return climb_obstacle(name, {"type": "LevelItemFlux", "_isRotation": drive == "turn"}, parts, parts_height,
+                          scale, star, LEAD_ROOM)
 
 
 def tutorial_template():
@@ -87,74 +73,13 @@ def tutorial_template():
 
 
 def specials():
-    write("templates/flux/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
-                        "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
-        "children": [{
-            "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#BFE8FF"},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
-    write("templates/flux/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 2.4, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.0, 0]},
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#BFE8FF"},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write_climb_ends("flux", "LevelItemStart", "#BFE8FF")
     write("templates/flux/tutorial.json", tutorial_template())
-    sizes = {}
-    for name in OBSTACLES:
-        for star in (False, True):
-            if star and not OBSTACLES[name][6]:
-                continue
-            own = f"{name}-star" if star else name
-            size, doc = obstacle(name, star)
-            doc["name"] = own
-            write(f"templates/flux/{own}.json", doc)
-            sizes[own] = size
-    return sizes
+    return write_climb_obstacles("flux", OBSTACLES, lambda name: OBSTACLES[name][6], obstacle)
 
 
 def catalogue(sizes):
-    def special(name, folder="flux"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-
-    def entry(own):
-        base = own.replace("-star", "")
-        start = OBSTACLES[base][7]
-        item = {"size": sizes[own], "endlessAvailable": True, "endlessStartEnd": [start, -1],
-                "endlessMediumHard": [10, 25], "endlessForceSwitch": 0, "endlessForceStar": False,
-                "endlessCanReverse": False}
-        return {"name": own, "prefab": {"template": f"flux/{own}",
-                                        "overrides": {"": {"name": own, "LevelItemFlux": item}}}}
-    write("templates/catalogs/flux.json", {
-        "name": "Flux Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Flux",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score", "classic"),
-            "entryCollectStar": special("star", "classic"),
-            "entrySwitch4": special("switch-4", "classic"),
-            "entrySwitch3": special("switch-3", "classic"),
-            "collectibles": [special("star", "classic")],
-            "obstacles": [entry(n) for n in sizes],
-        }],
-    })
+    write_climb_catalogue("flux", "Flux", "LevelItemFlux", sizes, lambda name: OBSTACLES[name][7])
 
 
 # The first level a player meets: one bar that a drag steps on by a colour, then a wheel to wind.
@@ -187,50 +112,12 @@ def level(tier, index, count):
 
 
 def write_sounds():
-    def source(name, clip, volume=1.0):
-        return {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-    music = source("modeMusic", "music-flux", 0.8)
-    music["components"][0]["loop"] = True
-    write("templates/sounds/mode-flux.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-control", 0.6), source("collectStar", "collect-star"), music],
-    })
+    write_climb_sounds("flux", 0.6, "music-flux")
 
 
 def mode_template(catalog):
-    write("templates/modes/flux-mode.json", {
-        "name": "Flux Mode",
-        "components": [
-            {
-                "type": "GameModeControllerFlux",
-                "supportedModes": [FLUX_MODE, FLUX_ENDLESS],
-                "inputStyle": 1,
-                "layoutStyle": 5,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/flux"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "flux/tutorial"},
-                "ballSpeed": 2.5,
-                "framesPerTap": 15,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [FLUX_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": [],
-                "hardLevels": [],
-            },
-        ],
-        "children": [{"template": "sounds/mode-flux", "id": "sounds"}],
-    })
+    write_climb_mode("flux", "Flux", "GameModeControllerFlux", [FLUX_MODE, FLUX_ENDLESS], 1, BACKGROUND, catalog,
+                     {"modeTutorialPrefab": {"template": "flux/tutorial"}, "ballSpeed": 2.5, "framesPerTap": 15})
 
 
 if __name__ == "__main__":

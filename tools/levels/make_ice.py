@@ -23,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, visit_objects, worded_tutorial, write,  # noqa: E402
                           write_levels)
-from make_tower import COLOR_NAMES, load, r2, star, switcher  # noqa: E402
+from make_tower import COLOR_NAMES, load, r2, star, switcher, walking_catalogue, walking_level  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
@@ -281,21 +281,7 @@ def tutorial():
 
 
 def catalogue():
-    def special(name, folder="ice"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Sled",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "collectibles": [special("star")],
-        "obstacles": [special(n[0]) for n in CONTENTS],
-    }
-    write("templates/catalogs/ice.json", {"name": "Ice Catalog", "components": [component]})
+    walking_catalogue("ice", "Sled", [n[0] for n in CONTENTS], label="Ice")
 
 
 # Per tier: the contents a stretch may hold, and the stretches of the first and last level.
@@ -306,24 +292,7 @@ TIER_RULES = {
 }
 
 
-def level(tier, index, count):
-    rng = random.Random(f"ice-{tier}-{index}")
-    kinds, first, last = TIER_RULES[tier]
-    progress = index / max(1, count - 1)
-    stretches = first + int(round(progress * (last - first)))
-    entries = [{"name": "start"}]
-    previous = None
-    for i in range(stretches):
-        # The first stretch of the easy tier is flat snow to learn the slide on.
-        kind = "flat" if tier == "easy" and i == 0 else rng.choice(kinds)
-        if kind == previous:
-            kind = rng.choice(kinds)
-        previous = kind
-        if kind == "gate":
-            kind = f"gate-{COLOR_NAMES[rng.choice(COLORS)]}"
-        entries.append({"name": kind})
-    entries.append({"name": "end"})
-    return entries
+level = walking_level("ice", TIER_RULES, COLORS)
 
 
 def mode_template(catalog):

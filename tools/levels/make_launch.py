@@ -16,6 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from recipe_kit import (dressed, endless_entry, four_forms, level_catalog, music, particles, special,  # noqa: E402
+                        stretch_entry, tier_course, tilted, write_catalogue, write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
 LAUNCH_MODE, LAUNCH_ENDLESS = 5, 6
@@ -131,13 +133,8 @@ def specials():
     write("templates/launch/bonus-fx.json", {
         "name": "bonus-fx",
         "transform": {"position": [0, 0, 2]},
-        "components": [{"type": "ParticleSystem",
-                        "main": {"duration": 1.0, "looping": True, "startLifetime": [1.0, 1.6],
-                                 "startSpeed": [1.0, 2.5], "startSize": [0.08, 0.16], "startColor": "#FFD23FCC",
-                                 "simulationSpace": 1, "maxParticles": 96},
-                        "emission": {"rateOverTime": 40},
-                        "shape": {"shapeType": 0, "radius": 3.0},
-                        "sprite": {"asset": "sprites/launch-aim-spark.shape.json"}, "sortingLayer": "fx"}],
+        "components": [particles([1.0, 1.6], [1.0, 2.5], [0.08, 0.16], "#FFD23FCC", True, 96, 40, 3.0,
+                                 "sprites/launch-aim-spark.shape.json")],
     })
     # The aim: a line that grows from the ball to the next node and a spark that runs along it.
     write("templates/launch/aim-line.json", {
@@ -149,13 +146,8 @@ def specials():
     })
     write("templates/launch/aim-spark.json", {
         "name": "aim-spark",
-        "components": [{"type": "ParticleSystem",
-                        "main": {"duration": 1.0, "looping": True, "startLifetime": [0.25, 0.4],
-                                 "startSpeed": [0.1, 0.4], "startSize": [0.08, 0.14], "startColor": "#FFFFFF",
-                                 "simulationSpace": 1, "maxParticles": 48},
-                        "emission": {"rateOverTime": 50},
-                        "shape": {"shapeType": 0, "radius": 0.05},
-                        "sprite": {"asset": "sprites/launch-aim-spark.shape.json"}, "sortingLayer": "fx"}],
+        "components": [particles([0.25, 0.4], [0.1, 0.4], [0.08, 0.14], "#FFFFFF", True, 48, 50, 0.05,
+                                 "sprites/launch-aim-spark.shape.json")],
         "children": [sprite("sprites/launch-aim-spark.shape.json", "#FFFFFFDD", 4, 1.0, name="head")],
     })
 
@@ -197,17 +189,7 @@ def launch_item(name, with_star, with_switch):
     }
 
 
-def variants():
-    """Every item in four forms: plain, with a star, with a switcher at its start, with both."""
-    out = {}
-    for name in ITEMS:
-        for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
-                                               ("-switch", False, True), ("-star-switch", True, True)]:
-            out[name + suffix] = (name, with_star, with_switch)
-    return out
-
-
-VARIANTS = variants()
+VARIANTS = four_forms(ITEMS)
 
 
 def items():
@@ -218,48 +200,33 @@ def items():
 # ---- the catalogue ----
 
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"launch/{name}"}}
-    obstacles = []
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        start = ITEMS[name][3]
-        item = {"size": STRETCH, "endlessAvailable": True, "endlessStartEnd": [start, -1],
-                "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
-        obstacles.append({"name": variant, "prefab": {"template": f"launch/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemLaunch": item}}}})
-    write("templates/catalogs/launch.json", {"name": "Launch Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "Launch",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "collectibles": [special("star"), special("node")],
-        "obstacles": obstacles,
-    }]})
+    obstacles = [endless_entry("launch", variant, "LevelItemLaunch", STRETCH, ITEMS[name][3], with_switch)
+                 for variant, (name, _, with_switch) in VARIANTS.items()]
+    write_catalogue("launch", "Launch", obstacles, [special("launch", "star"), special("launch", "node")])
 
 
 # ---- sounds ----
 
+def aimed_sounds(tap_clip, music_clip, own=()):
+    """The aimed modes' sound set: the tap, the bonus phase's sounds, the mode's own, then the music."""
+    return ([("tapBall", tap_clip), ("tapBallInBonus", "bonus-tap"), ("bonusTrigger", "bonus-trigger"),
+             ("bonusModeStar", "bonus-star")] + list(own) +
+            [("bonusModeMusic", "music-bonus", 0.8, True), music(music_clip)])
+
+
+# The bonus phase's looks, which the mini-golf mode shares.
+BONUS_LOOKS = {
+    "bonusModeFXPrefab": {"template": "launch/bonus-fx"},
+    "bonusModeStarCollectPrefab": {"template": "launch/bonus-star"},
+    "bonusModeTriggerStarPrefab": {"template": "launch/bonus-trigger-star"},
+}
+# Bonus stars drop from the twentieth level on.
+STAR_SCHEDULE = [{"levelThreshold": 20, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}]
+
+
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    clips = {"tapBall": "tap-launch", "tapBallInBonus": "bonus-tap", "bonusTrigger": "bonus-trigger",
-             "bonusModeStar": "bonus-star"}
-    children = [source(k, v) for k, v in clips.items()]
-    children.append(source("bonusModeMusic", "music-bonus", 0.8, True))
-    children.append(source("modeMusic", "music-launch", 0.8, True))
-    refs = {k: {"ref": k} for k in list(clips) + ["bonusModeMusic", "modeMusic"]}
-    write("templates/sounds/mode-launch.json", {
-        "name": "ModeAudioModelLaunch",
-        "components": [dict({"type": "ModeAudioModelLaunch"}, **refs)],
-        "children": children,
-    })
+    write_sound_set("templates/sounds/mode-launch.json", "ModeAudioModelLaunch",
+                    aimed_sounds("tap-launch", "music-launch"))
 
 
 # ---- levels ----
@@ -273,6 +240,8 @@ TIER_SPEED = {"easy": (1.0, 1.0), "medium": (1.0, 1.15), "hard": (1.1, 1.35)}
 # How often a stretch brings a switcher, and how often a star.
 TIER_SWITCH = {"easy": 0.3, "medium": 0.4, "hard": 0.5}
 TIER_STAR = {"easy": 0.8, "medium": 0.65, "hard": 0.5}
+# A level's stretches before those its place in the tier adds.
+AIMED_STRETCHES = {"easy": 3, "medium": 5, "hard": 7}
 
 # The first level: a bar, a ring and the sliding bars, each with a star, the ring with a switcher.
 FIRST_LEVEL = [
@@ -284,31 +253,26 @@ FIRST_LEVEL = [
 ]
 
 
-def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
-    rng = random.Random(f"launch-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    stretches = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
-    lo, hi = TIER_SPEED[tier]
-    entries = [{"name": "start"}]
-    for i in range(stretches):
-        name = rng.choice(TIER_POOLS[tier])
-        if rng.random() < TIER_STAR[tier]:
-            name += "-star"
-        if i > 0 and rng.random() < TIER_SWITCH[tier]:
-            name += "-switch"
-        entry = {"name": name, "difficulty": difficulty}
-        speed = round(lo + (hi - lo) * progress, 2)
-        if speed != 1.0:
-            entry["speed"] = speed
-        # Some stretches keep a tilt of their own; the rest are tilted at random when built.
-        if rng.random() < 0.35:
-            entry["rot"] = {"x": 0, "y": 0, "z": rng.choice([-25, -15, 15, 25])}
-        entries.append(entry)
-    entries.append({"name": "end"})
-    return entries
+def aimed_level(mode, first_level, finish, pick):
+    """The level writer of an aimed mode: the tier's first level as given, the rest drawn stretch by
+    stretch, pick(rng, tier, i, last) naming each from the one before, the first never switching."""
+    def level(tier, index, count):
+        if tier == "easy" and index == 0:
+            return first_level
+        rng = random.Random(f"{mode}-{tier}-{index}")
+        progress, stretches, difficulty = tier_course(rng, tier, index, count, AIMED_STRETCHES)
+        entries = [{"name": "start"}]
+        last = None
+        for i in range(stretches):
+            last = pick(rng, tier, i, last)
+            name = dressed(rng, last, TIER_STAR[tier], TIER_SWITCH[tier], i > 0)
+            entries.append(tilted(rng, stretch_entry(name, difficulty, TIER_SPEED[tier], progress)))
+        entries.append({"name": finish})
+        return entries
+    return level
+
+
+level = aimed_level("launch", FIRST_LEVEL, "end", lambda rng, tier, i, last: rng.choice(TIER_POOLS[tier]))
 
 
 def levels():
@@ -334,24 +298,15 @@ def mode_template(catalog):
                 # The course leaves no room under the resting ball: the level's title waits at the end.
                 "showTitleStart": False,
                 "obstacleCatalogPrefabs": [{"template": "catalogs/launch"}],
-                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
+                "starSchedule": STAR_SCHEDULE,
                 "audioModel": {"ref": "sounds"},
                 "modeTutorialPrefab": {"template": "launch/tutorial"},
                 "aimLinePrefab": {"template": "launch/aim-line"},
                 "aimFXPrefabs": [{"template": "launch/aim-spark"}],
                 "useAimLine": True,
-                "bonusModeFXPrefab": {"template": "launch/bonus-fx"},
-                "bonusModeStarCollectPrefab": {"template": "launch/bonus-star"},
-                "bonusModeTriggerStarPrefab": {"template": "launch/bonus-trigger-star"},
+                **BONUS_LOOKS,
             },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [LAUNCH_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
+            level_catalog(LAUNCH_MODE, catalog),
         ],
         "children": [{"template": "sounds/mode-launch", "id": "sounds"}],
     })

@@ -16,7 +16,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from make_launch import library_part, sprite, star, switcher  # noqa: E402
+from make_launch import (BONUS_LOOKS, STAR_SCHEDULE, aimed_level, aimed_sounds, library_part, sprite,  # noqa: E402
+                         star, switcher)
+from recipe_kit import (endless_entry, four_forms, level_catalog, particles, special, write_catalogue,  # noqa: E402
+                        write_sound_set)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 MINIGOLF_MODE, MINIGOLF_ENDLESS = 73, 74
@@ -100,13 +103,8 @@ def specials():
     # The aim: an arrow ahead of the seated ball, with a few sparks in the ball's colour.
     write("templates/minigolf/aim-arrow.json", {
         "name": "aim-arrow",
-        "components": [{"type": "ParticleSystem",
-                        "main": {"duration": 1.0, "looping": True, "startLifetime": [0.4, 0.6],
-                                 "startSpeed": [0.6, 1.2], "startSize": [0.06, 0.12], "startColor": "#FFFFFF",
-                                 "simulationSpace": 0, "maxParticles": 24},
-                        "emission": {"rateOverTime": 18},
-                        "shape": {"shapeType": 0, "radius": 0.1},
-                        "sprite": {"asset": "sprites/launch-aim-spark.shape.json"}, "sortingLayer": "fx"}],
+        "components": [particles([0.4, 0.6], [0.6, 1.2], [0.06, 0.12], "#FFFFFF", False, 24, 18, 0.1,
+                                 "sprites/launch-aim-spark.shape.json")],
         "children": [sprite("sprites/minigolf-arrow.shape.json", "#FFFFFFDD", 4, 1.0, (0, 0.75, 0), name="arrow"),
                      sprite("sprites/minigolf-arrow.shape.json", "#FFFFFF77", 4, 0.8, (0, 1.2, 0), name="arrow-2")],
     })
@@ -222,17 +220,7 @@ for _n in JUMPS:
     KINDS[_n] = (jump_item, JUMPS[_n][1])
 
 
-def variants():
-    """Every item in four forms: plain, with a star, with a switcher at its start, with both."""
-    out = {}
-    for name in KINDS:
-        for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
-                                               ("-switch", False, True), ("-star-switch", True, True)]:
-            out[name + suffix] = (name, with_star, with_switch)
-    return out
-
-
-VARIANTS = variants()
+VARIANTS = four_forms(KINDS)
 
 
 def items():
@@ -245,47 +233,18 @@ def items():
 # ---- the catalogue ----
 
 def catalogue():
-    def special(name, folder="minigolf"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    obstacles = []
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        item = {"size": STRETCH, "endlessAvailable": True, "endlessStartEnd": [KINDS[name][1], -1],
-                "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
-        obstacles.append({"name": variant, "prefab": {"template": f"minigolf/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemLaunch": item}}}})
-    write("templates/catalogs/minigolf.json", {"name": "MiniGolf Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "MiniGolf",
-        "entryStart": special("start"),
-        "entryEnd": special("hole"),
-        "entryHighScore": special("high-score", "launch"),
-        "entryCollectStar": special("star", "launch"),
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "collectibles": [special("star", "launch"), special("node")],
-        "obstacles": obstacles,
-    }]})
+    obstacles = [endless_entry("minigolf", variant, "LevelItemLaunch", STRETCH, KINDS[name][1], with_switch)
+                 for variant, (name, _, with_switch) in VARIANTS.items()]
+    write_catalogue("minigolf", "MiniGolf", obstacles, [special("launch", "star"), special("minigolf", "node")],
+                    end="hole", high_score=special("launch", "high-score"))
 
 
 # ---- sounds ----
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    clips = {"tapBall": "tap-minigolf", "tapBallInBonus": "bonus-tap", "bonusTrigger": "bonus-trigger",
-             "bonusModeStar": "bonus-star", "ballHitSpeedupTrigger": "speedup", "ballTeleported": "teleport"}
-    children = [source(k, v) for k, v in clips.items()]
-    children.append(source("bonusModeMusic", "music-bonus", 0.8, True))
-    children.append(source("modeMusic", "music-minigolf", 0.8, True))
-    refs = {k: {"ref": k} for k in list(clips) + ["bonusModeMusic", "modeMusic"]}
-    write("templates/sounds/mode-mini-golf.json", {
-        "name": "ModeAudioModelMiniGolf",
-        "components": [dict({"type": "ModeAudioModelMiniGolf"}, **refs)],
-        "children": children,
-    })
+    write_sound_set("templates/sounds/mode-mini-golf.json", "ModeAudioModelMiniGolf",
+                    aimed_sounds("tap-minigolf", "music-minigolf",
+                                 [("ballHitSpeedupTrigger", "speedup"), ("ballTeleported", "teleport")]))
 
 
 # ---- levels ----
@@ -296,9 +255,6 @@ TIER_POOLS = {
     "hard": ["ring", "ring-left", "bars", "cross", "cross-right", "bank", "bank-left", "teleport",
              "teleport-right"],
 }
-TIER_SPEED = {"easy": (1.0, 1.0), "medium": (1.0, 1.15), "hard": (1.1, 1.35)}
-TIER_SWITCH = {"easy": 0.3, "medium": 0.4, "hard": 0.5}
-TIER_STAR = {"easy": 0.8, "medium": 0.65, "hard": 0.5}
 # Stretches that guard nothing: a run of them in a row would be no game.
 HARMLESS = {"bank", "bank-left", "teleport", "teleport-right"}
 
@@ -313,36 +269,15 @@ FIRST_LEVEL = [
 ]
 
 
-def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
-    rng = random.Random(f"minigolf-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    stretches = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
-    lo, hi = TIER_SPEED[tier]
-    entries = [{"name": "start"}]
-    last = None
-    for i in range(stretches):
-        pool = [n for n in TIER_POOLS[tier] if not (last in HARMLESS and n in HARMLESS)]
-        # Jumps come only once a level has begun.
-        if i == 0:
-            pool = [n for n in pool if not n.startswith("teleport")]
-        name = rng.choice(pool)
-        last = name
-        if rng.random() < TIER_STAR[tier]:
-            name += "-star"
-        if i > 0 and rng.random() < TIER_SWITCH[tier]:
-            name += "-switch"
-        entry = {"name": name, "difficulty": difficulty}
-        speed = round(lo + (hi - lo) * progress, 2)
-        if speed != 1.0:
-            entry["speed"] = speed
-        if rng.random() < 0.35:
-            entry["rot"] = {"x": 0, "y": 0, "z": rng.choice([-25, -15, 15, 25])}
-        entries.append(entry)
-    entries.append({"name": "hole"})
-    return entries
+def pick(rng, tier, i, last):
+    pool = [n for n in TIER_POOLS[tier] if not (last in HARMLESS and n in HARMLESS)]
+    # Jumps come only once a level has begun.
+    if i == 0:
+        pool = [n for n in pool if not n.startswith("teleport")]
+    return rng.choice(pool)
+
+
+level = aimed_level("minigolf", FIRST_LEVEL, "hole", pick)
 
 
 def levels():
@@ -374,28 +309,19 @@ def mode_template(catalog):
                 # The tee leaves no room for the title under the ball: it waits by the hole.
                 "showTitleStart": False,
                 "obstacleCatalogPrefabs": [{"template": "catalogs/minigolf"}],
-                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
+                "starSchedule": STAR_SCHEDULE,
                 "audioModel": {"ref": "sounds"},
                 "modeTutorialPrefab": {"template": "classic/tutorial", "overrides": {
                     "Panel/Header": {"Text": {"text": "TAP TO PUTT"}},
                     "Panel/Body": {"Text": {"text": "The ball rolls the way\nthe arrow points"}}}},
                 "aimFXPrefab": {"template": "minigolf/aim-arrow"},
-                "bonusModeFXPrefab": {"template": "launch/bonus-fx"},
-                "bonusModeStarCollectPrefab": {"template": "launch/bonus-star"},
-                "bonusModeTriggerStarPrefab": {"template": "launch/bonus-trigger-star"},
+                **BONUS_LOOKS,
                 "activeBackgrounds": tile_refs,
                 # Endless courses bring a jump every fifth stretch.
                 "endlessHoleSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 5,
                                          "prefabs": teleports, "repeats": 100000}],
             },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [MINIGOLF_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
+            level_catalog(MINIGOLF_MODE, catalog),
         ],
         "children": [{"template": "sounds/mode-mini-golf", "id": "sounds"}] + tiles,
     })

@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from recipe_kit import special, write_catalogue  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
@@ -287,23 +288,40 @@ def library():
              "sortingOrder": 4}]}]})
 
 
+def walking_catalogue(folder, title, names, gaps=None, label=None):
+    """The catalogue of a walking course: its own start, end and star, the classic high-score line and
+    switchers, and the course's stretches by name."""
+    write_catalogue(folder, title, [special(folder, n) for n in names], [special(folder, "star")],
+                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label)
+
+
+def walking_level(mode, tier_rules, colors):
+    """The level writer of a jumping course (Easter, the sled): per tier the contents a stretch may
+    hold and the stretches of its first and last level. The easy tier starts on a flat stretch to learn
+    on; a content drawn twice running is drawn once more; a gate takes one of the colours."""
+    def level(tier, index, count):
+        rng = random.Random(f"{mode}-{tier}-{index}")
+        kinds, first, last = tier_rules[tier]
+        progress = index / max(1, count - 1)
+        stretches = first + int(round(progress * (last - first)))
+        entries = [{"name": "start"}]
+        previous = None
+        for i in range(stretches):
+            kind = "flat" if tier == "easy" and i == 0 else rng.choice(kinds)
+            if kind == previous:
+                kind = rng.choice(kinds)
+            previous = kind
+            if kind == "gate":
+                kind = f"gate-{COLOR_NAMES[rng.choice(colors)]}"
+            entries.append({"name": kind})
+        entries.append({"name": "end"})
+        return entries
+    return level
+
+
 def catalogue():
-    def special(name, folder="tower"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Tower",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        "obstacles": [special(n[0]) for n in storey_names()],
-    }
-    write("templates/catalogs/tower.json", {"name": "Tower Catalog", "components": [component]})
+    walking_catalogue("tower", "Tower", [n[0] for n in storey_names()],
+                      gaps=[special("classic", "gap-small"), special("classic", "gap"), special("classic", "gap-big")])
 
 
 # Per tier: the contents a storey may hold, and the storeys of the first and last level.

@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import walking_catalogue  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
@@ -357,21 +358,7 @@ def tutorial():
 
 
 def catalogue():
-    def special(name, folder="updown"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "UpDown",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "collectibles": [special("star")],
-        "obstacles": [special(n[0]) for n in piece_names()],
-    }
-    write("templates/catalogs/updown.json", {"name": "UpDown Catalog", "components": [component]})
+    walking_catalogue("updown", "UpDown", [n[0] for n in piece_names()])
 
 
 # Per tier: the pieces a level draws from, and the pieces of its first and last level.

@@ -42,8 +42,6 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-constexpr std::string_view ZonePrefix = "easter-";
-
 } // namespace
 
 void GameModeControllerEaster::onEnable() {
@@ -83,20 +81,6 @@ void GameModeControllerEaster::setupCompositionDelegate() {
     compositionDelegate = gaps;
 }
 
-void GameModeControllerEaster::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    firstLevel = AppModel::ActiveDisplayLevel == 0;
-    viewTutorial();
-}
-
-void GameModeControllerEaster::viewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    if (!forceTutorial && endlessPlay())
-        return;
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
-}
-
 void GameModeControllerEaster::warmupPrefabs() {
     GameModeController::warmupPrefabs();
     if (blockBreakPrefab && prefabPool)
@@ -111,16 +95,15 @@ void GameModeControllerEaster::handleZones(engine::GameObject* root) {
     }
 }
 
-void GameModeControllerEaster::setupStartItem(engine::GameObject* obstacleParent) {
-    TriggerModeEvent::setAllDelegates(this);
+void GameModeControllerEaster::delegateTriggers() {
     TriggerForcedBounce::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
     LevelItemPlatformerBlock::setAllDelegates(this);
-    // The course ends at a horizontal end, which the base does not look for.
-    GameModeController::setupStartItem(obstacleParent);
+}
+
+void GameModeControllerEaster::setupStartItem(engine::GameObject* obstacleParent) {
+    GameModeControllerWalking::setupStartItem(obstacleParent);
     startItemEaster = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-    endItemHorizontal =
-        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerEaster::updateModeTitles() {
@@ -203,12 +186,7 @@ bool GameModeControllerEaster::tapStart(engine::Vec2 screenPos) {
     if (!activeBall)
         return false;
     if (activeBall->state == ColorBall::BallState::Resting) {
-        // The tutorial says what taps do: the first has begun the run, and the dialog would stand over
-        // the summary otherwise.
-        if (modeTutorial && modeTutorial->isShown())
-            modeTutorial->hide(true);
-        activeBall->setWalkingGravityFlip(gravityReverse, false);
-        activeBall->startWalking(true, this);
+        startWalk();
         lastGroundedCheck = true;
         // The tap after a continue only sets the ball walking again.
         if (!firstSpawn)
@@ -218,19 +196,9 @@ bool GameModeControllerEaster::tapStart(engine::Vec2 screenPos) {
     return jump(screenPos);
 }
 
-bool GameModeControllerEaster::jump(engine::Vec2 screenPos) {
-    if (!activeBall)
-        return false;
-    walking::countJump(activeBall.get(), currNumJumps, maxNumberOfJumps);
-    if (!GameModeController::tapStart(screenPos))
-        return false;
+void GameModeControllerEaster::playTapSound() {
     if (audioModel)
         playSound(audioModel->tapBall.get());
-    return true;
-}
-
-void GameModeControllerEaster::ballDidJump(ColorBall*) {
-    currNumJumps = 1;
 }
 
 void GameModeControllerEaster::ManagedUpdate() {
@@ -257,49 +225,11 @@ void GameModeControllerEaster::playSound(engine::AudioSource* sound) {
         audioModel->Play(sound);
 }
 
-engine::Routine GameModeControllerEaster::autoTapRepeat(engine::Ref<ColorBall> ball) {
-    autoTapActive = true;
-    return walking::hopPastFinish(std::move(ball), autoTapActive);
-}
-
 // ---- zones ----
 
 void GameModeControllerEaster::ballEnteredBoost(IColorBall* ball, engine::GameObject*) {
     if (auto* b = dynamic_cast<ColorBall*>(ball))
         b->disableWalkSpeed();
-}
-
-void GameModeControllerEaster::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballEnteredModeTrigger(ball, trigger);
-    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
-}
-
-void GameModeControllerEaster::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballExitedModeTrigger(ball, trigger);
-    walking::leaveZone(*this, *trigger, ZonePrefix);
-}
-
-void GameModeControllerEaster::toggleAirJump(bool on) {
-    walking::allowAirJump(activeBall.get(), on);
-}
-
-void GameModeControllerEaster::addSpeedBoost(float speed) {
-    walking::boostSpeed(activeBall.get(), speed);
-}
-
-void GameModeControllerEaster::applyGravityFlip() {
-    gravityReverse = !gravityReverse;
-    if (activeBall)
-        activeBall->setWalkingGravityFlip(gravityReverse, false);
-}
-
-void GameModeControllerEaster::disableGravity(float time) {
-    if (activeBall)
-        activeBall->disableGravity(time);
 }
 
 // ---- blocks ----
@@ -359,38 +289,11 @@ void GameModeControllerEaster::blockBroke(LevelItemPlatformerBlock* block) {
 
 // ---- collectibles ----
 
-void GameModeControllerEaster::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item)
-        return;
-    LevelItem* parent = item->itemParent.get();
-    if (item->type == Collectible::Type::Prismhop) {
-        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
-        if (activeBall)
-            lastSafeColor = activeBall->colorType;
-    } else if (item->type == Collectible::Type::Star &&
-               item->collectMode != Collectible::CollectMode::Paddle) {
-        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
-    }
-}
-
-void GameModeControllerEaster::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
+bool GameModeControllerEaster::starMarksProgress(const Collectible* star) const {
+    return star->collectMode != Collectible::CollectMode::Paddle;
 }
 
 // ---- continues ----
-
-bool GameModeControllerEaster::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    if (endlessPlay())
-        return GameModeController::shouldContinue(game, fromObstacle);
-    LevelItem* from = lastCollectedItem.get();
-    if (!from)
-        from = fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
-}
 
 void GameModeControllerEaster::continueGame(LevelItem* hitObstacle) {
     LevelItem::resetAllOnContinue();

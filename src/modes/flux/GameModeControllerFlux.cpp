@@ -7,45 +7,20 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Screen.h"
 #include "framework/AlertDialog.h"
-#include "levels/Collectible.h"
 #include "levels/LevelDebugLog.h"
-#include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "modes/flux/LevelItemFlux.h"
-#include "obstacles/IGameEffects.h"
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
-#include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerFlux);
 
-void GameModeControllerFlux::trackBall(bool firstBall) {
-    GameModeController::trackBall(firstBall);
-    if (activeBall)
-        activeBall->setSlideSpeed({0.0f, 1.0f}, ballSpeed);
-}
-
 void GameModeControllerFlux::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
+    GameModeControllerTickDriven::activate(delegate, camera);
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
 }
 
-void GameModeControllerFlux::assignCamera(PrismhopCamera* camera) {
-    GameModeController::assignCamera(camera);
-    if (!camera)
-        return;
-    camera->rayOffsets = engine::Vec3(0.0f, cameraLead, 0.0f);
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
-    const engine::Vec3 origin = activeBall ? activeBall->getPosition() : engine::Vec3{};
-    camera->setTrackingRay(origin, engine::Vec3(0.0f, 1.0f, 0.0f));
-}
-
-void GameModeControllerFlux::beginGame() {
-    GameModeController::beginGame();
-    hideFirstSwitcher();
-}
-
 void GameModeControllerFlux::setupLayoutDelegate() {
-    layoutDelegate = std::make_shared<LevelLayoutDelegateStackVertMultipath>();
+    GameModeControllerTickDriven::setupLayoutDelegate();
     setupDragFactors(static_cast<float>(engine::Screen::width()));
 }
 
@@ -62,16 +37,6 @@ int32_t GameModeControllerFlux::stepsForDrag(float pixels) const {
     return static_cast<int32_t>(std::nearbyint(pixels * _dragPerPixel));
 }
 
-void GameModeControllerFlux::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
-}
-
-void GameModeControllerFlux::itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) {
-    if (item && item->type == Collectible::Type::Star && IGameEffects::active)
-        IGameEffects::active->spawnStars(item, IGameEffects::StarCollectType::Standard);
-    itemCollectedSafeSwitchers(item, audioModel.get(), audioModel ? audioModel->collectStar.get() : nullptr);
-}
-
 bool GameModeControllerFlux::dragStart(engine::GameObject*, engine::Vec3, engine::Vec2 screenPos) {
     _currentDragLength2D = 0.0f;
     _dragStartPos2D = screenPos.x;
@@ -82,14 +47,9 @@ bool GameModeControllerFlux::dragStart(engine::GameObject*, engine::Vec3, engine
     }
     if (!activeBall)
         return false;
-    // Resting at a run start and after a continue: the drag starts the cruise again.
-    if (activeBall->state == ColorBall::BallState::Resting)
-        activeBall->cruiseTo({0.0f, 1.0f});
     levelDebugLog("framesPerTap " + std::to_string(framesPerTap));
     // A soft click as the finger takes hold of the obstacles.
-    if (audioModel && audioModel->tapBall)
-        audioModel->Play(audioModel->tapBall.get());
-    return true;
+    return takeHold();
 }
 
 bool GameModeControllerFlux::dragUpdate(engine::GameObject*, engine::Vec3, engine::Vec2 screenPos) {
@@ -107,12 +67,4 @@ bool GameModeControllerFlux::dragUpdate(engine::GameObject*, engine::Vec3, engin
         for (LevelItemFlux* item : LevelItemFlux::ActiveFluxItems)
             item->PerformRotation(d * _degreePerPixel);
     return true;
-}
-
-void GameModeControllerFlux::continueGame(LevelItem*) {
-    continueFromLastSafeSwitcher();
-}
-
-engine::AudioSource* GameModeControllerFlux::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
 }

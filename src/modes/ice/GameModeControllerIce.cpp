@@ -37,8 +37,6 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-constexpr std::string_view ZonePrefix = "ice-";
-
 } // namespace
 
 void GameModeControllerIce::onEnable() {
@@ -59,20 +57,6 @@ void GameModeControllerIce::setupLayoutDelegate() {
 
 void GameModeControllerIce::setupCameraBuffer() {
     walking::setObstacleBuffer(layoutDelegate.get(), obstacleCameraBuffer);
-}
-
-void GameModeControllerIce::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    firstLevel = AppModel::ActiveDisplayLevel == 0;
-    viewTutorial();
-}
-
-void GameModeControllerIce::viewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    if (!forceTutorial && endlessPlay())
-        return;
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
 
 void GameModeControllerIce::assignCamera(PrismhopCamera* camera) {
@@ -103,12 +87,8 @@ void GameModeControllerIce::snapCamera(Vec3 ballPos) {
 }
 
 void GameModeControllerIce::setupStartItem(engine::GameObject* obstacleParent) {
-    TriggerModeEvent::setAllDelegates(this);
-    // The course ends at a horizontal end, which the base does not look for.
-    GameModeController::setupStartItem(obstacleParent);
+    GameModeControllerWalking::setupStartItem(obstacleParent);
     startItemIce = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-    endItemHorizontal =
-        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerIce::updateModeTitles() {
@@ -157,24 +137,16 @@ bool GameModeControllerIce::tapStart(engine::Vec2 screenPos) {
     if (!activeBall)
         return false;
     if (activeBall->state == ColorBall::BallState::Resting) {
-        // The first tap only sets the sled sliding. The tutorial says what taps do: this one has
-        // begun it, and it would stand over the summary otherwise.
-        if (modeTutorial && modeTutorial->isShown())
-            modeTutorial->hide(true);
-        activeBall->setWalkingGravityFlip(false, false);
-        activeBall->startWalking(true, this);
+        // The first tap only sets the sled sliding.
+        startWalk();
         return true;
     }
-    walking::countJump(activeBall.get(), currNumJumps, maxNumberOfJumps);
-    if (!GameModeController::tapStart(screenPos))
-        return false;
-    if (audioModel && audioModel->tapBall)
-        audioModel->Play(audioModel->tapBall.get());
-    return true;
+    return jump(screenPos);
 }
 
-void GameModeControllerIce::ballDidJump(ColorBall*) {
-    currNumJumps = 1;
+void GameModeControllerIce::playTapSound() {
+    if (audioModel && audioModel->tapBall)
+        audioModel->Play(audioModel->tapBall.get());
 }
 
 void GameModeControllerIce::ManagedUpdate() {
@@ -228,59 +200,7 @@ void GameModeControllerIce::resetSled() {
     activeBall->ballDirectionIndicator->transform()->setLocalEulerAngles({});
 }
 
-engine::Routine GameModeControllerIce::autoTapRepeat(engine::Ref<ColorBall> ball) {
-    autoTapActive = true;
-    return walking::hopPastFinish(std::move(ball), autoTapActive);
-}
-
-// ---- zones ----
-
-void GameModeControllerIce::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballEnteredModeTrigger(ball, trigger);
-    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
-}
-
-void GameModeControllerIce::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballExitedModeTrigger(ball, trigger);
-    walking::leaveZone(*this, *trigger, ZonePrefix);
-}
-
-void GameModeControllerIce::toggleAirJump(bool on) {
-    walking::allowAirJump(activeBall.get(), on);
-}
-
-void GameModeControllerIce::addSpeedBoost(float speed) {
-    walking::boostSpeed(activeBall.get(), speed);
-}
-
-// ---- collectibles ----
-
-void GameModeControllerIce::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item)
-        return;
-    LevelItem* parent = item->itemParent.get();
-    if (item->type == Collectible::Type::Prismhop) {
-        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
-        if (activeBall)
-            lastSafeColor = activeBall->colorType;
-    } else if (item->type == Collectible::Type::Star) {
-        lastCollectedItem = parent ? parent : static_cast<LevelItem*>(item);
-    }
-}
-
-void GameModeControllerIce::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
-}
-
 // ---- continues ----
-
-bool GameModeControllerIce::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    return shouldContinueByProgress(game, fromObstacle);
-}
 
 Vec3 GameModeControllerIce::continuePoint(LevelItem* hitObstacle) {
     auto* block = dynamic_cast<LevelItemIce*>(hitObstacle);

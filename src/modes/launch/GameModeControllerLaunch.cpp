@@ -50,44 +50,12 @@ engine::Color ballSpriteColor(const ColorBall* ball) {
 
 } // namespace
 
-void GameModeControllerLaunch::onEnable() {
-    ManagedUpdateController::RegisterLateUpdate(this);
-}
-
-void GameModeControllerLaunch::onDisable() {
-    ManagedUpdateController::UnregisterLateUpdate(this);
-}
-
 // ---- set-up ----
 
 void GameModeControllerLaunch::init() {
-    GameModeController::init();
+    GameModeControllerAimed::init();
     Instance = this;
     LevelItemLaunch::starDelegate = this;
-}
-
-void GameModeControllerLaunch::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    warmupPrefabs();
-    setupAimLine();
-    silenceSwitcherSFX = true;
-    viewTutorial();
-}
-
-void GameModeControllerLaunch::viewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
-}
-
-void GameModeControllerLaunch::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (!prefabPool)
-        return;
-    const std::pair<engine::GameObject*, int> looks[] = {{bonusModeFXPrefab.get(), 1},
-                                                         {bonusModeStarCollectPrefab.get(), 3},
-                                                         {bonusModeTriggerStarPrefab.get(), 1}};
-    for (const auto& [prefab, count] : looks)
-        if (prefab)
-            prefabPool->warmup(prefab, count);
 }
 
 void GameModeControllerLaunch::setupAimLine() {
@@ -113,18 +81,6 @@ void GameModeControllerLaunch::setupLayoutDelegate() {
     layoutDelegate = layout;
 }
 
-void GameModeControllerLaunch::assignCamera(PrismhopCamera* camera) {
-    GameModeController::assignCamera(camera);
-    if (!camera)
-        return;
-    camera->disableBoundary();
-    camera->disableKill();
-    camera->moveThreshold = cameraMoveThreshold;
-    camera->smoothTime = cameraMoveSmoothTime;
-    camera->smoothTimeAng = cameraAngSmoothTime;
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Absolute);
-}
-
 void GameModeControllerLaunch::updateModeTitles() {
     GameModeController::updateModeTitles();
     if (startItem)
@@ -133,43 +89,11 @@ void GameModeControllerLaunch::updateModeTitles() {
 
 // ---- run ----
 
-void GameModeControllerLaunch::reset() {
-    GameModeController::reset();
-    lastTarget = nullptr;
-    if (gameCamera) {
-        gameCamera->clearSecondaryTargets();
-        gameCamera->setTargetAngle(0.0f);
-    }
-    skipTargetAdvance = false;
-    silenceSwitcherSFX = true;
-    bonusModeStop();
-}
-
-void GameModeControllerLaunch::beginGame() {
-    GameModeController::beginGame();
-    // The ball waits at its node for the first shot.
-    if (activeBall)
-        activeBall->setResting();
-    skipTargetAdvance = false;
-    startRoutine(trackFirstItem());
-}
-
-void GameModeControllerLaunch::endGame() {
-    GameModeController::endGame();
-    bonusModeStop();
-}
-
-engine::Routine GameModeControllerLaunch::trackFirstItem() {
-    for (int tries = 0; tries < 120; ++tries) {
-        if (LevelItem* first = findNextItem()) {
-            trackNextItem(first, false);
-            co_return;
-        }
-        co_await engine::nextFrame();
-    }
-}
-
 // ---- targets ----
+
+ModeAudioModelAimed* GameModeControllerLaunch::aimedAudio() const {
+    return audioModel.get();
+}
 
 LevelItem* GameModeControllerLaunch::findNextItem() {
     LevelLayoutModel* items = LevelLayoutModel::Instance.get();
@@ -188,37 +112,14 @@ Vec3 GameModeControllerLaunch::getTargetForItem(LevelItem* item) {
     return item->getPosition() + item->transform()->up() * item->size;
 }
 
-void GameModeControllerLaunch::trackNextItem(LevelItem* forceItem, bool timeOutStar) {
-    if (gameCamera)
-        gameCamera->clearSecondaryTargets();
-    LevelItem* item = forceItem ? forceItem : findNextItem();
-    if (item) {
-        if (auto* launch = dynamic_cast<LevelItemLaunch*>(item)) {
-            if (gameCamera && launch->targetNode)
-                gameCamera->addSecondaryTarget(launch->targetNode.get());
-            if (timeOutStar)
-                launch->beginStarTimer();
-            nextAimTransform = launch->targetNode;
-        } else if (auto* end = dynamic_cast<LevelItemEnd*>(item)) {
-            nextAimTransform = end->finishLine;
-            if (gameCamera && end->finishLine)
-                gameCamera->addSecondaryTarget(end->finishLine.get());
-        }
-        nextSafeColor = item->endlessForceSwitch;
-    }
-    if (timeOutStar && gameCamera)
-        gameCamera->setTargetAngle(RandomModel::Range(cameraAngleRange.x, cameraAngleRange.y));
-}
-
-void GameModeControllerLaunch::getSafeParameters(LevelItem* item) {
-    lastCollectedItem = item;
-    lastSafePos = item->transform()->position();
-    lastSafeColor = nextSafeColor;
+const engine::Ref<engine::Transform>* GameModeControllerLaunch::finishLineOf(LevelItem* item) const {
+    auto* end = dynamic_cast<LevelItemEnd*>(item);
+    return end ? &end->finishLine : nullptr;
 }
 
 // ---- taps and flight ----
 
-bool GameModeControllerLaunch::tapStart(engine::Vec2) {
+bool GameModeControllerLaunch::readyToShoot() {
     // The tutorial has no button of its own: a tap while it is up puts it away and shoots nothing,
     // so that it never holds the run.
     if (tutorialParent && tutorialParent->activeInHierarchy() && mTutorialDialog &&
@@ -226,22 +127,10 @@ bool GameModeControllerLaunch::tapStart(engine::Vec2) {
         mTutorialDialog->hide(true);
         return false;
     }
-    if (!activeBall || flying(activeBall.get()))
-        return false;
-    LevelItem* target = skipTargetAdvance ? lastTarget.get() : findNextItem();
-    nextTarget = target;
-    if (!target)
-        return false;
-    AudioModel::TriggerImpact(AudioModel::Impact::Light);
-    if (audioModel) {
-        engine::AudioSource* sound = bonusModeOn && audioModel->tapBallInBonus
-                                         ? audioModel->tapBallInBonus.get()
-                                         : audioModel->tapBall.get();
-        audioModel->Play(sound);
-    }
-    silenceSwitcherSFX = false;
-    skipTargetAdvance = false;
-    lastTarget = target;
+    return activeBall && !flying(activeBall.get());
+}
+
+void GameModeControllerLaunch::shoot(LevelItem* target) {
     nextTargetPos = getTargetForItem(target);
     if (recolorTrail) {
         activeBall->updateTrailColor();
@@ -253,17 +142,11 @@ bool GameModeControllerLaunch::tapStart(engine::Vec2) {
         aimLineTime = 0.0f;
     }
     shootTo(nextTargetPos);
-    return true;
 }
 
 void GameModeControllerLaunch::shootTo(Vec3 point) {
     nextTargetPos = point;
     activeBall->moveTo(this, point, 0.0f, ColorBall::BallState::Resting, true);
-}
-
-bool GameModeControllerLaunch::updateSafeDistance(ColorBall*, Vec3& targetPos) {
-    targetPos = nextTargetPos;
-    return true;
 }
 
 void GameModeControllerLaunch::autoTapBall() {
@@ -294,20 +177,7 @@ engine::Routine GameModeControllerLaunch::autoTapRepeat(engine::Ref<ColorBall> b
 
 // ---- collectibles ----
 
-bool GameModeControllerLaunch::isBonusStar(Collectible* item) const {
-    return aimedbonus::isTriggerStar(item);
-}
-
-void GameModeControllerLaunch::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    if (!item || item->type != Collectible::Type::Star)
-        return;
-    if (bonusModeOn) {
-        aimedbonus::showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
-        return;
-    }
-    if (aimedbonus::rollTriggerStar(item, bonusModeLevelStart, bonusModeEndlessStart, bonusModeChance,
-                                    prefabPool.get(), bonusModeTriggerStarPrefab.get()))
-        return;
+void GameModeControllerLaunch::plainStarSpawning(GameSessionPrismhop*, Collectible* item) {
     // A bonus-upgradable star that missed the roll stays plain.
     if (item->allowBonusUpgrade || item->collectCount != 1 || !prefabPool)
         return;
@@ -319,118 +189,12 @@ void GameModeControllerLaunch::itemSpawning(GameSessionPrismhop* game, Collectib
     }
 }
 
-bool GameModeControllerLaunch::canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
-                                              engine::GameObject* paddle) {
-    if (item && (item->type == Collectible::Type::LaunchNode ||
-                 item->type == Collectible::Type::LaunchBonusTrigger || isBonusStar(item)))
-        return item->isAvailable();
-    return GameModeController::canCollectItem(game, item, ball, paddle);
-}
-
-bool GameModeControllerLaunch::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
-                                           engine::GameObject*) {
-    if (!item)
-        return true;
-    bool startedHere = false;
-    if (isBonusStar(item) && !bonusModeOn) {
-        bonusModeStart();
-        mBonusTrigger = item;
-        startedHere = true;
-    }
-    switch (item->type) {
-    case Collectible::Type::Prismhop:
-        return !silenceSwitcherSFX;
-    case Collectible::Type::Star:
-        if (bonusModeOn && !startedHere && mBonusTrigger.get() != item && audioModel)
-            audioModel->Play(audioModel->bonusModeStar.get());
-        return true;
-    case Collectible::Type::LaunchNode:
-        if (auto* launch = item->gameObject()->getComponentInParent<LevelItemLaunch>(true))
-            launch->consumeObstacle();
-        trackNextItem(nullptr, true);
-        return true;
-    case Collectible::Type::LaunchBonusTrigger:
-        bonusModeStart();
-        if (audioModel)
-            audioModel->Play(audioModel->bonusTrigger.get());
-        return true;
-    default:
-        return true;
-    }
-}
-
-int GameModeControllerLaunch::getCollectibleCount(Collectible* item) {
-    const int count = GameModeController::getCollectibleCount(item);
-    return bonusModeOn ? count * 2 : count;
-}
-
-void GameModeControllerLaunch::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (item && item->type == Collectible::Type::LaunchNode)
-        getSafeParameters(item);
-}
-
 void GameModeControllerLaunch::starMissed(LevelItemLaunch*, Collectible* star) {
     if (!star || !star->isAvailable())
         return;
     star->consumeItem();
     if (IGameEffects::active)
         IGameEffects::active->spawnStarPoof(star->getCollectPosition());
-}
-
-// ---- bonus phase ----
-
-aimedbonus::Phase GameModeControllerLaunch::bonusPhase() {
-    return {bonusModeOn, bonusModeTimeEnd, bonusModeFX, mBonusTrigger};
-}
-
-aimedbonus::Sounds GameModeControllerLaunch::bonusSounds() const {
-    if (!audioModel)
-        return {};
-    return {audioModel.get(), audioModel->bonusModeMusic.get(), audioModel->bonusTrigger.get()};
-}
-
-void GameModeControllerLaunch::bonusModeStart() {
-    aimedbonus::start(bonusPhase(),
-                      {bonusModeDuration, bonusModeFXPrefab.get(), bonusModeStarCollectPrefab.get(),
-                       transform(), prefabPool.get()},
-                      bonusSounds());
-}
-
-void GameModeControllerLaunch::bonusModeStop() {
-    aimedbonus::stop(bonusPhase(), bonusSounds());
-}
-
-void GameModeControllerLaunch::updateBonusMode() {
-    aimedbonus::update(bonusPhase(), bonusSounds());
-}
-
-// ---- continues ----
-
-void GameModeControllerLaunch::continueGame(LevelItem*) {
-    bonusModeStop();
-    silenceSwitcherSFX = true;
-    Collectible::respawnAllType(Collectible::Type::Prismhop);
-    continueFromLastSafeSwitcher();
-    trackNextItem(lastTarget.get(), true);
-    if (auto* launch = dynamic_cast<LevelItemLaunch*>(lastTarget.get());
-        launch && launch->collectSwitch && activeBall && ColorModel::instance) {
-        Collectible* sw = launch->collectSwitch.get();
-        activeBall->switchColor(
-            ColorModel::instance->getRandomType(sw->colorTypes, nullptr, activeBall->colorType));
-        sw->consumeItem();
-    }
-    skipTargetAdvance = true;
-}
-
-engine::GameObject* GameModeControllerLaunch::gameContinued(bool backgroundContinue) {
-    engine::GameObject* effect = GameModeController::gameContinued(backgroundContinue);
-    if (!backgroundContinue && !gameDone && activeBall)
-        activeBall->startSimulation();
-    return effect;
-}
-
-engine::AudioSource* GameModeControllerLaunch::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
 }
 
 // ---- aim line and aim effect ----

@@ -73,18 +73,10 @@ engine::Transform* lastReflector(const LevelItemLaunch* item) {
 
 } // namespace
 
-void GameModeControllerMiniGolf::onEnable() {
-    ManagedUpdateController::RegisterLateUpdate(this);
-}
-
-void GameModeControllerMiniGolf::onDisable() {
-    ManagedUpdateController::UnregisterLateUpdate(this);
-}
-
 // ---- set-up ----
 
 void GameModeControllerMiniGolf::init() {
-    GameModeController::init();
+    GameModeControllerAimed::init();
     Instance = this;
     setupAimFX();
 }
@@ -98,30 +90,6 @@ void GameModeControllerMiniGolf::setupAimFX() {
     aimFXParticles = aimFXParent->getComponentInChildren<engine::ParticleSystem>(true);
 }
 
-void GameModeControllerMiniGolf::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    warmupPrefabs();
-    silenceSwitcherSFX = true;
-    viewTutorial();
-}
-
-void GameModeControllerMiniGolf::viewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
-    modeTutorial = mTutorialDialog;
-}
-
-void GameModeControllerMiniGolf::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (!prefabPool)
-        return;
-    const std::pair<engine::GameObject*, int> looks[] = {{bonusModeFXPrefab.get(), 1},
-                                                         {bonusModeStarCollectPrefab.get(), 3},
-                                                         {bonusModeTriggerStarPrefab.get(), 1}};
-    for (const auto& [prefab, count] : looks)
-        if (prefab)
-            prefabPool->warmup(prefab, count);
-}
-
 void GameModeControllerMiniGolf::setupLayoutDelegate() {
     auto layout = std::make_shared<LevelLayoutDelegateLaunchMultipath>();
     layout->setSkipTilt(endlessPlay() ? 1 : 0);
@@ -132,18 +100,6 @@ void GameModeControllerMiniGolf::setupCompositionDelegate() {
     auto composer = std::make_shared<LevelCompositionDelegateScheduledObstacles>();
     composer->setObstacles(&endlessHoleSchedule);
     compositionDelegate = composer;
-}
-
-void GameModeControllerMiniGolf::assignCamera(PrismhopCamera* camera) {
-    GameModeController::assignCamera(camera);
-    if (!camera)
-        return;
-    camera->disableBoundary();
-    camera->disableKill();
-    camera->moveThreshold = cameraMoveThreshold;
-    camera->smoothTime = cameraMoveSmoothTime;
-    camera->smoothTimeAng = cameraAngSmoothTime;
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Absolute);
 }
 
 void GameModeControllerMiniGolf::setupStartItem(engine::GameObject* obstacleParent) {
@@ -200,60 +156,44 @@ void GameModeControllerMiniGolf::updateModeTitles() {
 
 // ---- run ----
 
-void GameModeControllerMiniGolf::reset() {
-    // A ball left seated on a node of the last run must not go with that node's item.
+void GameModeControllerMiniGolf::releaseBall() {
+    // A ball left seated on a node must not go with that node's item.
     if (activeBall)
         activeBall->transform()->setParent(nullptr, true);
-    GameModeController::reset();
-    lastTarget = nullptr;
-    if (gameCamera) {
-        gameCamera->clearSecondaryTargets();
-        gameCamera->setTargetAngle(0.0f);
-    }
-    skipTargetAdvance = false;
-    silenceSwitcherSFX = true;
+}
+
+void GameModeControllerMiniGolf::reset() {
+    GameModeControllerAimed::reset();
     missedShotTimer = 0.0f;
-    bonusModeStop();
     playerScoredInHole = false;
     runningEndlineAnimation = false;
     mEndRoutineStarted = false;
 }
 
 void GameModeControllerMiniGolf::beginGame() {
-    GameModeController::beginGame();
-    if (activeBall)
-        activeBall->setResting();
-    skipTargetAdvance = false;
-    startRoutine(trackFirstItem());
+    GameModeControllerAimed::beginGame();
     if (activeBall) {
         ballEndScale = activeBall->getComponent<ObstacleAnimScale>();
         ballEndFade = activeBall->getComponent<ObstacleAnimFade>();
     }
 }
 
-void GameModeControllerMiniGolf::endGame() {
-    GameModeController::endGame();
-    bonusModeStop();
-}
-
-engine::Routine GameModeControllerMiniGolf::trackFirstItem() {
-    for (int tries = 0; tries < 120; ++tries) {
-        if (LevelItem* first = findNextItem()) {
-            aimCourse();
-            trackNextItem(first, false);
-            if (dynamic_cast<LevelItemLaunch*>(first) && getTargetForItem(first) && startItemMiniGolf &&
-                startItemMiniGolf->startingNode) {
-                setBallAtNode(startItemMiniGolf->startingNode->transform(), false);
-                updateAimFXPos(startItemMiniGolf->startingNode.get());
-                updateAimFXColor();
-            }
-            co_return;
-        }
-        co_await engine::nextFrame();
+void GameModeControllerMiniGolf::aimFirstItem(LevelItem* first) {
+    aimCourse();
+    trackNextItem(first, false);
+    if (dynamic_cast<LevelItemLaunch*>(first) && getTargetForItem(first) && startItemMiniGolf &&
+        startItemMiniGolf->startingNode) {
+        setBallAtNode(startItemMiniGolf->startingNode->transform(), false);
+        updateAimFXPos(startItemMiniGolf->startingNode.get());
+        updateAimFXColor();
     }
 }
 
 // ---- targets ----
+
+ModeAudioModelAimed* GameModeControllerMiniGolf::aimedAudio() const {
+    return audioModel.get();
+}
 
 LevelItem* GameModeControllerMiniGolf::findNextItem() {
     if (dynamic_cast<LevelItemEndMiniGolf*>(lastTarget.get()))
@@ -280,59 +220,24 @@ engine::Transform* GameModeControllerMiniGolf::getTargetForItem(LevelItem* item)
     return item->transform();
 }
 
-void GameModeControllerMiniGolf::trackNextItem(LevelItem* forceItem, bool timeOutStar) {
-    if (gameCamera)
-        gameCamera->clearSecondaryTargets();
-    LevelItem* item = forceItem ? forceItem : findNextItem();
-    if (item) {
-        if (auto* end = dynamic_cast<LevelItemEndMiniGolf*>(item)) {
-            nextAimTransform = end->finishLine;
-            if (gameCamera && end->finishLine)
-                gameCamera->addSecondaryTarget(end->finishLine.get());
-        } else if (auto* launch = dynamic_cast<LevelItemLaunch*>(item)) {
-            engine::Transform* follow =
-                launch->targetNodeParent ? launch->targetNodeParent->transform() : launch->targetNode.get();
-            if (gameCamera && follow)
-                gameCamera->addSecondaryTarget(follow);
-            if (timeOutStar)
-                launch->beginStarTimer();
-            nextAimTransform = launch->targetNode;
-        }
-        nextSafeColor = item->endlessForceSwitch;
-    }
-    if (timeOutStar && gameCamera)
-        gameCamera->setTargetAngle(RandomModel::Range(cameraAngleRange.x, cameraAngleRange.y));
-}
-
-void GameModeControllerMiniGolf::getSafeParameters(LevelItem* item) {
-    lastCollectedItem = item;
-    lastSafePos = item->transform()->position();
-    lastSafeColor = nextSafeColor;
+const engine::Ref<engine::Transform>* GameModeControllerMiniGolf::finishLineOf(LevelItem* item) const {
+    auto* end = dynamic_cast<LevelItemEndMiniGolf*>(item);
+    return end ? &end->finishLine : nullptr;
 }
 
 // ---- taps and shots ----
 
-bool GameModeControllerMiniGolf::tapStart(engine::Vec2) {
+bool GameModeControllerMiniGolf::readyToShoot() {
     if (!activeBall || thrusting(activeBall.get()))
         return false;
-    if (modeTutorial && modeTutorial->isShown())
-        modeTutorial->hide(true);
+    if (mTutorialDialog && mTutorialDialog->isShown())
+        mTutorialDialog->hide(true);
     if (modeTitleStart && modeTitleStart->isVisible())
         modeTitleStart->hide(true);
-    LevelItem* target = skipTargetAdvance ? lastTarget.get() : findNextItem();
-    nextTarget = target;
-    if (!target)
-        return false;
-    AudioModel::TriggerImpact(AudioModel::Impact::Light);
-    if (audioModel) {
-        engine::AudioSource* sound = bonusModeOn && audioModel->tapBallInBonus
-                                         ? audioModel->tapBallInBonus.get()
-                                         : audioModel->tapBall.get();
-        audioModel->Play(sound);
-    }
-    silenceSwitcherSFX = false;
-    skipTargetAdvance = false;
-    lastTarget = target;
+    return true;
+}
+
+void GameModeControllerMiniGolf::shoot(LevelItem* target) {
     if (engine::Transform* end = getTargetForItem(target))
         nextTargetPos = end->position();
     spawnTapFX(activeBall.get());
@@ -340,12 +245,6 @@ bool GameModeControllerMiniGolf::tapStart(engine::Vec2) {
     activeBall->setThrustActive(true);
     if (aimFXParent)
         aimFXParent->setActive(false);
-    return true;
-}
-
-bool GameModeControllerMiniGolf::updateSafeDistance(ColorBall*, Vec3& targetPos) {
-    targetPos = nextTargetPos;
-    return true;
 }
 
 void GameModeControllerMiniGolf::setBallAtNode(engine::Transform* node, bool continued) {
@@ -679,122 +578,23 @@ void GameModeControllerMiniGolf::ballEndMoveToHole() {
 
 // ---- collectibles ----
 
-bool GameModeControllerMiniGolf::isBonusStar(Collectible* item) const {
-    return aimedbonus::isTriggerStar(item);
+void GameModeControllerMiniGolf::plainStarSpawning(GameSessionPrismhop* game, Collectible* star) {
+    itemSpawningStandard(game, star);
 }
 
-void GameModeControllerMiniGolf::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    if (!item || item->type != Collectible::Type::Star)
-        return;
-    if (bonusModeOn) {
-        aimedbonus::showLook(item, prefabPool.get(), bonusModeStarCollectPrefab.get());
-        return;
-    }
-    if (aimedbonus::rollTriggerStar(item, bonusModeLevelStart, bonusModeEndlessStart, bonusModeChance,
-                                    prefabPool.get(), bonusModeTriggerStarPrefab.get()))
-        return;
-    itemSpawningStandard(game, item);
-}
-
-bool GameModeControllerMiniGolf::canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
-                                                engine::GameObject* paddle) {
-    if (item && (item->type == Collectible::Type::LaunchNode ||
-                 item->type == Collectible::Type::LaunchBonusTrigger || isBonusStar(item)))
-        return item->isAvailable();
-    return GameModeController::canCollectItem(game, item, ball, paddle);
-}
-
-bool GameModeControllerMiniGolf::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
-                                             engine::GameObject*) {
-    if (!item)
-        return true;
-    bool startedHere = false;
-    if (isBonusStar(item) && !bonusModeOn) {
-        bonusModeStart();
-        mBonusTrigger = item;
-        startedHere = true;
-    }
-    switch (item->type) {
-    case Collectible::Type::Prismhop:
-        return !silenceSwitcherSFX;
-    case Collectible::Type::Star:
-        if (bonusModeOn && !startedHere && mBonusTrigger.get() != item && audioModel)
-            audioModel->Play(audioModel->bonusModeStar.get());
-        return true;
-    case Collectible::Type::LaunchNode:
-        if (auto* launch = item->gameObject()->getComponentInParent<LevelItemLaunch>(true))
-            launch->consumeObstacle();
-        trackNextItem(nullptr, false);
-        return true;
-    case Collectible::Type::LaunchBonusTrigger:
-        bonusModeStart();
-        if (audioModel)
-            audioModel->Play(audioModel->bonusTrigger.get());
-        return true;
-    default:
-        return true;
-    }
-}
-
-int GameModeControllerMiniGolf::getCollectibleCount(Collectible* item) {
-    const int count = GameModeController::getCollectibleCount(item);
-    return bonusModeOn ? count * 2 : count;
-}
-
-void GameModeControllerMiniGolf::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item || item->type != Collectible::Type::LaunchNode)
-        return;
-    getSafeParameters(item);
-    setBallAtNode(item->transform(), false);
-    updateAimFXPos(item->gameObject());
-}
-
-// ---- bonus phase ----
-
-aimedbonus::Phase GameModeControllerMiniGolf::bonusPhase() {
-    return {bonusModeOn, bonusModeTimeEnd, bonusModeFX, mBonusTrigger};
-}
-
-aimedbonus::Sounds GameModeControllerMiniGolf::bonusSounds() const {
-    if (!audioModel)
-        return {};
-    return {audioModel.get(), audioModel->bonusModeMusic.get(), audioModel->bonusTrigger.get()};
-}
-
-void GameModeControllerMiniGolf::bonusModeStart() {
-    aimedbonus::start(bonusPhase(),
-                      {bonusModeDuration, bonusModeFXPrefab.get(), bonusModeStarCollectPrefab.get(),
-                       transform(), prefabPool.get()},
-                      bonusSounds());
-}
-
-void GameModeControllerMiniGolf::bonusModeStop() {
-    aimedbonus::stop(bonusPhase(), bonusSounds());
-}
-
-void GameModeControllerMiniGolf::updateBonusMode() {
-    aimedbonus::update(bonusPhase(), bonusSounds());
+void GameModeControllerMiniGolf::nodeReached(Collectible* node) {
+    setBallAtNode(node->transform(), false);
+    updateAimFXPos(node->gameObject());
 }
 
 // ---- continues ----
 
-void GameModeControllerMiniGolf::continueGame(LevelItem*) {
-    bonusModeStop();
-    silenceSwitcherSFX = true;
-    Collectible::respawnAllType(Collectible::Type::Prismhop);
-    if (activeBall)
-        activeBall->transform()->setParent(nullptr, true);
-    continueFromLastSafeSwitcher();
-    trackNextItem(lastTarget.get(), false);
-    if (auto* launch = dynamic_cast<LevelItemLaunch*>(lastTarget.get());
-        launch && launch->collectSwitch && activeBall && ColorModel::instance) {
-        Collectible* sw = launch->collectSwitch.get();
-        const ColorModel::Preset pick =
-            ColorModel::instance->getRandomType(sw->colorTypes, nullptr, activeBall->colorType);
-        activeBall->setColor(pick);
-        activeBall->switchColor(pick);
-        sw->consumeItem();
-    }
+void GameModeControllerMiniGolf::showSwitcherColour(ColorModel::Preset pick) {
+    activeBall->setColor(pick);
+    activeBall->switchColor(pick);
+}
+
+void GameModeControllerMiniGolf::continuedAtTarget() {
     // The ball waits on the node it was shot from; at the start it stays where the continue put it.
     if (auto* before = dynamic_cast<LevelItemLaunch*>(previousCourseItem(lastTarget.get()))) {
         engine::GameObject* node = before->targetNodeParent ? before->targetNodeParent.get()
@@ -803,22 +603,10 @@ void GameModeControllerMiniGolf::continueGame(LevelItem*) {
         setBallAtNode(node->transform(), true);
         startRoutine(continueAimRoutine(node));
     }
-    skipTargetAdvance = true;
 }
 
 engine::Routine GameModeControllerMiniGolf::continueAimRoutine(engine::GameObject* node) {
     co_await engine::wait(1.5);
     if (node && activeBall)
         updateAimFXPos(node);
-}
-
-engine::GameObject* GameModeControllerMiniGolf::gameContinued(bool backgroundContinue) {
-    engine::GameObject* effect = GameModeController::gameContinued(backgroundContinue);
-    if (!backgroundContinue && !gameDone && activeBall)
-        activeBall->startSimulation();
-    return effect;
-}
-
-engine::AudioSource* GameModeControllerMiniGolf::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
 }

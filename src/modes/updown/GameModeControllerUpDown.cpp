@@ -37,7 +37,6 @@ bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-constexpr std::string_view ZonePrefix = "updown-";
 constexpr double FinishFlipInterval = 0.5;
 
 } // namespace
@@ -55,18 +54,17 @@ void GameModeControllerUpDown::setupCameraBuffer() {
 }
 
 void GameModeControllerUpDown::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
+    GameModeControllerWalking::activate(delegate, camera);
     // The first run after the scene loads keeps its stars plain.
     enableReplacement = false;
     // A best-score line across a sideways course would stand nowhere near the ball.
     if (LevelLayoutModel::Instance)
         LevelLayoutModel::Instance->disableEndlessHighScore();
-    firstLevel = AppModel::ActiveDisplayLevel == 0;
-    viewTutorial();
 }
 
+// Shown in endless play too.
 void GameModeControllerUpDown::viewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, mTutorialDialog);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
 
 void GameModeControllerUpDown::warmupPrefabs() {
@@ -102,15 +100,14 @@ engine::Routine GameModeControllerUpDown::updateCamera() {
         camera->enableKill();
 }
 
-void GameModeControllerUpDown::setupStartItem(engine::GameObject* obstacleParent) {
-    TriggerModeEvent::setAllDelegates(this);
+void GameModeControllerUpDown::delegateTriggers() {
     TriggerForcedBounce::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
-    // The course ends at a horizontal end, which the base does not look for.
-    GameModeController::setupStartItem(obstacleParent);
+}
+
+void GameModeControllerUpDown::setupStartItem(engine::GameObject* obstacleParent) {
+    GameModeControllerWalking::setupStartItem(obstacleParent);
     startItemUpDown = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-    endItemHorizontal =
-        obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
 }
 
 void GameModeControllerUpDown::updateModeTitles() {
@@ -161,7 +158,7 @@ void GameModeControllerUpDown::trackBall(bool firstBall) {
     trackRestingBall(firstBall);
 }
 
-void GameModeControllerUpDown::playTap() {
+void GameModeControllerUpDown::playTapSound() {
     if (audioModel && audioModel->tapBall)
         audioModel->Play(audioModel->tapBall.get());
 }
@@ -170,12 +167,8 @@ bool GameModeControllerUpDown::tapStart(engine::Vec2) {
     if (!activeBall)
         return false;
     if (activeBall->state == ColorBall::BallState::Resting) {
-        // The tutorial says "tap": the first tap has done it.
-        if (mTutorialDialog && mTutorialDialog->isShown())
-            mTutorialDialog->hide(true);
-        activeBall->setWalkingGravityFlip(gravityReverse, false);
-        playTap();
-        activeBall->startWalking(true, this);
+        startWalk();
+        playTapSound();
         spawnTapFX(activeBall.get());
         return true;
     }
@@ -184,7 +177,7 @@ bool GameModeControllerUpDown::tapStart(engine::Vec2) {
         return false;
     gravityReverse = !gravityReverse;
     activeBall->setWalkingGravityFlip(gravityReverse, false);
-    playTap();
+    playTapSound();
     spawnTapFX(activeBall.get());
     const Vec3 pos = activeBall->getPosition();
     if (isNewPositionFurther(lastSafePos, pos))
@@ -211,59 +204,7 @@ void GameModeControllerUpDown::ballEnteredBoost(IColorBall* ball, engine::GameOb
         b->disableWalkSpeed();
 }
 
-void GameModeControllerUpDown::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballEnteredModeTrigger(ball, trigger);
-    walking::enterZone(*this, activeBall.get(), *trigger, ZonePrefix);
-}
-
-void GameModeControllerUpDown::ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {
-    if (gameDone || !trigger)
-        return;
-    GameModeController::ballExitedModeTrigger(ball, trigger);
-    walking::leaveZone(*this, *trigger, ZonePrefix);
-}
-
-void GameModeControllerUpDown::addSpeedBoost(float speed) {
-    walking::boostSpeed(activeBall.get(), speed);
-}
-
-void GameModeControllerUpDown::toggleAirJump(bool on) {
-    walking::allowAirJump(activeBall.get(), on);
-}
-
-void GameModeControllerUpDown::applyGravityFlip() {
-    gravityReverse = !gravityReverse;
-    if (activeBall)
-        activeBall->setWalkingGravityFlip(gravityReverse, false);
-}
-
-void GameModeControllerUpDown::disableGravity(float time) {
-    if (activeBall)
-        activeBall->disableGravity(time);
-}
-
 // ---- collectibles ----
-
-void GameModeControllerUpDown::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item)
-        return;
-    LevelItem* parent = item->itemParent.get();
-    if (item->type == Collectible::Type::Prismhop) {
-        if (parent)
-            lastCollectedItem = parent;
-        else
-            lastCollectedItem = item;
-        if (activeBall)
-            lastSafeColor = activeBall->colorType;
-    } else if (item->type == Collectible::Type::Star) {
-        if (parent)
-            lastCollectedItem = parent;
-        else
-            lastCollectedItem = item;
-    }
-}
 
 bool GameModeControllerUpDown::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                            engine::GameObject*) {
@@ -285,17 +226,6 @@ void GameModeControllerUpDown::itemSpawning(GameSessionPrismhop* game, Collectib
 }
 
 // ---- continues ----
-
-bool GameModeControllerUpDown::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    if (endlessPlay())
-        return GameModeController::shouldContinue(game, fromObstacle);
-    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
-}
 
 GameModeControllerUpDown::Respawn GameModeControllerUpDown::respawnFor(LevelItem* hit) {
     Respawn r;

@@ -17,7 +17,7 @@ class LevelItem;
 class LevelLayoutDelegate;
 
 // The rules shared by the modes whose ball walks a course from left to right (Easter, UpDown, the
-// sled): the zones their levels place, the jump count, the hops past the finish.
+// sled, the tower): the zones their levels place, the jump count, the hops past the finish.
 namespace walking {
 
 // What a mode zone asks of the walking ball; its name is the mode's prefix and the rule's word
@@ -40,39 +40,6 @@ void countJump(ColorBall* ball, int32_t& jumps, int32_t maxJumps);
 // What a speed-boost zone and an air-jump zone do to the walking ball.
 void boostSpeed(ColorBall* ball, float speed);
 void allowAirJump(ColorBall* ball, bool on);
-
-// Answers a zone the walking ball enters with the mode's member for the zone's rule: addSpeedBoost
-// and toggleAirJump in every walking mode; applyGravityFlip and disableGravity where the mode's
-// course has gravity zones (a mode without them lets those zones pass).
-template <class Mode>
-void enterZone(Mode& mode, ColorBall* ball, const TriggerModeEvent& zone, std::string_view prefix) {
-    switch (zoneRule(zone.eventName, prefix)) {
-    case ZoneRule::SpeedBoost:
-        mode.addSpeedBoost(static_cast<float>(zone.eventValue));
-        break;
-    case ZoneRule::AirJump:
-        mode.toggleAirJump(true);
-        break;
-    case ZoneRule::GravityFlip:
-        if constexpr (requires { mode.applyGravityFlip(); }) {
-            pullIntoFlipZone(ball, zone);
-            mode.applyGravityFlip();
-        }
-        break;
-    case ZoneRule::DisableGravity:
-        if constexpr (requires { mode.disableGravity(0.0f); })
-            mode.disableGravity(zone.eventVector.x);
-        break;
-    case ZoneRule::None:
-        break;
-    }
-}
-
-// Leaving an air-jump zone takes the air jump away again.
-template <class Mode> void leaveZone(Mode& mode, const TriggerModeEvent& zone, std::string_view prefix) {
-    if (zoneRule(zone.eventName, prefix) == ZoneRule::AirJump)
-        mode.toggleAirJump(false);
-}
 
 // A sideways course builds and keeps obstacles this far past the view's edges.
 void setObstacleBuffer(LevelLayoutDelegate* layout, float buffer);

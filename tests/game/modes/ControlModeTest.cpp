@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/TickDrivenModeFixture.h"
 
 #include <cmath>
 #include <vector>
@@ -13,26 +13,16 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
-
 // The first easy level of the clockwork climb: two colour bars, then a ring with a star.
-class ControlModeTest : public GameRunTest {
+class ControlModeTest : public TickDrivenModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Control);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        TickDrivenModeTest::SetUp();
+        use(kControlMode);
     }
 
     GameModeControllerControl* control() const { return dynamic_cast<GameModeControllerControl*>(mode()); }
-    std::vector<LevelItemControl*> controlItems() const {
-        std::vector<LevelItemControl*> found;
-        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
-            if (auto* c = dynamic_cast<LevelItemControl*>(item))
-                found.push_back(c);
-        return found;
-    }
+    std::vector<LevelItemControl*> controlItems() const { return itemsOf<LevelItemControl>(); }
     LevelItemControl* ring() const { return controlItems().at(2); }
     // The ring's turn, in degrees within one turn.
     float ringAngle() const {
@@ -40,7 +30,7 @@ protected:
         return std::fmod(z + 360.0f, 360.0f);
     }
     static float turned(float from, float to) { return std::fmod(to - from + 720.0f, 360.0f); }
-    void tapNow() { control()->tapStart(engine::Vec2{270.0f, 400.0f}); }
+    void tapNow() { giveInput(); }
 };
 
 TEST_F(ControlModeTest, TheObstaclesStandStillUntilTheFirstTapSendsTheBallCruisingAndGrantsThemSteps) {
@@ -122,37 +112,6 @@ TEST_F(ControlModeTest, AResetClearsTheStepsAndShowsTheStartFrameStandingStill) 
     EXPECT_NEAR(turned(angle, ringAngle()), 0.0f, 0.5f);
 }
 
-TEST_F(ControlModeTest, TheFirstSwitcherIsHiddenAndOnlySafeSwitchersGiveTheContinuePoint) {
-    videoReady = true;
-    loadGame();
-    ASSERT_TRUE(controlItems().at(0)->collectSwitch);
-    EXPECT_FALSE(controlItems().at(0)->collectSwitch->isAvailable()) << "the first switcher is hidden";
-    Collectible* second = controlItems().at(1)->collectSwitch.get();
-    Collectible* third = ring()->collectSwitch.get();
-    ASSERT_TRUE(second && third);
-    EXPECT_TRUE(second->isAvailable());
-
-    game->collectItem(second, ball(), nullptr);
-    const ColorModel::Preset safeColor = ball()->colorType;
-    third->isSafe = false;
-    game->collectItem(third, ball(), nullptr);
-    EXPECT_EQ(mode()->lastCollectedItem.get(), second) << "a switcher that is not safe moves nothing";
-    collectThreeStars();
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(2.2f);
-    EXPECT_NEAR(ballY(), second->transform()->position().y, 0.05f);
-    EXPECT_EQ(ball()->colorType, safeColor);
-    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "the continue waits for a tap";
-    for (LevelItemControl* item : controlItems())
-        EXPECT_EQ(item->updateTicks, 0) << "a continue clears the granted steps";
-    tapNow();
-    frames(1);
-    EXPECT_EQ(ball()->state, ColorBall::BallState::Cruise);
-}
-
 TEST_F(ControlModeTest, ADeathBeforeASafeSwitcherOffersNoContinue) {
     videoReady = true;
     loadGame();
@@ -161,23 +120,6 @@ TEST_F(ControlModeTest, ADeathBeforeASafeSwitcherOffersNoContinue) {
     seconds(1.6f);
     EXPECT_FALSE(game->gameContinueView->isShowing());
     EXPECT_TRUE(game->gameDone);
-}
-
-TEST_F(ControlModeTest, TheEndlessClimbKeepsAddingClockworkAhead) {
-    AppModel::ActiveMode(Mode::ControlEndless);
-    loadGame();
-    ASSERT_NE(control(), nullptr);
-    tap();
-    // Keep the ball alive: the climb is about the course that is laid ahead of it.
-    ball()->setInvincible(1000.0f);
-    const size_t before = controlItems().size();
-    seconds(12.0f);
-    EXPECT_GT(ballY(), 20.0f);
-    EXPECT_GE(controlItems().size(), before);
-    float highest = -1e9f;
-    for (LevelItemControl* item : controlItems())
-        highest = std::max(highest, item->getPosition().y);
-    EXPECT_GT(highest, ballY()) << "control items wait above the ball";
 }
 
 // ---- scripted runs ----
@@ -190,13 +132,6 @@ TEST_F(ControlScriptTest, TheKeptTapsTurnTheClockworkOpenThroughTheFirstLevel) {
     finishWithKeptTaps(
         "modes/CLOCK-finish.input", 900,
         {.byHeight = false, .gaps = {280, 200, 120, 40, 80, 20, 60, 160}, .onlyTheseGaps = true});
-}
-
-TEST_F(ControlScriptTest, OneTapAndNoMoreCruisesIntoTheStillClockwork) {
-    loadGame();
-    playTaps({1}, 60 * 20);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -27,21 +27,16 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
 using engine::Vec3;
 
-class EasterModeTest : public GameRunTest {
+class EasterModeTest : public WalkingModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Easter);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        WalkingModeTest::SetUp();
+        use(kEasterMode);
     }
 
     GameModeControllerEaster* run() const { return dynamic_cast<GameModeControllerEaster*>(mode()); }
-    const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
-    float ballX() const { return ball()->getPosition().x; }
     bool press() { return run()->tapStart(engine::Vec2{270.0f, 400.0f}); }
     // Frames until the walking ball stands on the ground again.
     void untilLanded() {
@@ -82,18 +77,6 @@ TEST_F(EasterModeTest, TheLevelRunsRightFromTheStartOverRunItemsToTheFinish) {
         EXPECT_TRUE(item->spawnPoint) << "every stretch has its continue point";
         EXPECT_GT(item->getPosition().x, items()[i - 1]->getPosition().x) << "stretches run rightward";
         EXPECT_NEAR(item->getPosition().y, 0.0f, 0.01f);
-    }
-}
-
-TEST_F(EasterModeTest, TheRunPlaysItsOwnMusicInLevelsAndEndless) {
-    auto* go = engine::Templates::instantiate("music-controller");
-    ASSERT_NE(go, nullptr);
-    auto* controller = go->getComponent<AudioController>();
-    ASSERT_NE(controller, nullptr);
-    for (Mode m : {Mode::Easter, Mode::EasterEndless}) {
-        auto clip = controller->_musicData.GetAudioByMode(m);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->path(), "sounds/music-easter.wav");
     }
 }
 
@@ -309,75 +292,6 @@ TEST_F(EasterModeTest, EndlessStretchesBelowTheLastTakeItsScaleAndItsBottomExitF
         prev->bottomExit = false;
         last->transform()->setLocalScale({1.0f, 1.0f, 1.0f});
     }
-}
-
-using EasterLevelsTest = testsupport::EngineTest;
-
-// Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
-// entry resolves to a run stretch with its spawn point, and every tier places blocks.
-TEST_F(EasterLevelsTest, EveryShippedLevelResolvesToStretchesAndTheTiersPlaceBlocks) {
-    engine::GameObject* mode = engine::Templates::get("modes/easter-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/easter")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
-    struct TierFiles {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-    };
-    double previous = 0.0;
-    for (const TierFiles& tier : {TierFiles{&levels->easyLevels, 24}, TierFiles{&levels->medLevels, 32},
-                                  TierFiles{&levels->hardLevels, 44}, TierFiles{&levels->secretLevels, 1}}) {
-        EXPECT_EQ(tier.files->size(), tier.count);
-        std::set<std::vector<std::string>> sequences;
-        double stretches = 0.0;
-        int blocks = 0;
-        for (const auto& file : *tier.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << names.back();
-                auto* item = prefab->getComponent<LevelItemEaster>();
-                ASSERT_NE(item, nullptr) << names.back();
-                EXPECT_TRUE(item->spawnPoint) << names.back();
-                blocks +=
-                    static_cast<int>(prefab->getComponentsInChildren<LevelItemPlatformerBlock>(true).size());
-            }
-            stretches += static_cast<double>(names.size());
-            EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
-        }
-        EXPECT_GT(blocks, 0) << "the tier places blocks";
-        stretches /= static_cast<double>(tier.files->size());
-        EXPECT_GT(stretches, previous) << "levels grow through the tiers";
-        previous = stretches;
-    }
-}
-
-using EasterScriptTest = scriptedrun::ScriptedRunTest<EasterModeTest>;
-
-TEST_F(EasterScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    loadGame();
-    finishWithKeptTaps("modes/RUN-finish.input", 900,
-                       {.byHeight = false, .alongX = true, .gaps = {8, 12, 20}});
-}
-
-TEST_F(EasterScriptTest, WalkingWithoutJumpingDiesBeforeTheFinish) {
-    loadGame();
-    frames(30);
-    playTaps({1}, 60 * 30);
-    EXPECT_EQ(deaths, 1) << "the ball walked into a pit or a spike";
-    EXPECT_LT(ballX(), run()->endItemHorizontal->getPosition().x);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/TickDrivenModeFixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,29 +25,16 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
-
 // The first easy level of the wound climb: a colour bar stepped by drags, then a wheel with a star.
-class FluxModeTest : public GameRunTest {
+class FluxModeTest : public TickDrivenModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Flux);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-        // The tutorial was seen on an earlier visit: the first drag plays.
-        SettingsModel::markCheckpoint(Mode::Flux);
-        SettingsModel::markCheckpoint(Mode::FluxEndless);
+        TickDrivenModeTest::SetUp();
+        use(kFluxMode);
     }
 
     GameModeControllerFlux* flux() const { return dynamic_cast<GameModeControllerFlux*>(mode()); }
-    std::vector<LevelItemFlux*> fluxItems() const {
-        std::vector<LevelItemFlux*> found;
-        for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
-            if (auto* f = dynamic_cast<LevelItemFlux*>(item))
-                found.push_back(f);
-        return found;
-    }
+    std::vector<LevelItemFlux*> fluxItems() const { return itemsOf<LevelItemFlux>(); }
     LevelItemFlux* bar() const { return fluxItems().at(0); }
     LevelItemFlux* wheel() const { return fluxItems().at(1); }
     LevelItemSmoothRotation* wheelPart() const { return wheel()->rotationItems.at(0); }
@@ -153,84 +140,7 @@ TEST_F(FluxModeTest, ASmoothRotationClosesAFiftiethOfTheGapEachStep) {
     EXPECT_NEAR(go->transform()->eulerAngles().z, 90.0f, 1e-3f);
 }
 
-TEST_F(FluxModeTest, TheFirstSwitcherIsHiddenAndAContinueReturnsToTheLastSafeSwitcher) {
-    videoReady = true;
-    loadGame();
-    ASSERT_TRUE(bar()->collectSwitch);
-    EXPECT_FALSE(bar()->collectSwitch->isAvailable()) << "the first switcher is hidden";
-    Collectible* second = wheel()->collectSwitch.get();
-    ASSERT_TRUE(second);
-    dragOnce(100.0f, 110.0f);
-    game->collectItem(second, ball(), nullptr);
-    const ColorModel::Preset safeColor = ball()->colorType;
-    // Far above it the ball meets its end.
-    ball()->teleport(second->transform()->position() + engine::Vec3(0.0f, 3.0f, 0.0f));
-    collectThreeStars();
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(2.2f);
-    EXPECT_NEAR(ballY(), second->transform()->position().y, 0.05f);
-    EXPECT_EQ(ball()->colorType, safeColor);
-    EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "the continue waits for a drag";
-    for (LevelItemFlux* item : fluxItems())
-        EXPECT_EQ(item->updateTicks, 0) << "a continue clears the granted steps";
-}
-
-TEST_F(FluxModeTest, TheEndlessClimbKeepsAddingObstaclesAhead) {
-    AppModel::ActiveMode(Mode::FluxEndless);
-    loadGame();
-    ASSERT_NE(flux(), nullptr);
-    dragOnce(100.0f, 110.0f);
-    ball()->setInvincible(1000.0f);
-    seconds(10.0f);
-    EXPECT_GT(ballY(), 18.0f);
-    float highest = -1e9f;
-    for (LevelItemFlux* item : fluxItems())
-        highest = std::max(highest, item->getPosition().y);
-    EXPECT_GT(highest, ballY()) << "flux items wait above the ball";
-}
-
-// Every shipped level resolves, and every obstacle is a flux item with a safe switcher of its own.
-TEST_F(FluxModeTest, EveryShippedLevelResolvesToFluxItemsThatCarryASafeSwitcher) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/flux-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    ASSERT_EQ(levels->easyLevels.size(), 5u);
-    std::set<std::vector<std::string>> sequences;
-    for (const auto& file : levels->easyLevels) {
-        ASSERT_TRUE(file);
-        SCOPED_TRACE(file->path());
-        const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-        ASSERT_TRUE(entries);
-        EXPECT_EQ(entries->front().name, "start");
-        EXPECT_EQ(entries->back().name, "end");
-        std::vector<std::string> names;
-        for (size_t e = 1; e + 1 < entries->size(); ++e) {
-            const std::string name = (*entries)[e].name.value_or("");
-            names.push_back(name);
-            engine::GameObject* t = engine::Templates::get("flux/" + name);
-            ASSERT_NE(t, nullptr) << name;
-            ASSERT_NE(t->getComponent<LevelItemFlux>(), nullptr) << name;
-            bool safeSwitch = false;
-            for (auto* c : t->getComponentsInChildren<Collectible>(true))
-                safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
-            EXPECT_TRUE(safeSwitch) << name;
-        }
-        EXPECT_TRUE(sequences.insert(names).second) << "each level draws its own sequence";
-    }
-}
-
 // ---- scripted runs ----
-
-// A quarter-width drag to the right: one colour on for the bars, a quarter turn for the wheels.
-const std::string kWind = "drag 0.05 0.3 0.5 0.4875 0.5";
-
-void windOnce() {
-    scriptedrun::playAction(kWind);
-}
 
 class FluxScriptTest : public FluxModeTest {
 protected:
@@ -261,14 +171,6 @@ TEST_F(FluxScriptTest, TheKeptWindsTurnTheWayOpenThroughTheFirstLevel) {
     seconds(2.0f);
     EXPECT_TRUE(game->gameSummaryView->isShowing());
     EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
-}
-
-TEST_F(FluxScriptTest, OneWindAndNoMoreCruisesIntoTheStillObstacles) {
-    loadGame();
-    scriptedrun::playTaps(
-        {1}, 60 * 20, [this] { return status(); }, [this] { frames(1); }, windOnce);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -24,21 +24,16 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
 using engine::Vec3;
 
-class IceModeTest : public GameRunTest {
+class IceModeTest : public WalkingModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Ice);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        WalkingModeTest::SetUp();
+        use(kIceMode);
     }
 
     GameModeControllerIce* sled() const { return dynamic_cast<GameModeControllerIce*>(mode()); }
-    const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
-    float ballX() const { return ball()->getPosition().x; }
     bool press() { return sled()->tapStart(engine::Vec2{270.0f, 400.0f}); }
     float sledTilt() const {
         float a = ball()->ballDirectionIndicator->transform()->localEulerAngles().z;
@@ -51,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(IceModeTest, TheCourseRunsRightOverIceStretchesUnderARolledCameraWithItsOwnMusic) {
+TEST_F(IceModeTest, TheCourseRunsRightOverIceStretchesUnderARolledCamera) {
     loadGame();
     ASSERT_NE(sled(), nullptr) << "the sled controller plays the sled levels";
     EXPECT_EQ(GameModeControllerIce::instance.get(), sled());
@@ -69,16 +64,6 @@ TEST_F(IceModeTest, TheCourseRunsRightOverIceStretchesUnderARolledCameraWithItsO
     EXPECT_EQ(cam->trackingStyle, PrismhopCamera::TrackingStyle::AlongRay);
     EXPECT_NEAR(cam->transform()->eulerAngles().z, sled()->cameraRotation, 1e-3f);
     EXPECT_NEAR(sled()->cameraRotation, 15.0f, 1e-6f);
-
-    auto* go = engine::Templates::instantiate("music-controller");
-    ASSERT_NE(go, nullptr);
-    auto* controller = go->getComponent<AudioController>();
-    ASSERT_NE(controller, nullptr);
-    for (Mode m : {Mode::Ice, Mode::IceEndless}) {
-        auto clip = controller->_musicData.GetAudioByMode(m);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->path(), "sounds/music-ice.wav");
-    }
 }
 
 // The first tap only sets the sled sliding; then one jump from the ground, one in the air, and a third
@@ -300,69 +285,6 @@ TEST_F(IceModeTest, EndlessStretchesAreIceAndTheirZonesAnswerToTheSled) {
     sled()->endlessItemSpawned(last);
     EXPECT_EQ(zone->gameDelegate.get(), static_cast<IModeEventGameDelegate*>(sled()));
     EXPECT_EQ(zone->timesUsed, 0) << "reset for its new run";
-}
-
-using IceLevelsTest = testsupport::EngineTest;
-
-// Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
-// entry resolves to an ice stretch.
-TEST_F(IceLevelsTest, EveryShippedLevelResolvesToIceStretchesAndGrowsThroughTheTiers) {
-    engine::GameObject* mode = engine::Templates::get("modes/ice-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/ice")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
-    struct TierFiles {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-    };
-    double previous = 0.0;
-    for (const TierFiles& tier : {TierFiles{&levels->easyLevels, 20}, TierFiles{&levels->medLevels, 24},
-                                  TierFiles{&levels->hardLevels, 24}}) {
-        EXPECT_EQ(tier.files->size(), tier.count);
-        std::set<std::vector<std::string>> sequences;
-        double stretches = 0.0;
-        for (const auto& file : *tier.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << names.back();
-                EXPECT_NE(prefab->getComponent<LevelItemIce>(), nullptr) << names.back();
-            }
-            stretches += static_cast<double>(names.size());
-            EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
-        }
-        stretches /= static_cast<double>(tier.files->size());
-        EXPECT_GT(stretches, previous) << "levels grow through the tiers";
-        previous = stretches;
-    }
-}
-
-using IceScriptTest = scriptedrun::ScriptedRunTest<IceModeTest>;
-
-TEST_F(IceScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    loadGame();
-    finishWithKeptTaps("modes/SLED-finish.input", 900,
-                       {.byHeight = false, .alongX = true, .gaps = {8, 12, 20}});
-}
-
-TEST_F(IceScriptTest, SlidingWithoutJumpingDiesBeforeTheFinish) {
-    loadGame();
-    frames(30);
-    playTaps({1}, 60 * 30);
-    EXPECT_EQ(deaths, 1) << "the sled slid into a pit or an icicle";
-    EXPECT_LT(ballX(), sled()->endItemHorizontal->getPosition().x);
 }
 
 } // namespace

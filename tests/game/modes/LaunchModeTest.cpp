@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/AimedModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -8,7 +8,6 @@
 #include "engine/core/Templates.h"
 #include "engine/render/LineRenderer.h"
 #include "framework/Anim.h"
-#include "framework/TimeModel.h"
 #include "levels/LevelItemLaunch.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
@@ -16,8 +15,6 @@
 
 namespace runtest {
 namespace {
-
-using Tier = GameModeModelTypes::LevelDifficulty;
 
 TEST(LaunchStarTimerTest, TheFirstStarBlinksNineTimesTheSecondSixEveryLaterOneThreeEachFasterThanTheLast) {
     struct Case {
@@ -61,30 +58,12 @@ TEST(LaunchAimLineTest, TwoPointsSpanTheWholeLineMorePointsTheAimEffectsShareOfI
     EXPECT_NEAR(pts[3].y, 10.0f, 1e-4f) << "clamped to the end";
 }
 
-class LaunchTest : public GameRunTest {
+class LaunchTest : public AimedModeTest {
 protected:
-    void loadLaunch(int level = 0, Mode which = Mode::Launch, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Launch ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
+    void loadLaunch(int level = 0) {
+        loadAimed(kLaunchMode, level);
         launch = dynamic_cast<GameModeControllerLaunch*>(mode());
         ASSERT_NE(launch, nullptr);
-        frames(2);
-        if (dismissTutorial && launch->tutorialParent && launch->tutorialParent->activeInHierarchy()) {
-            EXPECT_FALSE(launch->tapStart(Vec2{}));
-            frames(30);
-        }
-    }
-    bool dismissTutorial = true;
-    std::vector<LevelItemLaunch*> targets() const {
-        std::vector<LevelItemLaunch*> out;
-        LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-        for (LevelItem* it = items->getNextItem(nullptr); it; it = items->getNextItem(it))
-            if (auto* l = dynamic_cast<LevelItemLaunch*>(it))
-                out.push_back(l);
-        return out;
     }
     // Whether a part of the item still tests the ball's colour; range changes may switch colliders
     // back on, but a part whose test is off never hurts.
@@ -100,20 +79,12 @@ protected:
                 return true;
         return false;
     }
-    // Flies the ball to the next target, passing every obstacle, and lets it land.
-    void flySafely() {
-        ball()->invincibleTimer = 10.0f;
-        ASSERT_TRUE(launch->tapStart(Vec2{}));
-        for (int i = 0; i < 300 && ball()->state == ColorBall::BallState::MovingToPoint; ++i)
-            frames(1);
-        frames(2);
-    }
     GameModeControllerLaunch* launch = nullptr;
 };
 
 TEST_F(LaunchTest, TheBallRestsAtTheStartAimedAtTheFirstNodeAndATapFliesItThere) {
     loadLaunch();
-    const auto items = targets();
+    const auto items = stretches();
     ASSERT_GE(items.size(), 3u);
     EXPECT_EQ(launch->nextAimTransform.get(), items[0]->targetNode.get());
     const Vec3 before = ball()->getPosition();
@@ -121,7 +92,7 @@ TEST_F(LaunchTest, TheBallRestsAtTheStartAimedAtTheFirstNodeAndATapFliesItThere)
     EXPECT_NEAR(ball()->getPosition().y, before.y, 1e-4f) << "no gravity while it waits";
     ASSERT_TRUE(launch->aimLine);
     EXPECT_TRUE(launch->aimLine->enabled());
-    flySafely();
+    shootSafely();
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
     const Vec3 node = items[0]->targetNode->position();
     EXPECT_NEAR(ball()->getPosition().x, node.x, 0.05f);
@@ -135,51 +106,9 @@ TEST_F(LaunchTest, TheBallRestsAtTheStartAimedAtTheFirstNodeAndATapFliesItThere)
     EXPECT_FALSE(items[0]->obstacleParent->activeSelf()) << "faded away";
 }
 
-TEST_F(LaunchTest, AContinueSeatsTheBallLiveOnTheLastNodeWithTheSwitchersColourAndReAimsAtTheSameTarget) {
-    loadLaunch();
-    const auto items = targets();
-    flySafely();
-    LevelItemLaunch* second = items[1];
-    ASSERT_TRUE(second->collectSwitch) << "the first level's second stretch brings a switcher";
-    ball()->invincibleTimer = 10.0f;
-    ASSERT_TRUE(launch->tapStart(Vec2{}));
-    frames(10);
-    ASSERT_EQ(launch->lastTarget.get(), second);
-    launch->continueGame(second);
-    launch->gameContinued(false);
-    const Vec3 node = items[0]->targetNode->position();
-    EXPECT_NEAR(ball()->getPosition().x, node.x, 0.05f);
-    EXPECT_NEAR(ball()->getPosition().y, node.y, 0.05f);
-    EXPECT_TRUE(ball()->isActive) << "live at once, not held until a tap";
-    const auto& offered = second->collectSwitch->colorTypes;
-    EXPECT_NE(std::find(offered.begin(), offered.end(), ball()->colorType), offered.end());
-    EXPECT_FALSE(second->collectSwitch->isAvailable()) << "the switcher's colour was given";
-    EXPECT_TRUE(launch->skipTargetAdvance);
-    ASSERT_TRUE(launch->tapStart(Vec2{}));
-    EXPECT_EQ(launch->lastTarget.get(), second) << "the same target again";
-    EXPECT_EQ(launch->nextTargetPos, second->targetNode->position());
-}
-
-TEST_F(LaunchTest, ATapDuringTheFlightOrWithTheTutorialUpIsIgnored) {
-    loadLaunch();
-    launch->forceTutorial = true;
-    launch->viewTutorial();
-    ASSERT_TRUE(launch->tutorialParent);
-    const Vec3 rest = ball()->getPosition();
-    EXPECT_FALSE(launch->tapStart(Vec2{})) << "the tap only puts the tutorial away";
-    frames(30);
-    EXPECT_EQ(ball()->getPosition(), rest);
-    ball()->invincibleTimer = 10.0f;
-    ASSERT_TRUE(launch->tapStart(Vec2{}));
-    frames(3);
-    LevelItem* aimed = launch->lastTarget.get();
-    EXPECT_FALSE(launch->tapStart(Vec2{}));
-    EXPECT_EQ(launch->lastTarget.get(), aimed);
-}
-
 TEST_F(LaunchTest, AnItemNeedingTwoArrivalsIsConsumedOnlyByTheSecondAndAResetRestoresIt) {
     loadLaunch();
-    LevelItemLaunch* item = targets()[0];
+    LevelItemLaunch* item = stretches()[0];
     ASSERT_FALSE(item->obstacles.empty());
     item->nodesToCollectBeforeFade = 2;
     item->consumeObstacle();
@@ -207,7 +136,7 @@ TEST_F(LaunchTest, AnItemNeedingTwoArrivalsIsConsumedOnlyByTheSecondAndAResetRes
 
 TEST_F(LaunchTest, AStarLeftWaitingTooLongVanishesWhenItsBlinkingEnds) {
     loadLaunch();
-    LevelItemLaunch* item = targets()[0];
+    LevelItemLaunch* item = stretches()[0];
     Collectible* star = item->collectStars.empty() ? item->collectStar.get() : item->collectStars[0].get();
     ASSERT_NE(star, nullptr);
     float total = LevelItemLaunch::starWaitTime + LevelItemLaunch::starMissDelay;
@@ -223,48 +152,6 @@ TEST_F(LaunchTest, AStarLeftWaitingTooLongVanishesWhenItsBlinkingEnds) {
     star->spawnItem(false);
     seconds(total + 1.0f);
     EXPECT_TRUE(star->isAvailable());
-}
-
-TEST_F(LaunchTest, TheBonusPhaseDoublesStarsForFiveSecondsOfPlayerTimeAndPausingHoldsIt) {
-    loadLaunch();
-    Collectible* star = targets()[0]->collectStars.empty() ? targets()[0]->collectStar.get()
-                                                           : targets()[0]->collectStars[0].get();
-    ASSERT_NE(star, nullptr);
-    EXPECT_EQ(launch->getCollectibleCount(star), 1);
-    launch->bonusModeStart();
-    EXPECT_TRUE(launch->bonusModeOn);
-    EXPECT_EQ(launch->getCollectibleCount(star), 2);
-    EXPECT_TRUE(star->itemOverride) << "stars take the bonus look";
-    seconds(4.8f);
-    EXPECT_TRUE(launch->bonusModeOn);
-    TimeModel::Instance().pause(TimeModel::Channel::Player);
-    seconds(2.0f);
-    EXPECT_TRUE(launch->bonusModeOn) << "paused time does not count";
-    TimeModel::Instance().unpause(TimeModel::Channel::Player);
-    seconds(0.4f);
-    EXPECT_FALSE(launch->bonusModeOn);
-    EXPECT_EQ(launch->getCollectibleCount(star), 1);
-    EXPECT_FALSE(star->itemOverride);
-}
-
-TEST_F(LaunchTest, TriggerStarsAppearFromTheSixthLevelOnAtAboutFiveInAHundred) {
-    for (int level : {4, 5}) {
-        SCOPED_TRACE(level);
-        loadLaunch(level);
-        engine::GameObject* probe = engine::Templates::instantiate("launch/star");
-        auto* star = probe->getComponent<Collectible>();
-        int triggers = 0;
-        for (int i = 0; i < 2000; ++i) {
-            star->overrideType = false;
-            star->clearOverrideItem();
-            launch->itemSpawning(nullptr, star);
-            triggers += launch->isBonusStar(star) ? 1 : 0;
-        }
-        if (level < 5)
-            EXPECT_EQ(triggers, 0);
-        else
-            EXPECT_NEAR(triggers / 2000.0f, 5.0f / 101.0f, 0.02f);
-    }
 }
 
 TEST_F(LaunchTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {

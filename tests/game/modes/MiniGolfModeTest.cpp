@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/AimedModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -25,42 +25,20 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
 using P = ColorModel::Preset;
 
-class MiniGolfTest : public GameRunTest {
+class MiniGolfTest : public AimedModeTest {
 protected:
-    void loadGolf(int level = 0, Mode which = Mode::MiniGolf, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::MiniGolf ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
+    void loadGolf(int level = 0, bool endless = false) {
+        loadAimed(kMiniGolfMode, level, endless);
         golf = dynamic_cast<GameModeControllerMiniGolf*>(mode());
         ASSERT_NE(golf, nullptr);
-        frames(2);
-    }
-    std::vector<LevelItemLaunch*> stretches() const {
-        std::vector<LevelItemLaunch*> out;
-        LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-        for (LevelItem* it = items->getNextItem(nullptr); it; it = items->getNextItem(it))
-            if (auto* l = dynamic_cast<LevelItemLaunch*>(it))
-                out.push_back(l);
-        return out;
     }
     // The angle between the ball's facing and the way from the ball to a point, in degrees.
     float aimError(Vec3 point) const {
         const Vec3 up = ball()->transform()->up();
         const Vec3 d = (point - ball()->getPosition()).normalized();
         return std::acos(std::clamp(up.x * d.x + up.y * d.y, -1.0f, 1.0f)) * 57.29578f;
-    }
-    // Shoots and waits until the ball is seated again (or the run ends), passing every obstacle.
-    void shootSafely() {
-        ball()->invincibleTimer = 10.0f;
-        ASSERT_TRUE(golf->tapStart(Vec2{}));
-        for (int i = 0; i < 400 && ball()->state == ColorBall::BallState::Thrusting && !golf->gameDone; ++i)
-            frames(1);
-        frames(2);
     }
     GameModeControllerMiniGolf* golf = nullptr;
 };
@@ -167,29 +145,18 @@ TEST_F(MiniGolfTest, ABallThatMissesTheHoleCompletesTheLevelAtTheEndLineAndRolls
     EXPECT_TRUE(hole->endlineCols[0]->enabled());
 }
 
-TEST_F(MiniGolfTest, AContinueSeatsTheBallOnTheNodeItWasShotFromLiveAndTheNextTapAimsAtTheSameTarget) {
+TEST_F(MiniGolfTest, AContinuedBallSitsOnItsNodeFacingWhereItWasShotAndTheAimEffectFollowsLater) {
     loadGolf();
     const auto items = stretches();
-    shootSafely();
-    ball()->invincibleTimer = 10.0f;
-    ASSERT_TRUE(golf->tapStart(Vec2{}));
-    frames(10);
-    ASSERT_EQ(golf->lastTarget.get(), items[1]);
-    golf->continueGame(items[1]);
-    EXPECT_FALSE(ball()->gameObject()->activeSelf()) << "hidden until the continue shows it";
+    continueOnTheSecondStretch();
     golf->gameContinued(false);
-    EXPECT_TRUE(ball()->gameObject()->activeSelf());
-    EXPECT_TRUE(ball()->isActive) << "live at once, not held until a tap";
     EXPECT_LT((ball()->getPosition() - items[0]->targetNode->position()).magnitude(), 0.01f);
     EXPECT_LT(aimError(items[1]->reflectorNodes[0]->position()), 0.5f) << "facing where it was shot";
-    EXPECT_TRUE(golf->skipTargetAdvance);
     seconds(1.0f);
     EXPECT_NE(golf->aimFXParent->transform()->parent(), items[0]->targetNode.get());
     seconds(0.7f);
     EXPECT_EQ(golf->aimFXParent->transform()->parent(), items[0]->targetNode.get()) << "1.5 s later";
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
-    ASSERT_TRUE(golf->tapStart(Vec2{}));
-    EXPECT_EQ(golf->lastTarget.get(), items[1]) << "the same target again";
 }
 
 // A shot turned away from the course misses every node: once the ball has left the view it is lost
@@ -219,25 +186,6 @@ TEST_F(MiniGolfTest, TheAimEffectTakesTheBallsShownColourOnTheTeeAndOnEveryNode)
     ball()->setColor(ball()->colorType == P::Blue ? P::Gold : P::Blue);
     frames(1);
     EXPECT_EQ(aimColor(), ball()->getColor()) << "after the ball changed colour";
-}
-
-TEST_F(MiniGolfTest, TheBonusPhaseDoublesStarsForFiveSecondsOfPlayerTime) {
-    loadGolf();
-    const auto items = stretches();
-    Collectible* star = nullptr;
-    for (Collectible* c : items[0]->gameObject()->getComponentsInChildren<Collectible>())
-        if (c->type == Collectible::Type::Star)
-            star = c;
-    ASSERT_NE(star, nullptr);
-    EXPECT_EQ(golf->getCollectibleCount(star), 1);
-    golf->bonusModeStart();
-    EXPECT_EQ(golf->getCollectibleCount(star), 2);
-    EXPECT_TRUE(star->itemOverride) << "stars take the bonus look";
-    seconds(4.8f);
-    EXPECT_TRUE(golf->bonusModeOn);
-    seconds(0.4f);
-    EXPECT_FALSE(golf->bonusModeOn);
-    EXPECT_EQ(golf->getCollectibleCount(star), 1);
 }
 
 class MiniGolfCourseTest : public testsupport::EngineTest {};
@@ -289,7 +237,7 @@ TEST_F(MiniGolfTest, TheLawnTilesFollowTheViewOneCellAtATime) {
 }
 
 TEST_F(MiniGolfTest, EndlessCoursesKeepComingAndTurnEachNewStretchTowardTheLast) {
-    loadGolf(0, Mode::MiniGolfEndless);
+    loadGolf(0, true);
     for (int shot = 0; shot < 8; ++shot) {
         const auto items = stretches();
         ASSERT_FALSE(items.empty());

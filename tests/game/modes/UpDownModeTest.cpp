@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -23,20 +23,14 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
-
-class UpDownModeTest : public GameRunTest {
+class UpDownModeTest : public WalkingModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::UpDown);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        WalkingModeTest::SetUp();
+        use(kUpDownMode);
     }
 
     GameModeControllerUpDown* updown() const { return dynamic_cast<GameModeControllerUpDown*>(mode()); }
-    const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
-    float ballX() const { return ball()->getPosition().x; }
     // Frames until the ball stands on a surface again, at most a second.
     void land() {
         for (int i = 0; i < 60 && !ball()->getWalkingOnGround(); ++i)
@@ -75,18 +69,6 @@ TEST_F(UpDownModeTest, TheLevelRunsToTheRightFromTheStartToTheFinish) {
         }
     }
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting);
-}
-
-TEST_F(UpDownModeTest, TheModePlaysItsOwnMusicInLevelsAndEndless) {
-    auto* go = engine::Templates::instantiate("music-controller");
-    ASSERT_NE(go, nullptr);
-    auto* controller = go->getComponent<AudioController>();
-    ASSERT_NE(controller, nullptr);
-    for (Mode m : {Mode::UpDown, Mode::UpDownEndless}) {
-        auto clip = controller->_musicData.GetAudioByMode(m);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->path(), "sounds/music-updown.wav");
-    }
 }
 
 // The first tap walks the ball right with gravity reversed; later taps flip it, but only from a
@@ -285,84 +267,6 @@ TEST_F(UpDownModeTest, SecretStarsFoundBeforeShowFadedAndANewOneRaisesTheCookies
         EXPECT_FALSE(col->enabled()) << "a found star cannot be taken again";
     game->collectItem(secret[1], ball(), nullptr);
     EXPECT_EQ(ProgressModel::Instance().getCookieCount(Mode::UpDown), 2);
-}
-
-using UpDownLevelsTest = testsupport::EngineTest;
-
-// Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
-// entry resolves to a piece with its spawn point and at least one gravity to start with, and the
-// secret level's stars are worth two.
-TEST_F(UpDownLevelsTest, EveryShippedLevelResolvesToPiecesWithTheirSpawnPoints) {
-    engine::GameObject* mode = engine::Templates::get("modes/updown-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/updown")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
-    struct TierFiles {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-        bool secret;
-    };
-    double previous = 0.0;
-    for (const TierFiles& tier :
-         {TierFiles{&levels->easyLevels, 24, false}, TierFiles{&levels->medLevels, 24, false},
-          TierFiles{&levels->hardLevels, 32, false}, TierFiles{&levels->secretLevels, 1, true}}) {
-        EXPECT_EQ(tier.files->size(), tier.count);
-        std::set<std::vector<std::string>> sequences;
-        double pieces = 0.0;
-        for (const auto& file : *tier.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << names.back();
-                auto* piece = prefab->getComponent<LevelItemUpDown>();
-                ASSERT_NE(piece, nullptr) << names.back();
-                EXPECT_TRUE(piece->spawnPoint) << names.back();
-                EXPECT_TRUE(piece->canSpawnStandardGravity || piece->canSpawnReverseGravity) << names.back();
-                for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
-                    if (c->type == Collectible::Type::Star) {
-                        EXPECT_EQ(c->collectCount, tier.secret ? 2 : 1) << names.back();
-                    }
-            }
-            pieces += static_cast<double>(names.size());
-            EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
-        }
-        pieces /= static_cast<double>(tier.files->size());
-        if (!tier.secret) {
-            EXPECT_GT(pieces, previous) << "levels grow through the tiers";
-        }
-        previous = pieces;
-    }
-}
-
-using UpDownScriptTest = scriptedrun::ScriptedRunTest<UpDownModeTest>;
-
-TEST_F(UpDownScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    loadGame();
-    scriptedrun::Retiming retiming;
-    retiming.byHeight = false;
-    retiming.alongX = true;
-    finishWithKeptTaps("modes/FLIPFLOP-finish.input", 600, retiming);
-}
-
-// Left on the ceiling, the ball walks into the first gap above it.
-TEST_F(UpDownScriptTest, OneTapAndNoFlipDiesBeforeTheFinish) {
-    loadGame();
-    frames(30);
-    playTaps({1}, 60 * 20);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballX(), updown()->endItemHorizontal->getPosition().x);
 }
 
 } // namespace

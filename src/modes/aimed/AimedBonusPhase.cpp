@@ -1,4 +1,4 @@
-#include "modes/launch/AimedBonusPhase.h"
+#include "modes/aimed/AimedBonusPhase.h"
 
 #include <vector>
 

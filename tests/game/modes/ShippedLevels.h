@@ -1,0 +1,45 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+
+namespace shippedlevels {
+
+using Entry = LevelLayoutLoader::ObstacleEntry;
+
+// Reads a shipped level file, checks that it runs from "start" to "end" and that every entry resolves
+// through the catalogues, and hands each resolved entry between the two ends to `each`. Gives the
+// names of those entries in order (empty when the file does not read).
+inline std::vector<std::string>
+stretches(const ModeLevelCatalog::Level& file, const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+          const std::function<void(const Entry& entry, engine::GameObject* prefab)>& each) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(file);
+    if (!file)
+        return names;
+    const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+    EXPECT_TRUE(entries);
+    if (!entries || entries->empty())
+        return names;
+    EXPECT_EQ(entries->front().name, "start");
+    EXPECT_EQ(entries->back().name, "end");
+    for (size_t e = 0; e < entries->size(); ++e) {
+        const auto& entry = (*entries)[e];
+        engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+        EXPECT_NE(prefab, nullptr) << entry.name.value_or("?");
+        if (!prefab || e == 0 || e + 1 == entries->size())
+            continue;
+        names.push_back(entry.name.value_or(""));
+        SCOPED_TRACE(names.back());
+        each(entry, prefab);
+    }
+    return names;
+}
+
+} // namespace shippedlevels

@@ -1,0 +1,121 @@
+#pragma once
+#include "game/play/GameRunFixture.h"
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "levels/LevelItemModes.h"
+#include "levels/LevelLayoutModel.h"
+#include "modes/walking/GameModeControllerWalking.h"
+
+namespace runtest {
+
+// What sets the walking modes (Easter, the sled, UpDown) apart where their rules are shared.
+struct WalkingMode {
+    const char* name;
+    Mode levels;
+    Mode endless;
+    // The folder of the mode's templates and level files, and its music.
+    const char* folder;
+    const char* music;
+    // The shipped levels of each tier: easy, medium, hard, secret.
+    std::array<size_t, 4> tierLevels;
+    // What every stretch of a shipped level must hold beyond resolving; the secret tier's flag.
+    void (*checkStretch)(engine::GameObject* prefab, bool secret);
+    // The secret level is longer than the hard ones, as the tiers grow.
+    bool secretGrows;
+    // Some stretches of every tier place blocks.
+    bool placesBlocks;
+    // The kept taps that finish the first level, the frames the finish may take after them, and the
+    // gaps the search for new ones tries.
+    const char* keptTaps;
+    int finishFrames;
+    std::vector<int> gaps;
+    // A single tap, and nothing more, dies within this many seconds.
+    int blindSeconds;
+};
+
+inline void PrintTo(const WalkingMode& kind, std::ostream* os) {
+    *os << kind.name;
+}
+
+inline void checkEasterStretch(engine::GameObject* prefab, bool) {
+    auto* item = prefab->getComponent<LevelItemEaster>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->spawnPoint);
+}
+
+inline void checkIceStretch(engine::GameObject* prefab, bool) {
+    EXPECT_NE(prefab->getComponent<LevelItemIce>(), nullptr);
+}
+
+// A piece has its spawn point and at least one gravity to start with; the secret level's stars are
+// worth two.
+inline void checkUpDownPiece(engine::GameObject* prefab, bool secret) {
+    auto* piece = prefab->getComponent<LevelItemUpDown>();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE(piece->spawnPoint);
+    EXPECT_TRUE(piece->canSpawnStandardGravity || piece->canSpawnReverseGravity);
+    for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+        if (c->type == Collectible::Type::Star) {
+            EXPECT_EQ(c->collectCount, secret ? 2 : 1);
+        }
+}
+
+inline const WalkingMode kEasterMode{"Easter",
+                                     Mode::Easter,
+                                     Mode::EasterEndless,
+                                     "easter",
+                                     "music-easter",
+                                     {24, 32, 44, 1},
+                                     checkEasterStretch,
+                                     true,
+                                     true,
+                                     "modes/RUN-finish.input",
+                                     900,
+                                     {8, 12, 20},
+                                     30};
+inline const WalkingMode kIceMode{"Ice",
+                                  Mode::Ice,
+                                  Mode::IceEndless,
+                                  "ice",
+                                  "music-ice",
+                                  {20, 24, 24, 0},
+                                  checkIceStretch,
+                                  false,
+                                  false,
+                                  "modes/SLED-finish.input",
+                                  900,
+                                  {8, 12, 20},
+                                  30};
+inline const WalkingMode kUpDownMode{"UpDown",
+                                     Mode::UpDown,
+                                     Mode::UpDownEndless,
+                                     "updown",
+                                     "music-updown",
+                                     {24, 24, 32, 1},
+                                     checkUpDownPiece,
+                                     false,
+                                     false,
+                                     "modes/FLIPFLOP-finish.input",
+                                     600,
+                                     {},
+                                     20};
+
+class WalkingModeTest : public GameRunTest {
+protected:
+    using Tier = GameModeModelTypes::LevelDifficulty;
+
+    // The first easy level of the mode.
+    void use(const WalkingMode& kind) {
+        AppModel::ActiveMode(kind.levels);
+        AppModel::ActiveDifficulty = Tier::Easy;
+        AppModel::ActiveLevel = 0;
+    }
+    GameModeControllerWalking* walker() const { return dynamic_cast<GameModeControllerWalking*>(mode()); }
+    const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
+    float ballX() const { return ball()->getPosition().x; }
+};
+
+} // namespace runtest

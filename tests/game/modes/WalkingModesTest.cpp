@@ -1,0 +1,120 @@
+#include "game/modes/WalkingModeFixture.h"
+
+#include "game/modes/ShippedLevels.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/AudioController.h"
+#include "engine/core/Templates.h"
+#include "game/modes/ScriptedRun.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemPlatformerBlock.h"
+#include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+
+namespace runtest {
+namespace {
+
+const auto kModes = ::testing::Values(kEasterMode, kIceMode, kUpDownMode);
+std::string modeName(const ::testing::TestParamInfo<WalkingMode>& info) {
+    return info.param.name;
+}
+
+class WalkingContentTest : public testsupport::EngineTest,
+                           public ::testing::WithParamInterface<WalkingMode> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, WalkingContentTest, kModes, modeName);
+
+TEST_P(WalkingContentTest, TheModePlaysItsOwnMusicInLevelsAndEndless) {
+    auto* go = engine::Templates::instantiate("music-controller");
+    ASSERT_NE(go, nullptr);
+    auto* controller = go->getComponent<AudioController>();
+    ASSERT_NE(controller, nullptr);
+    for (Mode m : {GetParam().levels, GetParam().endless}) {
+        auto clip = controller->_musicData.GetAudioByMode(m);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->path(), std::string("sounds/") + GetParam().music + ".wav");
+    }
+}
+
+// Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
+// entry resolves to one of the mode's stretches, holding what the mode asks of it.
+TEST_P(WalkingContentTest, EveryShippedLevelResolvesToTheModesStretchesAndGrowsThroughTheTiers) {
+    const std::string folder = GetParam().folder;
+    engine::GameObject* mode = engine::Templates::get("modes/" + folder + "-mode");
+    ASSERT_NE(mode, nullptr);
+    auto* levels = mode->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(levels, nullptr);
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
+        engine::Templates::get("catalogs/" + folder)->getComponent<ObstacleCatalog>()};
+    ASSERT_TRUE(catalogs.front());
+    const std::vector<ModeLevelCatalog::Level>* tiers[] = {&levels->easyLevels, &levels->medLevels,
+                                                           &levels->hardLevels, &levels->secretLevels};
+    double previous = 0.0;
+    for (size_t t = 0; t < std::size(tiers); ++t) {
+        const bool secret = t == 3;
+        EXPECT_EQ(tiers[t]->size(), GetParam().tierLevels[t]);
+        if (tiers[t]->empty())
+            continue;
+        std::set<std::vector<std::string>> sequences;
+        double stretches = 0.0;
+        size_t blocks = 0;
+        for (const auto& file : *tiers[t]) {
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names = shippedlevels::stretches(
+                file, catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    GetParam().checkStretch(prefab, secret);
+                    blocks += prefab->getComponentsInChildren<LevelItemPlatformerBlock>(true).size();
+                });
+            stretches += static_cast<double>(names.size());
+            EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
+        }
+        if (GetParam().placesBlocks) {
+            EXPECT_GT(blocks, 0u) << "the tier places blocks";
+        }
+        stretches /= static_cast<double>(tiers[t]->size());
+        if (!secret || GetParam().secretGrows) {
+            EXPECT_GT(stretches, previous) << "levels grow through the tiers";
+        }
+        previous = stretches;
+    }
+}
+
+// ---- scripted runs ----
+
+class WalkingScriptTest : public scriptedrun::ScriptedRunTest<WalkingModeTest>,
+                          public ::testing::WithParamInterface<WalkingMode> {
+protected:
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        use(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, WalkingScriptTest, kModes, modeName);
+
+TEST_P(WalkingScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadGame();
+    scriptedrun::Retiming retiming;
+    retiming.byHeight = false;
+    retiming.alongX = true;
+    retiming.gaps = GetParam().gaps;
+    finishWithKeptTaps(GetParam().keptTaps, GetParam().finishFrames, retiming);
+}
+
+// The first tap only starts the walk: with no tap after it the ball meets a pit, a spike or a gap.
+TEST_P(WalkingScriptTest, OneTapAndNoMoreDiesBeforeTheFinish) {
+    loadGame();
+    frames(30);
+    playTaps({1}, 60 * GetParam().blindSeconds);
+    EXPECT_EQ(deaths, 1);
+    ASSERT_TRUE(walker()->endItemHorizontal);
+    EXPECT_LT(ballX(), walker()->endItemHorizontal->getPosition().x);
+}
+
+} // namespace
+} // namespace runtest
