@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TickDrivenScriptTest, kModes, modeName);
 
 TEST_P(TickDrivenScriptTest, OneInputAndNoMoreCruisesIntoTheStillObstacles) {
     loadGame();
-    playTaps({1}, 60 * 20, GetParam().scripted);
+    scriptedrun::playTaps(
+        {1}, 60 * 20, [this] { return status(); }, [this] { frames(1); }, GetParam().scripted);
     EXPECT_EQ(deaths, 1);
     EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }
