@@ -89,6 +89,20 @@ TEST_F(SharingSceneTest, TheStatisticsScreenSharesAFreshScreenshotEachTime) {
     EXPECT_FALSE(std::filesystem::exists(first.file)) << "the earlier picture is cleared away";
 }
 
+// The player sees where the picture went, for a while, on the screen itself.
+TEST_F(SharingSceneTest, TheStatisticsScreenSaysWhatItsShareSaved) {
+    ASSERT_TRUE(sharing->notice && sharing->noticeText);
+    EXPECT_FALSE(sharing->notice->activeInHierarchy());
+    sharing->shareButton->press();
+    frames(10);
+    ASSERT_EQ(sheet().shared().size(), 1u);
+    EXPECT_TRUE(sharing->notice->activeInHierarchy());
+    EXPECT_NE(sharing->noticeText->text.find(sheet().shared().back().file), std::string::npos)
+        << sharing->noticeText->text;
+    frames(static_cast<int>(SharingController::kNoticeSeconds * 60.0f) + 10);
+    EXPECT_FALSE(sharing->notice->activeInHierarchy()) << "the notice goes after a while";
+}
+
 TEST_F(SharingTest, ACaptureThatNeverAppearsGivesTheButtonBack) {
     // Nothing is drawn without a screen, so no capture is ever written.
     auto* go = engine::GameObject::create("stats share");
