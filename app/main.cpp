@@ -66,7 +66,7 @@ const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
     "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
     "                [--exit-code] [--sandbox] [--debug-console] [--autotest MODE [--autotest-levels N]]\n"
-    "                [--blind-check MODE [--blind-inputs LIST | --idle]]\n"
+    "                [--blind-check MODE [--blind-inputs LIST | --idle]] [--verbose]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
@@ -89,7 +89,8 @@ const char* kUsage =
     "  --exit-code       exit with 3 when the level last played was failed\n"
     "  --sandbox         run as a sandbox build: the debug features (test scene, send-log button,\n"
     "                    debug settings panel, hidden debug access, on-screen log) are allowed\n"
-    "  --debug-console   --sandbox with the on-screen log's LOG button shown\n";
+    "  --debug-console   --sandbox with the on-screen log's LOG button shown\n"
+    "  --verbose         print the developers' debug lines too (as PRISMHOP_LOG=debug does)\n";
 
 // Exit statuses: 1 a screenshot or profile could not be written, or a check (--autotest,
 // --blind-check) found a problem; 2 bad arguments; 3 a failed level (--exit-code); 4 a check was cut
@@ -221,6 +222,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.sandbox = true;
         } else if (a == "--debug-console") {
             o.sandbox = o.debugConsole = true;
+        } else if (a == "--verbose") {
+            engine::Log::setVerbose(true);
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);

@@ -85,12 +85,12 @@ LocalGameServices::Answer LocalGameServices::answerFor(Request request) const {
 
 void LocalGameServices::handle(Record record, std::function<void(bool)> answer) {
     record.answer = answerFor(record.request);
-    Log::info(std::string("LocalGameServices: ") + requestName(record.request) +
-              (record.id.empty() ? "" : " " + record.id) +
-              (record.request == Request::ReportProgress || record.request == Request::ReportScore
-                   ? " " + std::to_string(static_cast<int64_t>(record.value))
-                   : "") +
-              " (" + answerName(record.answer) + ")");
+    Log::debug(std::string("LocalGameServices: ") + requestName(record.request) +
+               (record.id.empty() ? "" : " " + record.id) +
+               (record.request == Request::ReportProgress || record.request == Request::ReportScore
+                    ? " " + std::to_string(static_cast<int64_t>(record.value))
+                    : "") +
+               " (" + answerName(record.answer) + ")");
     const Answer a = record.answer;
     mRecords.push_back(std::move(record));
     if (a == Answer::Never) {

@@ -17,6 +17,10 @@ struct LogState {
     std::map<int, Log::Listener> listeners;
     int nextToken = 1;
     bool echo = true;
+    bool verbose = [] {
+        const char* level = std::getenv("PRISMHOP_LOG");
+        return level && std::string(level) == "debug";
+    }();
     int depth = 0;
 };
 
@@ -35,6 +39,8 @@ const char* prefix(LogLevel level) {
         return "error: ";
     case LogLevel::Exception:
         return "exception: ";
+    case LogLevel::Debug:
+        return "debug: ";
     }
     return "";
 }
@@ -93,6 +99,9 @@ std::string plainText(std::string_view message) {
 
 } // namespace
 
+void Log::debug(std::string_view m) {
+    write(LogLevel::Debug, m);
+}
 void Log::info(std::string_view m) {
     write(LogLevel::Info, m);
 }
@@ -110,7 +119,7 @@ void Log::write(LogLevel level, std::string_view raw, std::string trace) {
     auto& s = state();
     // Lines are read in terminals, files and the game's own console, none of which draws markup.
     const std::string message = plainText(raw);
-    if (s.echo) {
+    if (s.echo && (level != LogLevel::Debug || s.verbose)) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
     }
     // A listener that logs must not recurse without end.
@@ -146,6 +155,12 @@ void Log::setEcho(bool echo) {
 }
 bool Log::echo() {
     return state().echo;
+}
+void Log::setVerbose(bool verbose) {
+    state().verbose = verbose;
+}
+bool Log::verbose() {
+    return state().verbose;
 }
 
 LogCapture::LogCapture() : mOldEcho(Log::echo()) {

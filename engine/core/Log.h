@@ -7,8 +7,10 @@
 namespace engine {
 
 // The engine's log: every line goes to stderr (unless muted) and to every listener, so the
-// debug console and the automatic tester can watch what the game reports.
-enum class LogLevel { Info, Warning, Error, Exception };
+// debug console and the automatic tester can watch what the game reports. Debug lines, the
+// developers' own tracing, reach the listeners always and stderr only when asked for
+// (PRISMHOP_LOG=debug, or setVerbose).
+enum class LogLevel { Info, Warning, Error, Exception, Debug };
 
 struct LogEntry {
     LogLevel level;
@@ -21,6 +23,7 @@ class Log {
 public:
     using Listener = std::function<void(const LogEntry&)>;
 
+    static void debug(std::string_view message);
     static void info(std::string_view message);
     static void warning(std::string_view message);
     static void error(std::string_view message);
@@ -35,6 +38,9 @@ public:
     // Stops echoing to stderr (tests that provoke errors on purpose); listeners still hear it.
     static void setEcho(bool echo);
     static bool echo();
+    // Whether debug lines go to stderr too.
+    static void setVerbose(bool verbose);
+    static bool verbose();
 };
 
 // Collects every log line while alive; tests use it to assert that bad input was reported.

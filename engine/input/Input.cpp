@@ -422,6 +422,9 @@ void apply(const RawEvent& e) {
             break;
         s.keyHeld[k] = true;
         s.keyDownNow[k] = true;
+        // The desktop's full-screen key, wherever the game is.
+        if (e.key == KeyCode::F11)
+            Graphics::setFullscreen(!Graphics::isFullscreen());
         break;
     }
     case RawEvent::KeyUp: {

@@ -332,6 +332,25 @@ void Graphics::setSize(int width, int height) {
     readTargetSize();
 }
 
+bool Graphics::setFullscreen(bool on) {
+    auto& s = gs();
+    if (!isOpen() || s.headless || !s.window)
+        return false;
+    if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("graphics: cannot ") + (on ? "fill the screen" : "leave full screen") +
+                     " (" + SDL_GetError() + ")");
+        return false;
+    }
+    readTargetSize();
+    return true;
+}
+
+bool Graphics::isFullscreen() {
+    auto& s = gs();
+    return isOpen() && !s.headless && s.window &&
+           (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Graphics::requestScreenshot(const std::string& path) {
     gs().screenshotPath = path;
 }

@@ -42,6 +42,10 @@ public:
     static float dpi();
     // Headless: a new target size. Window: resizes the window.
     static void setSize(int width, int height);
+    // A window fills its display or goes back to its own size (F11 toggles it). Headless there is
+    // nothing to fill: false, and nothing changes.
+    static bool setFullscreen(bool on);
+    static bool isFullscreen();
 
     // Saves the next frame drawn as a PNG (taken before it is shown).
     static void requestScreenshot(const std::string& path);

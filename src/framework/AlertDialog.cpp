@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UIActions.h"
 #include "framework/Anim.h"
 #include "framework/Extensions.h"
@@ -51,8 +52,10 @@ void AlertDialog::showForOk(Action onOk) {
 void AlertDialog::show(bool animated, Action closeAction) {
     exitResult = AlertDialogResult::Cancel;
     canEscape = true;
-    if (parentDialog)
+    if (parentDialog) {
         parentDialog->canEscape = false;
+        parentDialog->mCovered = true;
+    }
     onClose = std::move(closeAction);
     gameObject()->setActive(true);
     if (shown)
@@ -89,8 +92,10 @@ void AlertDialog::SetOnCloseEvent(Action closeEvent) {
 }
 
 void AlertDialog::hide(bool animated) {
-    if (parentDialog)
+    if (parentDialog) {
         parentDialog->enableEscape();
+        parentDialog->mCovered = false;
+    }
     if (animated && !shown)
         return;
     shown = false;
@@ -151,6 +156,31 @@ engine::Routine AlertDialog::deferEnableEscape() {
     canEscape = true;
 }
 
+engine::Button* AlertDialog::keyboardDefault() const {
+    if (defaultButton)
+        return defaultButton.get();
+    engine::Button* only = nullptr;
+    for (engine::Button* button : gameObject()->getComponentsInChildren<engine::Button>()) {
+        if (only)
+            return nullptr;
+        only = button;
+    }
+    return only;
+}
+
+void AlertDialog::pressDefaultOnKey() {
+    if (mCovered || (backKeyTaken && backKeyTaken()) ||
+        !(engine::Input::getKeyDown(engine::KeyCode::Return) ||
+          engine::Input::getKeyDown(engine::KeyCode::Space)))
+        return;
+    for (engine::InputField* field : gameObject()->getComponentsInChildren<engine::InputField>())
+        if (field->isFocused())
+            return;
+    // An inert button (the moment after opening) ignores the press, as it ignores a tap.
+    if (engine::Button* button = keyboardDefault())
+        button->press();
+}
+
 void AlertDialog::setPose(float alpha, float scale) {
     if (canvasGroup)
         canvasGroup->alpha = alpha;
@@ -189,6 +219,9 @@ engine::Routine AlertDialog::listenForClose() {
     // A key already held when the dialog opens (the press that opened it) must be released first.
     bool armed = !escapeHeld();
     while (shown) {
+        pressDefaultOnKey();
+        if (!shown)
+            co_return;
         if (!armed) {
             armed = !escapeHeld();
         } else if (engine::Input::getKeyDown(engine::KeyCode::Escape)) {

@@ -11,6 +11,8 @@
 // keeps the player's answer, runs a close action, keeps its buttons inert for a moment after opening
 // (so the tap that opened it cannot press one), and closes on the back key unless that is forbidden.
 // A dialog opened over a parent dialog takes the back key from it until two frames after it closes.
+// On a desktop, Return and Space press the dialog's default button: the one the designers named, or
+// the dialog's only button. A dialog under another, or one being typed into, leaves the keys alone.
 class AlertDialog : public engine::Behaviour {
 public:
     enum class AlertDialogResult : int32_t { OK = 0, Cancel = 1 };
@@ -38,6 +40,7 @@ public:
     engine::Ref<AlertDialog> parentDialog;
     engine::Ref<engine::GameObject> standardBannerParent;
     engine::Ref<engine::GameObject> topBannerParent;
+    engine::Ref<engine::Button> defaultButton;
     Action onClose;
     std::vector<engine::Ref<engine::Button>> buttons;
     engine::RoutineHandle _closeRoutine;
@@ -53,6 +56,7 @@ public:
         f("parentDialog", &AlertDialog::parentDialog);
         f("standardBannerParent", &AlertDialog::standardBannerParent);
         f("topBannerParent", &AlertDialog::topBannerParent);
+        f("defaultButton", &AlertDialog::defaultButton);
     }
 
     void awake() override;
@@ -82,6 +86,9 @@ private:
     engine::Routine listenForClose();
     engine::Routine deferEnableEscape();
     void setPose(float alpha, float scale);
+    // The button Return and Space press now, if any.
+    engine::Button* keyboardDefault() const;
+    void pressDefaultOnKey();
 
     // The running show or hide animation; a new one replaces it, so a reopening is never undone by
     // the end of the closing before it.
@@ -90,4 +97,6 @@ private:
     engine::RoutineHandle mEnableButtons;
     // The buttons this dialog made inert and has not yet given back.
     std::vector<engine::Ref<engine::Button>> mDisabledButtons;
+    // A dialog shown over this one has the keys.
+    bool mCovered = false;
 };

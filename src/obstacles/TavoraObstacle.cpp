@@ -9,7 +9,7 @@
 
 namespace {
 [[maybe_unused]] const bool registered =
-    engine::ComponentRegistry::registerType<Tavora::Obstacle>("Tavora::Obstacle");
+    engine::ComponentRegistry::registerType<TavoraObstacle>("TavoraObstacle");
 
 std::string presetName(ColorModel::Preset preset) {
     switch (preset) {
@@ -49,9 +49,7 @@ std::string presetName(ColorModel::Preset preset) {
 
 } // namespace
 
-namespace Tavora {
-
-void Obstacle::start() {
+void TavoraObstacle::start() {
     if (!sprite)
         sprite = getComponent<engine::SpriteRenderer>();
     if (sprite)
@@ -59,7 +57,7 @@ void Obstacle::start() {
     gameDelegate = IGameControllerDelegate::activeGameController.get();
 }
 
-void Obstacle::onTriggerEnter2D(engine::Collider2D* other) {
+void TavoraObstacle::onTriggerEnter2D(engine::Collider2D* other) {
     auto* ball = other ? other->getComponent<IColorBall>() : nullptr;
     if (!ball || ball->getColorType() == colorType)
         return;
@@ -68,12 +66,10 @@ void Obstacle::onTriggerEnter2D(engine::Collider2D* other) {
         del->hitObstacle(ball, gameObject()->getComponentInParent<ILevelItem>(true));
 }
 
-void Obstacle::setColor(ColorModel::Preset preset) {
+void TavoraObstacle::setColor(ColorModel::Preset preset) {
     if (preset == colorType)
         return;
     colorType = preset;
     if (sprite)
         sprite->color = ColorModel::getColor(preset, false);
 }
-
-} // namespace Tavora

@@ -8,19 +8,17 @@ namespace engine {
 class Collider2D;
 }
 
-namespace Tavora {
-
 // The small colour-testing trigger of the Tavora mode: a sprite and the colour test without the kill
 // colour; every failed test is logged.
-class Obstacle : public engine::Behaviour {
+class TavoraObstacle : public engine::Behaviour {
 public:
     ColorModel::Preset colorType = ColorModel::Preset::None;
     engine::Ref<engine::SpriteRenderer> sprite;
     engine::Ref<IGameControllerDelegate> gameDelegate;
 
     template <class F> static void fields(F& f) {
-        f("colorType", &Obstacle::colorType);
-        f("sprite", &Obstacle::sprite);
+        f("colorType", &TavoraObstacle::colorType);
+        f("sprite", &TavoraObstacle::sprite);
     }
 
     void start() override;
@@ -28,5 +26,3 @@ public:
     void setColor(ColorModel::Preset preset);
     void reset() {}
 };
-
-} // namespace Tavora

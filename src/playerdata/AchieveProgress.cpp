@@ -3,6 +3,7 @@
 #include "engine/core/RunScoped.h"
 #include "framework/debug/DebugConsoleView.h"
 #include "playerdata/AchivementSaveData.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/PlayerDataFile.h"
 
 AchieveProgress& AchieveProgress::Instance() {
@@ -16,7 +17,7 @@ void AchieveProgress::load() {
     if (!source)
         return;
     const std::string_view kind =
-        source->legacy ? Quenby::AchivementSaveData::kind : Tavora::AchivementSaveData::kind;
+        source->legacy ? Quenby::LegacyAchivementSaveData::kind : Tavora::AchivementSaveData::kind;
     auto read = PlayerDataFile::read(source->path, kind);
     if (read.status == PlayerDataFile::ReadResult::Status::Empty) {
         DebugConsoleView::writeLine("Achievement progress file is empty");
@@ -29,7 +30,7 @@ void AchieveProgress::load() {
     if (!read.ok() || read.record.isNull())
         return;
     if (source->legacy) {
-        if (auto record = Quenby::AchivementSaveData::fromRecord(read.record)) {
+        if (auto record = Quenby::LegacyAchivementSaveData::fromRecord(read.record)) {
             record->copyTo(completedIDs);
             return;
         }

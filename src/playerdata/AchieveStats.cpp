@@ -14,9 +14,9 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/PlayerDataFile.h"
-#include "playerdata/QuenbySaveData.h"
 #include "playerdata/SettingsModel.h"
 
 namespace {
@@ -95,7 +95,7 @@ bool loadMap(const std::string& newFilename, const std::string& oldFileName, std
     if (!source)
         return false;
     auto read =
-        PlayerDataFile::read(source->path, source->legacy ? Quenby::DataDictionarySerializer<T>::kind
+        PlayerDataFile::read(source->path, source->legacy ? Quenby::LegacyDataDictionarySerializer<T>::kind
                                                           : Tavora::DataDictionarySerializer<T>::kind);
     if (read.status == PlayerDataFile::ReadResult::Status::Empty) {
         engine::Log::info("Achievement file is empty");
@@ -106,7 +106,7 @@ bool loadMap(const std::string& newFilename, const std::string& oldFileName, std
     std::map<std::string, T> loaded;
     bool copied = false;
     if (source->legacy) {
-        if (auto record = Quenby::DataDictionarySerializer<T>::fromRecord(read.record)) {
+        if (auto record = Quenby::LegacyDataDictionarySerializer<T>::fromRecord(read.record)) {
             record->copyTo(loaded);
             copied = true;
         }

@@ -54,22 +54,3 @@ public:
 };
 
 } // namespace Tavora
-
-namespace Quenby {
-
-// The completed achievements of the previous format: the same layout under its own kind; only read.
-class AchivementSaveData : public Tavora::AchivementSaveData {
-public:
-    static constexpr std::string_view kind = "Quenby::AchivementSaveData";
-
-    static std::optional<AchivementSaveData> fromRecord(const engine::KeyedValue& record) {
-        auto base = Tavora::AchivementSaveData::fromRecord(record);
-        if (!base)
-            return std::nullopt;
-        AchivementSaveData out;
-        out.completedIDs = std::move(base->completedIDs);
-        return out;
-    }
-};
-
-} // namespace Quenby

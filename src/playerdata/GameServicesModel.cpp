@@ -244,7 +244,7 @@ void GameServicesModel::reportScore(const std::string& leaderboardName, const st
         onComplete(false);
         return;
     }
-    engine::Log::info("Posting " + std::to_string(score) + " to " + leaderboardName);
+    engine::Log::debug("Posting " + std::to_string(score) + " to " + leaderboardName);
     services().reportScore(nativeId, score,
                            engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, std::move(onComplete)));
 }

@@ -11,9 +11,9 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/CloudSaveData.h"
 #include "playerdata/InventorySaveData.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/PlayerDataFile.h"
-#include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
 
 namespace {
@@ -48,7 +48,7 @@ void Inventory::Load() {
     if (source->legacy)
         engine::Log::warning("Loading Quenby save data");
     const std::string name = source->legacy ? "oldFileName" : "newFileName";
-    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::InventorySaveData::kind
+    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::LegacyInventorySaveData::kind
                                                                   : Tavora::InventorySaveData::kind);
     if (read.status == PlayerDataFile::ReadResult::Status::Invalid) {
         engine::Log::warning("Load local " + source->path.string() +
@@ -61,7 +61,7 @@ void Inventory::Load() {
     }
     bool copied = false;
     if (source->legacy) {
-        if (auto record = Quenby::InventorySaveData::fromRecord(read.record)) {
+        if (auto record = Quenby::LegacyInventorySaveData::fromRecord(read.record)) {
             record->copyTo(currencyData, purchasedItems);
             copied = true;
         }

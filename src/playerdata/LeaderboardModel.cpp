@@ -118,7 +118,7 @@ bool LeaderboardModel::reportOldScores() {
         // Towards zero; a damaged value posts 0 rather than overflowing.
         const int64_t score =
             std::isfinite(best) ? static_cast<int64_t>(std::clamp(std::trunc(double(best)), -1e15, 1e15)) : 0;
-        engine::Log::info("reporting score for " + board.ToString() + ": " + std::to_string(score));
+        engine::Log::debug("reporting score for " + board.ToString() + ": " + std::to_string(score));
         services.reportScore(board.ToString(), board.nativeId(), score, [](bool) {});
     }
     return true;

@@ -21,12 +21,12 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/GameServicesModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressRestoration.h"
 #include "playerdata/ProgressSaveData.h"
-#include "playerdata/QuenbySaveData.h"
 #include "services/Analytics.h"
 
 namespace {
@@ -634,12 +634,12 @@ void ProgressModel::Load() {
             createModeData(mode);
             continue;
         }
-        auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::ProgressSaveData::kind
+        auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::LegacyProgressSaveData::kind
                                                                       : Tavora::ProgressSaveData::kind);
         if (read.ok() && !read.record.isNull()) {
             bool copied = false;
             if (source->legacy) {
-                if (auto record = Quenby::ProgressSaveData::fromRecord(read.record)) {
+                if (auto record = Quenby::LegacyProgressSaveData::fromRecord(read.record)) {
                     record->copyTo(findMode(mode) ? *findMode(mode) : createModeData(mode));
                     copied = true;
                 }
@@ -666,7 +666,7 @@ void ProgressModel::loadCommonData() {
     auto source = PlayerDataFile::choose(current, commonFilename(false));
     if (!source)
         return;
-    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::ProgressSaveCommonData::kind
+    auto read = PlayerDataFile::read(source->path, source->legacy ? Quenby::LegacyProgressSaveCommonData::kind
                                                                   : Tavora::ProgressSaveCommonData::kind);
     if (read.status == PlayerDataFile::ReadResult::Status::Invalid) {
         engine::Log::warning("Exception in ProgressModel.load loading common data");
@@ -676,7 +676,7 @@ void ProgressModel::loadCommonData() {
         return;
     bool copied = false;
     if (source->legacy) {
-        if (auto record = Quenby::ProgressSaveCommonData::fromRecord(read.record)) {
+        if (auto record = Quenby::LegacyProgressSaveCommonData::fromRecord(read.record)) {
             record->CopyTo(commonData);
             copied = true;
         }

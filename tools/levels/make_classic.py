@@ -323,13 +323,33 @@ def switch_ring():
 
 def trigger_gate():
     """A bar gate that starts to slide only when the ball crosses the sensor below it. On the way the
-    ball is boosted by a speed zone; past the gate the lamps take the ball's colour."""
+    ball is boosted by a speed zone; past the gate the lamps and the grey beacon between them take the
+    ball's colour, and at the top a flare bursts once in it."""
     lamps = [{"name": f"lamp {i}", "id": f"gateLamp{i}",
               "transform": {"position": [-1.9 + 3.8 * i, 2.4, 0], "scale": [0.3, 0.3, 1]},
               "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
                               "color": "#FFFFFF"},
                              {"type": "SpriteRecolor", "colorType": [BLUE, PINK][i]}]}
              for i in range(2)]
+    beacon = {"name": "beacon", "id": "gateBeacon",
+              "transform": {"position": [0, 2.4, 0], "scale": [0.35, 0.35, 1]},
+              "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                              "color": "#FFFFFFFF"},
+                             {"type": "AnimAutoPulse", "animTime": 1.0, "animMode": 11, "looping": True,
+                              "scaleMinMax": [0.9, 1.15], "colorTypeMin": GREY, "colorTypeMax": GREY,
+                              "colorMin": "#FFFFFF66", "colorMax": "#FFFFFFFF", "sprites": [{"ref": "gateBeacon"}]}]}
+    flare = [{"name": "flare zone", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 3.1, 0]},
+              "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [3.2, 0.5]},
+                             {"type": "TriggerAnimate", "animObjs": [{"ref": "gateFlare"}], "adoptBallColor": True}]},
+             # The pulse scales its own node evenly; the bar below it gives the flare its shape.
+             {"name": "flare", "id": "gateFlare", "transform": {"position": [0, 3.1, 0]},
+              "components": [{"type": "AnimAutoPulse", "animTime": 0.6, "animMode": 11, "looping": False,
+                              "scaleMinMax": [1.0, 1.2], "colorTypeMin": GREY, "colorTypeMax": GREY,
+                              "colorMin": "#FFFFFF00", "colorMax": "#FFFFFFA0", "sprites": [{"ref": "gateFlareBar"}]}],
+              "children": [{"name": "bar", "id": "gateFlareBar", "transform": {"scale": [3.0, 0.2, 1]},
+                            "components": [{"type": "SpriteRenderer",
+                                            "sprite": {"asset": "sprites/rounded-square.shape.json"},
+                                            "color": "#FFFFFF00", "sortingOrder": -1}]}]}]
     return {
         "name": "trigger-gate",
         "components": [{"type": "LevelItem"}],
@@ -365,8 +385,9 @@ def trigger_gate():
             {"name": "recolor", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.6, 0]},
              "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [3.2, 0.5]},
                             {"type": "TriggerRecolor", "spriteRecolors": [{"ref": "gateLamp0"},
-                                                                          {"ref": "gateLamp1"}]}]},
-        ] + lamps,
+                                                                          {"ref": "gateLamp1"}],
+                             "animObjs": [{"ref": "gateBeacon"}]}]},
+        ] + lamps + [beacon] + flare,
     }
 
 

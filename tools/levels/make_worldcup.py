@@ -219,6 +219,11 @@ def end_item(with_ball):
         sprite("sprites/worldcup-bar.shape.json", "#FFFFFF", 2, position=(0, mouth + 0.9, 0), name="crossbar"),
     ] + net
     if with_ball:
+        # On the soccer ball's way to the goal: a kick that carries it through takes the star.
+        goal_star = star((0, 2.5, 0), "goal-star")
+        goal_star["components"][1] = {"type": "Collectible", "collectType": STAR_KIND, "size": 0,
+                                      "allowPhysicalObstacleCollects": True, "item": {"ref": "goal-star-item"}}
+        children.append(goal_star)
         children.append(soccer_ball((0, 1.6, 0)))
     return {
         "name": "end-ball" if with_ball else "end",

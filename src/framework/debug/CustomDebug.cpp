@@ -19,7 +19,7 @@ Capture& capture() {
 } // namespace
 
 void CustomDebug::Log(std::string_view message) {
-    engine::Log::info(message);
+    engine::Log::debug(message);
     AddLine(message, LogPriority::Notify);
     if (consoleSink)
         consoleSink(message, LogPriority::Notify);

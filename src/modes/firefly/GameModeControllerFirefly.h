@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "framework/ManagedUpdateController.h"
-#include "modes/firefly/BackgroundItem.h"
 #include "modes/freedom/GameModeControllerFreedomFamily.h"
+#include "stage/BackgroundItem.h"
 
 class ObstacleTargetFollow;
 

@@ -6,10 +6,10 @@
 #include "items/ITeleportGameDelegate.h"
 #include "levels/EndlessScheduleEntries.h"
 #include "levels/LevelItemLaunch.h"
-#include "modes/firefly/BackgroundItem.h"
 #include "modes/launch/AimedBonusPhase.h"
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
+#include "stage/BackgroundItem.h"
 
 namespace engine {
 class ParticleSystem;

@@ -3,7 +3,7 @@
 
 #include "levels/EndlessScheduleEntries.h"
 #include "modes/cruise/GameModeControllerVerticalConstantMotion.h"
-#include "modes/firefly/BackgroundItem.h"
+#include "stage/BackgroundItem.h"
 
 class AlertDialog;
 class ModeAudioModel;

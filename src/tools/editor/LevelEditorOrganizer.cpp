@@ -14,6 +14,7 @@
 #include "levels/LevelLayoutDelegateStackVertMultipath.h"
 #include "levels/LevelLayoutDelegateStackVertVariants.h"
 #include "levels/ObstacleCatalog.h"
+#include "modes/line/LevelLayoutDelegateLine.h"
 #include "play/GameModeController.h"
 
 ENGINE_REGISTER_COMPONENT(LevelEditorOrganizer);
@@ -21,28 +22,31 @@ ENGINE_REGISTER_COMPONENT(LevelEditorOrganizer);
 namespace {
 
 std::shared_ptr<LevelLayoutDelegate> makeLayout(LevelLayoutStyle style) {
-    switch (static_cast<int>(style)) {
-    case 1:
+    using Style = LevelLayoutStyle;
+    switch (style) {
+    case Style::Launch:
         return std::make_shared<LevelLayoutDelegateLaunch>();
-    case 2:
+    case Style::Grid:
         return std::make_shared<LevelLayoutDelegateGrid>();
-    case 3:
+    case Style::Gravity:
         return std::make_shared<LevelLayoutDelegateGravity>();
-    case 4:
+    case Style::Ocean:
         return std::make_shared<LevelLayoutDelegateOcean>();
-    case 5:
+    case Style::StackVerticalMultipath:
         return std::make_shared<LevelLayoutDelegateStackVertMultipath>();
-    case 8:
+    case Style::Line:
+        return std::make_shared<LevelLayoutDelegateLine>();
+    case Style::Escape:
         return std::make_shared<LevelLayoutDelegateEscape>();
-    case 10:
+    case Style::StackHorizontal:
         return std::make_shared<LevelLayoutDelegateStackHorizontal>();
-    case 11:
+    case Style::StackHorizontalMultipath:
         return std::make_shared<LevelLayoutDelegateStackHorizontalMultipath>();
-    case 12:
+    case Style::OceanInverted:
         return std::make_shared<LevelLayoutDelegateOceanInvert>();
-    case 14:
+    case Style::StackVerticalMultipathInverted:
         return std::make_shared<LevelLayoutDelegateStackVertMultipathInverted>();
-    case 16:
+    case Style::LaunchMultipath:
         return std::make_shared<LevelLayoutDelegateLaunchMultipath>();
     default:
         // The plain and inverted stacks and their variants; any other value stacks upward.

@@ -106,12 +106,12 @@ void CompassMiddleware::GenerateMockLevels() {
             continue;
         engine::GameObject* root = engine::GameObject::create(level.key);
         std::vector<Level::CustomObstacleEntry> entries;
-        std::vector<Data::Obstacle> records;
+        std::vector<Data::GeneratorObstacle> records;
         std::vector<engine::GameObject*> instances;
         for (const auto& entry : *level.serializableLevelData.obstacles) {
             if (!entry.name || !ObstacleRegistry->Contains(*entry.name))
                 continue;
-            const Data::Obstacle record = ObstacleRegistry->TryGetValue(*entry.name);
+            const Data::GeneratorObstacle record = ObstacleRegistry->TryGetValue(*entry.name);
             if (!record.prefab)
                 continue;
             engine::GameObject* instance = engine::instantiate(record.prefab.get(), root->transform(), false);

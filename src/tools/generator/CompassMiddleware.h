@@ -20,7 +20,7 @@ public:
     // One element per generated level, in registry order: its entries that name obstacles, their
     // records and the placed instances, position for position.
     std::vector<std::vector<Level::CustomObstacleEntry>> CustomObstacleEntryObstacles;
-    std::vector<std::vector<Data::Obstacle>> DataObstacles;
+    std::vector<std::vector<Data::GeneratorObstacle>> DataObstacles;
     std::vector<std::vector<engine::GameObject*>> GameObjectObstacles;
     std::vector<int> currentLevelObstacleCollisionCounts;
     int totalCollisionsForLevel = 0;

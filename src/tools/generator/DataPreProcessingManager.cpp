@@ -23,7 +23,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 void DataPreProcessingManager::start() {
     ObstacleFeatureRegistry = std::make_unique<Registries::ObstacleFeatureRegistry>();
-    ObstacleRegistry = std::make_unique<Registries::ObstacleRegistry>();
+    ObstacleRegistry = std::make_unique<Registries::GeneratorObstacleRegistry>();
     LevelRegistry = std::make_unique<Registries::LevelRegistry>();
     LevelObstacleRegistries =
         std::make_unique<Registries::LevelObstacleRegistries>(Registries::makeLevelObstacleRegistries());
@@ -59,7 +59,7 @@ bool DataPreProcessingManager::Bootstrap() {
 
     const ModeLevelCatalog* catalog =
         selectedMode.modePrefab ? selectedMode.modePrefab->getComponent<ModeLevelCatalog>() : nullptr;
-    ObstacleController = std::make_unique<Obstacle::ObstacleController>(
+    ObstacleController = std::make_unique<Obstacle::GeneratorObstacleController>(
         *ObstacleRegistry, *LevelObstacleRegistries, selectedMode);
     LevelController = std::make_unique<Level::LevelController>(
         *LevelRegistry, *ObstacleRegistry, *LevelObstacleRegistries, catalog, selectedMode);

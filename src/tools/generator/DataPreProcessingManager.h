@@ -5,9 +5,9 @@
 
 #include "engine/core/Component.h"
 #include "tools/generator/GeneratorData.h"
+#include "tools/generator/GeneratorObstacleController.h"
 #include "tools/generator/LevelController.h"
 #include "tools/generator/ModeRegistry.h"
-#include "tools/generator/ObstacleController.h"
 #include "tools/generator/Registries.h"
 
 namespace ProceduralGeneration {
@@ -51,10 +51,10 @@ public:
 
     std::string ModeName;
     Data::Mode selectedMode;
-    std::unique_ptr<Obstacle::ObstacleController> ObstacleController;
+    std::unique_ptr<Obstacle::GeneratorObstacleController> ObstacleController;
     std::unique_ptr<Level::LevelController> LevelController;
     std::unique_ptr<Registries::ObstacleFeatureRegistry> ObstacleFeatureRegistry;
-    std::unique_ptr<Registries::ObstacleRegistry> ObstacleRegistry;
+    std::unique_ptr<Registries::GeneratorObstacleRegistry> ObstacleRegistry;
     std::unique_ptr<Registries::LevelRegistry> LevelRegistry;
     std::unique_ptr<Registries::LevelObstacleRegistries> LevelObstacleRegistries;
     std::unique_ptr<Registries::ClusterRegistry> ClusterRegistry;
@@ -63,7 +63,7 @@ public:
 
     // For inspection: one entry per cluster and run, never cleared.
     std::vector<MockDataOutput> DataOutput;
-    std::vector<Data::Obstacle> allObstacles;
+    std::vector<Data::GeneratorObstacle> allObstacles;
     std::vector<Data::Level> allLevels;
     std::vector<Data::Cluster> allClusters;
     std::vector<Data::Centroid> allCentroids;

@@ -39,7 +39,7 @@ void Generator::awake() {
 }
 
 void Generator::start() {
-    ObstacleRegistry = std::make_unique<Registries::ObstacleRegistry>();
+    ObstacleRegistry = std::make_unique<Registries::GeneratorObstacleRegistry>();
     LevelRegistry = std::make_unique<Registries::LevelRegistry>();
     LevelObstacleRegistries =
         std::make_unique<Registries::LevelObstacleRegistries>(Registries::makeLevelObstacleRegistries());
@@ -87,7 +87,7 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
                        ? engine::instantiate(selectedMode.modePrefab.get(), nullptr, false)
                        : nullptr;
     const ModeLevelCatalog* catalog = modeInstance ? modeInstance->getComponent<ModeLevelCatalog>() : nullptr;
-    ObstacleController = std::make_unique<Obstacle::ObstacleController>(
+    ObstacleController = std::make_unique<Obstacle::GeneratorObstacleController>(
         *ObstacleRegistry, *LevelObstacleRegistries, selectedMode);
     LevelController = std::make_unique<Level::LevelController>(
         *LevelRegistry, *ObstacleRegistry, *LevelObstacleRegistries, catalog, selectedMode);
@@ -203,12 +203,12 @@ Data::Level Generator::GetInitializedLevel(Difficulty d) {
     level.key = prefix + std::to_string(levelDifficultyCount[i]);
     level.ID = lastLevelID;
     level.difficulty = level.estimatedDifficulty = d;
-    level.obstacles = std::make_shared<std::vector<Data::Obstacle>>();
+    level.obstacles = std::make_shared<std::vector<Data::GeneratorObstacle>>();
     level.isOriginalLevel = false;
     return level;
 }
 
-std::vector<Data::Obstacle> Generator::drawCandidates(Difficulty d, float cap) {
+std::vector<Data::GeneratorObstacle> Generator::drawCandidates(Difficulty d, float cap) {
     auto& registry = *ObstacleRegistry;
     auto list = registry.GetObstaclesByCriteria(d, cap);
     registry.GetShuffledObstacles(list);
@@ -313,9 +313,10 @@ bool Generator::isLevelUnique(Data::Level& level, float& highest) {
 }
 
 void Generator::SortLevelObstaclesByDifficulty(Data::Level& level) {
-    std::stable_sort(
-        level.obstacles->begin(), level.obstacles->end(),
-        [](const Data::Obstacle& a, const Data::Obstacle& b) { return a.difficulty < b.difficulty; });
+    std::stable_sort(level.obstacles->begin(), level.obstacles->end(),
+                     [](const Data::GeneratorObstacle& a, const Data::GeneratorObstacle& b) {
+                         return a.difficulty < b.difficulty;
+                     });
     level.stringEncoding.clear();
     level.obstacleRegistryKeys->clear();
     for (const auto& o : *level.obstacles) {

@@ -9,11 +9,11 @@
 #include "engine/core/Component.h"
 #include "tools/generator/GeneratedLevelGate.h"
 #include "tools/generator/GeneratorData.h"
+#include "tools/generator/GeneratorObstacleController.h"
 #include "tools/generator/LevelComparer.h"
 #include "tools/generator/LevelController.h"
 #include "tools/generator/ModeMiddleware.h"
 #include "tools/generator/ModeRegistry.h"
-#include "tools/generator/ObstacleController.h"
 #include "tools/generator/ObstacleDifficultyController.h"
 #include "tools/generator/Registries.h"
 
@@ -40,10 +40,10 @@ public:
     Data::Mode selectedMode;
     std::unique_ptr<Middleware::ModeMiddleware> ModeMiddleware;
     UI::UIModel UIModel;
-    std::unique_ptr<Registries::ObstacleRegistry> ObstacleRegistry;
+    std::unique_ptr<Registries::GeneratorObstacleRegistry> ObstacleRegistry;
     std::unique_ptr<Registries::LevelRegistry> LevelRegistry;
     std::unique_ptr<Registries::LevelObstacleRegistries> LevelObstacleRegistries;
-    std::unique_ptr<Obstacle::ObstacleController> ObstacleController;
+    std::unique_ptr<Obstacle::GeneratorObstacleController> ObstacleController;
     std::unique_ptr<Level::LevelController> LevelController;
     std::unique_ptr<Obstacle::ObstacleDifficultyController> ObstacleDifficultyController;
     Level::LevelComparer LevelComparer;
@@ -57,7 +57,7 @@ public:
     float StartObstacleDifficultyScore = 0.0f;
     float EndObstacleDifficultyScore = 0.0f;
     int lastLevelID = 0;
-    std::vector<Data::Obstacle> allObstacles;
+    std::vector<Data::GeneratorObstacle> allObstacles;
     std::vector<Data::Level> allLevels;
     float exposedEstimationAccuracy = 0.0f;
     // The instance of the mode's template a run reads its level catalogue from.
@@ -112,7 +112,7 @@ private:
     // an end offset of 1.
     Range offsetRange(const std::array<Range, kDifficultyCount>& ranges, Difficulty difficulty) const;
     // A drawn, filtered and patterned candidate list; empty when no obstacle meets the criteria.
-    std::vector<Data::Obstacle> drawCandidates(Difficulty difficulty, float cap);
+    std::vector<Data::GeneratorObstacle> drawCandidates(Difficulty difficulty, float cap);
     void refuse(const std::string& key, const std::string& reason);
     std::array<bool, kDifficultyCount> mRealWorldLogged{};
     bool mEndOffsetLogged = false;

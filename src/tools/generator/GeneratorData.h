@@ -155,7 +155,7 @@ struct Mode {
 };
 
 // One obstacle template of the mode, with its code, features and difficulty.
-struct Obstacle {
+struct GeneratorObstacle {
     std::string key;
     int32_t ID = 0;
     int32_t catalogID = 0;
@@ -211,7 +211,7 @@ struct Level {
     std::shared_ptr<std::vector<std::string>> levelItemCatalogKeys =
         std::make_shared<std::vector<std::string>>();
     // Generated levels only.
-    std::shared_ptr<std::vector<Obstacle>> obstacles;
+    std::shared_ptr<std::vector<GeneratorObstacle>> obstacles;
     float highestDifficultyObstacleAllowed = 0.0f;
     float highestSimilarityScore = 0.0f;
     float highestSimilarityScoreAllowed = 0.0f;

@@ -28,7 +28,7 @@ GeneratorReport::GeneratorReport(const Data::Mode& forMode)
     : mode(forMode), uses(Registries::makeLevelObstacleRegistries()) {}
 
 void GeneratorReport::build() {
-    obstacleController = std::make_unique<Obstacle::ObstacleController>(obstacles, uses, mode);
+    obstacleController = std::make_unique<Obstacle::GeneratorObstacleController>(obstacles, uses, mode);
     obstacleController->featureWeights = mode.obstacleDifficultyConfig.featureWeights;
     obstacleController->CreateObstacles();
     const ModeLevelCatalog* catalog =

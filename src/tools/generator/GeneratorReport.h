@@ -4,9 +4,9 @@
 #include <string>
 
 #include "tools/generator/GeneratorData.h"
+#include "tools/generator/GeneratorObstacleController.h"
 #include "tools/generator/LevelComparer.h"
 #include "tools/generator/LevelController.h"
-#include "tools/generator/ObstacleController.h"
 #include "tools/generator/Registries.h"
 
 // The generator's model of one mode, built the way a generator run starts (obstacles, shipped levels,
@@ -29,9 +29,9 @@ public:
     int writeLevels(const std::string& folder) const;
 
     ProceduralGeneration::Data::Mode mode;
-    ProceduralGeneration::Registries::ObstacleRegistry obstacles;
+    ProceduralGeneration::Registries::GeneratorObstacleRegistry obstacles;
     ProceduralGeneration::Registries::LevelRegistry levels;
     ProceduralGeneration::Registries::LevelObstacleRegistries uses;
-    std::unique_ptr<ProceduralGeneration::Obstacle::ObstacleController> obstacleController;
+    std::unique_ptr<ProceduralGeneration::Obstacle::GeneratorObstacleController> obstacleController;
     std::unique_ptr<ProceduralGeneration::Level::LevelController> levelController;
 };

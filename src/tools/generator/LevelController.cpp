@@ -8,7 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
-#include "tools/generator/ObstacleController.h"
+#include "tools/generator/GeneratorObstacleController.h"
 
 namespace ProceduralGeneration::Level {
 
@@ -38,7 +38,7 @@ std::vector<std::string> nameParts(const std::string& filePath) {
 } // namespace
 
 LevelController::LevelController(Registries::LevelRegistry& levelRegistry,
-                                 Registries::ObstacleRegistry& obstacleRegistry,
+                                 Registries::GeneratorObstacleRegistry& obstacleRegistry,
                                  Registries::LevelObstacleRegistries& levelObstacleRegistries,
                                  const ::ModeLevelCatalog* catalog, const Data::Mode& mode)
     : LevelEntryHelper(firstCatalog(mode), mode), LevelRegistry(levelRegistry),

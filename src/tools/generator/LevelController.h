@@ -14,7 +14,8 @@ namespace ProceduralGeneration::Level {
 // and labels the levels by their obstacles' scores.
 class LevelController {
 public:
-    LevelController(Registries::LevelRegistry& levelRegistry, Registries::ObstacleRegistry& obstacleRegistry,
+    LevelController(Registries::LevelRegistry& levelRegistry,
+                    Registries::GeneratorObstacleRegistry& obstacleRegistry,
                     Registries::LevelObstacleRegistries& levelObstacleRegistries,
                     const ModeLevelCatalog* catalog, const Data::Mode& mode);
 
@@ -58,7 +59,7 @@ public:
 
     ::ProceduralGeneration::Level::LevelEntryHelper LevelEntryHelper;
     Registries::LevelRegistry& LevelRegistry;
-    Registries::ObstacleRegistry& ObstacleRegistry;
+    Registries::GeneratorObstacleRegistry& ObstacleRegistry;
     Registries::LevelObstacleRegistries& LevelObstacleRegistries;
     const ::ModeLevelCatalog* ModeLevelCatalog;
     std::vector<std::string> LevelReadDirectories;

@@ -78,7 +78,7 @@ std::vector<CustomObstacleEntry> LevelEntryHelper::getSerializableLevelData(cons
         e.name = *name;
         out.push_back(std::move(e));
     };
-    static const std::vector<Data::Obstacle> none;
+    static const std::vector<Data::GeneratorObstacle> none;
     const auto& obstacles = level.obstacles ? *level.obstacles : none;
     CustomObstacleEntry start;
     start.name = startName;

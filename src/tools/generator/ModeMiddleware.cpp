@@ -9,7 +9,7 @@
 
 namespace ProceduralGeneration::Middleware {
 
-void ModeMiddleware::SetDependencies(Registries::ObstacleRegistry& obstacleRegistry,
+void ModeMiddleware::SetDependencies(Registries::GeneratorObstacleRegistry& obstacleRegistry,
                                      Registries::LevelRegistry& levelRegistry,
                                      Level::LevelController& levelController, const Data::Mode& mode) {
     ObstacleRegistry = &obstacleRegistry;
@@ -61,7 +61,7 @@ void TavoraMiddleware::UpdateLevelsBeforeGeneration() {
 }
 
 std::optional<BeeMiddleware::BlackWhiteFlags>
-BeeMiddleware::GetLevelItemFromObstacleDataObject(const Data::Obstacle& obstacle) {
+BeeMiddleware::GetLevelItemFromObstacleDataObject(const Data::GeneratorObstacle& obstacle) {
     if (!obstacle.prefab)
         return std::nullopt;
     engine::GameObject* copy = engine::instantiate(obstacle.prefab.get(), nullptr, false);

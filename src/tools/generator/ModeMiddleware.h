@@ -19,7 +19,7 @@ namespace ProceduralGeneration::Middleware {
 class ModeMiddleware {
 public:
     virtual ~ModeMiddleware() = default;
-    void SetDependencies(Registries::ObstacleRegistry& obstacleRegistry,
+    void SetDependencies(Registries::GeneratorObstacleRegistry& obstacleRegistry,
                          Registries::LevelRegistry& levelRegistry, Level::LevelController& levelController,
                          const Data::Mode& mode);
 
@@ -28,7 +28,7 @@ public:
     virtual void UpdateLevelsBeforeGeneration() = 0;
     virtual void UpdateLevelsAfterGeneration() = 0;
 
-    Registries::ObstacleRegistry* ObstacleRegistry = nullptr;
+    Registries::GeneratorObstacleRegistry* ObstacleRegistry = nullptr;
     Registries::LevelRegistry* LevelRegistry = nullptr;
     Level::LevelController* LevelController = nullptr;
     Data::Mode Mode;
@@ -70,7 +70,8 @@ public:
         bool flipColorsBySpawnLocation = false;
         bool advanceOdd = true;
     };
-    static std::optional<BlackWhiteFlags> GetLevelItemFromObstacleDataObject(const Data::Obstacle& obstacle);
+    static std::optional<BlackWhiteFlags>
+    GetLevelItemFromObstacleDataObject(const Data::GeneratorObstacle& obstacle);
 
     void UpdateObstaclesBeforeGeneration() override {}
     void UpdateObstaclesAfterGeneration() override {}

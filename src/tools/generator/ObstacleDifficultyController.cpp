@@ -4,16 +4,16 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "tools/generator/GeneratorObstacleController.h"
 #include "tools/generator/LevelController.h"
 #include "tools/generator/MathML.h"
-#include "tools/generator/ObstacleController.h"
 
 namespace ProceduralGeneration::Obstacle {
 
 using Math::MathML;
 
 ObstacleDifficultyController::ObstacleDifficultyController(
-    ::ProceduralGeneration::Obstacle::ObstacleController& obstacleController,
+    ::ProceduralGeneration::Obstacle::GeneratorObstacleController& obstacleController,
     Level::LevelController& levelController, Data::Configuration::ObstacleDifficultyConfig& config)
     : ObstacleController(obstacleController), LevelController(levelController),
       ObstacleDifficultyConfig(config), Size(static_cast<int>(config.featureWeights.size())),

@@ -9,16 +9,16 @@ class LevelController;
 
 namespace ProceduralGeneration::Obstacle {
 
-class ObstacleController;
+class GeneratorObstacleController;
 
 // Searches for feature weights under which the mode's shipped levels land in their own tiers: random
 // trials of all, one or a range of weights, a stepped sweep of each, and crossover over a population
 // of good vectors. The best vector found is kept in the mode's configuration.
 class ObstacleDifficultyController {
 public:
-    ObstacleDifficultyController(::ProceduralGeneration::Obstacle::ObstacleController& obstacleController,
-                                 Level::LevelController& levelController,
-                                 Data::Configuration::ObstacleDifficultyConfig& config);
+    ObstacleDifficultyController(
+        ::ProceduralGeneration::Obstacle::GeneratorObstacleController& obstacleController,
+        Level::LevelController& levelController, Data::Configuration::ObstacleDifficultyConfig& config);
 
     void InitDifficulty();
     // Rescores obstacles and levels from the working weights.
@@ -40,7 +40,7 @@ public:
     // Scores obstacles and levels again by the best weights kept, whatever trial ran last.
     void ApplyBestWeights();
 
-    ::ProceduralGeneration::Obstacle::ObstacleController& ObstacleController;
+    ::ProceduralGeneration::Obstacle::GeneratorObstacleController& ObstacleController;
     ::ProceduralGeneration::Level::LevelController& LevelController;
     Data::Configuration::ObstacleDifficultyConfig& ObstacleDifficultyConfig;
     int Size = 0;

@@ -58,12 +58,12 @@ const std::vector<Keyword>& keywords() {
 } // namespace
 
 ObstacleFeatureExtractor::ObstacleFeatureExtractor(
-    Registries::ObstacleRegistry& registry, ::ProceduralGeneration::Obstacle::ObstacleHelper& helper,
+    Registries::GeneratorObstacleRegistry& registry, ::ProceduralGeneration::Obstacle::ObstacleHelper& helper,
     Registries::LevelObstacleRegistries& levelObstacleRegistries, const std::vector<bool>& isWeightActivated)
     : ObstacleRegistry(registry), ObstacleHelper(helper), LevelObstacleRegistries(levelObstacleRegistries),
       areWeightsActivated(isWeightActivated) {}
 
-std::vector<float> ObstacleFeatureExtractor::GetFeaturesFromPrefab(Data::Obstacle& obstacle,
+std::vector<float> ObstacleFeatureExtractor::GetFeaturesFromPrefab(Data::GeneratorObstacle& obstacle,
                                                                    engine::GameObject*) {
     obstacle.features.assign(kFeatureCount, 0.0f);
     if (areWeightsActivated.size() != static_cast<size_t>(kFeatureCount) && !weightsDebugSwitch) {
@@ -108,7 +108,7 @@ Data::AxisAlignedBoundingBox ObstacleFeatureExtractor::measuredBox(const engine:
     return box;
 }
 
-void ObstacleFeatureExtractor::countObject(engine::GameObject* o, Data::Obstacle& obstacle) {
+void ObstacleFeatureExtractor::countObject(engine::GameObject* o, Data::GeneratorObstacle& obstacle) {
     auto& f = obstacle.features;
     const bool anim = has<ObstacleAnimBase>(o), color = has<ColorObstacle>(o),
                collider = has<engine::Collider2D>(o);

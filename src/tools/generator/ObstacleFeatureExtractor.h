@@ -12,14 +12,14 @@ namespace ProceduralGeneration::Obstacle {
 // each tier uses it.
 class ObstacleFeatureExtractor {
 public:
-    ObstacleFeatureExtractor(Registries::ObstacleRegistry& registry,
+    ObstacleFeatureExtractor(Registries::GeneratorObstacleRegistry& registry,
                              ::ProceduralGeneration::Obstacle::ObstacleHelper& helper,
                              Registries::LevelObstacleRegistries& levelObstacleRegistries,
                              const std::vector<bool>& isWeightActivated);
 
     // The template's vector, stored with its box, forced colour and star flag in the record. The
     // template itself is measured on an inactive copy and never changed.
-    std::vector<float> GetFeaturesFromPrefab(Data::Obstacle& obstacle,
+    std::vector<float> GetFeaturesFromPrefab(Data::GeneratorObstacle& obstacle,
                                              engine::GameObject* instance = nullptr);
     // Adds the use counts, keeps the activated slots and scales them by the computed bounds (mock
     // scaling) or by the given rubric; answers the rubric used. Once per registry: it compacts in place.
@@ -28,7 +28,7 @@ public:
     // Scales every compacted vector by its slots' bounds; a slot of no spread scales to 0.
     void MinMaxScaleFeatures(const std::vector<float>& min, const std::vector<float>& max);
 
-    Registries::ObstacleRegistry& ObstacleRegistry;
+    Registries::GeneratorObstacleRegistry& ObstacleRegistry;
     ::ProceduralGeneration::Obstacle::ObstacleHelper& ObstacleHelper;
     Registries::LevelObstacleRegistries& LevelObstacleRegistries;
     const std::vector<bool>& areWeightsActivated;
@@ -38,7 +38,7 @@ public:
 private:
     // The activated slots, in slot order: the slot each compacted position came from.
     std::vector<int> activatedSlots() const;
-    void countObject(engine::GameObject* object, Data::Obstacle& obstacle);
+    void countObject(engine::GameObject* object, Data::GeneratorObstacle& obstacle);
     // The box of a started copy of the template, laid out as it plays.
     Data::AxisAlignedBoundingBox measuredBox(const engine::GameObject& prefab);
 };

@@ -15,16 +15,17 @@ std::vector<Data::Level> LevelRegistry::getDifficultyAsList(Difficulty difficult
     return out;
 }
 
-std::vector<Data::Obstacle> ObstacleRegistry::GetObstaclesByCriteria(Difficulty difficulty,
-                                                                     float maxDifficultyScore) const {
-    std::vector<Data::Obstacle> out;
+std::vector<Data::GeneratorObstacle>
+GeneratorObstacleRegistry::GetObstaclesByCriteria(Difficulty difficulty, float maxDifficultyScore) const {
+    std::vector<Data::GeneratorObstacle> out;
     for (const auto& [key, o] : _Registry)
         if (o.difficulty <= difficulty && o.difficultyScore <= maxDifficultyScore)
             out.push_back(o);
     return out;
 }
 
-std::vector<Data::Obstacle>& ObstacleRegistry::GetShuffledObstacles(std::vector<Data::Obstacle>& list) {
+std::vector<Data::GeneratorObstacle>&
+GeneratorObstacleRegistry::GetShuffledObstacles(std::vector<Data::GeneratorObstacle>& list) {
     for (size_t n = list.size(); n >= 2; --n) {
         const size_t k = std::uniform_int_distribution<size_t>(0, n - 1)(rng);
         std::swap(list[k], list[n - 1]);
@@ -34,19 +35,20 @@ std::vector<Data::Obstacle>& ObstacleRegistry::GetShuffledObstacles(std::vector<
 
 namespace {
 // The list's items of each difficulty, in list order.
-std::vector<std::vector<Data::Obstacle>> groupsOf(const std::vector<Data::Obstacle>& list) {
-    std::vector<std::vector<Data::Obstacle>> groups(kDifficultyCount);
+std::vector<std::vector<Data::GeneratorObstacle>> groupsOf(const std::vector<Data::GeneratorObstacle>& list) {
+    std::vector<std::vector<Data::GeneratorObstacle>> groups(kDifficultyCount);
     for (const auto& o : list)
         groups[static_cast<size_t>(o.difficulty)].push_back(o);
     return groups;
 }
 } // namespace
 
-std::vector<Data::Obstacle> ObstacleRegistry::MinimizeLowerDifficulty(const std::vector<Data::Obstacle>& list,
-                                                                      Difficulty difficulty) const {
+std::vector<Data::GeneratorObstacle>
+GeneratorObstacleRegistry::MinimizeLowerDifficulty(const std::vector<Data::GeneratorObstacle>& list,
+                                                   Difficulty difficulty) const {
     if (difficulty == Difficulty::Easy)
         return list;
-    std::vector<Data::Obstacle> out;
+    std::vector<Data::GeneratorObstacle> out;
     const auto groups = groupsOf(list);
     for (int d = 0; d < kDifficultyCount; ++d) {
         const auto& group = groups[d];
@@ -61,13 +63,14 @@ std::vector<Data::Obstacle> ObstacleRegistry::MinimizeLowerDifficulty(const std:
     return out;
 }
 
-std::vector<Data::Obstacle>
-ObstacleRegistry::MaximizeHigherDifficulty(const std::vector<Data::Obstacle>& list, Difficulty difficulty) {
+std::vector<Data::GeneratorObstacle>
+GeneratorObstacleRegistry::MaximizeHigherDifficulty(const std::vector<Data::GeneratorObstacle>& list,
+                                                    Difficulty difficulty) {
     if (difficulty == Difficulty::Easy)
         return list;
     const int r = std::uniform_int_distribution<int>(1, 10)(rng);
     const bool lucky = static_cast<float>(r) > 10.0f - HigherDifficultyBuffing;
-    std::vector<Data::Obstacle> out;
+    std::vector<Data::GeneratorObstacle> out;
     for (auto group : groupsOf(list)) {
         for (size_t j = 0; lucky && j < group.size(); ++j) {
             if (j == 0 || j + 1 >= group.size())
@@ -86,13 +89,14 @@ ObstacleRegistry::MaximizeHigherDifficulty(const std::vector<Data::Obstacle>& li
     return out;
 }
 
-std::vector<Data::Obstacle> ObstacleRegistry::GetRepeatingDifficultyPattern(std::vector<Data::Obstacle> list,
-                                                                            Difficulty difficulty) const {
-    std::vector<Data::Obstacle> out;
+std::vector<Data::GeneratorObstacle>
+GeneratorObstacleRegistry::GetRepeatingDifficultyPattern(std::vector<Data::GeneratorObstacle> list,
+                                                         Difficulty difficulty) const {
+    std::vector<Data::GeneratorObstacle> out;
     const int top = static_cast<int>(difficulty);
     int cursor = top, c = 0;
     while (!list.empty()) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const Data::Obstacle& o) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const Data::GeneratorObstacle& o) {
             return static_cast<int>(o.difficulty) == cursor;
         });
         if (it != list.end()) {
@@ -111,8 +115,9 @@ std::vector<Data::Obstacle> ObstacleRegistry::GetRepeatingDifficultyPattern(std:
         }
         // An item beyond the tiers could never be taken: the criteria keep them out, and this ends the
         // walk should one come in.
-        if (std::none_of(list.begin(), list.end(),
-                         [&](const Data::Obstacle& o) { return static_cast<int>(o.difficulty) <= top; }))
+        if (std::none_of(list.begin(), list.end(), [&](const Data::GeneratorObstacle& o) {
+                return static_cast<int>(o.difficulty) <= top;
+            }))
             break;
     }
     return out;

@@ -67,7 +67,7 @@ protected:
     }
 };
 
-class ObstacleRegistry : public Registry<std::string, Data::Obstacle> {
+class GeneratorObstacleRegistry : public Registry<std::string, Data::GeneratorObstacle> {
 public:
     bool bObstacleDifficultyFilteringSet = false;
     // Seeded, so that one generator run can be repeated.
@@ -83,17 +83,18 @@ public:
 
     // Obstacle choice for a generated level of the difficulty.
     // Obstacles of that difficulty or below, scoring at most the cap, in registry order.
-    std::vector<Data::Obstacle> GetObstaclesByCriteria(Difficulty difficulty, float maxDifficultyScore) const;
-    std::vector<Data::Obstacle>& GetShuffledObstacles(std::vector<Data::Obstacle>& list);
+    std::vector<Data::GeneratorObstacle> GetObstaclesByCriteria(Difficulty difficulty,
+                                                                float maxDifficultyScore) const;
+    std::vector<Data::GeneratorObstacle>& GetShuffledObstacles(std::vector<Data::GeneratorObstacle>& list);
     // Cuts each lower group to its first (1 - nerfing) share.
-    std::vector<Data::Obstacle> MinimizeLowerDifficulty(const std::vector<Data::Obstacle>& list,
-                                                        Difficulty difficulty) const;
+    std::vector<Data::GeneratorObstacle>
+    MinimizeLowerDifficulty(const std::vector<Data::GeneratorObstacle>& list, Difficulty difficulty) const;
     // On a lucky draw (more likely with more buffing), drops easy valleys and doubles hard peaks.
-    std::vector<Data::Obstacle> MaximizeHigherDifficulty(const std::vector<Data::Obstacle>& list,
-                                                         Difficulty difficulty);
+    std::vector<Data::GeneratorObstacle>
+    MaximizeHigherDifficulty(const std::vector<Data::GeneratorObstacle>& list, Difficulty difficulty);
     // Five of the difficulty, then one of each lower tier, and again, skipping tiers run dry.
-    std::vector<Data::Obstacle> GetRepeatingDifficultyPattern(std::vector<Data::Obstacle> list,
-                                                              Difficulty difficulty) const;
+    std::vector<Data::GeneratorObstacle>
+    GetRepeatingDifficultyPattern(std::vector<Data::GeneratorObstacle> list, Difficulty difficulty) const;
 };
 
 class LevelRegistry : public Registry<std::string, Data::Level> {

@@ -29,4 +29,24 @@ TEST(LogTest, LinesReachListenersAsPlainTextWithoutRichTextTags) {
     }
 }
 
+// Debug lines always reach the listeners (the on-screen console, the play-tester) and the terminal only
+// when asked for; the other levels always print.
+TEST(LogTest, DebugLinesPrintOnlyWhenVerbose) {
+    const bool wasVerbose = engine::Log::verbose();
+    for (const bool verbose : {false, true}) {
+        engine::Log::setVerbose(verbose);
+        engine::LogCapture log;
+        engine::Log::setEcho(true); // the capture mutes the terminal; this test reads it
+        testing::internal::CaptureStderr();
+        engine::Log::debug("traced");
+        engine::Log::info("said");
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, verbose ? "debug: traced\nsaid\n" : "said\n");
+        ASSERT_EQ(log.entries().size(), 2u);
+        EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Debug);
+        EXPECT_EQ(log.entries()[0].message, "traced");
+    }
+    engine::Log::setVerbose(wasVerbose);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -93,6 +94,36 @@ TEST_F(GraphicsTest, TheWindowDrawsTheSameFrameAsHeadless) {
             differing += !close(x, y);
     double share = static_cast<double>(differing) / static_cast<double>(window.size() / 4);
     EXPECT_LT(share, 0.005) << differing << " pixels differ";
+}
+
+// F11 fills the display with the window and gives it back; headless there is nothing to fill.
+TEST_F(GraphicsTest, F11TogglesFullScreenInAWindowAndNothingHeadless) {
+    auto pressF11 = [this] {
+        Input::keyDown(KeyCode::F11);
+        frames(1);
+        Input::keyUp(KeyCode::F11);
+        frames(1);
+    };
+    GraphicsOptions headless;
+    headless.headless = true;
+    ASSERT_TRUE(Graphics::open(headless));
+    pressF11();
+    EXPECT_FALSE(Graphics::isFullscreen());
+    EXPECT_FALSE(Graphics::setFullscreen(true));
+    Graphics::close();
+
+    setDriver("offscreen");
+    GraphicsOptions window;
+    window.headless = false;
+    window.width = 270;
+    window.height = 480;
+    if (!Graphics::open(window) || Graphics::isHeadless())
+        GTEST_SKIP() << "no window on this machine";
+    ASSERT_FALSE(Graphics::isFullscreen());
+    pressF11();
+    EXPECT_TRUE(Graphics::isFullscreen());
+    pressF11();
+    EXPECT_FALSE(Graphics::isFullscreen());
 }
 
 } // namespace

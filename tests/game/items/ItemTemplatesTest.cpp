@@ -38,7 +38,7 @@ TEST_F(ItemTemplatesTest, EveryItemTemplateLoadsCleanly) {
         engine::GameObject* go = engine::Templates::instantiate(std::string("items/") + name);
         ASSERT_TRUE(go);
         for (const auto& e : log.entries())
-            EXPECT_EQ(e.level, engine::LogLevel::Info) << e.message;
+            EXPECT_TRUE(e.level == engine::LogLevel::Info || e.level == engine::LogLevel::Debug) << e.message;
     }
 }
 

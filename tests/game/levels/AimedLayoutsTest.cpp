@@ -14,6 +14,7 @@
 #include "levels/LevelItem.h"
 #include "levels/LevelItemLaunch.h"
 #include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutDelegateLaunch.h"
 #include "levels/LevelLayoutDelegateOcean.h"
 #include "levels/LevelLayoutDelegateStackHorizontal.h"
@@ -197,6 +198,21 @@ public:
     void levelItemSpawned(LevelItem*) override {}
     void levelFileUnreadable(const std::string&) override {}
 };
+
+// The classic stack keeps growing until its cursor stands more than its buffer of 5 above the top
+// of the view: at the top + 5 exactly it still takes an item.
+TEST_F(AimedLayoutsTest, TheClassicStackTakesItemsUntilItsCursorIsFiveAboveTheTopOfTheView) {
+    PrismhopCamera* cam = rig();
+    const Vec2 visible = cam->getVisibleBounds();
+    ASSERT_LT(visible.x, visible.y);
+    LevelLayoutDelegateStackVert stack;
+    stack.maxPos = visible.y + 5.0f;
+    EXPECT_TRUE(stack.readyForNewEndlessItem(cam));
+    stack.maxPos = visible.y + 5.01f;
+    EXPECT_FALSE(stack.readyForNewEndlessItem(cam));
+    stack.maxPos = visible.x;
+    EXPECT_TRUE(stack.readyForNewEndlessItem(cam)) << "a cursor below the view is ready too";
+}
 
 // Sideways courses are judged by x alone: readiness by the right edge of the view, removal by the
 // left one, so an endless run's item list stays bounded; the start item stays.

@@ -139,6 +139,28 @@ TEST_F(BrickGridTest, BlocksCountHitsToTheirMaximumAndAnUnbreakableOneNeverBreak
     }
 }
 
+// A new attempt repaints a brick and a platformer block in their own colours: the item's reset
+// recolours through the kind's own painting.
+TEST_F(BrickGridTest, AResetRepaintsBricksAndBlocksInTheirOwnColours) {
+    const engine::Color stale{0.1f, 0.2f, 0.3f, 1.0f};
+    LevelItemBrick* b = brick();
+    b->colorType = ColorModel::Preset::Gold;
+    b->sprite->color = stale;
+    b->reset();
+    EXPECT_EQ(b->sprite->color.r, ColorModel::getColor(ColorModel::Preset::Gold, false).r);
+    EXPECT_EQ(b->sprite->color.g, ColorModel::getColor(ColorModel::Preset::Gold, false).g);
+
+    engine::GameObject* go = engine::GameObject::create("block");
+    auto* block = go->addComponent<LevelItemPlatformerBlock>();
+    block->sprite =
+        engine::GameObject::create("art", go->transform())->addComponent<engine::SpriteRenderer>();
+    block->endlessForceSwitch = ColorModel::Preset::Pink;
+    block->sprite->color = stale;
+    block->reset();
+    EXPECT_EQ(block->sprite->color.r, ColorModel::getColor(ColorModel::Preset::Pink).r);
+    EXPECT_EQ(block->sprite->color.g, ColorModel::getColor(ColorModel::Preset::Pink).g);
+}
+
 TEST_F(BrickGridTest, AShieldHoldsUntilBrokenThenTheBrickCountsAndAResetRestoresAll) {
     LevelItemBrick* b = brick();
     b->isShieldedBrick = true;

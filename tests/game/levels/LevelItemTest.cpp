@@ -432,6 +432,19 @@ TEST_F(LevelItemTest, RangeSwitchesTheControlsAndColouredPartsBelowTheItem) {
     EXPECT_EQ(probe->calls, (std::vector<bool>{false, true}));
 }
 
+// The range controls are looked up once, not at every band test; an item switched before its first
+// frame, when it had none yet, looks again at that frame for what its template has given it since.
+TEST_F(LevelItemTest, RangeControlsFoundEmptyBeforeTheFirstFrameAreLookedUpAgainThere) {
+    LevelItem* it = item("it");
+    it->checkVisibleBounds(nullptr, {100, 200}, 0);
+    EXPECT_FALSE(it->inRange);
+    auto* probe = GameObject::create("late", it->transform())->addComponent<RangeProbe>();
+    frames(1);
+    it->checkVisibleBounds(nullptr, {-1, 1}, 0);
+    it->checkVisibleBounds(nullptr, {100, 200}, 0);
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+}
+
 TEST_F(LevelItemTest, APartitionedModeLeavesRangeToThePartition) {
     auto* manager = GameObject::create("partition")->addComponent<SpatialPartitionManager>();
     EXPECT_EQ(SpatialPartitionManager::Singleton.get(), manager);

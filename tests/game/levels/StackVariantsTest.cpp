@@ -110,6 +110,8 @@ TEST_F(StackVariantsTest, ReadinessIsInclusiveUpwardAndStrictDownward) {
         bool ready;
     };
     const Case cases[] = {
+        {Style::StackVertical, 15.0f, true},
+        {Style::StackVertical, 15.01f, false},
         {Style::StackVerticalNoGap, 15.0f, true},
         {Style::StackVerticalNoGap, 15.01f, false},
         {Style::StackVerticalConstantMotion, 10.0f, true},

@@ -183,7 +183,7 @@ TEST_F(ClassicLevelsTest, EveryCatalogueObstacleIsPlayedAndTheNewerKindsComeLate
         engine::destroyImmediate(obstacle);
     }
     for (const auto& e : log.entries())
-        EXPECT_EQ(e.level, engine::LogLevel::Info) << e.message;
+        EXPECT_TRUE(e.level == engine::LogLevel::Info || e.level == engine::LogLevel::Debug) << e.message;
 }
 
 } // namespace

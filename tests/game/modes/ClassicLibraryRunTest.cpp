@@ -4,6 +4,7 @@
 
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
+#include "obstacles/AnimAutoColorCycle.h"
 #include "obstacles/ObstacleAnimMove.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "obstacles/SpriteRecolor.h"
@@ -43,7 +44,10 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     engine::GameObject* boost = child(gate, "boost");
     engine::GameObject* recolor = child(gate, "recolor");
     engine::GameObject* lamps[] = {child(gate, "lamp 0"), child(gate, "lamp 1")};
-    ASSERT_TRUE(track && sensor && boost && recolor && lamps[0] && lamps[1]);
+    engine::GameObject* beaconObject = child(gate, "beacon");
+    engine::GameObject* flareObject = child(gate, "flare");
+    ASSERT_TRUE(track && sensor && boost && recolor && lamps[0] && lamps[1] && beaconObject && flareObject);
+    ASSERT_FALSE(flareObject->getComponent<AnimAutoPulse>()->playing) << "the flare waits for the ball";
     ASSERT_TRUE(track->getComponent<ObstacleAnimMove>()->waitToTrigger);
     const float trackX = track->transform()->localPosition().x;
     const float sensorY = sensor->transform()->position().y;
@@ -51,7 +55,8 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     const float recolorY = recolor->transform()->position().y;
 
     ball()->setInvincible(1000.0f);
-    bool movedEarly = false, boosted = false;
+    bool movedEarly = false, boosted = false, flareFired = false;
+    ColorModel::Preset colorAtFlare = ColorModel::Preset::None, flareColor = ColorModel::Preset::None;
     ColorModel::Preset colorAtLamps = ColorModel::Preset::None;
     float lastVy = 0.0f, lastY = ballY(), gravityDrop = 0.0f;
     for (int frame = 0; frame < 60 * 40 && ballY() < gate->getPosition().y + 3.0f && !game->gameDone;
@@ -77,6 +82,11 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
             colorAtLamps = ball()->colorType;
         if (y < sensorY - 0.6f && std::abs(track->transform()->localPosition().x - trackX) > 1e-4f)
             movedEarly = true;
+        if (!flareFired && flareObject->getComponent<AnimAutoPulse>()->playing) {
+            flareFired = true;
+            colorAtFlare = ball()->colorType;
+            flareColor = flareObject->getComponent<AnimAutoPulse>()->colorTypeMax;
+        }
         lastVy = vy;
         lastY = y;
     }
@@ -90,6 +100,12 @@ TEST_F(ClassicLibraryRunTest, TheGateStartsAtItsSensorAndItsZonesActOnTheBall) {
     for (engine::GameObject* lamp : lamps)
         EXPECT_EQ(lamp->getComponent<SpriteRecolor>()->colorType, colorAtLamps)
             << "the lamps past the gate took the colour the ball had there";
+    auto* beacon = beaconObject->getComponent<AnimAutoPulse>();
+    ASSERT_NE(beacon, nullptr);
+    EXPECT_EQ(beacon->colorTypeMin, colorAtLamps) << "and so did the beacon's pulse between them";
+    EXPECT_EQ(beacon->colorTypeMax, colorAtLamps);
+    ASSERT_TRUE(flareFired) << "the ball crossing the top of the gate set the flare off";
+    EXPECT_EQ(flareColor, colorAtFlare) << "it burst in the ball's colour";
 }
 
 TEST_F(ClassicLibraryRunTest, FollowersTakeTheirHomeWhereTheirObstacleStandsInTheLevel) {

@@ -3,25 +3,35 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModel.h"
+#include "framework/LayerModel.h"
+#include "game/items/ItemsFixture.h"
 #include "items/ICollectibleDelegate.h"
+#include "items/PhysicalObstacle.h"
 #include "levels/Collectible.h"
 #include "levels/LevelLayoutLoader.h"
-#include "support/EngineTest.h"
+#include "levels/UnlockableCollectible.h"
 
 namespace {
 
-// Counts what a collectible reports.
+using engine::GameObject;
+
+// Counts what a collectible reports, and who took it last.
 class RecordingDelegate : public engine::Behaviour, public ICollectibleDelegate {
 public:
     int spawned = 0, collected = 0;
+    IColorBall* lastBall = nullptr;
+    engine::GameObject* lastPaddle = nullptr;
     void itemSpawning(Collectible*) override { ++spawned; }
-    void collectItem(Collectible* item, IColorBall*, engine::GameObject*) override {
+    void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) override {
         ++collected;
+        lastBall = withBall;
+        lastPaddle = withPaddle;
         item->consumeItem();
     }
 };
 
-class CollectibleTest : public testsupport::EngineTest {
+// A real scene with a ball, so that touches come from real colliders.
+class CollectibleTest : public itemstest::ItemsTest {
 protected:
     Collectible* make(Collectible::Type type = Collectible::Type::Star) {
         engine::GameObject* go = engine::GameObject::create("collectible");
@@ -55,8 +65,9 @@ TEST_F(CollectibleTest, AStarGoesFromAvailableToConsumedAndBackOnATimer) {
     EXPECT_FALSE(star->item->activeSelf());
     // A consumed collectible ignores further touches.
     star->autoCollect();
-    star->triggerEntered(nullptr, nullptr);
     EXPECT_EQ(del.collected, 2) << "autoCollect asks the delegate, which refuses nothing";
+    star->triggerEntered(ball->mCol, star->mCol.get());
+    EXPECT_EQ(del.collected, 2) << "the ball's touch on a consumed star reports nothing";
     const int spawnedBefore = del.spawned;
     frames(60 * 19);
     EXPECT_FALSE(star->isAvailable());
@@ -138,6 +149,111 @@ TEST_F(CollectibleTest, RespawnAllBringsBackEveryActiveCollectibleOfAKind) {
     EXPECT_TRUE(switcher->isAvailable());
     star->gameObject()->setActive(false);
     EXPECT_EQ(std::count(Collectible::ActiveSpawners.begin(), Collectible::ActiveSpawners.end(), star), 0);
+}
+
+// Who may take a collectible: the ball, a paddle by any of its colliders, a physical obstacle when
+// the collectible allows it; anything else never, whatever the mode.
+TEST_F(CollectibleTest, ATouchIsTakenOnlyByWhatTheCollectModeAllows) {
+    using Mode = Collectible::CollectMode;
+    GameObject* paddle = GameObject::create("paddle");
+    paddle->setLayer(LayerModel::GamePaddles);
+    paddle->transform()->setPosition({50, 50, 0});
+    engine::Collider2D* paddleBody = paddle->addComponent<engine::BoxCollider2D>();
+    GameObject* fin = GameObject::create("fin", paddle->transform());
+    fin->setLayer(LayerModel::Default);
+    engine::Collider2D* paddleFin = fin->addComponent<engine::BoxCollider2D>();
+    GameObject* obstacleObject = GameObject::create("obstacle");
+    obstacleObject->transform()->setPosition({-50, 50, 0});
+    obstacleObject->setLayer(LayerModel::PhysicalObstacles);
+    obstacleObject->addComponent<engine::Rigidbody2D>()->setGravityScale(0.0f);
+    engine::Collider2D* obstacle = obstacleObject->addComponent<engine::CircleCollider2D>();
+    obstacleObject->addComponent<PhysicalObstacle>();
+    engine::Collider2D* stone = rock();
+    enum class Taker { Nobody, Ball, Paddle, Mode };
+    struct Case {
+        Mode mode;
+        bool obstaclesCollect;
+        engine::Collider2D* toucher;
+        Taker taker;
+    };
+    const Case cases[] = {
+        {Mode::Ball, false, ball->mCol, Taker::Ball},
+        {Mode::Ball, false, paddleBody, Taker::Nobody},
+        {Mode::Ball, false, obstacle, Taker::Nobody},
+        {Mode::Ball, true, obstacle, Taker::Mode},
+        {Mode::Ball, true, stone, Taker::Nobody},
+        {Mode::Paddle, false, ball->mCol, Taker::Nobody},
+        {Mode::Paddle, false, paddleBody, Taker::Paddle},
+        {Mode::Paddle, false, paddleFin, Taker::Paddle},
+        {Mode::Paddle, true, obstacle, Taker::Mode},
+        {Mode::BothBallAndPaddle, false, ball->mCol, Taker::Ball},
+        {Mode::BothBallAndPaddle, false, paddleFin, Taker::Paddle},
+        {Mode::BothBallAndPaddle, false, stone, Taker::Nobody},
+    };
+    frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + c.toucher->gameObject()->name());
+        Collectible* item = make(Collectible::Type::Prismhop);
+        item->collectMode = c.mode;
+        item->allowPhysicalObstacleCollects = c.obstaclesCollect;
+        frames(1);
+        const int before = del.collected;
+        item->triggerEntered(c.toucher, item->mCol.get());
+        EXPECT_EQ(del.collected - before, c.taker == Taker::Nobody ? 0 : 1);
+        if (c.taker == Taker::Nobody)
+            continue;
+        EXPECT_EQ(del.lastBall, c.taker == Taker::Ball ? static_cast<IColorBall*>(ball) : nullptr);
+        EXPECT_EQ(del.lastPaddle, c.taker == Taker::Paddle ? paddle : nullptr);
+        EXPECT_FALSE(item->isAvailable());
+    }
+}
+
+// A collectible reports to the run's game controller, else to the scene's receiver (the test
+// scene), else keeps the receiver it was given.
+TEST_F(CollectibleTest, ACollectibleReportsToTheRunElseToTheSceneElseKeepsItsOwn) {
+    auto* run = GameObject::create("run")->addComponent<RecordingDelegate>();
+    auto* scene = GameObject::create("scene")->addComponent<RecordingDelegate>();
+    ICollectibleDelegate* own = delegate();
+    struct Case {
+        ICollectibleDelegate* run;
+        ICollectibleDelegate* scene;
+        ICollectibleDelegate* expected;
+    };
+    const Case cases[] = {{run, scene, run}, {nullptr, scene, scene}, {nullptr, nullptr, own}};
+    for (const Case& c : cases) {
+        ICollectibleDelegate::runDelegate = c.run;
+        Collectible::sceneDelegate = c.scene;
+        GameObject* go = GameObject::create("collectible");
+        go->setActive(false);
+        auto* item = go->addComponent<Collectible>();
+        item->gameDelegate = own;
+        go->setActive(true);
+        EXPECT_EQ(item->gameDelegate.get(), c.expected) << "when enabled";
+        item->gameDelegate = own;
+        frames(1);
+        EXPECT_EQ(item->gameDelegate.get(), c.expected) << "at its first frame";
+    }
+    ICollectibleDelegate::runDelegate = nullptr;
+    Collectible::sceneDelegate = nullptr;
+}
+
+// The unlockables below a collectible answer to it and remember its count, once: a locked pick-up
+// counts nothing, and enabled again from the pool it must not take that nothing as its count.
+TEST_F(CollectibleTest, UnlockablesTakeTheirCollectiblesCountOnceAndKeepItWhenItComesBack) {
+    GameObject* go = GameObject::create("clover");
+    go->setActive(false);
+    auto* lock = GameObject::create("lock", go->transform())->addComponent<UnlockableCollectible>();
+    auto* clover = go->addComponent<Collectible>();
+    clover->type = Collectible::Type::Unlockable;
+    clover->collectCount = 3;
+    go->setActive(true);
+    EXPECT_EQ(lock->parent.get(), clover);
+    EXPECT_EQ(lock->originalCollectCount, 3);
+    clover->collectCount = 0;
+    go->setActive(false);
+    go->setActive(true);
+    EXPECT_EQ(lock->parent.get(), clover);
+    EXPECT_EQ(lock->originalCollectCount, 3);
 }
 
 } // namespace

@@ -150,6 +150,25 @@ TEST_F(DefenderModeTest, EnemiesTakeHitsByColourAndInvincibleOnesIgnoreThem) {
     }
 }
 
+// A palette change recolours every item in play at once; an enemy also paints its own sprite again.
+TEST_F(DefenderModeTest, RecolouringEveryItemRepaintsTheEnemiesSprites) {
+    loadGame();
+    std::vector<LevelItemEnemy*> enemies;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* e = dynamic_cast<LevelItemEnemy*>(item); e && e->sprite && e->colorType != P::None)
+            enemies.push_back(e);
+    ASSERT_FALSE(enemies.empty()) << "the first level has enemies in play";
+    const engine::Color stale{0.1f, 0.2f, 0.3f, 1.0f};
+    for (LevelItemEnemy* e : enemies)
+        e->sprite->setColor(stale);
+    LevelItem::updateAllColors();
+    for (LevelItemEnemy* e : enemies) {
+        const engine::Color want = ColorModel::getColor(e->colorType);
+        EXPECT_EQ(e->sprite->getColor().r, want.r) << e->gameObject()->name();
+        EXPECT_EQ(e->sprite->getColor().g, want.g) << e->gameObject()->name();
+    }
+}
+
 TEST_F(DefenderModeTest, TwoEnemiesLinkedToEachOtherFallTogetherOnceAndResetOnceEach) {
     loadGame();
     LevelItemEnemy* a = makeEnemy(P::Blue, 4);

@@ -14,6 +14,8 @@
 #include "framework/TimeModel.h"
 #include "items/PhysicalObstacle.h"
 #include "items/TriggerBoostPower.h"
+#include "levels/Collectible.h"
+#include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
@@ -329,6 +331,32 @@ TEST_F(WorldCupTest, OnlyTheFirstGoalOfARunCompletesAndAScoredSoccerBallIsPutAwa
     EXPECT_TRUE(go->activeSelf());
     EXPECT_TRUE(cup->hitPhysObs.empty());
     EXPECT_FALSE(cup->hitGoal);
+}
+
+// The star before the goal of the last item is there for the soccer ball: a kick that carries it
+// through the star takes the star for the run, as a ball passing it would.
+TEST_F(WorldCupTest, TheSoccerBallTakesTheStarInFrontOfTheGoal) {
+    loadCup(1); // ends with the soccer ball before the goal
+    LevelItemEnd* end = nullptr;
+    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+    for (LevelItem* it = items->getNextItem(nullptr); it && !end; it = items->getNextItem(it))
+        end = dynamic_cast<LevelItemEnd*>(it);
+    ASSERT_NE(end, nullptr);
+    Collectible* star = nullptr;
+    for (Collectible* c : end->gameObject()->getComponentsInChildren<Collectible>())
+        if (c->allowPhysicalObstacleCollects)
+            star = c;
+    auto* soccer = end->getComponentInChildren<PhysicalObstacle>();
+    ASSERT_TRUE(star && soccer);
+    ASSERT_LT(soccer->transform()->position().y, star->getPosition().y);
+    ASSERT_TRUE(star->isAvailable());
+    const float starsBefore = game->game->stars(), scoreBefore = game->game->score;
+    soccer->setVelocity({0.0f, 4.0f});
+    for (int i = 0; i < 60 && star->isAvailable(); ++i)
+        frames(1);
+    EXPECT_FALSE(star->isAvailable());
+    EXPECT_GT(game->game->stars(), starsBefore);
+    EXPECT_EQ(game->game->score, scoreBefore + 1.0f);
 }
 
 TEST_F(WorldCupTest, KicksAndBoostsKeepTheDirectionAndAddToAtLeastTheirFloor) {

@@ -71,7 +71,7 @@ TEST_F(MoreKindsTest, ATavoraObstacleTestsWithoutAKillColourAndLogsEachHit) {
     LevelItem* item = makeItem();
     auto* go = child(item, "tavora");
     go->addComponent<engine::SpriteRenderer>();
-    auto* obstacle = go->addComponent<Tavora::Obstacle>();
+    auto* obstacle = go->addComponent<TavoraObstacle>();
     obstacle->colorType = Preset::Kill;
     steps(1);
     EXPECT_EQ(obstacle->sprite->color, ColorModel::getColor(Preset::Kill));

@@ -3,6 +3,8 @@
 #include <csignal>
 
 #include "audio/AudioPanel.h"
+#include "audio/SummaryAudioModel.h"
+#include "audio/TimerAudioModel.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Button.h"
@@ -751,6 +753,22 @@ TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     EXPECT_TRUE(summary->tierRewardView);
     EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
     EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
+}
+
+// The summary and the score display each hold their own sound set, with its clips, inside their
+// templates (the sets play nothing yet, but a view reads them where it would play).
+TEST_F(GameRunTest, TheSummaryAndTheScoreDisplayHoldTheirSoundSets) {
+    loadGame();
+    auto* summary = summaryView(game);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(summary->audioModel) << "the summary's sound set";
+    EXPECT_TRUE(summary->audioModel->scoreRow && summary->audioModel->highScoreRowNewHigh);
+    EXPECT_EQ(summary->audioModel->gameObject()->transform()->parent(), summary->gameObject()->transform());
+    ASSERT_TRUE(game->timerView);
+    ASSERT_TRUE(game->timerView->audioModel) << "the score display's sound set";
+    EXPECT_TRUE(game->timerView->audioModel->timeWarnMinutes && game->timerView->audioModel->timeWarn10s);
+    EXPECT_EQ(game->timerView->audioModel->gameObject()->transform()->parent(),
+              game->timerView->gameObject()->transform());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "engine/storage/Preferences.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/DataDictionarySerializer.h"
-#include "playerdata/QuenbySaveData.h"
+#include "playerdata/LegacySaveData.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(AchieveStatsTest, TheOldModeCompleteKeyStillCounts) {
 }
 
 TEST_F(AchieveStatsTest, ThePresentFileWinsOverTheLegacyOneEvenWhenEmpty) {
-    writeMap<Quenby::DataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
+    writeMap<Quenby::LegacyDataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
     testsupport::writeRaw(dataDir() / "stats2.dat", "");
     engine::LogCapture log;
     EXPECT_EQ(stats().getInt(AchieveStatsKey::Die, 0), 0);
@@ -111,8 +111,8 @@ TEST_F(AchieveStatsTest, ThePresentFileWinsOverTheLegacyOneEvenWhenEmpty) {
 }
 
 TEST_F(AchieveStatsTest, TheLegacyFilesAreReadWhenTheCurrentOnesAreMissing) {
-    writeMap<Quenby::DataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
-    writeMap<Quenby::DataDictionarySerializer<bool>, bool>("statsb.dat", {{"visitMerch", true}});
+    writeMap<Quenby::LegacyDataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
+    writeMap<Quenby::LegacyDataDictionarySerializer<bool>, bool>("statsb.dat", {{"visitMerch", true}});
     EXPECT_EQ(stats().getInt(AchieveStatsKey::Die, 0), 40);
     EXPECT_TRUE(stats().getDirect("visitMerch"));
 }
@@ -120,7 +120,7 @@ TEST_F(AchieveStatsTest, TheLegacyFilesAreReadWhenTheCurrentOnesAreMissing) {
 TEST_F(AchieveStatsTest, TheLegacyFlagCopyKeepsTheFlagSetBeforeTheLoadAndGoesOn) {
     // The flag cleared once at the first start comes first in the legacy map; the entries after it must
     // still arrive.
-    writeMap<Quenby::DataDictionarySerializer<bool>, bool>(
+    writeMap<Quenby::LegacyDataDictionarySerializer<bool>, bool>(
         "statsb.dat", {{"modeCompleteX:Valentines", true}, {"reviewPrompt", true}, {"visitSocial", true}});
     auto& s = stats();
     EXPECT_FALSE(s.getDirect("modeCompleteX:Valentines"));
@@ -129,7 +129,7 @@ TEST_F(AchieveStatsTest, TheLegacyFlagCopyKeepsTheFlagSetBeforeTheLoadAndGoesOn)
 }
 
 TEST_F(AchieveStatsTest, ADamagedFileIsLoggedAndKeptAsideAndTheLegacyFileIsNotReadOverIt) {
-    writeMap<Quenby::DataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
+    writeMap<Quenby::LegacyDataDictionarySerializer<float>, float>("stats.dat", {{"Die", 40.0f}});
     testsupport::writeRaw(dataDir() / "stats2.dat", "PHKB\x01\xa1");
     {
         engine::LogCapture log;
@@ -208,7 +208,7 @@ TEST_F(AchieveStatsTest, AFailedWriteKeepsTheStatisticsDirty) {
 TEST_F(AchieveStatsTest, DeletingAllDataRemovesBothFormats) {
     auto& s = stats();
     s.save(true);
-    writeMap<Quenby::DataDictionarySerializer<float>, float>("stats.dat", {{"Die", 4.0f}});
+    writeMap<Quenby::LegacyDataDictionarySerializer<float>, float>("stats.dat", {{"Die", 4.0f}});
     s.deleteAllData();
     for (const char* name : {"stats2.dat", "stats.dat", "statsb2.dat"})
         EXPECT_FALSE(exists(name)) << name;

@@ -17,6 +17,7 @@
 #include "playerdata/CustomBallModel.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/ProgressModel.h"
 #include "support/EngineTest.h"
 
@@ -353,9 +354,9 @@ TEST_F(AchievementsTest, TheCompletedSetFileIsReplacedWholeNeverRewrittenInPlace
 }
 
 TEST_F(AchievementsTest, LoadingTakesTheCurrentFileElseTheLegacyOne) {
-    Quenby::AchivementSaveData legacy;
+    Quenby::LegacyAchivementSaveData legacy;
     legacy.copyFrom({"tap_10000"});
-    testsupport::writeRecord("achieve.dat", legacy.toRecord(), Quenby::AchivementSaveData::kind);
+    testsupport::writeRecord("achieve.dat", legacy.toRecord(), Quenby::LegacyAchivementSaveData::kind);
     EXPECT_EQ(progress().completedIDs, std::set<std::string>{"tap_10000"});
 
     // An empty current file is read as empty; the legacy file is not read.

@@ -14,7 +14,7 @@
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/InventorySaveData.h"
-#include "playerdata/QuenbySaveData.h"
+#include "playerdata/LegacySaveData.h"
 #include "services/Analytics.h"
 #include "support/EngineTest.h"
 
@@ -198,7 +198,7 @@ TEST_F(InventoryTest, ALoadOfManyItemsOwnsEachOnce) {
 
 TEST_F(InventoryTest, TheLegacyFileIsReadOnlyWithoutTheCurrentOne) {
     testsupport::writeRecord("inv.dat", testsupport::intMapRecord("data", {{"coins", 9}, {"ball-old", 0}}),
-                             Quenby::InventorySaveData::kind);
+                             Quenby::LegacyInventorySaveData::kind);
     {
         engine::LogCapture log;
         Inventory fresh;
@@ -211,7 +211,7 @@ TEST_F(InventoryTest, TheLegacyFileIsReadOnlyWithoutTheCurrentOne) {
     }
     EXPECT_TRUE(exists("inv.dat")) << "left as it is";
     testsupport::writeRecord("inv.dat", testsupport::intMapRecord("data", {{"coins", 1000}}),
-                             Quenby::InventorySaveData::kind);
+                             Quenby::LegacyInventorySaveData::kind);
     Inventory again;
     EXPECT_EQ(again.getCurrency(Currency::Coins), 10);
 }
@@ -241,7 +241,7 @@ TEST_F(InventoryTest, DamagedEmptyTruncatedAndForeignFilesAreKeptAsideAndReadAsN
         else
             testsupport::writeRaw(dataDir() / "inv2.dat", c.bytes);
         testsupport::writeRecord("inv.dat", testsupport::intMapRecord("data", {{"stars", 77}}),
-                                 Quenby::InventorySaveData::kind);
+                                 Quenby::LegacyInventorySaveData::kind);
         engine::LogCapture log;
         Inventory fresh;
         EXPECT_EQ(fresh.getCurrency(Currency::Stars), 0) << "nor taken from the legacy file";

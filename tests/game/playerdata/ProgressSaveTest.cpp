@@ -5,10 +5,10 @@
 #include "PlayerDataFiles.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/ProgressSaveData.h"
-#include "playerdata/QuenbySaveData.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -114,7 +114,7 @@ TEST_F(ProgressSaveTest, SavingUntouchedDataWritesNothing) {
 
 TEST_F(ProgressSaveTest, ALegacyModeFileIsReadOnlyWhenTheCurrentOneIsMissing) {
     writeMode("progress_m17.dat", {{"emax", 3}, {"e0", 3}, {"e1", 2}, {"cookie", 4}},
-              Quenby::ProgressSaveData::kind);
+              Quenby::LegacyProgressSaveData::kind);
     writeRecord(
         "progress_common.dat",
         [] {
@@ -122,7 +122,7 @@ TEST_F(ProgressSaveTest, ALegacyModeFileIsReadOnlyWhenTheCurrentOneIsMissing) {
             r["data"]["PrizeCurrentCycle"] = "c7";
             return r;
         }(),
-        Quenby::ProgressSaveCommonData::kind);
+        Quenby::LegacyProgressSaveCommonData::kind);
     auto& m = reload();
     EXPECT_TRUE(m.getLevelDone(Mode::Star, Tier::Easy, 1));
     EXPECT_EQ(m.getCookieCount(Mode::Star), 4);
@@ -136,14 +136,14 @@ TEST_F(ProgressSaveTest, ALegacyModeFileIsReadOnlyWhenTheCurrentOneIsMissing) {
     EXPECT_EQ(testsupport::readRaw(dataDir() / "progress_m17.dat"), legacyBytes) << "never written";
 
     // From now on the current file wins, whatever the legacy file says.
-    writeMode("progress_m17.dat", {{"cookie", 99}}, Quenby::ProgressSaveData::kind);
+    writeMode("progress_m17.dat", {{"cookie", 99}}, Quenby::LegacyProgressSaveData::kind);
     EXPECT_EQ(reload().getCookieCount(Mode::Star), 4);
 }
 
 TEST_F(ProgressSaveTest, AFileThatFailsIsKeptAsideAndTheLegacyFileIsNotReadOverIt) {
-    writeMode("progress_m17.dat", {{"cookie", 1}}, Quenby::ProgressSaveData::kind);
+    writeMode("progress_m17.dat", {{"cookie", 1}}, Quenby::LegacyProgressSaveData::kind);
     // A current file that holds a legacy record is a failed read.
-    writeMode("progress_2m17.dat", {{"cookie", 5}}, Quenby::ProgressSaveData::kind);
+    writeMode("progress_2m17.dat", {{"cookie", 5}}, Quenby::LegacyProgressSaveData::kind);
     testsupport::writeRaw(dataDir() / "progress_2m3.dat", "PHKB\x01garbage");
     testsupport::writeRaw(dataDir() / "progress2_common.dat", "\x93\x01");
     engine::LogCapture log;
@@ -192,7 +192,7 @@ TEST_F(ProgressSaveTest, DeletingAllDataRemovesBothFormatsAndStartsFresh) {
     m.setLevelDone(Mode::Line, Tier::Easy, 0);
     m.setCommonProgress("x", 1);
     ASSERT_TRUE(m.save(false));
-    writeMode("progress_m35.dat", {{"emax", 1}, {"e0", 3}}, Quenby::ProgressSaveData::kind);
+    writeMode("progress_m35.dat", {{"emax", 1}, {"e0", 3}}, Quenby::LegacyProgressSaveData::kind);
     testsupport::writeRaw(dataDir() / "progress.dat", "old");
     AppModel::ActiveLevel = 5;
     m.deleteAllData();

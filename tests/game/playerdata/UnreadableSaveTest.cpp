@@ -16,9 +16,9 @@
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/InventorySaveData.h"
+#include "playerdata/LegacySaveData.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/ProgressSaveData.h"
-#include "playerdata/QuenbySaveData.h"
 #include "support/EngineTest.h"
 
 // A save that is there but cannot be read at all says nothing about its content: it is left where it
@@ -52,7 +52,8 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
     const std::vector<Case> cases = {
         {"Inventory", "inv2.dat",
          [] {
-             writeRecord("inv.dat", intMapRecord("data", {{"coins", 9}}), Quenby::InventorySaveData::kind);
+             writeRecord("inv.dat", intMapRecord("data", {{"coins", 9}}),
+                         Quenby::LegacyInventorySaveData::kind);
          },
          [] { return Inventory().getCurrency(Currency::Coins) == 9; },
          [] {
@@ -62,7 +63,7 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
          }},
         {"AchieveStats", "stats2.dat",
          [] {
-             Quenby::DataDictionarySerializer<float> r;
+             Quenby::LegacyDataDictionarySerializer<float> r;
              r.copyFrom(std::map<std::string, float>{{"Die", 40.0f}});
              writeRecord("stats.dat", r.toRecord(), r.kind);
          },
@@ -75,7 +76,7 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
         {"ProgressModel mode", "progress_2m17.dat",
          [] {
              writeRecord("progress_m17.dat", intMapRecord("data", {{"cookie", 4}}),
-                         Quenby::ProgressSaveData::kind);
+                         Quenby::LegacyProgressSaveData::kind);
          },
          [] {
              ProgressModel::Instance().Load();
@@ -90,7 +91,7 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
          [] {
              engine::KeyedValue r = engine::KeyedValue::map();
              r["data"]["PrizeCurrentCycle"] = "c7";
-             writeRecord("progress_common.dat", r, Quenby::ProgressSaveCommonData::kind);
+             writeRecord("progress_common.dat", r, Quenby::LegacyProgressSaveCommonData::kind);
          },
          [] {
              ProgressModel::Instance().Load();
@@ -126,7 +127,7 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
 TEST_F(UnreadableSaveTest, AGoodInventoryThatCouldNotBeOpenedSurvivesTheRun) {
     writeRecord("inv2.dat", intMapRecord("data", {{"stars", 50}, {"ball-gold", 1}}),
                 Tavora::InventorySaveData::kind);
-    writeRecord("inv.dat", intMapRecord("data", {{"stars", 7}}), Quenby::InventorySaveData::kind);
+    writeRecord("inv.dat", intMapRecord("data", {{"stars", 7}}), Quenby::LegacyInventorySaveData::kind);
     const std::string saved = testsupport::readRaw(dataDir() / "inv2.dat");
 
     rlimit old{};

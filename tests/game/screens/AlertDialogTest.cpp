@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
 #include "framework/AlertDialog.h"
 #include "screens/ConfirmDialog.h"
 #include "support/EngineTest.h"
@@ -223,6 +224,47 @@ TEST_F(AlertDialogTest, AChildTakesTheBackKeyUntilTwoFramesAfterItCloses) {
     EXPECT_TRUE(parent->canEscape);
     pressEscape();
     EXPECT_FALSE(parent->isShown());
+}
+
+// Return and Space press the default button once the buttons are live; the only button is the default
+// when none is named; a covered dialog and one being typed into leave the keys alone.
+TEST_F(AlertDialogTest, ReturnAndSpacePressTheDefaultButtonOfTheTopDialog) {
+    auto press = [this](KeyCode key) {
+        Input::keyDown(key);
+        frames(1);
+        Input::keyUp(key);
+        frames(1);
+    };
+    auto* parent = makeDialog("parent");
+    parent->show(false);
+    press(KeyCode::Return);
+    EXPECT_TRUE(clicks.empty()) << "two buttons, none named, and still inert";
+    frames(30);
+    press(KeyCode::Return);
+    EXPECT_TRUE(clicks.empty()) << "two buttons and none named";
+    parent->defaultButton = button(parent, "cancel");
+    press(KeyCode::Space);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"parent.cancel"}));
+
+    auto* child = makeDialog("child", parent);
+    button(child, "cancel")->gameObject()->setActive(false);
+    child->show(false);
+    frames(30);
+    clicks.clear();
+    press(KeyCode::Return);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"child.ok"})) << "the child's only button, not the parent's";
+
+    auto* field =
+        engine::GameObject::create("field", child->dialogTransform.get())->addComponent<engine::InputField>();
+    field->activateInputField();
+    frames(1);
+    clicks.clear();
+    press(KeyCode::Space);
+    EXPECT_TRUE(clicks.empty()) << "a space typed into a field";
+    field->deactivateInputField();
+    child->hide(false);
+    press(KeyCode::Return);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"parent.cancel"}));
 }
 
 TEST_F(AlertDialogTest, ConfirmRunsTheCloseActionFirstAndOnlyOnOK) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
@@ -396,6 +397,49 @@ TEST_F(HomeSceneRunTest, TheNewFeaturePopupWaitsForAReturningPlayerAndAModeThatO
         }
     }
     settings.newestMode = newest;
+}
+
+// On a desktop the keyboard answers the home screen's dialogs: the back key asks whether to quit,
+// Return keeps playing (the safe answer is the default where the other one leaves or overwrites).
+TEST_F(HomeSceneRunTest, ReturnPressesEachDialogsDefaultButtonAndStaysInTheGame) {
+    SettingsModel::markCheckpointVersion("Update Dialog-seen", GameModeModel::Settings().newestBuildNumber);
+    engine::SceneManager::loadScene(AppModel::HomeScene());
+    ASSERT_TRUE(runUntilScene(AppModel::HomeScene(), 300));
+    frames(120);
+    const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"Quit Dialog", "Stay"},     {"Credits Dialog", "Close"},         {"Promotion", "Not Now"},
+        {"Social Dialog", "Close"},  {"Feedback Dialog", "Write"},        {"Update Dialog", "ShowMe"},
+        {"Review Dialog", "NotNow"}, {"Review Feedback Dialog", "Write"}, {"Dated Feature Dialog", "ShowMe"},
+        {"Privacy Dialog", "Agree"},
+    };
+    for (const auto& [dialogName, buttonName] : defaults) {
+        engine::GameObject* object = engine::GameObject::find("Safe Area");
+        ASSERT_TRUE(object);
+        engine::Transform* dialog = object->transform()->find(dialogName);
+        ASSERT_TRUE(dialog) << dialogName;
+        auto* alert = dialog->gameObject()->getComponent<AlertDialog>();
+        ASSERT_TRUE(alert && alert->defaultButton) << dialogName;
+        EXPECT_EQ(alert->defaultButton->gameObject()->name(), buttonName) << dialogName;
+        EXPECT_TRUE(alert->defaultButton->transform()->isChildOf(dialog)) << dialogName;
+    }
+
+    auto* quit = engine::GameObject::find("Safe Area")
+                     ->transform()
+                     ->find("Quit Dialog")
+                     ->gameObject()
+                     ->getComponent<AlertDialog>();
+    engine::Input::keyDown(engine::KeyCode::Escape);
+    frames(1);
+    engine::Input::keyUp(engine::KeyCode::Escape);
+    frames(40);
+    ASSERT_TRUE(quit->isShown());
+    engine::Input::keyDown(engine::KeyCode::Return);
+    frames(1);
+    engine::Input::keyUp(engine::KeyCode::Return);
+    frames(30);
+    EXPECT_FALSE(quit->isShown());
+    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_TRUE(runUntilScene(AppModel::HomeScene(), 1));
 }
 
 } // namespace

@@ -52,9 +52,9 @@ TEST(LevelComparerTest, TheSimilarityIsTheMeanOfTheThreeSharedMeasures) {
 }
 
 TEST(GeneratorRegistryTest, KeysKeepTheirFirstValueAndSortingIsStable) {
-    Registries::ObstacleRegistry registry;
+    Registries::GeneratorObstacleRegistry registry;
     auto obstacle = [](const char* key, float score) {
-        Data::Obstacle o;
+        Data::GeneratorObstacle o;
         o.key = key;
         o.difficultyScore = score;
         return o;
@@ -66,7 +66,7 @@ TEST(GeneratorRegistryTest, KeysKeepTheirFirstValueAndSortingIsStable) {
     registry.UpdateValue("missing", obstacle("missing", 0.0f));
     EXPECT_EQ(registry.Count(), 3);
     EXPECT_EQ(registry.TryGetValue("a").difficultyScore, 2.0f);
-    const Data::Obstacle none = registry.TryGetValue("missing");
+    const Data::GeneratorObstacle none = registry.TryGetValue("missing");
     EXPECT_EQ(none.difficultyScore, 0.0f);
     EXPECT_FALSE(none.prefab);
     EXPECT_TRUE(none.stringEncoding.empty());
@@ -176,7 +176,8 @@ protected:
         m.obstacleDifficultyConfig.featureWeights.assign(kFeatureCount, 0.0f);
         return m;
     }
-    static void expectScores(const Registries::ObstacleRegistry& r, const std::vector<float>& expected) {
+    static void expectScores(const Registries::GeneratorObstacleRegistry& r,
+                             const std::vector<float>& expected) {
         const auto all = r.getAllAsList();
         ASSERT_EQ(all.size(), expected.size());
         for (size_t i = 0; i < all.size(); ++i)
@@ -194,14 +195,14 @@ protected:
         report->build();
         return report;
     }
-    Registries::ObstacleRegistry obstacles;
+    Registries::GeneratorObstacleRegistry obstacles;
     Registries::LevelRegistry levels;
     Registries::LevelObstacleRegistries uses = Registries::makeLevelObstacleRegistries();
 };
 
 TEST_F(GeneratorModelTest, ObstaclesAreNumberedOverTheCataloguesAndARepeatedNameIsRefused) {
     const Data::Mode m = mode({catalog({"a", "b", "c"}), catalog({"b", "e"})});
-    Obstacle::ObstacleController controller(obstacles, uses, m);
+    Obstacle::GeneratorObstacleController controller(obstacles, uses, m);
     engine::LogCapture log;
     controller.CreateObstacles();
     EXPECT_EQ(log.countContaining("Can't use duplicated obstacle name: b Catalog ID: 1"), 1);
@@ -222,7 +223,7 @@ TEST_F(GeneratorModelTest, ObstaclesAreNumberedOverTheCataloguesAndARepeatedName
 
 TEST_F(GeneratorModelTest, ScoresAreRaisedToAtLeastATenthAndRanksSplitIntoThirds) {
     const Data::Mode m = mode({catalog({"a", "b", "c"})});
-    Obstacle::ObstacleController controller(obstacles, uses, m);
+    Obstacle::GeneratorObstacleController controller(obstacles, uses, m);
     controller.CreateObstacles();
     // One weighted slot, with the raw scores laid in it.
     controller.featureWeights = {1.0f};
@@ -243,8 +244,8 @@ TEST_F(GeneratorModelTest, ScoresAreRaisedToAtLeastATenthAndRanksSplitIntoThirds
         tiers.push_back(o.difficulty);
     EXPECT_EQ(tiers, (std::vector<Difficulty>{Difficulty::Easy, Difficulty::Medium, Difficulty::Hard}));
 
-    Registries::ObstacleRegistry ten;
-    Obstacle::ObstacleController tenController(
+    Registries::GeneratorObstacleRegistry ten;
+    Obstacle::GeneratorObstacleController tenController(
         ten, uses, mode({catalog({"o0", "o1", "o2", "o3", "o4", "o5", "o6", "o7", "o8", "o9"})}));
     tenController.CreateObstacles();
     tenController.EstimateObstacleDifficulty();
@@ -270,7 +271,7 @@ TEST_F(GeneratorModelTest, FeaturesCountThePartsByKindAndTheNamesKeywords) {
     Obstacle::ObstacleHelper helper;
     Obstacle::ObstacleFeatureExtractor extractor(obstacles, helper, uses,
                                                  m.obstacleDifficultyConfig.isWeightActivated);
-    Data::Obstacle o;
+    Data::GeneratorObstacle o;
     o.key = "lr-circle";
     o.prefab = root;
     const auto f = extractor.GetFeaturesFromPrefab(o);
@@ -297,7 +298,7 @@ TEST_F(GeneratorModelTest, TheLevelStepAddsUsesKeepsTheActivatedSlotsAndScalesTh
     m.obstacleDifficultyConfig.isWeightActivated[5] = false;
     m.obstacleDifficultyConfig.isWeightActivated[7] = false;
     auto add = [&](const char* key, float slot6) {
-        Data::Obstacle o;
+        Data::GeneratorObstacle o;
         o.key = key;
         o.features.assign(kFeatureCount, 0.0f);
         o.features[6] = slot6;
@@ -328,16 +329,17 @@ TEST_F(GeneratorModelTest, TheLevelStepAddsUsesKeepsTheActivatedSlotsAndScalesTh
 
 TEST_F(GeneratorModelTest, AGeneratedLevelListsItsEntriesWithSwitchersAndStarsWhereDue) {
     auto obstacle = [](const char* key, bool star, ColorModel::Preset color) {
-        Data::Obstacle o;
+        Data::GeneratorObstacle o;
         o.key = key;
         o.hasCollectStar = star;
         o.forceColor = color;
         return o;
     };
     Data::Level level;
-    level.obstacles = std::make_shared<std::vector<Data::Obstacle>>(std::vector<Data::Obstacle>{
-        obstacle("one", false, ColorModel::Preset::Gold), obstacle("two", true, ColorModel::Preset::Blue),
-        obstacle("three", false, ColorModel::Preset::None)});
+    level.obstacles =
+        std::make_shared<std::vector<Data::GeneratorObstacle>>(std::vector<Data::GeneratorObstacle>{
+            obstacle("one", false, ColorModel::Preset::Gold), obstacle("two", true, ColorModel::Preset::Blue),
+            obstacle("three", false, ColorModel::Preset::None)});
     Data::Mode m = mode({catalog({})});
     // The closing gap comes only from a catalogue that has one.
     auto names = [&](bool switchers, bool gap) {
@@ -436,7 +438,7 @@ TEST_F(GeneratorModelTest, ClusterFilesAreWrittenOnlyWhereTheModesClusterFolderE
     const testsupport::TempFolder work;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
-    Obstacle::ObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
+    Obstacle::GeneratorObstacleController controller(obstacles, uses, mode({catalog({"a", "b", "c"})}));
     controller.CreateObstacles();
     // The folder the learning-data run reads its clusters from.
     const auto read = std::filesystem::path("ML/Cluster Data/Test/Read");

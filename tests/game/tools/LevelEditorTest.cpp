@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <typeindex>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -12,8 +13,17 @@
 #include "levels/Collectible.h"
 #include "levels/ILevelItemManager.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelLayoutDelegateEscape.h"
+#include "levels/LevelLayoutDelegateGravity.h"
+#include "levels/LevelLayoutDelegateGrid.h"
+#include "levels/LevelLayoutDelegateLaunch.h"
+#include "levels/LevelLayoutDelegateOcean.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
+#include "levels/LevelLayoutDelegateStackVertMultipath.h"
+#include "levels/LevelLayoutDelegateStackVertVariants.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
+#include "modes/line/LevelLayoutDelegateLine.h"
 #include "support/EngineTest.h"
 #include "tools/editor/LevelEditorController.h"
 #include "tools/editor/LevelEditorOrganizer.h"
@@ -67,6 +77,46 @@ TEST_F(LevelEditorTest, TheReflowCollectsUpToTheEndMovesItLastAndPlacesEveryChil
     EXPECT_NEAR(b->transform()->localPosition().y - a->transform()->localPosition().y, 5.0f, 1e-4f);
     EXPECT_GT(end->transform()->localPosition().y, b->transform()->localPosition().y);
     EXPECT_EQ(ILevelItemManager::current(), organizer) << "without a layout model the organiser answers";
+}
+
+// Every layout style the editor offers lays the level out with that style's strategy; a number
+// outside the styles stacks upward.
+TEST_F(LevelEditorTest, EachLayoutStyleBuildsItsOwnStrategy) {
+    using Style = LevelLayoutStyle;
+    struct Case {
+        int style;
+        std::type_index layout;
+    };
+    const Case cases[] = {
+        {0, typeid(LevelLayoutDelegateStackVert)},
+        {1, typeid(LevelLayoutDelegateLaunch)},
+        {2, typeid(LevelLayoutDelegateGrid)},
+        {3, typeid(LevelLayoutDelegateGravity)},
+        {4, typeid(LevelLayoutDelegateOcean)},
+        {5, typeid(LevelLayoutDelegateStackVertMultipath)},
+        {6, typeid(LevelLayoutDelegateLine)},
+        {7, typeid(LevelLayoutDelegateStackVertInverted)},
+        {8, typeid(LevelLayoutDelegateEscape)},
+        {9, typeid(LevelLayoutDelegateStackVertNoGap)},
+        {10, typeid(LevelLayoutDelegateStackHorizontal)},
+        {11, typeid(LevelLayoutDelegateStackHorizontalMultipath)},
+        {12, typeid(LevelLayoutDelegateOceanInvert)},
+        {13, typeid(LevelLayoutDelegateStackVertConstantMotion)},
+        {14, typeid(LevelLayoutDelegateStackVertMultipathInverted)},
+        {15, typeid(LevelLayoutDelegateStackVertConstantMotionInverted)},
+        {16, typeid(LevelLayoutDelegateLaunchMultipath)},
+        {17, typeid(LevelLayoutDelegateStackVertConstantMotionInvertedNoSwitch)},
+        {18, typeid(LevelLayoutDelegateStackVertConstantMotionMultipath)},
+        {19, typeid(LevelLayoutDelegateStackVert)},
+        {-1, typeid(LevelLayoutDelegateStackVert)},
+    };
+    for (const Case& c : cases) {
+        organizer->layoutStyle = static_cast<Style>(c.style);
+        organizer->setupLayoutDelegate();
+        ASSERT_TRUE(organizer->layout) << c.style;
+        const LevelLayoutDelegate& made = *organizer->layout;
+        EXPECT_EQ(std::type_index(typeid(made)), c.layout) << "style " << c.style;
+    }
 }
 
 TEST_F(LevelEditorTest, NeighbourAndSwitcherQueriesFollowTheChildOrder) {

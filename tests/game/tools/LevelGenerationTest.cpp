@@ -40,15 +40,15 @@ TEST(LevelGenerationTest, TheEasingCurvesRunFromZeroToOne) {
     }
 }
 
-Data::Obstacle obstacle(const char* key, Difficulty d, float score) {
-    Data::Obstacle o;
+Data::GeneratorObstacle obstacle(const char* key, Difficulty d, float score) {
+    Data::GeneratorObstacle o;
     o.key = key;
     o.difficulty = d;
     o.difficultyScore = score;
     return o;
 }
 
-std::vector<std::string> keys(const std::vector<Data::Obstacle>& list) {
+std::vector<std::string> keys(const std::vector<Data::GeneratorObstacle>& list) {
     std::vector<std::string> out;
     for (const auto& o : list)
         out.push_back(o.key);
@@ -56,8 +56,8 @@ std::vector<std::string> keys(const std::vector<Data::Obstacle>& list) {
 }
 
 TEST(LevelGenerationTest, TheRepeatingPatternTakesFiveOfTheTierThenOneOfEachBelow) {
-    const Registries::ObstacleRegistry registry;
-    std::vector<Data::Obstacle> list;
+    const Registries::GeneratorObstacleRegistry registry;
+    std::vector<Data::GeneratorObstacle> list;
     for (const char* k : {"h1", "h2", "h3", "h4", "h5", "h6", "h7"})
         list.push_back(obstacle(k, Difficulty::Hard, 3));
     list.push_back(obstacle("e1", Difficulty::Easy, 1));
@@ -69,8 +69,8 @@ TEST(LevelGenerationTest, TheRepeatingPatternTakesFiveOfTheTierThenOneOfEachBelo
 }
 
 TEST(LevelGenerationTest, LowerGroupsAreCutByTheNerfingAndHardPeaksDoubled) {
-    Registries::ObstacleRegistry registry;
-    std::vector<Data::Obstacle> list;
+    Registries::GeneratorObstacleRegistry registry;
+    std::vector<Data::GeneratorObstacle> list;
     for (int i = 0; i < 10; ++i)
         list.push_back(obstacle(("e" + std::to_string(i)).c_str(), Difficulty::Easy, 1));
     list.push_back(obstacle("m", Difficulty::Medium, 2));
@@ -81,14 +81,14 @@ TEST(LevelGenerationTest, LowerGroupsAreCutByTheNerfingAndHardPeaksDoubled) {
 
     // With the buffing at its top every draw is lucky: the valley goes, the peak comes twice more.
     registry.HigherDifficultyBuffing = 10.0f;
-    const std::vector<Data::Obstacle> medium = {obstacle("a", Difficulty::Medium, 5),
-                                                obstacle("valley", Difficulty::Medium, 1),
-                                                obstacle("b", Difficulty::Medium, 5)};
+    const std::vector<Data::GeneratorObstacle> medium = {obstacle("a", Difficulty::Medium, 5),
+                                                         obstacle("valley", Difficulty::Medium, 1),
+                                                         obstacle("b", Difficulty::Medium, 5)};
     EXPECT_EQ(keys(registry.MaximizeHigherDifficulty(medium, Difficulty::Hard)),
               (std::vector<std::string>{"a", "b"}));
-    const std::vector<Data::Obstacle> hard = {obstacle("a", Difficulty::Hard, 1),
-                                              obstacle("peak", Difficulty::Hard, 9),
-                                              obstacle("b", Difficulty::Hard, 1)};
+    const std::vector<Data::GeneratorObstacle> hard = {obstacle("a", Difficulty::Hard, 1),
+                                                       obstacle("peak", Difficulty::Hard, 9),
+                                                       obstacle("b", Difficulty::Hard, 1)};
     EXPECT_EQ(keys(registry.MaximizeHigherDifficulty(hard, Difficulty::Hard)),
               (std::vector<std::string>{"peak", "peak", "a", "peak", "b"}));
     registry.HigherDifficultyBuffing = 0.0f;
@@ -163,12 +163,12 @@ class BeeMiddlewareTest : public testsupport::EngineTest {};
 
 TEST_F(BeeMiddlewareTest, EveryStartIsMadeBareAndAnOddFirstObstacleAdvancesItself) {
     Middleware::BeeMiddleware bee;
-    Registries::ObstacleRegistry obstacles;
+    Registries::GeneratorObstacleRegistry obstacles;
     bee.ObstacleRegistry = &obstacles;
     for (auto [key, flags] : {std::pair{"own-switch", std::array{true, true, false}},
                               std::pair{"plain", std::array{false, true, false}},
                               std::pair{"advancing", std::array{true, true, true}}}) {
-        Data::Obstacle o;
+        Data::GeneratorObstacle o;
         o.key = key;
         o.prefab = blackWhiteTemplate(flags[0], flags[1], flags[2]);
         obstacles.Add(key, o);
@@ -417,11 +417,11 @@ TEST_F(GeneratorRunTest, TheGateRefusesEntriesTheGameWouldNotLoadOrValidate) {
         EXPECT_NE(gate.entryRefusal(c.entries, c.what, modeTemplate).find(c.reason), std::string::npos)
             << c.what;
     Data::Level empty;
-    empty.obstacles = std::make_shared<std::vector<Data::Obstacle>>();
+    empty.obstacles = std::make_shared<std::vector<Data::GeneratorObstacle>>();
     EXPECT_EQ(gate.obstacleRefusal(empty), "it holds no obstacle");
     Data::Level repeated = empty;
     const auto ring = generator->ObstacleRegistry->TryGetValue("ring-4");
-    repeated.obstacles = std::make_shared<std::vector<Data::Obstacle>>(
+    repeated.obstacles = std::make_shared<std::vector<Data::GeneratorObstacle>>(
         static_cast<size_t>(gate.shape(Difficulty::Easy).maxObstacles), ring);
     EXPECT_NE(gate.obstacleRefusal(repeated).find("different obstacles"), std::string::npos);
 }
@@ -513,16 +513,16 @@ protected:
         return m;
     }
     void addObstacle(const std::string& key, float feature) {
-        Data::Obstacle o;
+        Data::GeneratorObstacle o;
         o.key = key;
         o.features = {feature};
         obstacles.Add(key, o);
     }
-    Registries::ObstacleRegistry obstacles;
+    Registries::GeneratorObstacleRegistry obstacles;
     Registries::LevelRegistry levels;
     Registries::LevelObstacleRegistries uses = Registries::makeLevelObstacleRegistries();
     Data::Mode mode = startingMode();
-    Obstacle::ObstacleController obstacleController{obstacles, uses, mode};
+    Obstacle::GeneratorObstacleController obstacleController{obstacles, uses, mode};
     Level::LevelController levelController{levels, obstacles, uses, nullptr, mode};
 };
 

@@ -13,10 +13,11 @@ namespace ProceduralGeneration::Obstacle {
 
 // Turns a mode's obstacle catalogues into generator obstacles: each with its code and features, then
 // scored, ranked into three tiers and grouped for the learning data.
-class ObstacleController {
+class GeneratorObstacleController {
 public:
-    ObstacleController(Registries::ObstacleRegistry& obstacleRegistry,
-                       Registries::LevelObstacleRegistries& levelObstacleRegistries, const Data::Mode& mode);
+    GeneratorObstacleController(Registries::GeneratorObstacleRegistry& obstacleRegistry,
+                                Registries::LevelObstacleRegistries& levelObstacleRegistries,
+                                const Data::Mode& mode);
 
     // Fills the registry from the catalogues, in catalogue order. A repeated name, or a code that
     // cannot be handed out, is refused with an error; its number goes to nobody.
@@ -37,7 +38,7 @@ public:
     // The groups SaveKMeansData writes.
     std::vector<Data::Cluster> kMeansClusters() const;
 
-    Registries::ObstacleRegistry& ObstacleRegistry;
+    Registries::GeneratorObstacleRegistry& ObstacleRegistry;
     Registries::LevelObstacleRegistries& LevelObstacleRegistries;
     Data::Mode Mode;
     std::vector<engine::Ref<engine::GameObject>> Catalogs;

@@ -1,4 +1,4 @@
-#include "playerdata/QuenbySaveData.h"
+#include "playerdata/LegacySaveData.h"
 
 #include "playerdata/InventorySaveData.h"
 #include "playerdata/PlayerDataFile.h"
@@ -6,36 +6,38 @@
 
 namespace Quenby {
 
-void ProgressSaveData::copyTo(ProgressModel::ModeData& record) const {
+void LegacyProgressSaveData::copyTo(ProgressModel::ModeData& record) const {
     Tavora::ProgressSaveData::fill(data, markers, record);
 }
 
-std::optional<ProgressSaveData> ProgressSaveData::fromRecord(const engine::KeyedValue& record) {
-    ProgressSaveData out;
+std::optional<LegacyProgressSaveData> LegacyProgressSaveData::fromRecord(const engine::KeyedValue& record) {
+    LegacyProgressSaveData out;
     if (!record.isMap() || !PlayerDataFile::readIntMap(record.get("data"), out.data) ||
         !PlayerDataFile::readIntMap(record.get("markers"), out.markers))
         return std::nullopt;
     return out;
 }
 
-void ProgressSaveCommonData::CopyTo(std::map<std::string, std::string>& map) const {
+void LegacyProgressSaveCommonData::CopyTo(std::map<std::string, std::string>& map) const {
     for (const auto& [key, value] : data)
         map[key] = value;
 }
 
-std::optional<ProgressSaveCommonData> ProgressSaveCommonData::fromRecord(const engine::KeyedValue& record) {
-    ProgressSaveCommonData out;
+std::optional<LegacyProgressSaveCommonData>
+LegacyProgressSaveCommonData::fromRecord(const engine::KeyedValue& record) {
+    LegacyProgressSaveCommonData out;
     if (!record.isMap() || !PlayerDataFile::readTextMap(record.get("data"), out.data))
         return std::nullopt;
     return out;
 }
 
-void InventorySaveData::copyTo(Inventory::CurrencyData& currencyData, std::vector<std::string>& items) const {
+void LegacyInventorySaveData::copyTo(Inventory::CurrencyData& currencyData,
+                                     std::vector<std::string>& items) const {
     Tavora::InventorySaveData::fill(data, currencyData, items);
 }
 
-std::optional<InventorySaveData> InventorySaveData::fromRecord(const engine::KeyedValue& record) {
-    InventorySaveData out;
+std::optional<LegacyInventorySaveData> LegacyInventorySaveData::fromRecord(const engine::KeyedValue& record) {
+    LegacyInventorySaveData out;
     if (!record.isMap() || !PlayerDataFile::readIntMap(record.get("data"), out.data))
         return std::nullopt;
     return out;

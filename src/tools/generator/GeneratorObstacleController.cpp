@@ -1,4 +1,4 @@
-#include "tools/generator/ObstacleController.h"
+#include "tools/generator/GeneratorObstacleController.h"
 
 #include <cmath>
 #include <filesystem>
@@ -22,9 +22,9 @@ ObstacleCatalog* catalogOf(engine::GameObject* catalogTemplate) {
     return catalog;
 }
 
-ObstacleController::ObstacleController(Registries::ObstacleRegistry& obstacleRegistry,
-                                       Registries::LevelObstacleRegistries& levelObstacleRegistries,
-                                       const Data::Mode& mode)
+GeneratorObstacleController::GeneratorObstacleController(
+    Registries::GeneratorObstacleRegistry& obstacleRegistry,
+    Registries::LevelObstacleRegistries& levelObstacleRegistries, const Data::Mode& mode)
     : ObstacleRegistry(obstacleRegistry), LevelObstacleRegistries(levelObstacleRegistries), Mode(mode),
       Catalogs(mode.catalogs), featureWeights(mode.obstacleDifficultyConfig.featureWeights.size(), 0.0f) {
     ObstacleFeatureExtractor = std::make_unique<::ProceduralGeneration::Obstacle::ObstacleFeatureExtractor>(
@@ -32,7 +32,7 @@ ObstacleController::ObstacleController(Registries::ObstacleRegistry& obstacleReg
         Mode.obstacleDifficultyConfig.isWeightActivated);
 }
 
-void ObstacleController::CreateObstacles() {
+void GeneratorObstacleController::CreateObstacles() {
     int sum = 0;
     for (size_t c = 0; c < Catalogs.size(); ++c) {
         ObstacleCatalog* catalog = catalogOf(Catalogs[c].get());
@@ -45,14 +45,14 @@ void ObstacleController::CreateObstacles() {
     }
 }
 
-void ObstacleController::createObstacle(const CatalogEntry& entry, int catalogNumber, int id,
-                                        int catalogIndex) {
+void GeneratorObstacleController::createObstacle(const CatalogEntry& entry, int catalogNumber, int id,
+                                                 int catalogIndex) {
     if (ObstacleRegistry.Contains(entry.name)) {
         engine::Log::warning("Can't use duplicated obstacle name: " + entry.name +
                              " Catalog ID: " + std::to_string(catalogNumber));
         return;
     }
-    Data::Obstacle obstacle;
+    Data::GeneratorObstacle obstacle;
     obstacle.key = entry.name;
     obstacle.ID = id;
     obstacle.catalogID = catalogNumber;
@@ -66,12 +66,12 @@ void ObstacleController::createObstacle(const CatalogEntry& entry, int catalogNu
 }
 
 Data::MinMaxScaleRubric
-ObstacleController::UpdateFeaturesAfterLevelInit(bool isUsingMockMinMaxScaling,
-                                                 const Data::MinMaxScaleRubric& rubric) {
+GeneratorObstacleController::UpdateFeaturesAfterLevelInit(bool isUsingMockMinMaxScaling,
+                                                          const Data::MinMaxScaleRubric& rubric) {
     return ObstacleFeatureExtractor->UpdateFeaturesAfterLevelInit(isUsingMockMinMaxScaling, rubric);
 }
 
-void ObstacleController::GenerateObstacleDifficultyScores() {
+void GeneratorObstacleController::GenerateObstacleDifficultyScores() {
     float lowest = 0.0f;
     for (auto& [key, obstacle] : ObstacleRegistry._Registry) {
         float raw = 0.0f;
@@ -84,7 +84,7 @@ void ObstacleController::GenerateObstacleDifficultyScores() {
         obstacle.difficultyScore += std::fabs(lowest - 0.1f);
 }
 
-void ObstacleController::EstimateObstacleDifficulty() {
+void GeneratorObstacleController::EstimateObstacleDifficulty() {
     ObstacleRegistry.sortByDifficultyScore();
     const auto n = static_cast<float>(ObstacleRegistry.Count());
     int i = 0;
@@ -94,7 +94,7 @@ void ObstacleController::EstimateObstacleDifficulty() {
     }
 }
 
-std::vector<Data::Cluster> ObstacleController::kMeansClusters() const {
+std::vector<Data::Cluster> GeneratorObstacleController::kMeansClusters() const {
     std::vector<std::vector<float>> features;
     for (const auto& [key, obstacle] : ObstacleRegistry._Registry)
         features.push_back(obstacle.features);
@@ -126,7 +126,7 @@ std::vector<Data::Cluster> ObstacleController::kMeansClusters() const {
     return clusters;
 }
 
-void ObstacleController::SaveKMeansData(bool makeFolder) {
+void GeneratorObstacleController::SaveKMeansData(bool makeFolder) {
     const auto clusters = kMeansClusters();
     // The mode's name becomes a folder name: one that could leave the cluster folder writes nothing.
     if (Mode.name.empty() || Mode.name.find_first_of("/\\") != std::string::npos || Mode.name == "." ||
