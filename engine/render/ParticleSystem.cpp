@@ -257,6 +257,12 @@ void ParticleSystem::spawn(int count) {
     }
 }
 
+Vec3 ParticleSystem::toSimulationSpace(Vec3 worldPoint) const {
+    return main.simulationSpace == ParticleSimulationSpace::World
+               ? worldPoint
+               : transform()->inverseTransformPoint(worldPoint);
+}
+
 int ParticleSystem::getParticles(Particle* buffer, int size) const {
     if (!buffer || size <= 0)
         return 0;

@@ -192,8 +192,11 @@ public:
     // Automatic seeds start over, so a new run of the same scene shows the same particles.
     static void resetAutoSeeds();
 
-    // Copies up to `size` live particles into the buffer; answers how many.
+    // Copies up to `size` live particles into the buffer; answers how many. Their positions are in the
+    // simulation space: local to the system's transform unless main.simulationSpace is World.
     int getParticles(Particle* buffer, int size) const;
+    // A world point in the space the particles' positions are in.
+    Vec3 toSimulationSpace(Vec3 worldPoint) const;
     // Replaces the live particles with the first `count` of the buffer.
     void setParticles(const Particle* buffer, int count);
 

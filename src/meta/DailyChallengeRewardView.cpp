@@ -13,7 +13,7 @@ ENGINE_REGISTER_COMPONENT(DailyChallengeRewardView);
 ENGINE_REGISTER_UI_ACTION(DoubleRewardPopup, OnClaimBtnClick);
 ENGINE_REGISTER_UI_ACTION(DoubleRewardPopup, OnClaimAdBtnClick);
 
-void DailyChallengeRewardView::show(ChallengeSlot* slot, Action closeAction, GameSummaryViewPrismhop* gsv) {
+void DailyChallengeRewardView::show(ChallengeSlot* slot, Action closeAction, IGameSummaryView* gsv) {
     _gsv = gsv;
     _onClose = std::move(closeAction);
     _challengeSlot = slot;
@@ -62,7 +62,7 @@ void DailyChallengeRewardView::claimReward(bool isDouble) {
     int amount = _challengeSlot->getReward ? _challengeSlot->getReward().rewardAmount : 0;
     if (isDouble)
         amount *= 2;
-    Inventory::Instance().earn(Inventory::Currency::Stars, Inventory::starMultiplier(amount));
+    payStars(Inventory::starMultiplier(amount), _gsv);
     _challengeSlot->setRewarded(true);
     hide();
 }

@@ -2,7 +2,6 @@
 #include "meta/DoubleRewardPopup.h"
 
 class ChallengeSlot;
-class GameSummaryViewPrismhop;
 class ModeRewardsController;
 
 // The summary's popup that pays a challenge slot completed in the run. A slot whose reward is an
@@ -15,7 +14,8 @@ public:
     engine::Ref<ModeRewardsController> ballPresenter;
     ChallengeSlot* _challengeSlot = nullptr;
     Action _onClose;
-    GameSummaryViewPrismhop* _gsv = nullptr;
+    // The summary whose star label counts up after the payment; none: the one on this object.
+    engine::Ref<IGameSummaryView> _gsv;
 
     template <class F> static void fields(F& f) {
         popupFields<DailyChallengeRewardView>(f);
@@ -23,7 +23,7 @@ public:
         f("ballPresenter", &DailyChallengeRewardView::ballPresenter);
     }
 
-    void show(ChallengeSlot* slot, Action closeAction, GameSummaryViewPrismhop* gsv);
+    void show(ChallengeSlot* slot, Action closeAction, IGameSummaryView* gsv);
     void claimReward(bool isDouble) override;
     void hide();
     void SetupPrize();

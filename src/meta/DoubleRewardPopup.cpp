@@ -1,5 +1,6 @@
 #include "meta/DoubleRewardPopup.h"
 
+#include "playerdata/Inventory.h"
 #include "services/AdModel.h"
 #include "stage/TransitionView.h"
 
@@ -27,17 +28,14 @@ void DoubleRewardPopup::AssignButtons() {
 void DoubleRewardPopup::OnClaimAdBtnClick() {
     if (btnClaimAdReward)
         btnClaimAdReward->interactable = false;
-    engine::Ref<DoubleRewardPopup> self(this);
     TransitionView::ShowRewardVideo(
-        placement(),
-        [self] {
-            if (self)
-                self->claimReward(true);
+        placement(), this,
+        [this] {
+            claimReward(true);
             AdModel::Instance().loadRewardVideo();
         },
-        [self] {
-            if (self)
-                self->claimReward(false);
+        [this] {
+            claimReward(false);
             AdModel::Instance().loadRewardVideo();
         });
 }
@@ -47,6 +45,16 @@ void DoubleRewardPopup::setAmounts(int single, int doubled) {
         rewardAmount->setText(std::to_string(single));
     if (doubleRewardAmount)
         doubleRewardAmount->setText(std::to_string(doubled));
+}
+
+void DoubleRewardPopup::payStars(int stars, IGameSummaryView* summary) {
+    Inventory& inventory = Inventory::Instance();
+    const int before = inventory.getCurrency(Inventory::Currency::Stars);
+    inventory.earn(Inventory::Currency::Stars, stars);
+    if (!summary)
+        summary = getComponent<IGameSummaryView>();
+    if (summary)
+        summary->animateStarLabel(before, inventory.getCurrency(Inventory::Currency::Stars));
 }
 
 void DoubleRewardPopup::restartPop() {

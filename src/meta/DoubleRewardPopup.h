@@ -6,6 +6,7 @@
 #include "meta/RewardPopup.h"
 
 #include "obstacles/AnimAutoScale.h"
+#include "play/IGameSummaryView.h"
 
 // A popup that pays a star reward with a second button that doubles it after a rewarded video; a
 // failed video pays the single amount.
@@ -36,6 +37,9 @@ protected:
     }
     virtual std::string placement() const = 0;
     void setAmounts(int single, int doubled);
+    // Earns the stars, then counts the summary's star label (summary, else the one on this object)
+    // from the balance before to the one after.
+    void payStars(int stars, IGameSummaryView* summary);
     void restartPop();
 
     // From a show until its payment.

@@ -4,7 +4,7 @@
 
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Log.h"
+#include "framework/debug/CustomDebug.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 
@@ -23,8 +23,8 @@ int ModeTierRewardView::GetAmnReward(bool isDoubled) const {
         single = 200;
         break;
     default:
-        engine::Log::error("GetAmnReward unexpected result, level diff = " +
-                           GameModeModelTypes::difficultyName(_diff));
+        CustomDebug::LogError("GetAmnReward unexpected result, level diff = " +
+                              GameModeModelTypes::difficultyName(_diff));
         break;
     }
     return isDoubled ? single * 2 : single;
@@ -61,7 +61,7 @@ void ModeTierRewardView::claimReward(bool isDouble) {
         return;
     mOpen = false;
     MasterAudioModel::playButtonTap();
-    Inventory::Instance().earn(Inventory::Currency::Stars, Inventory::starMultiplier(GetAmnReward(isDouble)));
+    payStars(Inventory::starMultiplier(GetAmnReward(isDouble)), summary);
     ProgressModel::Instance().SetTierRewaedReceived(_mode, _diff);
     hide();
 }

@@ -15,11 +15,14 @@ public:
     AppModel::Mode _mode{};
     LevelDifficulty _diff = LevelDifficulty::Easy;
     Action onClose;
+    // The summary whose star label counts up after the payment; none: the one on this object.
+    engine::Ref<IGameSummaryView> summary;
 
     template <class F> static void fields(F& f) {
         popupFields<ModeTierRewardView>(f);
         f("label", &ModeTierRewardView::label);
         f("difficultyName", &ModeTierRewardView::difficultyName);
+        f("summary", &ModeTierRewardView::summary);
     }
 
     void show(AppModel::Mode mode, LevelDifficulty diff, Action closeAction);

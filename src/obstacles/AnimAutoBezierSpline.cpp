@@ -19,6 +19,8 @@ void AnimAutoBezierSpline::onEnable() {
     children.clear();
     for (engine::Transform* child : transform()->children())
         children.emplace_back(child);
+    // On the path from the moment it appears, even when it does not play.
+    updatePath();
 }
 
 void AnimAutoBezierSpline::onDisable() {

@@ -46,7 +46,7 @@ public:
     void onDisable() override;
     void play() override;
     void ManagedUpdate() override;
-    // Places the children once.
+    // Places the children once; enabling does it before the first frame.
     void updatePath();
 
 private:

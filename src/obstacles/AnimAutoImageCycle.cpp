@@ -139,7 +139,7 @@ void AnimAutoParticleManager::simulateParticleSystem(engine::ParticleSystem* ps,
 void AnimAutoParticleManager::pullParticlesToTransform(engine::ParticleSystem* ps, engine::Transform* target,
                                                        float deltaTime) {
     const int count = ps->getParticles(_particles.data(), kBufferSize);
-    const engine::Vec3 centre = target->position();
+    const engine::Vec3 centre = ps->toSimulationSpace(target->position());
     for (int i = 0; i < count; ++i) {
         engine::Particle& p = _particles[static_cast<size_t>(i)];
         if (p.remainingLifetime > 0.0f)

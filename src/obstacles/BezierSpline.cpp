@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vec2.h"
 
@@ -38,6 +40,14 @@ void BezierSpline::ensureSamples() {
         Reset();
         return;
     }
+    // A chain is 3n + 1 points: points past the last whole curve belong to no curve.
+    if (const size_t whole = (points.size() - 1) / 3 * 3 + 1; whole != points.size()) {
+        engine::Log::warning("Spline " + gameObject()->name() + " drops " +
+                             std::to_string(points.size() - whole) + " points past its last whole curve");
+        points.resize(whole);
+    }
+    // One mode per anchor, whatever the template held, so that a mode look-up stays inside the list.
+    modes.resize(static_cast<size_t>(CurveCount() + 1), Mode::Free);
     if (sampledPoints != sampleCount() || static_cast<int>(uniformPts.size()) != sampledPoints ||
         static_cast<int>(nonUniformPts.size()) != sampledPoints)
         resampleCurve();
@@ -155,7 +165,17 @@ void BezierSpline::setLoop(bool value) {
     resampleCurve();
 }
 
+bool BezierSpline::isPoint(int index) const {
+    return index >= 0 && index < ControlPointCount();
+}
+
+bool BezierSpline::isAnchor(int index) const {
+    return isPoint(index) && index % 3 == 0;
+}
+
 Vec3 BezierSpline::GetControlPoint(int index, bool relative) const {
+    if (!isPoint(index))
+        return Vec3{};
     const Vec3 p = points[static_cast<size_t>(index)];
     if (!relative)
         return p;
@@ -167,12 +187,17 @@ Vec3 BezierSpline::GetControlPoint(int index, bool relative) const {
 }
 
 Mode BezierSpline::GetControlPointMode(int index) const {
-    return modes[static_cast<size_t>((index + 1) / 3)];
+    const size_t m = static_cast<size_t>((index + 1) / 3);
+    return isPoint(index) && m < modes.size() ? modes[m] : Mode::Free;
 }
 
 // ---- editing ----
+// The designer tool may hand over any index: one that names no control point (or, for the curve
+// operations, no anchor) leaves the spline as it is.
 
 void BezierSpline::SetControlPoint(int index, Vec3 point, bool relative) {
+    if (!isPoint(index))
+        return;
     const int count = ControlPointCount();
     if (index % 3 == 0) {
         const Vec3 delta = point - points[static_cast<size_t>(index)];
@@ -234,6 +259,8 @@ void BezierSpline::EnforceMode(int index) {
 
 void BezierSpline::SetControlPointMode(int index, Mode mode) {
     const int m = (index + 1) / 3;
+    if (!isPoint(index) || m >= static_cast<int>(modes.size()))
+        return;
     modes[static_cast<size_t>(m)] = mode;
     if (loop) {
         if (m == 0)
@@ -265,7 +292,9 @@ void BezierSpline::AddCurve() {
 }
 
 void BezierSpline::AddCurveBefore(int index) {
-    if (index <= 0) {
+    if (!isAnchor(index))
+        return;
+    if (index == 0) {
         const Vec3 p = points.front();
         points.insert(points.begin(),
                       {{p.x - 6.0f, p.y, p.z}, {p.x - 4.0f, p.y - 2.0f, p.z}, {p.x - 2.0f, p.y, p.z}});
@@ -276,14 +305,16 @@ void BezierSpline::AddCurveBefore(int index) {
                       {Bezier::GetPoint(p0, p1, p2, p3, 0.3f), Bezier::GetPoint(p0, p1, p2, p3, 0.5f),
                        Bezier::GetPoint(p0, p1, p2, p3, 0.7f)});
     }
-    const size_t m = static_cast<size_t>(std::max(index, 0) / 3);
+    const size_t m = static_cast<size_t>(index / 3);
     modes.insert(modes.begin() + static_cast<long>(m), modes[m]);
     finishAdd();
 }
 
 void BezierSpline::AddCurveAfter(int index) {
+    if (!isAnchor(index))
+        return;
     const int last = ControlPointCount() - 1;
-    if (index >= last) {
+    if (index == last) {
         const Vec3 p = points.back();
         points.insert(points.end(),
                       {{p.x - 6.0f, p.y, p.z}, {p.x - 4.0f, p.y - 2.0f, p.z}, {p.x - 2.0f, p.y, p.z}});
@@ -294,15 +325,17 @@ void BezierSpline::AddCurveAfter(int index) {
                       {Bezier::GetPoint(p0, p1, p2, p3, 0.3f), Bezier::GetPoint(p0, p1, p2, p3, 0.5f),
                        Bezier::GetPoint(p0, p1, p2, p3, 0.7f)});
     }
-    const size_t m = static_cast<size_t>(std::min(index, last) / 3);
+    const size_t m = static_cast<size_t>(index / 3);
     modes.insert(modes.begin() + static_cast<long>(m), modes[m]);
     finishAdd();
 }
 
 void BezierSpline::DeleteSegment(int index) {
-    if (ControlPointCount() <= 4)
+    const int count = ControlPointCount();
+    if (count <= 4 || !isPoint(index))
         return;
-    const int from = index == 0 ? 0 : index - 1;
+    // The last anchor takes the curve that ends at it: there is nothing after it to remove.
+    const int from = index == 0 ? 0 : (index == count - 1 ? index - 2 : index - 1);
     points.erase(points.begin() + from, points.begin() + from + 3);
     modes.erase(modes.begin() + index / 3);
     EnforceMode(index / 3);

@@ -83,6 +83,8 @@ public:
 
 private:
     void ensureSamples();
+    bool isPoint(int index) const;
+    bool isAnchor(int index) const;
     void EnforceMode(int index);
     void finishAdd();
     void computeUniformTangents();

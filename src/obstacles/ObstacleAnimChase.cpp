@@ -9,6 +9,7 @@
 #include "framework/Extensions.h"
 #include "framework/SmoothDamp.h"
 #include "obstacles/IColorBall.h"
+#include "obstacles/ILevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleAnimChase);
 
@@ -16,17 +17,61 @@ using engine::Vec2;
 using engine::Vec3;
 
 void ObstacleAnimChase::start() {
-    if (!leashComputed && !leashParent) {
-        // The home is where the control started, offset by leashOffset in its own space.
-        engine::Transform* space = controlRB ? controlRB->transform() : controlTransform.get();
-        if (space)
-            leashOffset = space->transformPoint(leashOffset);
-        leashComputed = true;
+    restart();
+}
+
+void ObstacleAnimChase::onEnable() {
+    ObstacleAnimBase::onEnable();
+    // Enabled again, as a pooled item is for each new place: the control back in its designed place, a
+    // new home at the next step and a fresh wait.
+    if (beenDisabled) {
+        beenDisabled = false;
+        engine::Transform* space = controlSpace();
+        if (space && controlPoseTaken) {
+            space->setLocalPosition(controlLocalPos);
+            space->setLocalEulerAngles(controlLocalAngles);
+            if (controlRB) {
+                const Vec3 p = space->position();
+                controlRB->setPosition({p.x, p.y});
+                controlRB->setRotation(space->eulerAngles().z);
+            }
+        }
+        restart();
     }
+}
+
+void ObstacleAnimChase::onDisable() {
+    leashComputed = false;
+    beenDisabled = true;
+}
+
+void ObstacleAnimChase::restart() {
     angleSmoothVel = 0.0f;
+    target = nullptr;
     for (State s : {State::Waiting, State::Chasing, State::Leashing})
         setGroups(s, false);
     setState(State::Waiting);
+}
+
+engine::Transform* ObstacleAnimChase::controlSpace() const {
+    return controlRB ? controlRB->transform() : controlTransform.get();
+}
+
+void ObstacleAnimChase::takeHome() {
+    if (leashComputed)
+        return;
+    engine::Transform* space = controlSpace();
+    // Only a control below its item's root has a designed place in it; the root itself is where the
+    // layout puts the item.
+    const ILevelItem* item = space ? space->gameObject()->getComponentInParent<ILevelItem>(true) : nullptr;
+    if (space && !controlPoseTaken && item && item->transform() != space &&
+        space->isChildOf(item->transform())) {
+        controlLocalPos = space->localPosition();
+        controlLocalAngles = space->localEulerAngles();
+        controlPoseTaken = true;
+    }
+    leashHome = space ? space->transformPoint(leashOffset) : leashOffset;
+    leashComputed = true;
 }
 
 void ObstacleAnimChase::updateCycleTime() {
@@ -46,6 +91,8 @@ void ObstacleAnimChase::updateCycleTime() {
 void ObstacleAnimChase::performManualUpdate() {
     if (!enabled())
         return;
+    // Before the control first moves: by now its item has been placed.
+    takeHome();
     switch (state) {
     case State::Waiting:
         updateWait();
@@ -192,7 +239,7 @@ void ObstacleAnimChase::updateChase() {
 }
 
 Vec3 ObstacleAnimChase::homePoint() const {
-    return leashParent ? leashParent->transformPoint(leashOffset) : leashOffset;
+    return leashParent ? leashParent->transformPoint(leashOffset) : leashHome;
 }
 
 void ObstacleAnimChase::updateLeash() {

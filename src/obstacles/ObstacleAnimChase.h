@@ -24,6 +24,10 @@ public:
     engine::Ref<engine::Transform> leashParent;
     engine::Vec3 leashOffset;
     float leashSpeed = 0.5f;
+    // The home without a leash parent: where the control stood at its first step after the chase was
+    // enabled, offset by leashOffset in the control's space. A pooled item is placed after it wakes
+    // and again at every reuse, so the home is taken anew each time.
+    engine::Vec3 leashHome;
     bool leashComputed = false;
     float angleSmoothVel = 0.0f;
     std::vector<engine::Ref<ObstacleAnimBase>> obstacleAnimatorsWhileResting;
@@ -56,6 +60,8 @@ public:
 
     const char* typeName() const override { return "chase"; }
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void performManualUpdate() override;
     void updateCycleTime() override;
     void onTriggerEnter2D(engine::Collider2D* other) override;
@@ -73,6 +79,14 @@ public:
     void setControlAngles(engine::Vec3 angles);
 
 private:
+    bool beenDisabled = false;
+    // The control's pose in its parent as the item was designed, for the next placement of a pooled item.
+    bool controlPoseTaken = false;
+    engine::Vec3 controlLocalPos;
+    engine::Vec3 controlLocalAngles;
+    engine::Transform* controlSpace() const;
+    void restart();
+    void takeHome();
     void setGroups(State s, bool on);
     void turnToward(engine::Vec3 point);
     void turnToAngle(float desired);

@@ -15,8 +15,16 @@ using engine::Vec3;
 
 void ObstacleTargetFollow::awake() {
     mTransform = transform();
-    startPos = mTransform->position();
     chasing = enabledOnAwake;
+}
+
+void ObstacleTargetFollow::takeStartPos() {
+    if (startTaken)
+        return;
+    if (!mTransform)
+        mTransform = transform();
+    startPos = mTransform->position();
+    startTaken = true;
 }
 
 void ObstacleTargetFollow::reset() {
@@ -24,8 +32,9 @@ void ObstacleTargetFollow::reset() {
         resettingPosition = true;
         return;
     }
-    if (!mTransform)
-        mTransform = transform();
+    // Not stepped since it was enabled: it has not moved from where it was put, so nothing to undo.
+    if (!startTaken)
+        return;
     mTransform->setPosition(startPos);
 }
 
@@ -37,10 +46,11 @@ void ObstacleTargetFollow::enableManualUpdate(engine::Transform* controllingTran
 }
 
 void ObstacleTargetFollow::performManualUpdate() {
-    if (!enabled() || !targetObject)
+    if (!enabled())
         return;
-    if (!mTransform)
-        mTransform = transform();
+    takeStartPos();
+    if (!targetObject)
+        return;
     const Vec3 c = mTransform->position();
     const Vec3 target = targetObject->transform()->position();
     if (resettingPosition) {

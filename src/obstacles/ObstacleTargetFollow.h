@@ -32,7 +32,8 @@ public:
     engine::Vec2 smoothAngDist{0.1f, 0.3f};
     engine::Vec2 smoothAngRange{0.0f, 30.0f};
     float smoothAngDamp = 0.03f;
-    // Where a plain reset puts the follower back: where it was when it was created.
+    // Where a plain reset puts the follower back: where its item placed it, taken at the first step after
+    // it is enabled, since a pooled item may wake before it is placed.
     engine::Vec3 startPos;
     bool chasing = false;
     bool resettingPosition = false;
@@ -59,6 +60,7 @@ public:
     }
 
     void awake() override;
+    void onEnable() override { startTaken = false; }
     void setChasing(bool activate) { chasing = activate; }
 
     void reset() override;
@@ -73,5 +75,7 @@ public:
     void setInRange() override { inRange = true; }
 
 private:
+    bool startTaken = false;
+    void takeStartPos();
     engine::Vec3 follow(engine::Vec3 c, engine::Vec3 t);
 };

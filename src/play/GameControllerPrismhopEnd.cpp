@@ -146,20 +146,14 @@ void GameControllerPrismhop::tryAdContinueGame(LevelItem* obstacle) {
         if (view && AdModel::Instance().rewardVideoReady()) {
             auto watch = [this, hit] {
                 engine::Log::info("Watching ad to continue");
-                engine::Ref<GameControllerPrismhop> self(this);
                 TransitionView::ShowRewardVideo(
-                    "ContinueGame",
-                    [self, hit] {
+                    "ContinueGame", this,
+                    [this, hit] {
                         AdModel::Instance().loadRewardVideo();
-                        if (!self)
-                            return;
                         AchieveStats::Instance().increment(AchieveStatsKey::ContinueByAd, 1);
-                        self->startContinueRoutine(hit.get(), false);
+                        startContinueRoutine(hit.get(), false);
                     },
-                    [self] {
-                        if (self)
-                            self->failGame();
-                    });
+                    [this] { failGame(); });
             };
             view->show(watch, fail, instant, instantContinueCost);
         } else if (view && affordable) {

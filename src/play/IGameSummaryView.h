@@ -18,4 +18,6 @@ public:
                              const std::vector<ChallengeSlot*>& completed,
                              const ModeRewardEntry* progressReward) = 0;
     virtual bool isShowing() const = 0;
+    // Counts the star balance label from start up to end; the reward popups call it once they pay.
+    virtual void animateStarLabel(int start, int end) = 0;
 };

@@ -506,15 +506,12 @@ void ChallengeController::unlockDoubleChallenge() {
         loadWhenIdle();
         return;
     }
-    engine::Ref<ChallengeController> self(this);
     TransitionView::ShowRewardVideo(
-        "DailyDouble",
-        [self, loadWhenIdle] {
+        "DailyDouble", this,
+        [this, loadWhenIdle] {
             AdModel::Instance().loadRewardVideo();
-            if (!self)
-                return;
             model().doubleSlot.setLocked(false);
-            self->updateViews();
+            updateViews();
             loadWhenIdle();
         },
         [loadWhenIdle] { loadWhenIdle(); });

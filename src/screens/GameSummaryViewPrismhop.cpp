@@ -356,12 +356,9 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
         return;
     MasterAudioModel::playButtonTap();
     SetInteractable(false);
-    engine::Ref<GameSummaryViewPrismhop> self(this);
     TransitionView::ShowRewardVideo(
-        "EarnStars",
-        [this, self] {
-            if (!self)
-                return;
+        "EarnStars", this,
+        [this] {
             _adUsed = true;
             hideVideoButton(true);
             if (AdModel::Created())
@@ -385,11 +382,10 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
             animateStarLabel(before, inventory.getCurrency(Inventory::Currency::Stars));
             SetInteractable(true);
         },
-        [this, self] {
+        [this] {
             if (AdModel::Created())
                 AdModel::Instance().loadRewardVideo();
-            if (self)
-                SetInteractable(true);
+            SetInteractable(true);
         });
 }
 

@@ -119,7 +119,7 @@ public:
                      const ModeRewardEntry* progressReward) override;
     bool isShowing() const override { return mShowing && gameObject()->activeInHierarchy(); }
 
-    void animateStarLabel(int start, int end);
+    void animateStarLabel(int start, int end) override;
     void CheckActionQueue();
     bool interactable() const { return _isInteractable; }
     void SetInteractable(bool state) { _isInteractable = state; }

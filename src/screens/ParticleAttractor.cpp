@@ -14,7 +14,7 @@ void ParticleAttractor::ManagedLateUpdate() {
     if (!_particleSystem || !_attractorTransform || !_particleSystem->isPlaying())
         return;
     const int count = _particleSystem->getParticles(_particles.data(), bufferSize);
-    const engine::Vec3 target = _attractorTransform->position();
+    const engine::Vec3 target = _particleSystem->toSimulationSpace(_attractorTransform->position());
     const float dt = engine::Time::deltaTime();
     for (int i = 0; i < count; ++i) {
         engine::Particle& p = _particles[i];

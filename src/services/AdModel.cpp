@@ -84,13 +84,52 @@ bool AdModel::didRewardedVideoFail() const {
     return !mControl && mRewarded && mRewarded->checkVideoFailed();
 }
 
-void AdModel::showRewardVideo(const std::string& placement, RewardHandler onReward, FailureHandler onFail) {
+uint64_t AdModel::showRewardVideo(const std::string& placement, engine::Object* owner, RewardHandler onReward,
+                                  FailureHandler onFail) {
     actionOnVideoRewarded = std::move(onReward);
     actionOnRewardedVideoFailed = std::move(onFail);
+    mRequestOwner = owner;
+    mRequestOwned = owner != nullptr;
+    mRequestPlacement = placement;
+    const uint64_t request = ++mRequestNumber;
     if (mControl)
         mControl->show(placement);
     else if (mRewarded)
         mRewarded->showVideo(placement);
+    return request;
+}
+
+void AdModel::giveUpRewardRequest(uint64_t request) {
+    if (request != mRequestNumber || !rewardRequestPending())
+        return;
+    engine::Log::warning("Reward video gave no answer; counted as failed");
+    FailureHandler handler = ownerPresent() ? std::move(actionOnRewardedVideoFailed) : nullptr;
+    clearRequest();
+    if (handler)
+        handler();
+}
+
+bool AdModel::ownerPresent() const {
+    if (!mRequestOwned || mRequestOwner || !rewardRequestPending())
+        return true;
+    logAnsweredAfterOwner(mRequestPlacement);
+    return false;
+}
+
+void AdModel::logAnsweredAfterOwner(const std::string& placement) {
+    engine::Log::warning("Reward video answered after its screen closed: " + placement);
+}
+
+AdModel::FailureHandler AdModel::whileOwned(engine::Object* owner, FailureHandler handler,
+                                            const std::string& placement) {
+    if (!owner || !handler)
+        return handler;
+    return [present = Owner(owner), handler = std::move(handler), placement] {
+        if (present)
+            handler();
+        else
+            logAnsweredAfterOwner(placement);
+    };
 }
 
 bool AdModel::loadInterstitialVideo() {
@@ -113,6 +152,8 @@ void AdModel::showInterstitialVideo(const std::string&, InterstitialHandler onDo
 void AdModel::clearRequest() {
     actionOnVideoRewarded = nullptr;
     actionOnRewardedVideoFailed = nullptr;
+    mRequestOwner = nullptr;
+    mRequestOwned = false;
 }
 
 void AdModel::rewardVideoShown() {
@@ -125,7 +166,7 @@ void AdModel::rewardVideoRewarded(const std::string& currency, int amount) {
     lastAdTime = engine::Time::time();
     adVisible = false;
     engine::Log::info("Callback-ad rewarded");
-    RewardHandler handler = std::move(actionOnVideoRewarded);
+    RewardHandler handler = ownerPresent() ? std::move(actionOnVideoRewarded) : nullptr;
     clearRequest();
     if (handler)
         handler(currency, amount);
@@ -135,7 +176,7 @@ void AdModel::rewardVideoFailed() {
     adVisible = false;
     engine::Log::info("Callback-ad failed");
     GameplayEvents::OnAdFailed.raise();
-    FailureHandler handler = std::move(actionOnRewardedVideoFailed);
+    FailureHandler handler = ownerPresent() ? std::move(actionOnRewardedVideoFailed) : nullptr;
     clearRequest();
     if (handler)
         handler();

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/RunScoped.h"
 #include "framework/Event.h"
 #include "services/AdBannerControl.h"
@@ -27,6 +30,12 @@ public:
     using RewardHandler = std::function<void(const std::string& currency, int amount)>;
     using FailureHandler = std::function<void()>;
     using InterstitialHandler = std::function<void(bool closed)>;
+    // An answer can come long after its request: a handler is owned by the object that asked (none:
+    // by nobody) and is not called once that object has gone.
+    using Owner = engine::Ref<engine::Object>;
+    // The handler, to run only while owner is there; called after it has gone, it logs and does nothing.
+    static FailureHandler whileOwned(engine::Object* owner, FailureHandler handler,
+                                     const std::string& placement);
 
     // Whether this run of the engine has made the model; asking does not make it.
     static bool Created();
@@ -55,8 +64,13 @@ public:
     bool loadRewardVideo();
     bool isRewardedVideoLoading() const;
     bool didRewardedVideoFail() const;
-    // Keeps both handlers, replacing a pending request's, then shows a video for the placement.
-    void showRewardVideo(const std::string& placement, RewardHandler onReward, FailureHandler onFail);
+    // Keeps both handlers and their owner, replacing a pending request's, then shows a video for the
+    // placement; the answer reaches neither handler once the owner has gone. The number names the
+    // request for giveUpRewardRequest.
+    uint64_t showRewardVideo(const std::string& placement, engine::Object* owner, RewardHandler onReward,
+                             FailureHandler onFail);
+    // A request that never got its answer fails now, when it is still the pending one.
+    void giveUpRewardRequest(uint64_t request);
 
     bool loadInterstitialVideo();
     bool isInterstitialVideoLoading() const;
@@ -104,6 +118,9 @@ private:
     AdModel();
     void Init();
     void clearRequest();
+    // Whether the pending request's owner is still there; logs the answer dropped when not.
+    bool ownerPresent() const;
+    static void logAnsweredAfterOwner(const std::string& placement);
 
     static engine::RunScoped<AdModel>& holder();
     static inline int sInterstitialCadence = 3;
@@ -115,4 +132,8 @@ private:
     Event<>::Handle mCompletionHandler;
     RewardHandler actionOnVideoRewarded;
     FailureHandler actionOnRewardedVideoFailed;
+    Owner mRequestOwner;
+    bool mRequestOwned = false;
+    std::string mRequestPlacement;
+    uint64_t mRequestNumber = 0;
 };

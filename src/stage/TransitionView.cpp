@@ -64,14 +64,14 @@ struct RewardRequest {
 
 // A video whose outcome never comes must not leave the blocker up for good. The time counts only
 // while the application is in the foreground, where the video would be on screen and answering.
-engine::Routine rewardWatchdog(std::shared_ptr<RewardRequest> request, std::function<void()> fail) {
+engine::Routine rewardWatchdog(std::shared_ptr<RewardRequest> request, uint64_t number) {
     while (!request->answered) {
         co_await engine::nextFrame();
         if (!engine::Application::isPaused())
             request->foregroundTime += engine::Time::unscaledDeltaTime();
         if (!request->answered && request->foregroundTime >= TransitionView::rewardVideoTimeout) {
-            engine::Log::warning("Reward video gave no answer; counted as failed");
-            fail();
+            request->answered = true;
+            AdModel::Instance().giveUpRewardRequest(number);
         }
     }
 }
@@ -191,29 +191,14 @@ void TransitionView::showFlash(engine::Color color) {
     view->flash(color);
 }
 
-void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallback onReward,
-                                     RewardCallback onFail) {
+void TransitionView::ShowRewardVideo(const std::string& placement, engine::Object* owner,
+                                     RewardCallback onReward, RewardCallback onFail) {
     const float requestedAt = engine::Time::realtimeSinceStartup();
     auto request = std::make_shared<RewardRequest>();
-    // The callbacks belong to the screen that asked: once its overlay has gone with its scene, an
-    // answer (the advert's or the watchdog's) reaches nothing of it.
-    const engine::Ref<TransitionView> owner = Instance;
-    const bool owned = static_cast<bool>(owner);
-    auto screenLeft = [request, owner, owned, placement] {
-        if (!owned || owner)
-            return false;
-        request->answered = true;
-        engine::Log::warning("Reward video answered after its screen closed: " + placement);
-        return true;
-    };
-
-    auto fail = [request, requestedAt, onFail, screenLeft] {
-        if (request->answered)
-            return;
-        if (screenLeft()) {
-            AdModel::Instance().loadRewardVideo();
-            return;
-        }
+    // The requester's callbacks are its own: once it has gone, the blocker still comes down.
+    onReward = AdModel::whileOwned(owner, std::move(onReward), placement);
+    onFail = AdModel::whileOwned(owner, std::move(onFail), placement);
+    auto fail = [request, requestedAt, onFail] {
         request->answered = true;
         AdModel::Instance().loadRewardVideo();
         HideBlocker();
@@ -224,13 +209,7 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
             if (SmartCanvas* canvas = SmartCanvas::Instance)
                 engine::Templates::instantiate("ad-fail-fill", canvas->transform());
     };
-    auto reward = [request, placement, onReward, screenLeft](const std::string& currency, int amount) {
-        if (request->answered) {
-            engine::Log::warning("Reward video answered after it was given up: " + placement);
-            return;
-        }
-        if (screenLeft())
-            return;
+    auto reward = [request, placement, onReward](const std::string& currency, int amount) {
         request->answered = true;
         engine::Log::info("Showed reward video with network reward: " + std::to_string(amount) + " " +
                           currency + " - giving " + placement + " reward now.");
@@ -239,12 +218,15 @@ void TransitionView::ShowRewardVideo(const std::string& placement, RewardCallbac
         if (onReward)
             onReward();
     };
-    ShowBlocker(GetColor(), [placement, reward, fail, request] {
+    // The request itself belongs to this screen's overlay: once it has gone with its scene, an answer
+    // reaches nothing of the screen, nor puts a notice over the next one.
+    engine::Ref<TransitionView> overlay = Instance;
+    ShowBlocker(GetColor(), [placement, reward, fail, request, overlay] {
         saveIfNeeded();
         AdBannerController::HideBanner();
-        if (TransitionView* view = Instance; view && view->gameObject()->activeInHierarchy())
-            view->startRoutine(rewardWatchdog(request, fail));
-        AdModel::Instance().showRewardVideo(placement, reward, [fail] { fail(); });
+        const uint64_t number = AdModel::Instance().showRewardVideo(placement, overlay.get(), reward, fail);
+        if (TransitionView* view = overlay; view && view->gameObject()->activeInHierarchy())
+            view->startRoutine(rewardWatchdog(request, number));
     });
 }
 

@@ -61,7 +61,10 @@ public:
     static void HideBlocker();
     static engine::Color GetColor();
     static void showFlash(engine::Color color);
-    static void ShowRewardVideo(const std::string& placement, RewardCallback onReward, RewardCallback onFail);
+    // Covers the screen and shows a rewarded video. The callbacks belong to owner (the requester, or
+    // none) and to this overlay: an answer after either has gone reaches neither callback.
+    static void ShowRewardVideo(const std::string& placement, engine::Object* owner, RewardCallback onReward,
+                                RewardCallback onFail);
 
     void DelayLoadScene(const std::string& name);
 

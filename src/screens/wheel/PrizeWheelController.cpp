@@ -449,25 +449,21 @@ void PrizeWheelController::extraSpin() {
 
 engine::Routine PrizeWheelController::extraSpinByVideo() {
     co_await engine::wait(0.3);
-    // The video can answer after the player has left the wheel.
-    engine::Ref<PrizeWheelController> self(this);
-    auto failed = [self] {
-        if (!self)
-            return;
-        if (self->purchaseFailDialog)
-            self->purchaseFailDialog->showFailedPrizeWheel(PurchaseFailDialog::FailReason::NoAdReady);
-        self->disableWheel();
+    auto failed = [this] {
+        if (purchaseFailDialog)
+            purchaseFailDialog->showFailedPrizeWheel(PurchaseFailDialog::FailReason::NoAdReady);
+        disableWheel();
     };
     if (!AdModel::Instance().rewardVideoReady()) {
         failed();
         co_return;
     }
+    // The video can answer after the player has left the wheel: the wheel owns the callbacks.
     TransitionView::ShowRewardVideo(
-        "ExtraSpin",
-        [self] {
+        "ExtraSpin", this,
+        [this] {
             AdModel::Instance().loadRewardVideo();
-            if (self)
-                self->startRoutine(self->triggerSpin());
+            startRoutine(triggerSpin());
         },
         failed);
 }

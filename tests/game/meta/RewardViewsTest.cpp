@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
+#include "framework/debug/CustomDebug.h"
 #include "meta/ChallengeSlot.h"
 #include "meta/DailyChallengeRewardView.h"
 #include "meta/DeliveredRewardView.h"
@@ -42,6 +43,7 @@ struct TierCase {
     const char* name;
     int single;
     int doubled;
+    bool unexpected = false;
 };
 
 class TierRewardTest : public RewardViewsTest, public ::testing::WithParamInterface<TierCase> {};
@@ -66,13 +68,20 @@ TEST_P(TierRewardTest, ShowsAndPaysTheTierBonus) {
     seconds(0.5f);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(view->isShown());
+    // An unexpected tier is reported where the debug console and the debug report read it.
+    int reported = 0;
+    for (const auto& line : CustomDebug::ConsoleContents())
+        reported += line.priority == DebugView::LogPriority::Error &&
+                    line.msg == std::string("GetAmnReward unexpected result, level diff = ") +
+                                    GameModeModelTypes::difficultyName(c.tier);
+    EXPECT_EQ(reported > 0, c.unexpected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, TierRewardTest,
                          ::testing::Values(TierCase{Tier::Easy, "EASY", 100, 200},
                                            TierCase{Tier::Medium, "MEDIUM", 150, 300},
                                            TierCase{Tier::Hard, "HARD", 200, 400},
-                                           TierCase{Tier::Secret, "SECRET", 50, 100}));
+                                           TierCase{Tier::Secret, "SECRET", 50, 100, true}));
 
 TEST_F(RewardViewsTest, TheBackKeyClaimPaysTheSingleTierBonus) {
     auto* view = popup<ModeTierRewardView>("mode-tier-reward-view");

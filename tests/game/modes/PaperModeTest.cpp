@@ -146,17 +146,7 @@ TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhil
     EXPECT_EQ(c->getModeFinishSound(fallback), fallback) << "without its own, the game's default";
 
     // A star of count 1 stays plain, whatever the star schedule says.
-    engine::GameObject* bonus = engine::GameObject::create("bonus");
-    bonus->setActive(false);
-    StarScheduleEntry row;
-    row.dropChancePct = 100.0f;
-    row.prefab = bonus;
-    mode()->starSchedule = {row};
-    mode()->warmupPrefabs();
-    Collectible* plain = star(1);
-    plain->item = engine::GameObject::create("item", plain->transform());
-    plain->spawnItem(false);
-    EXPECT_FALSE(plain->itemOverride);
+    EXPECT_FALSE(starUnderSureSchedule()->itemOverride);
 
     // The sheets follow the climb.
     ball()->setInvincible(1000.0f);

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/obstacles/ObstacleFixture.h"
@@ -217,6 +219,126 @@ TEST_F(SplineTest, OnlyAFacingFollowerTurnsItsChildrenInterfaceOrNot) {
             // Moving up the spline: a facing child turns to 90 degrees.
             EXPECT_NEAR(kid->transform()->localEulerAngles().z, facing ? 90.0f : 0.0f, 1e-2f);
         }
+}
+
+TEST_F(SplineTest, EditsAtIndicesThatNameNoPointOrNoAnchorLeaveTheSplineAlone) {
+    // Two curves, seven points: anchors at 0, 3 and 6.
+    struct Case {
+        const char* edit;
+        void (*apply)(BezierSpline*);
+    } cases[] = {
+        {"add before handle 1", [](BezierSpline* s) { s->AddCurveBefore(1); }},
+        {"add before handle 2", [](BezierSpline* s) { s->AddCurveBefore(2); }},
+        {"add before -3", [](BezierSpline* s) { s->AddCurveBefore(-3); }},
+        {"add before 9", [](BezierSpline* s) { s->AddCurveBefore(9); }},
+        {"add after handle 4", [](BezierSpline* s) { s->AddCurveAfter(4); }},
+        {"add after handle 5", [](BezierSpline* s) { s->AddCurveAfter(5); }},
+        {"add after -1", [](BezierSpline* s) { s->AddCurveAfter(-1); }},
+        {"add after 9", [](BezierSpline* s) { s->AddCurveAfter(9); }},
+        {"delete -1", [](BezierSpline* s) { s->DeleteSegment(-1); }},
+        {"delete 7", [](BezierSpline* s) { s->DeleteSegment(7); }},
+        {"move -1",
+         [](BezierSpline* s) {
+             s->SetControlPoint(-1, {9, 9, 0});
+         }},
+        {"move 7",
+         [](BezierSpline* s) {
+             s->SetControlPoint(7, {9, 9, 0}, true);
+         }},
+        {"mode -2", [](BezierSpline* s) { s->SetControlPointMode(-2, Mode::Mirrored); }},
+        {"mode 40", [](BezierSpline* s) { s->SetControlPointMode(40, Mode::Mirrored); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        BezierSpline* s = makeSpline();
+        s->AddCurve();
+        const std::vector<Vec3> before = s->points;
+        c.apply(s);
+        EXPECT_EQ(s->points, before);
+        EXPECT_EQ(s->modes.size(), 3u);
+        EXPECT_EQ(s->sampledPoints, 21);
+        expectVec(s->GetControlPoint(99), {0, 0, 0});
+        EXPECT_EQ(s->GetControlPointMode(99), Mode::Free);
+    }
+}
+
+TEST_F(SplineTest, CurveEditsAtAnchorsSplitPrependAppendAndDelete) {
+    struct Case {
+        const char* edit;
+        void (*apply)(BezierSpline*);
+        Vec3 first, last;
+        int count;
+    } cases[] = {
+        {"split the curve ending at 3",
+         [](BezierSpline* s) { s->AddCurveBefore(3); },
+         {1, 0, 0},
+         {7, 0, 0},
+         10},
+        {"prepend at 0", [](BezierSpline* s) { s->AddCurveBefore(0); }, {-5, 0, 0}, {7, 0, 0}, 10},
+        {"split the curve starting at 3",
+         [](BezierSpline* s) { s->AddCurveAfter(3); },
+         {1, 0, 0},
+         {7, 0, 0},
+         10},
+        {"append at the last anchor", [](BezierSpline* s) { s->AddCurveAfter(6); }, {1, 0, 0}, {5, 0, 0}, 10},
+        {"delete the first curve", [](BezierSpline* s) { s->DeleteSegment(0); }, {4, 0, 0}, {7, 0, 0}, 4},
+        // Nothing follows the last anchor: the curve that ends at it goes.
+        {"delete at the last anchor", [](BezierSpline* s) { s->DeleteSegment(6); }, {1, 0, 0}, {4, 0, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        BezierSpline* s = makeSpline();
+        s->AddCurve();
+        c.apply(s);
+        ASSERT_EQ(s->ControlPointCount(), c.count);
+        EXPECT_EQ(s->modes.size(), static_cast<size_t>(s->CurveCount() + 1));
+        expectVec(s->points.front(), c.first, 1e-3f);
+        expectVec(s->points.back(), c.last, 1e-3f);
+    }
+}
+
+TEST_F(SplineTest, ATemplateWithAPartCurveDropsThePointsPastItsLastWholeCurve) {
+    engine::LogCapture log;
+    engine::GameObject* go = engine::GameObject::create("bent");
+    go->setActive(false);
+    auto* s = go->addComponent<BezierSpline>();
+    s->points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    s->modes.clear();
+    go->setActive(true);
+    EXPECT_EQ(s->ControlPointCount(), 4);
+    EXPECT_EQ(s->modes.size(), 2u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
+    s->SetControlPointMode(3, Mode::Aligned);
+    EXPECT_EQ(s->GetControlPointMode(3), Mode::Aligned);
+}
+
+// The gallery's riders on its wave: a follower puts its children on the path as it appears, and a
+// stopped one puts them there once and then leaves them.
+TEST_F(SplineTest, TheGalleryRidersSitOnTheWaveFromTheMomentTheyAppear) {
+    engine::GameObject* obstacle = engine::Templates::instantiate("obstacles/auto-motion");
+    ASSERT_NE(obstacle, nullptr);
+    auto* riders = obstacle->getComponentInChildren<AnimAutoBezierSpline>(true);
+    ASSERT_NE(riders, nullptr);
+    ASSERT_EQ(riders->children.size(), 5u);
+    auto expectOnWave = [&](float b) {
+        for (size_t i = 0; i < riders->children.size(); ++i) {
+            const float t = b + 0.2f * static_cast<float>(i);
+            expectVec(riders->children[i]->localPosition(), riders->spline->GetPoint(t, true, true), 1e-3f);
+        }
+    };
+    expectOnWave(0.0f);
+
+    riders->setEnabled(false);
+    riders->looping = false;
+    riders->localTime = 0.3f; // a tenth of its 3 second period
+    for (auto& child : riders->children)
+        child->setLocalPosition({0, 0, 0});
+    riders->setEnabled(true);
+    EXPECT_FALSE(riders->playing);
+    expectOnWave(0.1f);
+    frames(20);
+    expectOnWave(0.1f);
+    engine::destroyImmediate(obstacle);
 }
 
 class ChaseTest : public SplineTest {};

@@ -170,6 +170,22 @@ protected:
         return c;
     }
 
+    // A plain star spawned under a star schedule whose one row always drops: the mode replaces it
+    // (its itemOverride is set) only when it applies the standard star replacement.
+    Collectible* starUnderSureSchedule() {
+        engine::GameObject* bonus = engine::GameObject::create("bonus");
+        bonus->setActive(false);
+        StarScheduleEntry row;
+        row.dropChancePct = 100.0f;
+        row.prefab = bonus;
+        mode()->starSchedule = {row};
+        mode()->warmupPrefabs();
+        Collectible* plain = star(1);
+        plain->item = engine::GameObject::create("item", plain->transform());
+        plain->spawnItem(false);
+        return plain;
+    }
+
     // Three stars taken, so that a level run may be continued.
     void collectThreeStars() {
         for (int i = 0; i < 3; ++i)

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
+#include "framework/Formatter.h"
 #include "items/TriggerModeEvent.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
@@ -258,6 +259,29 @@ INSTANTIATE_TEST_SUITE_P(Answers, AdvertContinueTest,
                          ::testing::Values(AdCase{ScriptedRewardedVideo::Answer::Success, true},
                                            AdCase{ScriptedRewardedVideo::Answer::Failure, false},
                                            AdCase{ScriptedRewardedVideo::Answer::Nothing, false}));
+
+TEST_F(GameRunTest, AContinueVideoAnsweredAfterTheGameHasGoneContinuesNothing) {
+    videoReady = true;
+    videoAnswer = ScriptedRewardedVideo::Answer::Nothing;
+    loadGame();
+    collectThreeStars();
+    dieOnObstacle();
+    seconds(1.6f);
+    game->gameContinueView->instantContinueGame();
+    seconds(1.7f);
+    ASSERT_TRUE(game->gameContinueView->isShowing()) << "the advert offer";
+    game->gameContinueView->continueGame();
+    seconds(1.0f);
+    ASSERT_EQ(video->shows, 1);
+    // The game's controller goes while its video is out; the screen's overlay stays.
+    engine::LogCapture log;
+    engine::destroy(game->gameObject());
+    frames(1);
+    AdModel::Instance().rewardVideoRewarded("Stars", 1);
+    frames(30);
+    EXPECT_EQ(stat(AchieveStatsKey::ContinueByAd), 0.0f);
+    EXPECT_EQ(log.countContaining("Reward video answered after its screen closed: ContinueGame"), 1);
+}
 
 TEST_F(GameRunTest, DecliningOrLettingTheCountdownRunOutFailsTheRun) {
     videoReady = true;
@@ -753,6 +777,41 @@ TEST_F(GameRunTest, TheSummaryOfTheGameSceneHasItsRewardPopups) {
     EXPECT_TRUE(summary->tierRewardView);
     EXPECT_TRUE(summary->newDCView->ballPresenter) << "a challenge ball is granted through the ball popup";
     EXPECT_EQ(ModeRewardsController::instance.get(), summary->newDCView->ballPresenter.get());
+}
+
+TEST_F(GameRunTest, APaidRewardPopupCountsUpTheSummarysStarLabel) {
+    enum class Popup { Tier, Challenge };
+    for (const Popup which : {Popup::Tier, Popup::Challenge}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        loadGame();
+        auto* summary = summaryView(game);
+        ASSERT_TRUE(summary->starLabel);
+        summary->gameObject()->setActive(true); // the popups come up over the shown summary
+        const int start = Inventory::Instance().getCurrency(Inventory::Currency::Stars);
+        summary->starLabel->setText(Formatter::commaSep(start));
+        ChallengeSlot slot(
+            "Win a level", "testslot", [] { return RewardDef(Inventory::Currency::Stars, 50); }, 1, false,
+            false);
+        slot.setCompleted(true);
+        if (which == Popup::Tier)
+            summary->tierRewardView->show(Mode::ClassicChallenge, GameModeModelTypes::LevelDifficulty::Medium,
+                                          nullptr);
+        else
+            summary->newDCView->show(&slot, nullptr, summary);
+        seconds(0.5f);
+        if (which == Popup::Tier)
+            summary->tierRewardView->claimReward(false);
+        else
+            summary->newDCView->claimReward(false);
+        const int balance = Inventory::Instance().getCurrency(Inventory::Currency::Stars);
+        ASSERT_GT(balance, start);
+        seconds(0.5f + 0.75f);
+        const std::string midway = summary->starLabel->text;
+        EXPECT_NE(midway, Formatter::commaSep(start)) << "counting has begun";
+        EXPECT_NE(midway, Formatter::commaSep(balance)) << "and has not ended yet";
+        seconds(1.5f);
+        EXPECT_EQ(summary->starLabel->text, Formatter::commaSep(balance));
+    }
 }
 
 // The summary and the score display each hold their own sound set, with its clips, inside their

@@ -183,10 +183,10 @@ protected:
         frames(1);
     }
     // Runs until the blocker covers the screen and the video has been asked for.
-    void requestVideo() {
+    void requestVideo(engine::Object* requester = nullptr) {
         const size_t before = videos.shown.size();
         TransitionView::ShowRewardVideo(
-            "continue", [this] { ++rewards; }, [this] { ++failures; });
+            "continue", requester, [this] { ++rewards; }, [this] { ++failures; });
         frames(1);
         EXPECT_EQ(videos.shown.size(), before) << "not before the screen is covered";
         frames(30);
@@ -194,6 +194,16 @@ protected:
         EXPECT_EQ(videos.shown.back(), "continue");
     }
     AdModel& ads() { return AdModel::Instance(); }
+    // The advert answers a frame after something of the screen has gone; neither callback may run.
+    void answerAfterLeaving(bool rewarded) {
+        frames(1);
+        if (rewarded)
+            ads().rewardVideoRewarded("Coins", 1);
+        else
+            ads().rewardVideoFailed();
+        EXPECT_EQ(rewards, 0);
+        EXPECT_EQ(failures, 0);
+    }
     bool noticeShown() {
         return canvasObject->transform()->find("ad-fail-fill(Clone)") ||
                canvasObject->transform()->find("ad-fail-fill");
@@ -265,13 +275,7 @@ TEST_F(RewardVideoTest, AnAnswerAfterTheScreensOverlayHasGoneReachesNoCallback) 
         requestVideo();
         // The scene goes, and its overlay with it, while the video is out.
         engine::destroy(view->gameObject());
-        frames(1);
-        if (rewarded)
-            ads().rewardVideoRewarded("Coins", 1);
-        else
-            ads().rewardVideoFailed();
-        EXPECT_EQ(rewards, 0);
-        EXPECT_EQ(failures, 0);
+        answerAfterLeaving(rewarded);
         EXPECT_FALSE(noticeShown()) << "no notice over the next screen";
         view = engine::Templates::instantiate("transition-view", canvasObject->transform())
                    ->getComponent<TransitionView>();
@@ -279,10 +283,26 @@ TEST_F(RewardVideoTest, AnAnswerAfterTheScreensOverlayHasGoneReachesNoCallback) 
     }
 }
 
+TEST_F(RewardVideoTest, AnAnswerAfterTheRequesterHasGoneStillUncoversTheScreen) {
+    for (const bool rewarded : {true, false}) {
+        SCOPED_TRACE(rewarded);
+        engine::LogCapture log;
+        GameObject* popup = GameObject::create("Popup", canvasObject->transform());
+        requestVideo(popup);
+        // The popup that asked goes while the video is out; the screen and its overlay stay.
+        engine::destroy(popup);
+        answerAfterLeaving(rewarded);
+        frames(30);
+        EXPECT_FALSE(view->canvasGroup->blocksRaycasts) << "the blocker came down";
+        EXPECT_EQ(log.countContaining("Reward video answered after its screen closed: continue"), 1);
+        frames(200);
+    }
+}
+
 TEST_F(RewardVideoTest, WithoutAnAdvertServiceTheRequestFailsAtOnce) {
     ads().setRewardedControl(nullptr);
     TransitionView::ShowRewardVideo(
-        "continue", [this] { ++rewards; }, [this] { ++failures; });
+        "continue", nullptr, [this] { ++rewards; }, [this] { ++failures; });
     frames(30);
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(noticeShown());

@@ -107,6 +107,19 @@ TEST_F(ChallengeScreenTest, TheHomeButtonOpensTheScreenWithABannerPerSlotAndTheB
               AppModel::ModeName(model().getCurrentEndlessChallenge()));
     EXPECT_EQ(screen->endlessBanner->progressLabel->text, "0/20");
     EXPECT_FALSE(screen->eventBanner->gameObject()->activeSelf()) << "outside the event window";
+    // Every banner is the one banner template, named and captioned by the screen.
+    const std::pair<ChallengeBannerView*, const char*> captions[] = {
+        {screen->dailyBanner, "DAILY CHALLENGE"},
+        {screen->doubleBanner, "DAILY DOUBLE"},
+        {screen->streakBanner, "WIN 5 LEVELS"},
+        {screen->endlessBanner, "SCORE 20 IN ENDLESS"},
+        {screen->eventBanner, "EVENT CHALLENGE"}};
+    for (const auto& [banner, caption] : captions) {
+        ASSERT_TRUE(banner->titleLabel) << caption;
+        EXPECT_EQ(banner->titleLabel->text, caption);
+        EXPECT_EQ(banner->lockObjects.size(), 1u) << caption;
+        EXPECT_TRUE(banner->progressCompleteIcon && banner->rewardAmount && banner->bannerGraphic) << caption;
+    }
     EXPECT_EQ(screen->captionText->text, "Come back every day for new challenges!");
     EXPECT_FALSE(screen->clockSection->activeSelf());
 

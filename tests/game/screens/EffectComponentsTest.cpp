@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +16,8 @@
 #include "playerdata/Inventory.h"
 #include "screens/AnimRewardStar.h"
 #include "screens/GameModeOutroDialog.h"
+#include "screens/MoveTo.h"
+#include "screens/ParticleAttractor.h"
 #include "screens/ParticleSystemRecolor.h"
 #include "screens/ParticleSystemRecolor4.h"
 #include "stage/PrismhopCamera.h"
@@ -74,6 +80,88 @@ TEST_F(EffectComponentsTest, FourBandRecolourKeepsTheDesignersStartColourMode) {
         EXPECT_EQ(bands.evaluate(0.1f), ColorModel::getColor(ColorModel::Preset::Blue));
         EXPECT_EQ(bands.evaluate(0.9f), ColorModel::getColor(ColorModel::Preset::Purple));
     }
+}
+
+// The game's confetti picks each piece from the four play colours, whatever colours the template holds.
+TEST_F(EffectComponentsTest, TheConfettiFallsInThePlayColours) {
+    GameObject* confetti = engine::Templates::instantiate("fx/confetti-particles");
+    ASSERT_TRUE(confetti);
+    confetti->setActive(true);
+    frames(2);
+    auto* ps = confetti->getComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(ps);
+    std::vector<engine::Particle> pieces(64);
+    pieces.resize(static_cast<size_t>(ps->getParticles(pieces.data(), 64)));
+    ASSERT_GE(pieces.size(), 16u);
+    using P = ColorModel::Preset;
+    std::set<int> bands;
+    for (const engine::Particle& piece : pieces) {
+        int band = -1;
+        const P presets[] = {P::Blue, P::Gold, P::Pink, P::Purple};
+        for (int i = 0; i < 4; ++i)
+            if (piece.startColor == ColorModel::getColor(presets[i]))
+                band = i;
+        EXPECT_GE(band, 0) << "a piece outside the play colours";
+        bands.insert(band);
+    }
+    EXPECT_GE(bands.size(), 3u) << "the pieces pick among the colours";
+}
+
+TEST_F(EffectComponentsTest, AnAttractedParticleReachesItsParentJustAsItsLifeEnds) {
+    GameObject* attractor = GameObject::create("attractor");
+    attractor->transform()->setPosition({3, 1, 0});
+    GameObject* go = GameObject::create("sparks", attractor->transform());
+    go->transform()->setLocalPosition({1, 0, 0});
+    auto* ps = go->addComponent<engine::ParticleSystem>();
+    ps->emission.enabled = false;
+    go->addComponent<ParticleAttractor>();
+    ASSERT_TRUE(ps->isPlaying());
+    // One still particle where the system is, with a second to live; the particles live in the
+    // system's own space, where the attractor is one unit to the left.
+    engine::Particle spark;
+    spark.startLifetime = spark.remainingLifetime = 1.0f;
+    ps->setParticles(&spark, 1);
+    auto position = [&] {
+        engine::Particle now;
+        EXPECT_EQ(ps->getParticles(&now, 1), 1);
+        return now.position;
+    };
+    frames(30);
+    EXPECT_NEAR(position().x, -0.5f, 0.02f) << "half way after half its life";
+    EXPECT_NEAR(position().y, 0.0f, 1e-4f);
+    frames(28);
+    EXPECT_NEAR(position().x, -1.0f, 0.05f) << "at the attractor as it dies";
+
+    ps->setParticles(&spark, 1);
+    ps->pause();
+    frames(10);
+    EXPECT_EQ(position().x, 0.0f) << "only while the system plays";
+}
+
+TEST_F(EffectComponentsTest, MoveToFliesToItsTargetAfterItsDelayAndThenGoes) {
+    GameObject* target = GameObject::create("target");
+    target->transform()->setPosition({4, 0, 0});
+    GameObject* go = GameObject::create("flyer");
+    go->setActive(false);
+    auto* move = go->addComponent<MoveTo>();
+    move->targetObject = target;
+    move->delayRange = {0.5f, 0.5f};
+    move->durationRange = {1.0f, 1.0f};
+    go->setActive(true);
+    engine::Ref<GameObject> flyer(go);
+    frames(15);
+    EXPECT_FLOAT_EQ(flyer->transform()->position().x, 0.0f) << "waiting out its delay";
+    frames(45);
+    EXPECT_NEAR(flyer->transform()->position().x, 2.0f, 0.1f) << "half way, linear";
+    frames(45);
+    EXPECT_FALSE(flyer) << "gone once it arrived";
+
+    // Without a target there is nowhere to go: it stays, whole.
+    GameObject* lost = GameObject::create("lost");
+    lost->addComponent<MoveTo>();
+    engine::Ref<GameObject> kept(lost);
+    frames(120);
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(EffectComponentsTest, ARewardStarToldNotToFlyStaysInvisibleAndCallsNothing) {

@@ -365,7 +365,7 @@ TEST_F(HomeSceneRunTest, TheNewFeaturePopupWaitsForAReturningPlayerAndAModeThatO
     };
     const Case cases[] = {
         {"a first run", true, Mode::ClassicChallenge, false},
-        {"a mode that does not open", false, Mode::Retro, false},
+        {"a mode that does not open", false, Mode::Cave, false},
         {"a returning player", false, Mode::ClassicChallenge, true},
     };
     auto& settings = const_cast<GameModeSettings&>(GameModeModel::Settings());

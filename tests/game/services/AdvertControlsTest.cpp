@@ -41,7 +41,7 @@ protected:
     };
     void request(Outcome& o, const std::string& placement = "EarnStars") {
         ads().showRewardVideo(
-            placement,
+            placement, nullptr,
             [&o](const std::string& label, int amount) {
                 ++o.rewards;
                 o.label = label;
@@ -162,7 +162,7 @@ TEST_P(AdvertShowTest, EachRequestHasExactlyOneOutcome) {
     service().script(c.answer);
     Outcome o;
     ads().showRewardVideo(
-        "EarnStars",
+        "EarnStars", nullptr,
         [&](const std::string&, int) {
             order.push_back("reward");
             ++o.rewards;
@@ -245,7 +245,7 @@ TEST_P(SpecialNetworkTest, ClosingAPaidVideoWithoutItsRewardReportGrantsOnce) {
     service().script(LocalAdMediation::ShowAnswer::Pays);
     Outcome o;
     ads().showRewardVideo(
-        "EarnStars",
+        "EarnStars", nullptr,
         [&](const std::string& label, int amount) {
             order.push_back("reward");
             ++o.rewards;

@@ -82,7 +82,7 @@ TEST_F(AdvertSceneComponentsTest, TheStandInPanelEndsTheAdvertWithThePlayersButt
         frames(2);
         int rewards = 0, failures = 0;
         AdModel::Instance().showRewardVideo(
-            "EarnStars", [&](const std::string&, int) { ++rewards; }, [&] { ++failures; });
+            "EarnStars", nullptr, [&](const std::string&, int) { ++rewards; }, [&] { ++failures; });
         frames(2);
         ASSERT_TRUE(panel->isShowing());
         EXPECT_TRUE(root->activeSelf());

@@ -222,13 +222,13 @@ TEST_F(AutoTestControllerTest, ALevelThatDidNotPlayItsOwnFileIsAProblemOfThatLev
 
 // A mode without a controller of its own once played the first controller in the scene and passed.
 TEST_F(AutoTestControllerTest, AModeNoControllerPlaysIsAProblemOfItsLevel) {
-    GameModeModel::Settings().setRules(Mode::Retro, GameModeSettings::ModeRules::newMode(1, 0, 0, 0, 0));
-    tester->enterMode(Mode::Retro);
+    GameModeModel::Settings().setRules(Mode::Cave, GameModeSettings::ModeRules::newMode(1, 0, 0, 0, 0));
+    tester->enterMode(Mode::Cave);
     ASSERT_TRUE(runPass([] {}, 1));
     bool said = false;
     for (const TestEventEntry& entry : *tester->testResults) {
         EXPECT_EQ(entry.groupKey(), "Easy-1") << entry.message;
-        said = said || entry.message.find("no mode controller plays Retro") != std::string::npos;
+        said = said || entry.message.find("no mode controller plays Cave") != std::string::npos;
     }
     EXPECT_TRUE(said) << tester->reportText();
 }
