@@ -301,6 +301,7 @@ void GameControllerPrismhop::beginGame() {
     Collectible::respawnAll();
     TriggerBoostPower::resetAll();
     activeMode->beginGame();
+    activeMode->showStartHint();
     GameplayEvents::OnGameStart.raise();
 }
 
@@ -438,6 +439,7 @@ bool GameControllerPrismhop::tapStart(engine::GameObject* object, engine::Vec3 d
 bool GameControllerPrismhop::tapStart(engine::Vec2 screenPos) {
     if (!isTapInputActive() || !activeMode || !activeMode->tapStart(screenPos))
         return false;
+    activeMode->hideStartHint();
     releaseContinueEffect();
     return true;
 }
@@ -452,6 +454,7 @@ bool GameControllerPrismhop::startDrag(engine::GameObject* object, engine::Vec3 
                                        engine::Vec2 screenPos) {
     if (!isDragInputActive() || !activeMode || !activeMode->dragStart(object, dragPos, screenPos))
         return false;
+    activeMode->hideStartHint();
     releaseContinueEffect();
     return true;
 }

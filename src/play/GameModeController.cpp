@@ -76,11 +76,15 @@ bool GameModeController::supportsMode(AppModel::Mode mode) const {
 
 void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force,
                                           engine::Ref<engine::GameObject>& parent,
-                                          engine::Ref<AlertDialog>& dialog) {
+                                          engine::Ref<AlertDialog>& dialog,
+                                          const std::string& checkpointSuffix) {
     if (!prefab)
         return;
     const AppModel::Mode mode = AppModel::ActiveMode();
-    if (!force && SettingsModel::checkCheckpoint(mode, false))
+    const bool seen = checkpointSuffix.empty()
+                          ? SettingsModel::checkCheckpoint(mode, false)
+                          : SettingsModel::checkCheckpoint(mode, checkpointSuffix, false);
+    if (!force && seen)
         return;
     if (!parent) {
         engine::GameObject* layer = tutorialLayer(getUIParent(false));
@@ -90,7 +94,23 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
     parent->setActive(true);
     if (dialog)
         dialog->show(true);
-    SettingsModel::markCheckpoint(mode);
+    if (checkpointSuffix.empty())
+        SettingsModel::markCheckpoint(mode);
+    else
+        SettingsModel::markCheckpoint(mode, checkpointSuffix);
+}
+
+void GameModeController::showStartHint() {
+    showModeTutorial(startHintPrefab.get(), false, mStartHintParent, mStartHint, "start-hint");
+}
+
+void GameModeController::hideStartHint() {
+    if (mStartHint && mStartHint->isShown())
+        mStartHint->hide(true);
+}
+
+engine::GameObject* GameModeController::startHint() const {
+    return mStartHint && mStartHint->isShown() ? mStartHintParent.get() : nullptr;
 }
 
 engine::GameObject* GameModeController::getUIParent(bool smartCanvas) {

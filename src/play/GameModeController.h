@@ -147,6 +147,9 @@ public:
     bool gameDone = false;
     engine::Ref<PrismhopCamera> gameCamera;
     engine::Ref<IGameControllerDelegate> gameDelegate;
+    // A short hint naming the mode's control, over the play field at the mode's first run; the
+    // player's first tap or drag takes it away. None where the mode shows a tutorial of its own.
+    engine::Ref<engine::GameObject> startHintPrefab;
     std::shared_ptr<LevelLayoutDelegate> layoutDelegate;
     std::shared_ptr<LevelCompositionDelegate> compositionDelegate;
 
@@ -190,6 +193,7 @@ public:
         f("finishEffectParams", &GameModeController::finishEffectParams);
         f("startColor", &GameModeController::startColor);
         f("numActiveChannels", &GameModeController::numActiveChannels);
+        f("startHintPrefab", &GameModeController::startHintPrefab);
     }
 
     void awake() override;
@@ -300,8 +304,14 @@ public:
     engine::Ref<engine::GameObject> UIParent;
     // The mode's tutorial, once per mode (every run when forced): the instance, made under the UI
     // parent the first time, is kept and shown again; it counts as seen only once it is on screen.
+    // A checkpoint suffix keeps the seen mark apart from the mode's own first-play mark.
     void showModeTutorial(engine::GameObject* prefab, bool force, engine::Ref<engine::GameObject>& parent,
-                          engine::Ref<AlertDialog>& dialog);
+                          engine::Ref<AlertDialog>& dialog, const std::string& checkpointSuffix = "");
+    // The start hint, from the game controller as a run begins and at the player's first input.
+    void showStartHint();
+    void hideStartHint();
+    // The hint while it is up; none once it went or when the mode has none.
+    engine::GameObject* startHint() const;
     void changeInputStyle(InputControlStyle style);
     // Replaces a plain star by a scheduled or seasonal object; modes call it from itemSpawning.
     void itemSpawningStandard(GameSessionPrismhop* game, Collectible* item);
@@ -343,6 +353,9 @@ protected:
     std::array<engine::Ref<engine::Collider2D>, 8> hitCastResults;
 
 private:
+    engine::Ref<engine::GameObject> mStartHintParent;
+    engine::Ref<AlertDialog> mStartHint;
+
     void ensureInputComponent();
     // The player's bought colour scheme replaces the palette and the background, unless the mode is exempt.
     void applyColorScheme(PrismhopCamera* camera);

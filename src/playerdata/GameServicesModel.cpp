@@ -1,5 +1,7 @@
 #include "playerdata/GameServicesModel.h"
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/ReplyTimeout.h"
@@ -134,24 +136,37 @@ void GameServicesModel::autoSignIn() {
     authenticate();
 }
 
-void GameServicesModel::signIn() {
+void GameServicesModel::signIn(Completion onDone) {
     DebugConsoleView::writeLine("Game Services: signIn");
     if (isSignedIn()) {
         engine::Log::info("signIn: already signed in");
+        if (onDone)
+            onDone(true);
         return;
     }
     engine::Log::info("calling authenticate");
-    authenticate();
+    authenticate(std::move(onDone));
 }
 
-void GameServicesModel::authenticate() {
-    services().authenticate(engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this](bool success) {
-        lastAuthenticateResult = success ? "Success" : "Failed";
-        if (success)
-            OnSignInSucceeded();
-        else
-            OnSignInFailed();
-    }));
+void GameServicesModel::authenticate(Completion onDone) {
+    // The time-out answers in the service's place; whether the service itself answered tells a
+    // refusal from silence.
+    auto answered = std::make_shared<bool>(false);
+    auto guarded =
+        engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this, answered, onDone](bool success) {
+            lastAuthenticateResult = success ? "Success" : "Failed";
+            lastSignInUnanswered = !success && !*answered;
+            if (success)
+                OnSignInSucceeded();
+            else
+                OnSignInFailed();
+            if (onDone)
+                onDone(success);
+        });
+    services().authenticate([answered, guarded](bool success) {
+        *answered = true;
+        guarded(success);
+    });
 }
 
 void GameServicesModel::OnSignInFailed() {

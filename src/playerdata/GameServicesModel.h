@@ -30,12 +30,15 @@ public:
     bool isSignedIn() const;
     // Silent sign-in, when the model is first used; nothing when already signed in.
     void autoSignIn();
-    // Explicit sign-in; nothing when already signed in.
-    void signIn();
+    // Explicit sign-in; nothing when already signed in. `onDone` hears how it ended: at once with true
+    // when already signed in.
+    void signIn(Completion onDone = nullptr);
     // A sign-in has completed, with success or not.
     bool triedSignIn() const { return hasTriedSignIn; }
     // "Success" or "Failed" after an attempt; empty before the first.
     std::string lastAuthenticateResult;
+    // The last failed sign-in got no answer within the time-out (rather than a refusal).
+    bool lastSignInUnanswered = false;
 
     // True at once for an achievement the platform lists as completed; false when signed out or
     // without a game-services id; else the platform's answer to a 100 percent report.
@@ -122,7 +125,7 @@ private:
     bool _forceOverwrite = false;
 
 private:
-    void authenticate();
+    void authenticate(Completion onDone = nullptr);
     void OnSignInSucceeded();
     // The services follow the player's account: one signed in after the start (the silent sign-in
     // found nobody) gets the first sign-in's work then.

@@ -40,8 +40,9 @@ void showDialog(AlertDialog* dialog) {
     dialog->show(true);
 }
 
-// The most completed achievements a stand-in panel names.
-constexpr int kNamedAchievements = 8;
+// How a row of the achievements list says whether it is unlocked.
+constexpr const char* kDoneMark = "<color=#FAE100>DONE</color>";
+constexpr const char* kNotDoneMark = "<color=#8C89A8>NOT YET</color>";
 constexpr const char* kReading = "Reading...";
 constexpr const char* kUnreadable = "Game Services cannot be reached right now.";
 
@@ -190,21 +191,22 @@ std::string StatsController::achievementsSummary(const std::vector<AchievementSt
     for (const AchievementState& a : listed)
         if (a.completed)
             completed.insert(a.id);
-    std::string names;
+    // Every achievement the wheel counts, in table order: a hidden one only once it is unlocked.
+    std::string rows;
     int unlocked = 0;
-    const auto& all = AchievementsModel::Instance().getAll();
-    for (const AchievementsModel::Def& def : all) {
+    int shown = 0;
+    for (const AchievementsModel::Def& def : AchievementsModel::Instance().getAll()) {
         const std::string id = GameServicesModel::Instance().achievementNativeId(def.id);
-        if (id.empty() || !completed.count(id))
+        const bool done = !id.empty() && completed.count(id) > 0;
+        if (!done && def.hidden)
             continue;
-        if (++unlocked <= kNamedAchievements)
-            names += "\n" + def.displayName;
+        unlocked += done ? 1 : 0;
+        ++shown;
+        rows += "\n\n<b>" + def.displayName + "</b>  " + (done ? kDoneMark : kNotDoneMark);
+        if (!def.desc.empty())
+            rows += "\n<size=32>" + def.desc + "</size>";
     }
-    if (unlocked > kNamedAchievements)
-        names += "\n...";
-    // Out of the same whole as the wheel: a hidden achievement counts once it is unlocked.
-    return Formatter::commaSep(unlocked) + " of " + Formatter::commaSep(countAchievements().second) +
-           " unlocked" + names;
+    return Formatter::commaSep(unlocked) + " of " + Formatter::commaSep(shown) + " unlocked" + rows;
 }
 
 std::string StatsController::leaderboardsSummary(const std::vector<std::pair<std::string, int64_t>>& best) {
@@ -244,7 +246,26 @@ void StatsController::readBestScores(engine::Ref<engine::Text> text) {
 
 void StatsController::signIn() {
     MasterAudioModel::playButtonTap();
-    GameServicesModel::Instance().signIn();
+    engine::Ref<StatsController> self(this);
+    GameServicesModel::Instance().signIn([self](bool success) {
+        if (!success && self)
+            self->showSignInFailed();
+    });
+}
+
+std::string StatsController::signInFailedText(bool unanswered) {
+    // The game services go through the player's account, which the settings panel signs in.
+    const std::string where = "Sign in to your account in the settings panel: SETTINGS on the home screen.";
+    if (unanswered)
+        return std::string(servicesName) + " did not answer. Check the connection and try again. " + where;
+    return std::string(servicesName) + " could not sign you in: no account is signed in on this device. " +
+           where;
+}
+
+void StatsController::showSignInFailed() {
+    if (needSignInText)
+        needSignInText->text = signInFailedText(GameServicesModel::Instance().lastSignInUnanswered);
+    showDialog(needSignIn.get());
 }
 
 void StatsController::showNeedSignIn(const std::string& desiredAction) {
@@ -252,10 +273,7 @@ void StatsController::showNeedSignIn(const std::string& desiredAction) {
         needSignInText->text =
             std::string("You need to be signed in to ") + servicesName + " to " + desiredAction +
             ". (Last attempt: " + GameServicesModel::Instance().lastAuthenticateResult + ")";
-    if (needSignIn) {
-        needSignIn->gameObject()->setActive(true);
-        needSignIn->show(true);
-    }
+    showDialog(needSignIn.get());
 }
 
 void StatsController::showNotSignedIn(const std::string&) {

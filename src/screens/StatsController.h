@@ -69,10 +69,13 @@ public:
     void showLeaderboards();
     void signIn();
     void showNeedSignIn(const std::string& desiredAction);
+    // Why a sign-in from the button failed and where the player signs in; in the sign-in dialog.
+    void showSignInFailed();
+    static std::string signInFailedText(bool unanswered);
     void showNotSignedIn(const std::string& desiredAction);
     using AchievementState = engine::backend::IGameServices::AchievementState;
-    // What the stand-ins of the platform's views list, from what the game services answered:
-    // unlocked achievements, best scores by leaderboard name.
+    // What the stand-ins of the platform's views list, from what the game services answered: every
+    // achievement the wheel counts with whether it is unlocked, best scores by leaderboard name.
     static std::string achievementsSummary(const std::vector<AchievementState>& listed);
     // Completed achievements and the whole they count from: every visible one and each hidden one
     // once completed. The wheel and the panel both count so.

@@ -87,6 +87,7 @@ engine::Routine SharingController::shareScreenshot(std::string text) {
     while (!std::filesystem::exists(path)) {
         if (waited >= kCaptureTimeout) {
             engine::Log::warning("The screenshot for sharing never appeared at " + path);
+            showNotice("THE SCREENSHOT COULD NOT BE TAKEN");
             setShareInteractable(true);
             co_return;
         }
@@ -99,5 +100,21 @@ engine::Routine SharingController::shareScreenshot(std::string text) {
     if (!mLastFile.empty() && mLastFile != path)
         std::filesystem::remove(mLastFile, ec);
     mLastFile = path;
+    showNotice("SCREENSHOT SAVED FOR SHARING\n" + path);
     setShareInteractable(true);
+}
+
+void SharingController::showNotice(const std::string& text) {
+    if (!notice)
+        return;
+    if (noticeText)
+        noticeText->text = text;
+    notice->setActive(true);
+    startRoutine(hideNoticeLater(++mNotices));
+}
+
+engine::Routine SharingController::hideNoticeLater(int shown) {
+    co_await engine::waitRealtime(kNoticeSeconds);
+    if (shown == mNotices && notice)
+        notice->setActive(false);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 // The share button of the summary and of the statistics screen: a ready-made text and a screenshot
 // handed to the platform's share sheet.
@@ -15,7 +16,13 @@ public:
     // How long a capture may take to appear before the button comes back without a share.
     static constexpr float kCaptureTimeout = 5.0f;
 
+    // How long the notice of a share stays up.
+    static constexpr float kNoticeSeconds = 4.0f;
+
     engine::Ref<engine::Button> shareButton;
+    // The short notice that says what a share saved, or that the capture failed; hidden meanwhile.
+    engine::Ref<engine::GameObject> notice;
+    engine::Ref<engine::Text> noticeText;
     std::string summaryMode;
     int summaryLevel = 0;
     bool summarySuccess = false;
@@ -26,6 +33,8 @@ public:
     template <class F> static void fields(F& f) {
         f("shareButton", &SharingController::shareButton);
         f("onSummary", &SharingController::onSummary);
+        f("notice", &SharingController::notice);
+        f("noticeText", &SharingController::noticeText);
     }
 
     // Remembers the finished run for the share text; the level as the player sees it.
@@ -43,6 +52,11 @@ public:
 private:
     engine::Routine shareScreenshot(std::string text);
     void setShareInteractable(bool on);
+    void showNotice(const std::string& text);
+    engine::Routine hideNoticeLater(int shown);
+
+    // Counts the notices shown, so that only the latest one's timer hides it.
+    int mNotices = 0;
 
     int mShares = 0;
     std::string mLastFile;

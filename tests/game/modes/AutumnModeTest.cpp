@@ -259,11 +259,7 @@ TEST_F(AutumnModeTest, AContinueReturnsTheKiteToTheMiddleOfTheItemThatHeldTheLas
     EXPECT_NEAR(autumn()->lastSafePos.x, middle.x, 1e-3f);
     collectThreeStars();
     ball()->teleport(middle + engine::Vec3(4.0f, 0.0f, 0.0f));
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(2.2f);
+    ASSERT_TRUE(dieAndContinue());
     EXPECT_NEAR(ball()->getPosition().x, middle.x, 0.05f);
     EXPECT_NEAR(ballY(), middle.y, 0.05f);
     EXPECT_EQ(ball()->colorType, safeColor);

@@ -213,11 +213,7 @@ TEST_F(FireflyTest, AContinueRestartsFromTheLastSafeSwitcherNotTheObstacleThatWa
     take(above);
     EXPECT_EQ(mode()->lastCollectedItem.get(), safe);
     collectThreeStars();
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(2.2f);
+    ASSERT_TRUE(dieAndContinue());
     const Vec3 from = LevelLayoutModel::Instance->getSafeLocation(safe->transform()->position(), safe);
     EXPECT_NEAR(ballY(), from.y, 1e-3f) << "the layout's safe place at the switcher";
     EXPECT_EQ(ball()->colorType, safeColor);

@@ -75,11 +75,7 @@ TEST_P(LiteBriteModeTest, AContinuePutsTheBallOnTheStoredPointAndHidesThatSwitch
     const ColorModel::Preset safeColor = ball()->colorType;
     collectThreeStars();
     safe->spawnItem(false);
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(0.2f);
+    ASSERT_TRUE(dieAndContinue(0.2f));
     EXPECT_NEAR(ballY(), point.y, 0.05f) << "not moved to a safe location of the layout";
     EXPECT_EQ(ball()->colorType, safeColor);
     EXPECT_TRUE(items()[2]->switcherDisabled) << "the switcher of the continue point is hidden";

@@ -54,11 +54,7 @@ TEST_P(TickDrivenModesTest, TheFirstSwitcherIsHiddenAndOnlySafeSwitchersGiveTheC
     // Far above it the ball meets its end.
     ball()->teleport(second->transform()->position() + engine::Vec3(0.0f, 3.0f, 0.0f));
     collectThreeStars();
-    dieOnObstacle();
-    seconds(1.6f);
-    ASSERT_TRUE(game->gameContinueView->isShowing());
-    game->gameContinueView->continueGame();
-    seconds(2.2f);
+    ASSERT_TRUE(dieAndContinue());
     EXPECT_NEAR(ballY(), second->transform()->position().y, 0.05f);
     EXPECT_EQ(ball()->colorType, safeColor);
     EXPECT_EQ(ball()->state, ColorBall::BallState::Resting) << "the continue waits for the input";

@@ -203,6 +203,18 @@ protected:
         frames(1);
     }
 
+    // Dies on a bar, takes the continue offer and waits `settle` seconds for the ball to come back
+    // (the implosion takes 2 s); false when no offer came.
+    [[nodiscard]] bool dieAndContinue(float settle = 2.2f) {
+        dieOnObstacle();
+        seconds(1.6f);
+        if (!game->gameContinueView->isShowing())
+            return false;
+        game->gameContinueView->continueGame();
+        seconds(settle);
+        return true;
+    }
+
     bool videoReady = false;
     // Off: adverts go through the scene's own stand-in panel, as a player meets them.
     bool scriptedVideo = true;

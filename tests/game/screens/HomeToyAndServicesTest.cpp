@@ -19,6 +19,10 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
@@ -40,6 +44,7 @@
 #include "screens/PrismhopSplashHelper.h"
 #include "screens/StatsController.h"
 #include "screens/StatsWheelView.h"
+#include "support/DrawingOn.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -364,6 +369,126 @@ TEST_F(HomeToyAndServicesTest, TheStatisticsScreenSignsInAndThenOffersTheStandIn
     EXPECT_NE(controller->leaderboardsPanelText->text.find(board.displayName + ": 1,234"), std::string::npos)
         << controller->leaderboardsPanelText->text;
     EXPECT_FALSE(services().recordsOf(LocalGameServices::Request::LoadBestScore).empty());
+    engine::Graphics::close();
+}
+
+// The list of a stand-in panel: the scroll view around its text.
+engine::ScrollRect* listScroll(engine::Text* text) {
+    return text ? text->gameObject()->getComponentInParent<engine::ScrollRect>() : nullptr;
+}
+
+// The middle of a scroll view's viewport on the screen.
+engine::Vec2 middleOf(engine::ScrollRect* scroll) {
+    engine::Vec3 c[4];
+    scroll->viewport->getWorldCorners(c);
+    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+}
+
+// Wheel notches over the list until it stops; whether its last line came into the viewport.
+bool scrollsToItsEnd(engine::ScrollRect* scroll) {
+    for (float before = -1.0f; scroll->content->anchoredPosition().y != before;) {
+        before = scroll->content->anchoredPosition().y;
+        engine::EventSystem::current().scroll(middleOf(scroll), {0, -4});
+        engine::Application::runFrames(1);
+    }
+    engine::Vec3 content[4], view[4];
+    scroll->content->getWorldCorners(content);
+    scroll->viewport->getWorldCorners(view);
+    return content[0].y >= view[0].y - 1.0f;
+}
+
+TEST_F(HomeToyAndServicesTest, TheStandInPanelsListEveryAchievementAndBoardInListsThatScroll) {
+    testsupport::DrawingOff drawingOff;
+    ASSERT_TRUE(testsupport::openPhoneScreen());
+    signIn();
+    const auto& all = AchievementsModel::Instance().getAll();
+    const AchievementsModel::Def* unlocked = nullptr;
+    const AchievementsModel::Def* secret = nullptr;
+    for (const auto& def : all) {
+        if (!def.hidden && !unlocked && !GameServicesModel::Instance().achievementNativeId(def.id).empty())
+            unlocked = &def;
+        if (def.hidden && !secret)
+            secret = &def;
+    }
+    ASSERT_TRUE(unlocked && secret);
+    services().reportProgress(GameServicesModel::Instance().achievementNativeId(unlocked->id), 100.0,
+                              nullptr);
+    engine::SceneManager::loadScene(AppModel::StatsScene());
+    frames(5);
+    auto* controller = engine::GameObject::find("Stats")->getComponent<StatsController>();
+    ASSERT_TRUE(controller && controller->achievementsButton->activeSelf());
+
+    controller->showAchievements();
+    frames(20);
+    const std::string list = controller->achievementsPanelText->text;
+    for (const auto& def : all)
+        if (!def.hidden) {
+            const std::string row = "<b>" + def.displayName + "</b>  ";
+            const size_t at = list.find(row);
+            ASSERT_NE(at, std::string::npos) << def.displayName << " is not listed";
+            const bool done = list.compare(at + row.size(), 14, "<color=#FAE100") == 0;
+            EXPECT_EQ(done, &def == unlocked) << def.displayName;
+        }
+    EXPECT_EQ(list.find("<b>" + secret->displayName + "</b>"), std::string::npos)
+        << "a hidden achievement stays hidden until it is unlocked";
+    EXPECT_EQ(
+        list.rfind("1 of " + Formatter::commaSep(StatsController::countAchievements().second) + " unlocked",
+                   0),
+        0u)
+        << list.substr(0, 40);
+
+    engine::ScrollRect* scroll = listScroll(controller->achievementsPanelText.get());
+    ASSERT_TRUE(scroll && scroll->content && scroll->viewport);
+    EXPECT_GT(scroll->content->rect().height, scroll->viewport->rect().height * 3) << "the list is long";
+    const float top = scroll->content->anchoredPosition().y;
+    engine::EventSystem::current().scroll(middleOf(scroll), {0, -1});
+    frames(1);
+    EXPECT_GT(scroll->content->anchoredPosition().y, top + 60.0f) << "a wheel notch shows the rows below";
+    EXPECT_TRUE(scrollsToItsEnd(scroll)) << "the last achievement can be reached";
+    controller->fakeAchievementsPanel->exitOK();
+    frames(20);
+
+    controller->showLeaderboards();
+    frames(20);
+    const std::string boards = controller->leaderboardsPanelText->text;
+    EXPECT_NE(boards.find(LeaderboardModel::Instance().getAll().back().displayName + ": "), std::string::npos)
+        << boards;
+    scroll = listScroll(controller->leaderboardsPanelText.get());
+    ASSERT_TRUE(scroll && scroll->content && scroll->viewport);
+    EXPECT_TRUE(scrollsToItsEnd(scroll)) << "the last board can be reached";
+    engine::Graphics::close();
+}
+
+// A sign-in from the button that fails tells the player why, and that the account is signed in from
+// the settings panel.
+TEST_F(HomeToyAndServicesTest, AFailedSignInFromTheButtonSaysWhyAndWhereToSignIn) {
+    testsupport::DrawingOff drawingOff;
+    ASSERT_TRUE(testsupport::openPhoneScreen());
+    struct Case {
+        LocalGameServices::Answer answer;
+        const char* why;
+    };
+    for (const Case& c : {Case{LocalGameServices::Answer::Fail, "no account is signed in"},
+                          Case{LocalGameServices::Answer::Never, "did not answer"}}) {
+        SCOPED_TRACE(c.why);
+        services().script(LocalGameServices::Request::Authenticate, c.answer);
+        GameServicesModel::Instance().replyTimeoutSeconds = 1.0f;
+        engine::SceneManager::loadScene(AppModel::StatsScene());
+        frames(5);
+        auto* controller = engine::GameObject::find("Stats")->getComponent<StatsController>();
+        ASSERT_TRUE(controller && controller->signInButton->activeSelf());
+        EXPECT_FALSE(controller->needSignIn->gameObject()->activeSelf())
+            << "the screen's own sign-in fails without a word";
+
+        engine::Button* button = controller->signInButton->getComponent<engine::Button>();
+        ASSERT_TRUE(button);
+        button->press();
+        frames(70);
+        ASSERT_TRUE(controller->needSignIn->gameObject()->activeSelf());
+        const std::string text = controller->needSignInText->text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_NE(text.find("SETTINGS on the home screen"), std::string::npos) << text;
+    }
     engine::Graphics::close();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/Button.h"
 #include "screens/GameSummaryViewPrismhop.h"
@@ -87,6 +88,36 @@ TEST_F(SharingSceneTest, TheStatisticsScreenSharesAFreshScreenshotEachTime) {
     EXPECT_NE(sheet().shared().back().file, first.file);
     EXPECT_TRUE(std::filesystem::exists(sheet().shared().back().file));
     EXPECT_FALSE(std::filesystem::exists(first.file)) << "the earlier picture is cleared away";
+}
+
+// The player sees where the picture went, for a while, on the screen itself: on the statistics screen
+// and on a run's summary.
+TEST_F(SharingSceneTest, SharingSaysWhatItSaved) {
+    engine::GameObject* canvas = engine::GameObject::find("Canvas");
+    ASSERT_TRUE(canvas);
+    engine::GameObject* summary = engine::Templates::instantiate("hud/game-summary", canvas->transform());
+    ASSERT_TRUE(summary);
+    auto* onSummary = summary->getComponent<SharingController>();
+    ASSERT_TRUE(onSummary);
+    // Up, and shared at once without waiting for the summary to take input.
+    summary->setActive(true);
+    onSummary->onSummary = false;
+    for (SharingController* s : {sharing, onSummary}) {
+        SCOPED_TRACE(s->gameObject()->name());
+        ASSERT_TRUE(s->notice && s->noticeText);
+        EXPECT_FALSE(s->notice->activeInHierarchy());
+        const size_t before = sheet().shared().size();
+        s->shareButton->press();
+        frames(10);
+        ASSERT_EQ(sheet().shared().size(), before + 1);
+        EXPECT_TRUE(s->notice->activeInHierarchy());
+        EXPECT_NE(s->noticeText->text.find(sheet().shared().back().file), std::string::npos)
+            << s->noticeText->text;
+        // Waiting needs no pictures.
+        testsupport::DrawingOff drawingOff;
+        frames(static_cast<int>(SharingController::kNoticeSeconds * 60.0f) + 10);
+        EXPECT_FALSE(s->notice->activeInHierarchy()) << "the notice goes after a while";
+    }
 }
 
 TEST_F(SharingTest, ACaptureThatNeverAppearsGivesTheButtonBack) {
