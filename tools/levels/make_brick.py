@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from recipe_kit import start_hint  # noqa: E402
 
 BRICK_MODE, BRICK2_MODE, RICOCHET_MODE = 7, 51, 49
 KILL = 5
@@ -432,7 +433,10 @@ TIERS_BRICK = [("easy", 24), ("medium", 36), ("hard", 40)]
 TIERS_BRICK2 = [("easy", 20), ("medium", 20), ("hard", 20)]
 
 
-def mode_template(file, title, controller, mode, folder, catalog, background, music, ricochet=False):
+PADDLE_HINT = start_hint("DRAG THE PADDLE", "The first drag launches the ball\nBreak every brick", 540)
+
+
+def mode_template(file, title, controller, mode, folder, catalog, background, music, ricochet=False, hint=None):
     template = {
         "name": f"{title} Mode",
         "components": [
@@ -483,6 +487,8 @@ def mode_template(file, title, controller, mode, folder, catalog, background, mu
         ],
         "children": [{"template": music, "id": "sounds"}],
     }
+    if hint:
+        template["components"][0]["startHintPrefab"] = hint
     if ricochet:
         # This mode drags a paddle it neither makes nor moves: its own child, standing where the
         # start item's paddle offset would put it.
@@ -562,11 +568,11 @@ if __name__ == "__main__":
                                  lambda t, i, n: brick_level([PINK, PURPLE] + ([BLUE, GOLD] if t == "hard" else []),
                                                              t, i, n, "brick2"))
     mode_template("brick-mode", "Brick", "GameModeControllerBrick", BRICK_MODE, "brick", brick_levels, "#101828",
-                  "sounds/mode-brick")
+                  "sounds/mode-brick", hint=PADDLE_HINT)
     ricochet_specials()
     ricochet_levels = write_levels("ricochet", [("hard", 1)], ricochet_level)
     mode_template("ricochet-mode", "Ricochet", "GameModeControllerRicochet", RICOCHET_MODE, "ricochet",
                   {"easy": [], "medium": [], "hard": ricochet_levels["hard"]}, "#0C2226", "sounds/mode-brick",
                   ricochet=True)
     mode_template("brick2-mode", "Brick2", "GameModeControllerBrick2", BRICK2_MODE, "brick2", brick2_levels,
-                  "#1E1030", "sounds/mode-brick")
+                  "#1E1030", "sounds/mode-brick", hint=PADDLE_HINT)

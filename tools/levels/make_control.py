@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, level_random, write, write_levels  # noqa: E402
-from recipe_kit import level_catalog, music, special, write_catalogue, write_sound_set  # noqa: E402
+from recipe_kit import level_catalog, music, special, start_hint, write_catalogue, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
@@ -90,12 +90,12 @@ def pose_parts(parts, name, wheel, spinner, rotor):
             child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
 
 
-def write_climb_ends(folder, start_type, color):
+def write_climb_ends(folder, start_type, color, title_height=4.0):
     write(f"templates/{folder}/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": start_type, "size": 8, "ballOffset": [0, 1.45, 0], "levelChannels": 1,
-                        "titleOffset": [0, 4.0, 0], "endlessForceSwitch": RANDOM}],
+                        "titleOffset": [0, title_height, 0], "endlessForceSwitch": RANDOM}],
         "children": [{
             "name": "ground", "layer": 9, "transform": {"position": [0, 1.2, 0]},
             "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
@@ -179,7 +179,8 @@ def write_climb_mode(folder, title, controller, modes, input_style, background, 
 
 
 def specials():
-    write_climb_ends("control", "LevelItemStartControl", "#FFE0B2")
+    # The clock's title stands low enough to be wholly in view under the score row.
+    write_climb_ends("control", "LevelItemStartControl", "#FFE0B2", title_height=1.7)
     return write_climb_obstacles("control", OBSTACLES, lambda name: OBSTACLES[name][4], obstacle)
 
 
@@ -234,7 +235,10 @@ def write_sounds():
 
 def mode_template(catalog):
     write_climb_mode("control", "Control", "GameModeControllerControl", [CONTROL_MODE, CONTROL_ENDLESS], 0, BACKGROUND,
-                     catalog, {"ballSpeed": 2.5, "framesPerTap": 30})
+                     catalog, {"ballSpeed": 2.5, "framesPerTap": 30,
+                               "startHintPrefab": start_hint(
+                                   "TAP TO TURN THE CLOCK",
+                                   "The first tap sends the ball up;\neach tap runs the obstacles on", 0)})
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from recipe_kit import start_hint  # noqa: E402
 from make_tower import (COLOR_NAMES, HEIGHT, KILL_COLOR, LAND_X, EXIT_X, WIDTH, at, c_air, c_block,  # noqa: E402
                         c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, solid, zone)
 
@@ -313,6 +314,8 @@ def mode_template(catalog):
                 "prefabsToWarmup": [{"template": "dungeon/key-found"}, {"template": "dungeon/chest-found"}],
                 "endlessKeySchedule": schedule(["key-r", "key-l", "key-block-r", "key-block-l"], 7),
                 "endlessChestSchedule": schedule(["chest-r", "chest-l"], 5),
+                "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
+                                              "The first tap sets the ball walking\nStars make your light grow", -340),
             },
             {
                 "type": "ModeLevelCatalog",

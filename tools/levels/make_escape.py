@@ -12,6 +12,7 @@ repository root:
 import random
 
 from make_classic import OBSTACLE_LAYER, level_random, write, write_levels
+from recipe_kit import start_hint
 
 TIERS = [("easy", 30), ("medium", 30), ("hard", 30)]
 BACKGROUND = "#00A8A8"  # the mode table's colour
@@ -198,6 +199,9 @@ def mode_template(catalog):
                 "rotateOutsideObstacle": 107.5,
                 "rotateInsideObstacle": 215,
                 "cycleTime": CYCLE,
+                "startHintPrefab": start_hint(
+                    "TAP TO JUMP OFF THE WALL", "The ball clings to the grey walls\nPass only through your own colour",
+                    160),
             },
             {
                 "type": "ModeLevelCatalog",

@@ -36,6 +36,8 @@ MODES = {
         "palette": ["#2ECC40", "#FFD700", "#FFFFFF", "#7FDBFF"],
         "peg": "bulb", "rim": "#FFD700", "risky_rim": "#1B5E20", "respawn": 5.0, "sounds": "holiday",
         "ground": "#FFFFFF", "star": "#FFD700",
+        # The bulbs' title sits lower, wholly in view under the score row.
+        "title_offset": 1.6,
     },
 }
 
@@ -143,7 +145,8 @@ def catalogue(mode, cfg):
     for name in ["end", "high-score"]:
         write(f"templates/{mode}/{name}.json", {"template": f"classic/{name}", "name": name})
     write(f"templates/{mode}/start.json", start_item(
-        {"type": "LevelItemStart", "endlessForceSwitch": RANDOM, "levelChannels": 2}, cfg["ground"]))
+        {"type": "LevelItemStart", "endlessForceSwitch": RANDOM, "levelChannels": 2,
+         "titleOffset": [0, cfg.get("title_offset", 2.9), 0]}, cfg["ground"]))
     names = []
     for name, (size, start, has_star, build) in designs(cfg).items():
         for risky in (False, True):

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, SLOPE_OBSTACLES, slope_entries, write, write_levels  # noqa: E402
+from recipe_kit import start_hint  # noqa: E402
 
 TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
 SKI_MODE, SKI_ENDLESS = 75, 76
@@ -187,6 +188,8 @@ def mode_template(catalog):
                 "endlessSwitcherSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 0, "repeats": 100000,
                                              "prefabs": [{"template": "classic/switch-4"},
                                                          {"template": "classic/switch-3"}]}],
+                "startHintPrefab": start_hint("DRAG TO STEER",
+                                              "The first drag starts the run\nPass only through your own colour", -160),
             },
             {
                 "type": "ModeLevelCatalog",

@@ -22,7 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from recipe_kit import special, write_catalogue  # noqa: E402
+from recipe_kit import special, start_hint, write_catalogue  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
@@ -377,6 +377,8 @@ def mode_template(catalog):
                 "cameraFieldWidth": 9.0,
                 "replaceSecretLevelStars": {"template": "tower/star-found"},
                 "prefabsToWarmup": [{"template": "tower/star-found"}],
+                "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
+                                              "The first tap sets the ball walking\nBouncy walls turn it round", -660),
             },
             {
                 "type": "ModeLevelCatalog",

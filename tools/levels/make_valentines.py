@@ -19,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from recipe_kit import start_hint  # noqa: E402
 
 VALENTINES_MODE = 57
 CYCLE = [BLUE, GOLD, PINK, PURPLE]
@@ -390,6 +391,8 @@ def mode_template(catalog, secret):
                 "replaceSecretLevelStars": {"template": "valentines/star-taken"},
                 "starSchedule": [{"levelThreshold": 0, "dropChancePct": 10,
                                   "prefab": {"template": "valentines/drop-star"}}],
+                "startHintPrefab": start_hint("TAP TO FLY",
+                                              "Break the bricks of your own colour\nAny other colour costs the ball", 20),
             },
             {
                 "type": "ModeLevelCatalog",

@@ -148,3 +148,14 @@ def level_catalog(mode, catalog):
         "medLevels": catalog.get("medium", []),
         "hardLevels": catalog.get("hard", []),
     }
+
+
+def start_hint(header, body, y):
+    """A mode's start hint (hud/start-hint): the control named in the header, a line on the rule below,
+    the panel `y` units of the interface from the screen's middle, clear of the mode's title."""
+    return {"template": "hud/start-hint", "overrides": {
+        "Panel": {"transform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [940, 260],
+                                "anchoredPosition": [0, y]}},
+        "Panel/Header": {"Text": {"text": header}},
+        "Panel/Body": {"Text": {"text": body}},
+    }}
