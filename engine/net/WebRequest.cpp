@@ -85,6 +85,37 @@ private:
 
 namespace {
 
+// The attempts whose threads have not returned. At shutdown the engine gives them a moment to leave
+// the network library once their sockets are cut: a thread still inside OpenSSL while the process
+// exits meets its clean-up, and crashed the game now and then as a run ended with a request out.
+// Never destroyed, since a late thread may still count itself out after the statics are gone.
+class Attempts {
+public:
+    static Attempts& instance() {
+        static Attempts* a = new Attempts;
+        return *a;
+    }
+    void began() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mRunning;
+    }
+    void ended() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        --mRunning;
+        mCv.notify_all();
+    }
+    // Whether none is left after waiting at most `limit`; one blocked in a name look-up stays.
+    bool waitForNone(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mCv.wait_for(lock, limit, [this] { return mRunning == 0; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCv;
+    int mRunning = 0;
+};
+
 // Requests still running: their waiting threads, joined as they finish, and their flights, which a
 // shutting-down engine abandons so that it never waits on the network.
 class Pending : public PlayerLoopSystem {
@@ -131,6 +162,7 @@ public:
     void shutdown() override {
         abandonAll();
         waitForAll();
+        Attempts::instance().waitForNone(std::chrono::milliseconds(1000));
         reachable.reset();
     }
 
@@ -297,7 +329,12 @@ std::shared_ptr<WebRequest> WebRequest::send(const std::string& method, const st
     }
     auto flight = std::make_shared<WebRequestFlight>(request, method, std::move(headers), std::move(body),
                                                      timeoutSeconds, maxBodyBytes);
-    std::thread([flight] { flight->attempt(); }).detach();
+    // Counted before the thread starts, so a shutdown that follows at once still waits for it.
+    Attempts::instance().began();
+    std::thread([flight] {
+        flight->attempt();
+        Attempts::instance().ended();
+    }).detach();
     Pending::instance().start(flight, std::thread([flight] {
                                   flight->waitOut();
                                   Pending::instance().finished(std::this_thread::get_id());
