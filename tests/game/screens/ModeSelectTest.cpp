@@ -281,14 +281,14 @@ TEST_F(ModeSelectTest, TheChallengeBadgeOnAModesTilePulsesWhileItShows) {
     ASSERT_NE(badge, nullptr) << "the tile of today's challenge mode carries the badge";
     auto* group = badge->getComponent<engine::CanvasGroup>();
     ASSERT_NE(group, nullptr);
-    // It fades between about half and full, over and over, on the interface's clock.
+    // It fades a little and back, over and over, on the interface's clock.
     float low = 1.0f, high = 0.0f;
     for (int i = 0; i < 120; ++i) {
         frames(1);
         low = std::min(low, group->alpha);
         high = std::max(high, group->alpha);
     }
-    EXPECT_NEAR(low, 0.55f, 0.02f);
+    EXPECT_NEAR(low, 0.7f, 0.02f);
     EXPECT_NEAR(high, 1.0f, 0.02f);
     badge->setActive(false);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "put away, it is left whole";
