@@ -378,8 +378,8 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
                     star->transform()->setLocalPosition(rewardBtn->transform()->localPosition() +
                                                         engine::Vec3{std::cos(a) * r, std::sin(a) * r, 0});
                     // The stars fly into the balance as it counts them up.
-                    if (auto* fly = star->getComponent<MoveTo>(); fly && starLabel)
-                        fly->targetObject = starLabel->gameObject();
+                    if (auto* fly = star->getComponent<MoveTo>(); fly && rewardFlyDestination)
+                        fly->targetObject = rewardFlyDestination->gameObject();
                     star->setActive(true);
                 }
             }

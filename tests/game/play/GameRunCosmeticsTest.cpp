@@ -157,8 +157,9 @@ TEST_F(GameRunTest, TheSummaryVideoButtonPulsesAndItsRewardThrowsStars) {
     ASSERT_EQ(stars(), before + Inventory::starMultiplier(30));
     const auto thrown = thrownStars(summary->rewardBtn.get());
     ASSERT_EQ(thrown.size(), 30u);
-    // Each star flies from around the button into the balance, which counts them up.
-    const Vec3 counter = summary->starLabel->transform()->position();
+    // Each star flies from around the button into the balance's star, and the balance counts them up.
+    ASSERT_TRUE(summary->rewardFlyDestination);
+    const Vec3 counter = summary->rewardFlyDestination->position();
     std::vector<float> startDistance;
     for (const auto& star : thrown)
         startDistance.push_back((star->transform()->position() - counter).magnitude());
