@@ -93,7 +93,7 @@ Breakable starIn(const std::string& name, Mode mode) {
 }
 
 std::vector<Breakable> breakables() {
-    return {
+    std::vector<Breakable> rows = {
         {"DungeonKey", Mode::DungeonEndless, collectible(Type::KeyPiece), take, available,
          [](GameModeController* m) {
              return templatesOf(dynamic_cast<GameModeControllerDungeon*>(m)->endlessKeySchedule);
@@ -125,18 +125,6 @@ std::vector<Breakable> breakables() {
          [](GameModeController* m) -> std::vector<engine::GameObject*> {
              return {dynamic_cast<GameModeControllerLucky*>(m)->fullClover.get()};
          }},
-        starIn("DungeonStar", Mode::DungeonEndless),
-        starIn("TowerStar", Mode::TowerEndless),
-        starIn("LavaStar", Mode::LavaEndless),
-        starIn("EasterStar", Mode::EasterEndless),
-        starIn("IceStar", Mode::IceEndless),
-        starIn("UpDownStar", Mode::UpDownEndless),
-        starIn("GravityStar", Mode::GravityEndless),
-        starIn("SummerStar", Mode::SummerEndless),
-        starIn("DeepOceanStar", Mode::DeepOceanEndless),
-        starIn("LaunchStar", Mode::LaunchEndless),
-        starIn("MiniGolfStar", Mode::MiniGolfEndless),
-        starIn("FireworksStar", Mode::FireworksEndless),
         {"LavaBrick", Mode::LavaEndless,
          first<LevelItemBrick>([](LevelItemBrick* b) { return !b->isBoundary; }),
          [](const Run& run, LevelItem* item) {
@@ -166,6 +154,12 @@ std::vector<Breakable> breakables() {
          },
          [](LevelItem* item) { return static_cast<LevelItemPlatformerBlock*>(item)->hitsTaken == 0; }},
     };
+    for (Mode mode :
+         {Mode::DungeonEndless, Mode::TowerEndless, Mode::LavaEndless, Mode::EasterEndless, Mode::IceEndless,
+          Mode::UpDownEndless, Mode::GravityEndless, Mode::SummerEndless, Mode::DeepOceanEndless,
+          Mode::LaunchEndless, Mode::MiniGolfEndless, Mode::FireworksEndless})
+        rows.push_back(starIn(AppModel::ModeEnumName(mode) + "Star", mode));
+    return rows;
 }
 
 class EndlessPiecesTest : public GameRunTest, public testing::WithParamInterface<Breakable> {};
