@@ -110,19 +110,24 @@ void GameModeControllerBrick::dropFromBrick(LevelItemBrick* brick, bool canDropR
         spawnPowerup(randomDropKind(), pos);
         return;
     }
-    engine::GameObject* starPrefab = applyStarSchedule(false);
-    if (!starPrefab || !prefabPool)
-        return;
-    engine::GameObject* star = prefabPool->getInstance(starPrefab);
-    if (!star)
-        return;
-    star->transform()->setPosition(pos);
-    if (auto* c = star->getComponent<Collectible>())
-        c->spawnItem(false);
-    if (auto* body = star->getComponent<engine::Rigidbody2D>()) {
+    engine::GameObject* star = dropScheduleStar(pos);
+    if (auto* body = star ? star->getComponent<engine::Rigidbody2D>() : nullptr) {
         body->setPosition(pos.xy());
         body->setVelocity({0.0f, -dropFallSpeed});
     }
+}
+
+engine::GameObject* GameModeControllerBrick::dropScheduleStar(Vec3 pos) {
+    engine::GameObject* starPrefab = applyStarSchedule(false);
+    if (!starPrefab || !prefabPool)
+        return nullptr;
+    engine::GameObject* star = prefabPool->getInstance(starPrefab);
+    if (!star)
+        return nullptr;
+    star->transform()->setPosition(pos);
+    if (auto* c = star->getComponent<Collectible>())
+        c->spawnItem(false);
+    return star;
 }
 
 // ---- spawning ----
