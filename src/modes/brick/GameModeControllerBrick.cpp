@@ -262,7 +262,7 @@ void GameModeControllerBrick::clearField(bool stars) {
     for (const auto& obj : activePowerups) {
         if (!obj || !obj->activeInHierarchy())
             continue;
-        engine::GameObject* fx = spawnEffect(powerupLostPrefab.get(), obj->transform()->position());
+        engine::GameObject* fx = spawnPooled(powerupLostPrefab.get(), obj->transform()->position());
         if (auto* s = obj->getComponentInChildren<engine::SpriteRenderer>(false))
             tintEffect(fx, s->color);
         obj->setActive(false);
@@ -272,7 +272,7 @@ void GameModeControllerBrick::clearField(bool stars) {
         for (Collectible* c : Collectible::ActiveSpawners)
             if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
                 c->collectMode != Collectible::CollectMode::Ball) {
-                tintEffect(spawnEffect(powerupLostPrefab.get(), c->transform()->position()),
+                tintEffect(spawnPooled(powerupLostPrefab.get(), c->transform()->position()),
                            engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
                 c->gameObject()->setActive(false);
             }
@@ -309,14 +309,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         const float d = takeAudioDelay();
         if (audioModel)
             audioModel->Play(audioModel->ballBounceBrick.get());
-        if (brick->isShielded() && invincible && hasShieldsAndBombs()) {
-            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
-            brick->breakShield();
-            if (audioModel)
-                audioModel->Play(audioModel->brickBreak.get(), d);
-        } else if (audioModel) {
-            audioModel->Play(audioModel->brickCrack.get(), d);
-        }
+        hitWithoutBreak(brick, invincible, d);
         return;
     }
     if (inBreakQueue(brick) || !isActiveBrick(brick))
@@ -333,6 +326,17 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         return;
     mBombs.push_back({brick, bombBrickExplodeDelay});
     delayKillBricks.emplace_back(brick);
+}
+
+void GameModeControllerBrick::hitWithoutBreak(LevelItemBrick* brick, bool shieldBreaks, float delay) {
+    if (shieldBreaks && brick->isShielded() && hasShieldsAndBombs()) {
+        tintEffect(spawnPooled(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
+        brick->breakShield();
+        if (audioModel)
+            audioModel->Play(audioModel->brickBreak.get(), delay);
+    } else if (audioModel) {
+        audioModel->Play(audioModel->brickCrack.get(), delay);
+    }
 }
 
 void GameModeControllerBrick::ballHitBoundary(IColorBall*, LevelItemBrick*) {
@@ -358,14 +362,7 @@ void GameModeControllerBrick::damageBrick(LevelItemBrick* brick, bool forceKill,
     const bool broken = brick->addHit(forceKill, damage);
     const float d = takeAudioDelay();
     if (!broken) {
-        if (brick->isShielded() && hasShieldsAndBombs()) {
-            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
-            brick->breakShield();
-            if (audioModel)
-                audioModel->Play(audioModel->brickBreak.get(), d);
-        } else if (audioModel) {
-            audioModel->Play(audioModel->brickCrack.get(), d);
-        }
+        hitWithoutBreak(brick, true, d);
         return;
     }
     if (audioModel)

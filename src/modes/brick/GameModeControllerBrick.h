@@ -175,6 +175,9 @@ public:
     void brickDamaged(LevelItemBrick* brick, ObstacleDamageModel* dmg) override;
     // A blast's or a damaging ball's hit.
     void damageBrick(LevelItemBrick* brick, bool forceKill, int damage);
+    // A hit the brick stands: its shield goes with a grey burst where this hit may break it, else
+    // the brick cracks.
+    void hitWithoutBreak(LevelItemBrick* brick, bool shieldBreaks, float delay);
     bool canRecolorBall(ColorPaddle* pad, IColorBall* ball) override;
     engine::Vec3 getMoveLimits() override { return paddleLimits; }
     float getPaddleWidth(int step) override;

@@ -118,14 +118,8 @@ void GameModeControllerBrick::dropFromBrick(LevelItemBrick* brick, bool canDropR
 }
 
 engine::GameObject* GameModeControllerBrick::dropScheduleStar(Vec3 pos) {
-    engine::GameObject* starPrefab = applyStarSchedule(false);
-    if (!starPrefab || !prefabPool)
-        return nullptr;
-    engine::GameObject* star = prefabPool->getInstance(starPrefab);
-    if (!star)
-        return nullptr;
-    star->transform()->setPosition(pos);
-    if (auto* c = star->getComponent<Collectible>())
+    engine::GameObject* star = spawnPooled(applyStarSchedule(false), pos);
+    if (auto* c = star ? star->getComponent<Collectible>() : nullptr)
         c->spawnItem(false);
     return star;
 }
@@ -172,13 +166,9 @@ engine::GameObject* GameModeControllerBrick::powerupPrefabFor(Type type) const {
 }
 
 engine::GameObject* GameModeControllerBrick::spawnPowerup(Type type, Vec3 pos) {
-    engine::GameObject* prefab = powerupPrefabFor(type);
-    if (!prefab || !prefabPool)
-        return nullptr;
-    engine::GameObject* obj = prefabPool->getInstance(prefab);
+    engine::GameObject* obj = spawnPooled(powerupPrefabFor(type), pos);
     if (!obj)
         return nullptr;
-    obj->transform()->setPosition(pos);
     auto* powerup = obj->getComponent<CollectiblePowerup>();
     if (!powerup) {
         engine::Log::warning("FAILED to spawn powerup at pos (" + std::to_string(pos.x) + ", " +

@@ -213,7 +213,7 @@ void GameModeControllerBrickGrid::collectLooseStars(bool ballStarsToo) {
 
 // ---- effects ----
 
-engine::GameObject* GameModeControllerBrickGrid::spawnEffect(engine::GameObject* prefab, engine::Vec3 pos) {
+engine::GameObject* GameModeControllerBrickGrid::spawnPooled(engine::GameObject* prefab, engine::Vec3 pos) {
     if (!prefab || !prefabPool)
         return nullptr;
     engine::GameObject* fx = prefabPool->getInstance(prefab);
@@ -232,7 +232,7 @@ void GameModeControllerBrickGrid::tintEffect(engine::GameObject* fx, engine::Col
 }
 
 void GameModeControllerBrickGrid::placeBreakEffect(const LevelItemBrick* brick) {
-    engine::GameObject* fx = spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition());
+    engine::GameObject* fx = spawnPooled(brickBreakPrefab.get(), brick->getBrickPosition());
     if (recolorBrickBreak)
         tintEffect(fx, ColorModel::getColor(brick->colorType, false));
 }

@@ -91,7 +91,8 @@ protected:
     // Walks the frame's queue; false when it was empty.
     bool breakQueuedBricks();
     void showBrokenScore();
-    engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
+    // An instance from the pool, standing at a position; none without the template.
+    engine::GameObject* spawnPooled(engine::GameObject* prefab, engine::Vec3 pos);
     void tintEffect(engine::GameObject* fx, engine::Color colour);
     // The break burst at the brick, in its colour unless the template says otherwise.
     void placeBreakEffect(const LevelItemBrick* brick);
