@@ -1,4 +1,5 @@
 #include "game/modes/BrickGridModeFixture.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <set>
 #include <string>
@@ -89,14 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, BrickGridLevelsTest,
 // Every level loads with every entry resolved, keeps each item where the file puts it, counts bricks
 // to break, and no two levels of a tier are the same.
 TEST_P(BrickGridLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) {
-    const std::string name = GetParam().files;
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/" + name + "-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/" + name)->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content mode = shippedlevels::content(GetParam().files);
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
+    const auto& catalogs = mode.catalogs;
     const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
         {&levels->easyLevels, GetParam().easy},
         {&levels->medLevels, GetParam().medium},

@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Templates.h"
+#include "game/modes/ShippedLevels.h"
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "levels/Collectible.h"
@@ -58,12 +59,9 @@ TEST_P(FreedomFamilyLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSeque
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries) << file->path();
-            std::vector<std::string> names;
-            for (const auto& e : *entries)
-                names.push_back(e.name.value_or(""));
-            sequences.insert(names);
+            SCOPED_TRACE(file->path());
+            sequences.insert(
+                shippedlevels::stretches(file, catalogs, [](const auto&, engine::GameObject*) {}));
         }
         EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
     }

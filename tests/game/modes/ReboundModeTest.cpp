@@ -1,4 +1,5 @@
 #include "game/modes/BrickGridModeFixture.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -557,12 +558,10 @@ TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlay
 class ReboundLevels : public testsupport::EngineTest {};
 
 TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/rebound-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/rebound")->getComponent<ObstacleCatalog>()};
+    const shippedlevels::Content mode = shippedlevels::content("rebound");
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
+    const auto& catalogs = mode.catalogs;
     const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
         {&levels->easyLevels, kReboundMode.easy},
         {&levels->medLevels, kReboundMode.medium},
