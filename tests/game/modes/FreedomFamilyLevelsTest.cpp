@@ -36,12 +36,10 @@ protected:
         ASSERT_NE(mode, nullptr);
         controller = mode->getComponent<GameModeControllerFreedomFamily>();
         ASSERT_NE(controller, nullptr);
-        levels = mode->getComponent<ModeLevelCatalog>();
-        ASSERT_NE(levels, nullptr);
-        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
-        ASSERT_NE(catalogTemplate, nullptr);
-        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
-        ASSERT_TRUE(catalogs.front());
+        const shippedlevels::Content content = shippedlevels::content(name);
+        ASSERT_TRUE(content);
+        levels = content.levels;
+        catalogs = content.catalogs;
     }
     std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
         return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
@@ -49,7 +47,7 @@ protected:
 
     engine::GameObject* mode = nullptr;
     GameModeControllerFreedomFamily* controller = nullptr;
-    ModeLevelCatalog* levels = nullptr;
+    const ModeLevelCatalog* levels = nullptr;
     std::vector<engine::Ref<ObstacleCatalog>> catalogs;
 };
 
