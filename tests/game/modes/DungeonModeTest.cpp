@@ -2,6 +2,7 @@
 
 #include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
+#include "game/modes/TowerStoreys.h"
 
 #include <set>
 #include <string>
@@ -337,11 +338,7 @@ TEST_F(DungeonLevelsTest, EveryShippedLevelResolvesWithOneKeyAndAChestEveryFourt
             int keys = 0, chests = 0;
             const auto names = shippedlevels::stretches(
                 file, mode.catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
-                    ASSERT_NE(prefab->getComponent<LevelItemTower>(), nullptr);
-                    bool exit = false;
-                    for (auto* z : prefab->getComponentsInChildren<TriggerModeEvent>(true))
-                        exit = exit || z->eventName == "tower-teleport-next";
-                    EXPECT_TRUE(exit);
+                    towerstoreys::expectStoreyWithExit(prefab);
                     for (auto* c : prefab->getComponentsInChildren<Collectible>(true)) {
                         keys += c->type == Type::KeyPiece;
                         chests += c->type == Type::Unlockable;

@@ -2,6 +2,7 @@
 
 #include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
+#include "game/modes/TowerStoreys.h"
 
 #include <cmath>
 #include <set>
@@ -284,11 +285,7 @@ TEST_F(TowerLevelsTest, EveryShippedLevelResolvesToStoreysWithTheirExits) {
             SCOPED_TRACE(file->path());
             const auto names = shippedlevels::stretches(
                 file, mode.catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
-                    ASSERT_NE(prefab->getComponent<LevelItemTower>(), nullptr);
-                    bool exit = false;
-                    for (auto* z : prefab->getComponentsInChildren<TriggerModeEvent>(true))
-                        exit = exit || z->eventName == "tower-teleport-next";
-                    EXPECT_TRUE(exit);
+                    towerstoreys::expectStoreyWithExit(prefab);
                     for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
                         if (c->type == Collectible::Type::Star) {
                             EXPECT_EQ(c->collectCount, tier.secret ? 2 : 1);
