@@ -339,6 +339,9 @@ protected:
     // A star plays starSound through sounds and is no continue point; a switcher is the continue point
     // only when its item is safe, and the ball's colour after the switch is the one a continue gives.
     void itemCollectedSafeSwitchers(Collectible* item, AudioModel* sounds, engine::AudioSource* starSound);
+    // A pick-up replaced in place: it stays but counts nothing (a goal still ends the level), and the
+    // replacement, as safe as the pick-up, shows where it stood.
+    void showReplacement(Collectible* item, engine::GameObject* replacement);
     // The base continue, placed from the last safe switcher instead of the obstacle that was hit.
     void continueFromLastSafeSwitcher();
     // The base continue at a given point: the ball back in play with its safe colour, the camera on it.

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
 #include "framework/RandomModel.h"
+#include "items/TriggerEndGoal.h"
 #include "levels/Collectible.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
@@ -45,6 +46,25 @@ void GameModeController::itemSpawningStandard(GameSessionPrismhop* game, Collect
     Collectible::isOverriding = true;
     item->gameObject()->setName("overridden");
     item->setOverrideItem(prefabPool->getInstance(replacement), false, 1.0f);
+    Collectible::isOverriding = false;
+}
+
+void GameModeController::showReplacement(Collectible* item, engine::GameObject* replacement) {
+    Collectible::isOverriding = true;
+    if (item->getComponentInChildren<TriggerEndGoal>(true)) {
+        item->enableColliders(true);
+        item->collectCount = 0;
+    } else {
+        item->enableColliders(false);
+    }
+    item->enableRenderers(false);
+    engine::GameObject* shown = prefabPool->getInstance(replacement);
+    item->setOverrideItem(shown, false, 1.0f);
+    if (shown) {
+        item->enableRenderers(true, shown);
+        if (auto* look = shown->getComponent<Collectible>())
+            look->isSafe = item->isSafe;
+    }
     Collectible::isOverriding = false;
 }
 

@@ -14,7 +14,6 @@
 #include "framework/PrefabPool.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
-#include "items/TriggerEndGoal.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
@@ -270,22 +269,7 @@ void GameModeControllerDungeon::itemSpawning(GameSessionPrismhop* game, Collecti
 }
 
 void GameModeControllerDungeon::replaceCollectible(Collectible* item, engine::GameObject* replacement) {
-    Collectible::isOverriding = true;
-    if (item->getComponentInChildren<TriggerEndGoal>(true)) {
-        item->enableColliders(true);
-        item->collectCount = 0;
-    } else {
-        item->enableColliders(false);
-    }
-    item->enableRenderers(false);
-    engine::GameObject* shown = prefabPool->getInstance(replacement);
-    item->setOverrideItem(shown, false, 1.0f);
-    if (shown) {
-        item->enableRenderers(true, shown);
-        if (auto* look = shown->getComponent<Collectible>())
-            look->isSafe = item->isSafe;
-    }
-    Collectible::isOverriding = false;
+    showReplacement(item, replacement);
     // An opened chest stands aside so the walk goes on past it.
     if (item->type == Type::Unlockable)
         if (TreasureChest* chest = chestOf(item); chest && chest->blockingCol)
@@ -392,50 +376,16 @@ void GameModeControllerDungeon::endlessItemSpawned(LevelItem* newItem) {
 
 // ---- storeys, zones and the finish ----
 
-void GameModeControllerDungeon::teleportToNext(TriggerModeEvent* trigger) {
-    if (!activeBall || !trigger)
-        return;
-    LevelItem* previous = currentItem.get();
-    LevelItem* next = findNextItem();
-    if (!next) {
-        engine::Log::error("Error - unable to find new item");
-        return;
-    }
-    currentItem = next;
-    lastCollectedItem = next;
-    if (gameCamera) {
-        gameCamera->clearSecondaryTargets();
-        gameCamera->addSecondaryTarget(next->transform());
-        gameCamera->downwardTrackingManualOverride(false, false);
-    }
-    if (next->endlessForceSwitch != ColorModel::Preset::None)
-        activeBall->setColor(next->endlessForceSwitch);
-    lastSafeColor = activeBall->colorType;
-
-    const auto* storey = dynamic_cast<const LevelItemTower*>(next);
-    const Vec3 localStart = storey ? storey->ballStartPosition : teleportPositionDefault;
+Vec3 GameModeControllerDungeon::landingIn(const LevelItem* next, TriggerModeEvent* trigger, Vec3 localStart) {
     // The carried height is measured from the zone's own foot, not the storey's.
     float half = 0.0f;
     if (auto* col = trigger->getComponent<engine::Collider2D>())
         half = col->bounds().size().y * 0.5f;
     const float rel =
         (activeBall->getPosition().y - trigger->transform()->position().y) + half + localStart.y;
-    if (disableAnimationsAfterClear && previous && previous != next)
-        previous->setAnimationsActive(false);
-    next->setAnimationsActive(true);
-
+    const auto* storey = dynamic_cast<const LevelItemTower*>(next);
     const float limit = storey ? storey->ballHeightTransferLimit : teleportPositionDefault.y;
-    const Vec3 landingLocal{localStart.x, std::min(limit, rel), localStart.z};
-    const Vec3 landing = next->transform()->transformPoint(landingLocal);
-    lastTeleportPosition = next->transform()->transformPoint(localStart);
-
-    activeBall->setInvincible(TimeModel::Instance().fixedDeltaTime(TimeModel::Channel::Player));
-    activeBall->setWalkingGravityFlip(false, true);
-    activeBall->teleportAndContinue(landing);
-    ballDidTeleport(activeBall.get());
-
-    lastMovingRight = landing.x < next->transform()->position().x;
-    activeBall->setWalkingDirection(lastMovingRight);
+    return {localStart.x, std::min(limit, rel), localStart.z};
 }
 
 void GameModeControllerDungeon::ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) {

@@ -76,7 +76,6 @@ public:
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
     void endlessItemSpawned(LevelItem* newItem) override;
     void ballEnteredBoost(IColorBall*, engine::GameObject*) override {}
-    void teleportToNext(TriggerModeEvent* trigger) override;
 
     void ManagedUpdate() override;
     void collectOnDelay(Collectible* collectible, float delay, engine::Animator* anim,
@@ -98,10 +97,18 @@ public:
     float darknessAt(float y) const;
     float sightRadius() const;
 
+protected:
+    engine::Vec3 landingIn(const LevelItem* next, TriggerModeEvent* trigger,
+                           engine::Vec3 localStart) override;
+    bool walksRightAfter(engine::Vec3 landing, const LevelItem* next) const override {
+        return landing.x < next->transform()->position().x;
+    }
+
 private:
     engine::SpriteRenderer* overlaySprite() const;
     // The mode plays without its light when the template has no overlay: said once.
     bool checkOverlay();
+    // The shared in-place replacement; an opened chest also stands aside.
     void replaceCollectible(Collectible* item, engine::GameObject* replacement);
     engine::Routine delayCollect(engine::Ref<Collectible> collectible, float delay,
                                  engine::Ref<engine::Animator> anim, std::string animName);

@@ -7,7 +7,6 @@
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/PrefabPool.h"
-#include "items/TriggerEndGoal.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemStartModes.h"
@@ -137,7 +136,7 @@ void GameModeControllerLucky::itemSpawning(GameSessionPrismhop* game, Collectibl
             replacement = replaceLuckyClover.get();
     }
     if (replacement && prefabPool) {
-        replaceCollectible(item, replacement);
+        showReplacement(item, replacement);
         return;
     }
     // A pooled pick-up replaced on an earlier level is whole again; a full clover answers to its pieces.
@@ -145,25 +144,6 @@ void GameModeControllerLucky::itemSpawning(GameSessionPrismhop* game, Collectibl
     item->enableColliders(true);
     if (item->type == Type::Unlockable)
         updateClovers();
-}
-
-void GameModeControllerLucky::replaceCollectible(Collectible* item, engine::GameObject* replacement) {
-    Collectible::isOverriding = true;
-    if (item->getComponentInChildren<TriggerEndGoal>(true)) {
-        item->enableColliders(true);
-        item->collectCount = 0;
-    } else {
-        item->enableColliders(false);
-    }
-    item->enableRenderers(false);
-    engine::GameObject* shown = prefabPool->getInstance(replacement);
-    item->setOverrideItem(shown, false, 1.0f);
-    if (shown) {
-        item->enableRenderers(true, shown);
-        if (auto* look = shown->getComponent<Collectible>())
-            look->isSafe = item->isSafe;
-    }
-    Collectible::isOverriding = false;
 }
 
 bool GameModeControllerLucky::canCollectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,

@@ -68,6 +68,4 @@ public:
 
 private:
     void viewTutorial();
-    // The pick-up stays where it is but counts nothing; the replacement shows in its place.
-    void replaceCollectible(Collectible* item, engine::GameObject* replacement);
 };

@@ -246,8 +246,13 @@ Vec3 GameModeControllerTower::landingPoint(const LevelItem* next, Vec3 fallback,
     return {fallback.x, rel, fallback.z};
 }
 
+Vec3 GameModeControllerTower::landingIn(const LevelItem* next, TriggerModeEvent* trigger, Vec3) {
+    engine::Transform* from = trigger->itemParent ? trigger->itemParent->transform() : trigger->transform();
+    return landingPoint(next, teleportPositionDefault, activeBall->getPosition().y - from->position().y);
+}
+
 void GameModeControllerTower::teleportToNext(TriggerModeEvent* trigger) {
-    if (!activeBall)
+    if (!activeBall || !trigger)
         return;
     LevelItem* previous = currentItem.get();
     LevelItem* next = findNextItem();
@@ -263,16 +268,14 @@ void GameModeControllerTower::teleportToNext(TriggerModeEvent* trigger) {
         activeBall->setColor(next->endlessForceSwitch);
     lastSafeColor = activeBall->colorType;
 
-    engine::Transform* from = trigger->itemParent ? trigger->itemParent->transform() : trigger->transform();
-    const float rel = activeBall->getPosition().y - from->position().y;
-
+    const auto* storey = dynamic_cast<const LevelItemTower*>(next);
+    const Vec3 localStart = storey ? storey->ballStartPosition : teleportPositionDefault;
+    const Vec3 landingLocal = landingIn(next, trigger, localStart);
     if (disableAnimationsAfterClear && previous && previous != next)
         previous->setAnimationsActive(false);
     next->setAnimationsActive(true);
 
-    const auto* storey = dynamic_cast<const LevelItemTower*>(next);
-    const Vec3 localStart = storey ? storey->ballStartPosition : teleportPositionDefault;
-    const Vec3 landing = next->transform()->transformPoint(landingPoint(next, teleportPositionDefault, rel));
+    const Vec3 landing = next->transform()->transformPoint(landingLocal);
     lastTeleportPosition = next->transform()->transformPoint(localStart);
 
     activeBall->setInvincible(TimeModel::Instance().fixedDeltaTime(TimeModel::Channel::Player));
@@ -280,7 +283,7 @@ void GameModeControllerTower::teleportToNext(TriggerModeEvent* trigger) {
     activeBall->teleportAndContinue(landing);
     ballDidTeleport(activeBall.get());
 
-    lastMovingRight = landing.x < 0.0f;
+    lastMovingRight = walksRightAfter(landing, next);
     activeBall->setWalkingDirection(lastMovingRight);
 }
 

@@ -66,7 +66,8 @@ public:
 
     void ballEnteredBoost(IColorBall* ball, engine::GameObject* obj) override;
     void ballDidJump(ColorBall* ball) override;
-    virtual void teleportToNext(TriggerModeEvent* trigger);
+    // The zone at a storey's exit carries the ball to the next storey, at the height it came in with.
+    void teleportToNext(TriggerModeEvent* trigger);
 
     void ballDidTeleport(ColorBall* ball);
     LevelItem* findNextItem();
@@ -80,6 +81,13 @@ public:
 
 protected:
     void playSound(engine::AudioSource* sound);
+    // Where the ball lands in the next storey's frame, carried from the exit zone; localStart is the
+    // storey's start point. The tower measures the height from the zone's item.
+    virtual engine::Vec3 landingIn(const LevelItem* next, TriggerModeEvent* trigger, engine::Vec3 localStart);
+    // Whether the ball walks right after landing in the next storey.
+    virtual bool walksRightAfter(engine::Vec3 landing, const LevelItem* next) const {
+        return landing.x < 0.0f;
+    }
 
 private:
     engine::Routine trackFirstItem();
