@@ -11,7 +11,6 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/AlertDialog.h"
-#include "framework/AppModel.h"
 #include "framework/PrefabPool.h"
 #include "framework/RandomModel.h"
 #include "items/TriggerBoostPower.h"
@@ -28,21 +27,12 @@
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
-#include "playerdata/GameModeModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerEaster);
 
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-} // namespace
 
 void GameModeControllerEaster::onEnable() {
     ManagedUpdateController::RegisterUpdate(this);
@@ -99,29 +89,6 @@ void GameModeControllerEaster::delegateTriggers() {
     TriggerForcedBounce::setAllDelegates(this);
     TriggerBoostPower::setAllDelegates(this);
     LevelItemPlatformerBlock::setAllDelegates(this);
-}
-
-void GameModeControllerEaster::setupStartItem(engine::GameObject* obstacleParent) {
-    GameModeControllerWalking::setupStartItem(obstacleParent);
-    startItemEaster = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-}
-
-void GameModeControllerEaster::updateModeTitles() {
-    GameModeController::updateModeTitles();
-    if (endlessPlay())
-        return;
-    if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
-        modeTitleStart->hide(false);
-    if (!showTitleEnd || !endItemHorizontal || !levelTitlePrefab)
-        return;
-    if (!modeTitleEnd) {
-        engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
-        modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
-    }
-    if (!modeTitleEnd)
-        return;
-    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
-    modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
 }
 
 void GameModeControllerEaster::assignCamera(PrismhopCamera* camera) {

@@ -8,7 +8,6 @@
 #include "modes/walking/GameModeControllerWalking.h"
 
 class ModeAudioModelPlatformer;
-class LevelItemStartLeftPivot;
 class LevelItemPlatformerBlock;
 
 // The platformer run: the course runs over platforms, and the run's first tap walks and jumps at once.
@@ -23,7 +22,6 @@ public:
     static inline engine::Ref<GameModeControllerEaster> instance;
 
     engine::Ref<ModeAudioModelPlatformer> audioModel;
-    engine::Ref<LevelItemStartLeftPivot> startItemEaster;
     float cameraFieldWidth = 6.0f;
     float cameraObstacleBuffer = 0.0f;
     engine::Vec2 smoothTimeOnJumpAxisRange{1.0f, 0.01f};
@@ -72,8 +70,6 @@ public:
     void beginGame() override;
     void setupLayoutDelegate() override;
     void setupCompositionDelegate() override;
-    void updateModeTitles() override;
-    void setupStartItem(engine::GameObject* obstacleParent) override;
     void warmupPrefabs() override;
     bool tapStart(engine::Vec2 screenPos) override;
     using GameModeController::tapStart;
@@ -93,6 +89,7 @@ public:
 
 protected:
     std::string_view zonePrefix() const override { return "easter-"; }
+    bool endTitleNeedsEnd() const override { return true; }
     void delegateTriggers() override;
     // A star a paddle took does not.
     bool starMarksProgress(const Collectible* star) const override;

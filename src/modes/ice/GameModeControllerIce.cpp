@@ -12,7 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "framework/AlertDialog.h"
-#include "framework/AppModel.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
@@ -23,21 +22,12 @@
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
-#include "playerdata/GameModeModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerIce);
 
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-} // namespace
 
 void GameModeControllerIce::onEnable() {
     ManagedUpdateController::RegisterUpdate(this);
@@ -86,37 +76,12 @@ void GameModeControllerIce::snapCamera(Vec3 ballPos) {
         gameCamera->snapToPosition({ballPos.x + cameraOffsets.x, ballPos.y + cameraOffsets.y, ballPos.z});
 }
 
-void GameModeControllerIce::setupStartItem(engine::GameObject* obstacleParent) {
-    GameModeControllerWalking::setupStartItem(obstacleParent);
-    startItemIce = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-}
-
-void GameModeControllerIce::updateModeTitles() {
-    GameModeController::updateModeTitles();
-    if (endlessPlay())
-        return;
-    if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
-        modeTitleStart->hide(false);
-    if (!showTitleEnd || !levelTitlePrefab)
-        return;
-    if (!modeTitleEnd) {
-        engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
-        modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
-    }
-    if (!modeTitleEnd)
-        return;
-    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
-    // Without a horizontal end the title is made but stays where it is.
-    if (endItemHorizontal)
-        modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
-}
-
 // ---- run ----
 
 void GameModeControllerIce::reset() {
     GameModeController::reset();
-    if (startItemIce)
-        startItemIce->gameObject()->setActive(true);
+    if (startPivot)
+        startPivot->gameObject()->setActive(true);
     ignoreKillTriggers = false;
     currNumJumps = 0;
     resetSled();
@@ -129,8 +94,8 @@ void GameModeControllerIce::trackBall(bool firstBall) {
 
 void GameModeControllerIce::endlessLevelReset() {
     GameModeController::endlessLevelReset();
-    if (startItemIce)
-        startItemIce->colorCorrection();
+    if (startPivot)
+        startPivot->colorCorrection();
 }
 
 bool GameModeControllerIce::tapStart(engine::Vec2 screenPos) {

@@ -3,7 +3,6 @@
 #include "modes/walking/GameModeControllerWalking.h"
 
 class ModeAudioModelClassic;
-class LevelItemStartLeftPivot;
 
 // The sled run: the first tap sets the sled sliding right and every later tap jumps. Its course has
 // air-jump and speed-boost zones but no gravity zones. The sled under the ball tilts along the ball's
@@ -13,7 +12,6 @@ public:
     static inline engine::Ref<GameModeControllerIce> instance;
 
     engine::Ref<ModeAudioModelClassic> audioModel;
-    engine::Ref<LevelItemStartLeftPivot> startItemIce;
     float cameraFieldWidth = 6.0f;
     // Degrees about the view axis.
     float cameraRotation = 15.0f;
@@ -43,8 +41,6 @@ public:
     void assignCamera(PrismhopCamera* camera) override;
     void beginGame() override;
     void setupLayoutDelegate() override;
-    void updateModeTitles() override;
-    void setupStartItem(engine::GameObject* obstacleParent) override;
     bool tapStart(engine::Vec2 screenPos) override;
     using GameModeController::tapStart;
     void endlessItemSpawned(LevelItem* newItem) override;

@@ -105,11 +105,6 @@ void GameModeControllerUpDown::delegateTriggers() {
     TriggerBoostPower::setAllDelegates(this);
 }
 
-void GameModeControllerUpDown::setupStartItem(engine::GameObject* obstacleParent) {
-    GameModeControllerWalking::setupStartItem(obstacleParent);
-    startItemUpDown = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
-}
-
 void GameModeControllerUpDown::updateModeTitles() {
     if (endlessPlay()) {
         // The endless title is the level title without a number.

@@ -6,7 +6,6 @@
 #include "items/IBoostGameDelegate.h"
 #include "modes/walking/GameModeControllerWalking.h"
 
-class LevelItemStartLeftPivot;
 class ModeAudioModelClassic;
 
 // The floor-and-ceiling walk: the ball walks the course without ever jumping. The first tap sets it
@@ -21,7 +20,6 @@ public:
     GameModeControllerUpDown() { gravityReverse = true; }
 
     engine::Ref<ModeAudioModelClassic> audioModel;
-    engine::Ref<LevelItemStartLeftPivot> startItemUpDown;
     float cameraFitWidth = 6.0f;
     float obstacleCameraBuffer = 0.0f;
     // The camera keeps close behind the walking ball, which dies at the view's edges.
@@ -50,7 +48,6 @@ public:
     void beginGame() override;
     void setupLayoutDelegate() override;
     void updateModeTitles() override;
-    void setupStartItem(engine::GameObject* obstacleParent) override;
     void warmupPrefabs() override;
     void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
     bool collectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,

@@ -9,6 +9,7 @@
 #include "levels/LevelItemStart.h"
 #include "modes/walking/WalkingCourse.h"
 #include "play/ColorBall.h"
+#include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
 
 void GameModeControllerWalking::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
@@ -32,6 +33,27 @@ void GameModeControllerWalking::setupStartItem(engine::GameObject* obstacleParen
     GameModeController::setupStartItem(obstacleParent);
     endItemHorizontal =
         obstacleParent ? obstacleParent->getComponentInChildren<LevelItemEndHorizontal>(false) : nullptr;
+    startPivot = dynamic_cast<LevelItemStartLeftPivot*>(startItem.get());
+}
+
+void GameModeControllerWalking::updateModeTitles() {
+    GameModeController::updateModeTitles();
+    if (GameModeModel::isEndless(AppModel::ActiveMode()))
+        return;
+    if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
+        modeTitleStart->hide(false);
+    if (!showTitleEnd || !levelTitlePrefab || (endTitleNeedsEnd() && !endItemHorizontal))
+        return;
+    if (!modeTitleEnd) {
+        engine::GameObject* go = engine::instantiate(levelTitlePrefab.get());
+        modeTitleEnd = go->getComponentInChildren<ModeTitleView>(true);
+    }
+    if (!modeTitleEnd)
+        return;
+    modeTitleEnd->show(AppModel::ModeName(AppModel::ActiveMode()), AppModel::ActiveDisplayLevel);
+    // Without a horizontal end the title is made but stays where it is.
+    if (endItemHorizontal)
+        modeTitleEnd->transform()->setPosition(endItemHorizontal->getTitlePosition());
 }
 
 // ---- taps ----

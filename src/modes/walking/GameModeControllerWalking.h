@@ -7,6 +7,7 @@
 
 class AlertDialog;
 class LevelItemEndHorizontal;
+class LevelItemStartLeftPivot;
 
 // The walking modes (Easter, the sled, UpDown): the course runs left to right to a horizontal end and
 // the ball walks it. The first tap only starts the walk; the tutorial it answers goes away then. Zones
@@ -29,6 +30,8 @@ public:
     int32_t currNumJumps = 0;
     bool ignoreKillTriggers = false;
     engine::Ref<LevelItemEndHorizontal> endItemHorizontal;
+    // The start item as the pivot the walk turns from, when the course starts with one.
+    engine::Ref<LevelItemStartLeftPivot> startPivot;
 
     template <class F> static void fields(F& f) {
         GameModeController::fields(f);
@@ -41,6 +44,9 @@ public:
 
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
+    // Outside endless play the start title gives way to the tutorial, and the level title stands at
+    // the horizontal end.
+    void updateModeTitles() override;
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     engine::Routine autoTapRepeat(engine::Ref<ColorBall> ball) override;
@@ -67,6 +73,8 @@ protected:
     virtual void delegateTriggers() {}
     // Whether a star taken moves the continue point.
     virtual bool starMarksProgress(const Collectible* star) const { return true; }
+    // Whether the end title is made only where the course has a horizontal end to stand at.
+    virtual bool endTitleNeedsEnd() const { return false; }
     virtual void playTapSound() = 0;
 
     // The first tap: the tutorial goes, and the ball walks with the gravity it has.

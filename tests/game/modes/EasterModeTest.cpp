@@ -37,12 +37,6 @@ protected:
     }
 
     GameModeControllerEaster* run() const { return dynamic_cast<GameModeControllerEaster*>(mode()); }
-    bool press() { return run()->tapStart(engine::Vec2{270.0f, 400.0f}); }
-    // Frames until the walking ball stands on the ground again.
-    void untilLanded() {
-        for (int i = 0; i < 180 && !ball()->getWalkingOnGround(); ++i)
-            frames(1);
-    }
 
     // A block hanging `above` over the ball, wide enough to meet it whatever the walk.
     LevelItemPlatformerBlock* blockAt(Vec3 at, int hitsMax, bool unbreakable) {
@@ -68,7 +62,7 @@ TEST_F(EasterModeTest, TheLevelRunsRightFromTheStartOverRunItemsToTheFinish) {
     ASSERT_NE(run(), nullptr) << "the run controller plays the run levels";
     ASSERT_GT(items().size(), 4u);
     EXPECT_NE(dynamic_cast<LevelItemStartLeftPivot*>(items().front()), nullptr);
-    EXPECT_EQ(run()->startItemEaster.get(), items().front());
+    EXPECT_EQ(run()->startPivot.get(), items().front());
     EXPECT_EQ(run()->endItemHorizontal.get(), items().back());
     EXPECT_EQ(mode()->endItem.get(), nullptr) << "the base end item stays empty";
     for (size_t i = 1; i + 1 < items().size(); ++i) {
@@ -87,30 +81,8 @@ TEST_F(EasterModeTest, TwoJumpsBeforeLandingARefusedThirdAndABufferedLanding) {
     ASSERT_EQ(ball()->state, ColorBall::BallState::Resting);
     ASSERT_TRUE(run()->modeTutorial);
     EXPECT_TRUE(run()->modeTutorial->isShown()) << "the first level shows the tutorial";
-    struct Step {
-        const char* what;
-        int framesBefore;
-        bool accepted;
-        int jumps;
-    };
-    const Step steps[] = {
-        {"the first tap walks and jumps", 0, true, 1},
-        {"the second jumps in the air", 8, true, 2},
-        {"the third is refused", 8, false, 2},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        frames(s.framesBefore);
-        const float vy = ball()->getVelocity().y;
-        EXPECT_EQ(press(), s.accepted);
-        EXPECT_EQ(run()->currNumJumps, s.jumps);
-        frames(1);
-        if (s.accepted) {
-            EXPECT_GT(ball()->getVelocity().y, 1.0f);
-        } else {
-            EXPECT_LT(ball()->getVelocity().y, vy + 0.1f) << "no lift";
-        }
-    }
+    // The first tap walks and jumps.
+    expectTwoJumpsAndARefusedThird();
     EXPECT_EQ(ball()->state, ColorBall::BallState::Walking);
     EXPECT_FALSE(run()->modeTutorial->isShown()) << "the first tap put the tutorial away";
     untilLanded();

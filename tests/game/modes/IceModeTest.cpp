@@ -34,15 +34,9 @@ protected:
     }
 
     GameModeControllerIce* sled() const { return dynamic_cast<GameModeControllerIce*>(mode()); }
-    bool press() { return sled()->tapStart(engine::Vec2{270.0f, 400.0f}); }
     float sledTilt() const {
         float a = ball()->ballDirectionIndicator->transform()->localEulerAngles().z;
         return a > 180.0f ? a - 360.0f : a;
-    }
-    // Frames until the sliding ball stands on the ground again.
-    void untilLanded() {
-        for (int i = 0; i < 180 && !ball()->getWalkingOnGround(); ++i)
-            frames(1);
     }
 };
 
@@ -51,7 +45,7 @@ TEST_F(IceModeTest, TheCourseRunsRightOverIceStretchesUnderARolledCamera) {
     ASSERT_NE(sled(), nullptr) << "the sled controller plays the sled levels";
     EXPECT_EQ(GameModeControllerIce::instance.get(), sled());
     ASSERT_GT(items().size(), 4u);
-    EXPECT_EQ(sled()->startItemIce.get(), items().front());
+    EXPECT_EQ(sled()->startPivot.get(), items().front());
     EXPECT_EQ(sled()->endItemHorizontal.get(), items().back());
     EXPECT_EQ(mode()->endItem.get(), nullptr) << "the base end item stays empty";
     for (size_t i = 1; i + 1 < items().size(); ++i) {
@@ -82,31 +76,7 @@ TEST_F(IceModeTest, TheFirstTapSlidesThenTwoJumpsARefusedThirdAndABufferedLandin
     EXPECT_GT(ball()->getVelocity().x, 1.0f) << "sliding right";
     untilLanded();
     frames(2);
-
-    struct Step {
-        const char* what;
-        int framesBefore;
-        bool accepted;
-        int jumps;
-    };
-    const Step steps[] = {
-        {"the first jump, from the ground", 0, true, 1},
-        {"the second, in the air", 8, true, 2},
-        {"the third is refused", 8, false, 2},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        frames(s.framesBefore);
-        const float vy = ball()->getVelocity().y;
-        EXPECT_EQ(press(), s.accepted);
-        EXPECT_EQ(sled()->currNumJumps, s.jumps);
-        frames(1);
-        if (s.accepted) {
-            EXPECT_GT(ball()->getVelocity().y, 1.0f);
-        } else {
-            EXPECT_LT(ball()->getVelocity().y, vy + 0.1f) << "no lift";
-        }
-    }
+    expectTwoJumpsAndARefusedThird();
     untilLanded();
     frames(2);
     EXPECT_EQ(sled()->currNumJumps, 0) << "standing on the ground gives both jumps back";
@@ -255,7 +225,7 @@ TEST_F(IceModeTest, ACourseWithoutALeftPivotStartOrAHorizontalEndStillPlays) {
     start->addComponent<LevelItemStart>();
     sled()->setupStartItem(parent);
     EXPECT_EQ(mode()->startItem.get(), start->getComponent<LevelItemStart>());
-    EXPECT_EQ(sled()->startItemIce.get(), nullptr);
+    EXPECT_EQ(sled()->startPivot.get(), nullptr);
     EXPECT_EQ(sled()->endItemHorizontal.get(), nullptr);
     start->setActive(false);
     sled()->reset();

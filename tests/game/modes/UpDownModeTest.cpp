@@ -57,7 +57,7 @@ TEST_F(UpDownModeTest, TheLevelRunsToTheRightFromTheStartToTheFinish) {
     ASSERT_NE(updown(), nullptr) << "the up-down controller runs the up-down levels";
     ASSERT_GT(items().size(), 4u);
     EXPECT_NE(dynamic_cast<LevelItemStartLeftPivot*>(items().front()), nullptr);
-    EXPECT_EQ(updown()->startItemUpDown.get(), items().front());
+    EXPECT_EQ(updown()->startPivot.get(), items().front());
     EXPECT_NE(dynamic_cast<LevelItemEndHorizontal*>(items().back()), nullptr);
     EXPECT_EQ(static_cast<LevelItem*>(updown()->endItemHorizontal.get()), items().back());
     for (size_t i = 1; i < items().size(); ++i) {

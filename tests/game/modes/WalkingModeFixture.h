@@ -116,6 +116,39 @@ protected:
     GameModeControllerWalking* walker() const { return dynamic_cast<GameModeControllerWalking*>(mode()); }
     const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
     float ballX() const { return ball()->getPosition().x; }
+    bool press() { return walker()->tapStart(engine::Vec2{270.0f, 400.0f}); }
+    // Frames until the walking ball stands on the ground again.
+    void untilLanded() {
+        for (int i = 0; i < 180 && !ball()->getWalkingOnGround(); ++i)
+            frames(1);
+    }
+    // From the ground: a jump, a second in the air, and a third refused with no lift.
+    void expectTwoJumpsAndARefusedThird() {
+        struct Step {
+            const char* what;
+            int framesBefore;
+            bool accepted;
+            int jumps;
+        };
+        const Step steps[] = {
+            {"the first jump", 0, true, 1},
+            {"the second, in the air", 8, true, 2},
+            {"the third is refused", 8, false, 2},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            frames(s.framesBefore);
+            const float vy = ball()->getVelocity().y;
+            EXPECT_EQ(press(), s.accepted);
+            EXPECT_EQ(walker()->currNumJumps, s.jumps);
+            frames(1);
+            if (s.accepted) {
+                EXPECT_GT(ball()->getVelocity().y, 1.0f);
+            } else {
+                EXPECT_LT(ball()->getVelocity().y, vy + 0.1f) << "no lift";
+            }
+        }
+    }
 };
 
 } // namespace runtest
