@@ -26,43 +26,12 @@ struct FamilyMode {
 };
 
 // The shipped content of each mode of the freedom family.
-class FreedomFamilyLevelsTest : public testsupport::EngineTest,
-                                public ::testing::WithParamInterface<FamilyMode> {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        const std::string name = GetParam().name;
-        mode = engine::Templates::get("modes/" + name + "-mode");
-        ASSERT_NE(mode, nullptr);
-        controller = mode->getComponent<GameModeControllerFreedomFamily>();
-        ASSERT_NE(controller, nullptr);
-        const shippedlevels::Content content = shippedlevels::content(name);
-        ASSERT_TRUE(content);
-        levels = content.levels;
-        catalogs = content.catalogs;
-    }
-    std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
-        return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
-    }
-
-    engine::GameObject* mode = nullptr;
-    GameModeControllerFreedomFamily* controller = nullptr;
-    const ModeLevelCatalog* levels = nullptr;
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
-};
+class FreedomFamilyLevelsTest
+    : public shippedlevels::ModeContentTest<FamilyMode, GameModeControllerFreedomFamily> {};
 
 TEST_P(FreedomFamilyLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
-    for (const auto* tier : tiers()) {
-        EXPECT_EQ(tier->size(), GetParam().levelsPerTier);
-        std::set<std::vector<std::string>> sequences;
-        for (const auto& file : *tier) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            sequences.insert(
-                shippedlevels::stretches(file, catalogs, [](const auto&, engine::GameObject*) {}));
-        }
-        EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
-    }
+    const size_t n = GetParam().levelsPerTier;
+    expectTiersOfOwnLevels({n, n, n});
 }
 
 // Every entry resolves; every obstacle carries a switcher that comes back after a while, and the first

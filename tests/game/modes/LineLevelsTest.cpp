@@ -42,43 +42,11 @@ struct LineFamilyMode {
 };
 
 // The shipped content of each line-walking mode.
-class LineLevelsTest : public testsupport::EngineTest, public ::testing::WithParamInterface<LineFamilyMode> {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        const std::string name = GetParam().name;
-        mode = engine::Templates::get("modes/" + name + "-mode");
-        ASSERT_NE(mode, nullptr);
-        controller = mode->getComponent<GameModeControllerLineWalk>();
-        ASSERT_NE(controller, nullptr);
-        const shippedlevels::Content content = shippedlevels::content(name);
-        ASSERT_TRUE(content);
-        levels = content.levels;
-        catalogs = content.catalogs;
-    }
-    std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
-        return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
-    }
-
-    engine::GameObject* mode = nullptr;
-    GameModeControllerLineWalk* controller = nullptr;
-    const ModeLevelCatalog* levels = nullptr;
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
-};
+class LineLevelsTest : public shippedlevels::ModeContentTest<LineFamilyMode, GameModeControllerLineWalk> {};
 
 TEST_P(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
-    size_t t = 0;
-    for (const auto* tier : tiers()) {
-        EXPECT_EQ(tier->size(), GetParam().levelsPerTier[t++]);
-        std::set<std::vector<std::string>> sequences;
-        for (const auto& file : *tier) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            sequences.insert(
-                shippedlevels::stretches(file, catalogs, [](const auto&, engine::GameObject*) {}));
-        }
-        EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
-    }
+    expectTiersOfOwnLevels(
+        {GetParam().levelsPerTier[0], GetParam().levelsPerTier[1], GetParam().levelsPerTier[2]});
     EXPECT_TRUE(levels->secretLevels.empty());
     EXPECT_TRUE(levels->bonusLevels.empty());
 }

@@ -25,25 +25,7 @@ struct ShippedMode {
 };
 
 // The shipped content of the modes on the multipath stack.
-class MultipathModesLevelsTest : public testsupport::EngineTest,
-                                 public ::testing::WithParamInterface<ShippedMode> {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        const std::string name = GetParam().name;
-        mode = engine::Templates::get("modes/" + name + "-mode");
-        ASSERT_NE(mode, nullptr);
-        ASSERT_NE(mode->getComponent<GameModeController>(), nullptr);
-        const shippedlevels::Content content = shippedlevels::content(name);
-        ASSERT_TRUE(content);
-        levels = content.levels;
-        catalogs = content.catalogs;
-    }
-
-    engine::GameObject* mode = nullptr;
-    const ModeLevelCatalog* levels = nullptr;
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
-};
+class MultipathModesLevelsTest : public shippedlevels::ModeContentTest<ShippedMode, GameModeController> {};
 
 // Every tier holds the table's count of levels, each its own sequence, growing through the tiers;
 // every entry resolves, and every obstacle carries its own switcher on top, since the stack leaves

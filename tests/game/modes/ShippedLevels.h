@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
+#include "support/EngineTest.h"
 
 namespace shippedlevels {
 
@@ -68,5 +71,46 @@ stretches(const ModeLevelCatalog::Level& file, const std::vector<engine::Ref<Obs
     }
     return names;
 }
+
+// A test over several modes' shipped content, one mode a parameter (its `name` is the folder): the
+// mode's template, its controller as the family's base, and its levels and catalogues.
+template <class Mode, class Controller>
+class ModeContentTest : public testsupport::EngineTest, public ::testing::WithParamInterface<Mode> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const std::string name = this->GetParam().name;
+        mode = engine::Templates::get("modes/" + name + "-mode");
+        ASSERT_NE(mode, nullptr);
+        controller = mode->template getComponent<Controller>();
+        ASSERT_NE(controller, nullptr);
+        const Content found = content(name);
+        ASSERT_TRUE(found);
+        levels = found.levels;
+        catalogs = found.catalogs;
+    }
+    std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
+        return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
+    }
+    // The easy, medium and hard tiers hold these counts of levels, none a copy of another in its tier.
+    void expectTiersOfOwnLevels(const std::array<size_t, 3>& counts) {
+        size_t t = 0;
+        for (const auto* tier : tiers()) {
+            EXPECT_EQ(tier->size(), counts[t++]);
+            std::set<std::vector<std::string>> sequences;
+            for (const auto& file : *tier) {
+                ASSERT_TRUE(file);
+                SCOPED_TRACE(file->path());
+                sequences.insert(stretches(file, catalogs, [](const auto&, engine::GameObject*) {}));
+            }
+            EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
+        }
+    }
+
+    engine::GameObject* mode = nullptr;
+    Controller* controller = nullptr;
+    const ModeLevelCatalog* levels = nullptr;
+    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
+};
 
 } // namespace shippedlevels
