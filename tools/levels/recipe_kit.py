@@ -3,10 +3,11 @@ mode's sound set, and how a tier's generated level grows and dresses its stretch
 only what its mode makes its own.
 """
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, RANDOM, write  # noqa: E402
+from make_classic import BLUE, GOLD, PINK, PURPLE, RANDOM, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -210,3 +211,82 @@ def grid_mode_template(title, controller, levels, sounds):
     and its sound set as the child the controller refers to."""
     return {"name": f"{title} Mode", "components": [controller, levels],
             "children": [{"template": sounds, "id": "sounds"}]}
+
+
+# ---- the walking modes (Tower, Dungeon, UpDown, Easter, the sled) ----
+
+KILL = 5
+COLORS = [BLUE, GOLD, PINK, PURPLE]
+COLOR_NAMES = {BLUE: "blue", GOLD: "gold", PINK: "pink", PURPLE: "purple"}
+# Taps while walking are walking jumps.
+WALKING_BALL = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10}}}}
+CLASSIC_GAPS = [special("classic", "gap-small"), special("classic", "gap"), special("classic", "gap-big")]
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def at(x, y):
+    return {"position": [r2(x), r2(y), 0]}
+
+
+def walking_catalogue(folder, title, names, gaps=None, label=None):
+    """The catalogue of a walking course: its own start, end and star, the classic high-score line and
+    switchers, and the course's stretches by name."""
+    write_catalogue(folder, title, [special(folder, n) for n in names], [special(folder, "star")],
+                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label)
+
+
+def course_kinds(rng, tier_rules, tier, index, count, first, colored, colored_runs=False, until_new=False):
+    """The contents of a level's stretches: per tier the contents a stretch may hold and the stretches
+    of its first and last level. The easy tier starts on `first` to learn on; a content drawn twice
+    running is drawn again (once, or until it differs; a `colored` one may run where colored_runs),
+    and a `colored` content takes one of the colours as "<colored>-<colour>"."""
+    kinds, lo, hi = tier_rules[tier]
+    progress = index / max(1, count - 1)
+    out = []
+    previous = None
+    for i in range(lo + int(round(progress * (hi - lo)))):
+        kind = first if tier == "easy" and i == 0 else rng.choice(kinds)
+        while kind == previous and (kind != colored or not colored_runs):
+            kind = rng.choice(kinds)
+            if not until_new:
+                break
+        previous = kind
+        if kind == colored:
+            kind = f"{colored}-{COLOR_NAMES[rng.choice(COLORS)]}"
+        out.append(kind)
+    return out
+
+
+def walking_level(mode, tier_rules):
+    """The level writer of a jumping course (Easter, the sled): the easy tier starts on a flat stretch
+    and a gate takes one of the colours."""
+    def level(tier, index, count):
+        rng = random.Random(f"{mode}-{tier}-{index}")
+        kinds = course_kinds(rng, tier_rules, tier, index, count, "flat", "gate")
+        return [{"name": "start"}] + [{"name": k} for k in kinds] + [{"name": "end"}]
+    return level
+
+
+def walking_controller(controller, modes, background, folder, fields, ball=WALKING_BALL):
+    """A walking mode's controller: every item where its level puts it, the walking ball, the
+    background, the level title, the catalogue of the folder and the sound set, then the mode's own
+    fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "layoutStyle": 0,
+            "useCullingGroupRangeChecks": False, "ballPrefab": ball, "startColor": BLUE,
+            "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
+            **fields}
+
+
+def write_walking_mode(folder, title, controller, catalog, children):
+    """templates/modes/<folder>-mode.json: the controller, the level files by tier (the secret one
+    where the mode has it) and the children the controller refers to."""
+    levels = level_catalog(controller["supportedModes"][0], catalog)
+    if "secret" in catalog:
+        levels["secretLevels"] = catalog["secret"]
+    write(f"templates/modes/{folder}-mode.json", {"name": f"{title} Mode", "components": [controller, levels],
+                                                  "children": children})
