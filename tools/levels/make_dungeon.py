@@ -21,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
 from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint, walking_catalogue,  # noqa: E402
-                        walking_controller, write_walking_mode)
+                        walking_controller, write_mode)
 from make_tower import (HEIGHT, KILL_COLOR, LAND_X, EXIT_X, WIDTH, c_air, c_block,  # noqa: E402
                         c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, solid, zone)
 
@@ -261,7 +261,7 @@ def schedule(names, items):
 
 
 def mode_template(catalog):
-    write_walking_mode("dungeon", "Dungeon", walking_controller(
+    write_mode("dungeon", "Dungeon", walking_controller(
         "GameModeControllerDungeon", [DUNGEON_MODE, DUNGEON_ENDLESS], BACKGROUND, "dungeon", {
             "cameraFieldWidth": 9.0,
             "backgroundOverlay": {"ref": "darkness"},

@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import star, switcher  # noqa: E402
 from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, special, walking_catalogue, walking_controller,  # noqa: E402
-                        walking_level, write_walking_mode)
+                        walking_level, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -321,7 +321,7 @@ level = walking_level("easter", TIER_RULES)
 
 
 def mode_template(catalog):
-    write_walking_mode("easter", "Easter", walking_controller(
+    write_mode("easter", "Easter", walking_controller(
         "GameModeControllerEaster", [EASTER_MODE, EASTER_ENDLESS], BACKGROUND, "easter", {
             "cameraFieldWidth": 9.0,
             "cameraOffsets": [2.5, 2.0],

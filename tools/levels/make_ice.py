@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import load, star, switcher  # noqa: E402
 from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, walking_catalogue, walking_controller,  # noqa: E402
-                        walking_level, write_walking_mode)
+                        walking_level, write_mode)
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
@@ -291,7 +291,7 @@ level = walking_level("ice", TIER_RULES)
 
 
 def mode_template(catalog):
-    write_walking_mode("ice", "Ice", walking_controller(
+    write_mode("ice", "Ice", walking_controller(
         "GameModeControllerIce", [ICE_MODE, ICE_ENDLESS], BACKGROUND, "ice", {
             "cameraFieldWidth": 8.0,
             "cameraOffsets": [2.2, 2.4],

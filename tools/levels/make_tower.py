@@ -23,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
 from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, KILL, at, course_kinds, r2, start_hint,  # noqa: E402
-                        walking_catalogue, walking_controller, write_walking_mode)
+                        walking_catalogue, walking_controller, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
@@ -304,7 +304,7 @@ def level(tier, index, count):
 
 
 def mode_template(catalog):
-    write_walking_mode("tower", "Tower", walking_controller("GameModeControllerTower", [TOWER_MODE, TOWER_ENDLESS],
+    write_mode("tower", "Tower", walking_controller("GameModeControllerTower", [TOWER_MODE, TOWER_ENDLESS],
                                                             BACKGROUND, "tower", {
         "cameraFieldWidth": 9.0,
         "replaceSecretLevelStars": {"template": "tower/star-found"},

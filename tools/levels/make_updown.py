@@ -23,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
 from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, course_kinds, r2,  # noqa: E402
-                        walking_catalogue, walking_controller, write_walking_mode)
+                        walking_catalogue, walking_controller, write_mode)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
@@ -392,7 +392,7 @@ def other_side(entries):
 def mode_template(catalog):
     # The ball walks; taps flip its gravity.
     ball = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10, "walkSpeed": WALK}}}}
-    write_walking_mode("updown", "UpDown", walking_controller(
+    write_mode("updown", "UpDown", walking_controller(
         "GameModeControllerUpDown", [UPDOWN_MODE, UPDOWN_ENDLESS], BACKGROUND, "updown", {
             "modeTutorialPrefab": {"template": "updown/tutorial"},
             "cameraFitWidth": 7.0,

@@ -7,7 +7,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, PINK, PURPLE, RANDOM, write  # noqa: E402
+from make_classic import BLUE, GOLD, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -213,6 +213,31 @@ def grid_mode_template(title, controller, levels, sounds):
             "children": [{"template": sounds, "id": "sounds"}]}
 
 
+# ---- mode templates ----
+
+def mode_controller(controller, modes, background, folder, fields, ball=None, input_style=0, layout_style=0,
+                    start_color=BLUE):
+    """A mode's controller: every item where its level puts it, the ball (the plain one by default),
+    the background, the level title, the catalogue of the folder and the sound set, then the mode's
+    own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": input_style, "layoutStyle": layout_style,
+            "useCullingGroupRangeChecks": False, "ballPrefab": ball or {"template": "ball"},
+            "startColor": start_color, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
+            **fields}
+
+
+def write_mode(folder, title, controller, catalog, children):
+    """templates/modes/<folder>-mode.json: the controller, the level files by tier (the secret one
+    where the mode has it) and the children the controller refers to."""
+    levels = level_catalog(controller["supportedModes"][0], catalog)
+    if "secret" in catalog:
+        levels["secretLevels"] = catalog["secret"]
+    write(f"templates/modes/{folder}-mode.json", {"name": f"{title} Mode", "components": [controller, levels],
+                                                  "children": children})
+
+
 # ---- the walking modes (Tower, Dungeon, UpDown, Easter, the sled) ----
 
 KILL = 5
@@ -271,22 +296,42 @@ def walking_level(mode, tier_rules):
 
 
 def walking_controller(controller, modes, background, folder, fields, ball=WALKING_BALL):
-    """A walking mode's controller: every item where its level puts it, the walking ball, the
-    background, the level title, the catalogue of the folder and the sound set, then the mode's own
-    fields in order."""
-    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "layoutStyle": 0,
-            "useCullingGroupRangeChecks": False, "ballPrefab": ball, "startColor": BLUE,
-            "setBackgroundColor": True, "backgroundColor": background,
-            "levelTitlePrefab": {"template": "hud/mode-title"},
-            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
-            **fields}
+    """A walking mode's controller: taps, once the first has started the walk, are jumps."""
+    return mode_controller(controller, modes, background, folder, fields, ball=ball)
 
 
-def write_walking_mode(folder, title, controller, catalog, children):
-    """templates/modes/<folder>-mode.json: the controller, the level files by tier (the secret one
-    where the mode has it) and the children the controller refers to."""
-    levels = level_catalog(controller["supportedModes"][0], catalog)
-    if "secret" in catalog:
-        levels["secretLevels"] = catalog["secret"]
-    write(f"templates/modes/{folder}-mode.json", {"name": f"{title} Mode", "components": [controller, levels],
-                                                  "children": children})
+# ---- the slope modes (Lucky, Ski) ----
+
+SLOPE_TIER_POOLS = {
+    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
+    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
+    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
+}
+SLOPE_TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
+
+
+def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=()):
+    """A slope level: the head entries, then obstacles of the tier's pool, more through the tier, the
+    hard tier's faster; a classic switcher the level places (after the second obstacle since the last
+    at the latest), a star before an obstacle that holds one; the tail, a small gap and the end.
+    own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
+    progress = index / max(1, count - 1)
+    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    own_before = own(obstacles) if own else (lambda i: [])
+    entries = list(head)
+    since_switch = 0
+    for i in range(obstacles):
+        entries += own_before(i)
+        name = rng.choice(SLOPE_TIER_POOLS[tier])
+        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
+            entries.append({"name": "switch-4"})
+            since_switch = 0
+        if SLOPE_OBSTACLES[name][3] and rng.random() < SLOPE_TIER_STARS[tier]:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    return entries + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
