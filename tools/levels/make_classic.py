@@ -581,36 +581,37 @@ def catalogue_entry(name):
     return {"name": name, "prefab": {"template": template, "overrides": overrides}}
 
 
+# The catalogue field of every classic switcher.
+SWITCH_ENTRIES = {
+    "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
+    "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
+    "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
+    "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
+    "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
+}
+assert set(SWITCH_ENTRIES.values()) == set(SWITCHERS)
+
+
+def switcher_catalogue(folder, title, collectibles, obstacles):
+    """templates/catalogs/<folder>.json of a mode with every classic switcher: the folder's start, end
+    and star, the classic high-score line, switchers and gaps, and the mode's collectibles and
+    obstacles."""
+    def special(name, of=folder):
+        return {"name": name, "prefab": {"template": f"{of}/{name}"}}
+    component = {"type": "ObstacleCatalog", "title": title, "entryStart": special("start"),
+                 "entryEnd": special("end"), "entryHighScore": special("high-score", "classic"),
+                 "entryCollectStar": special("star")}
+    component.update({k: special(v, "classic") for k, v in SWITCH_ENTRIES.items()})
+    component.update({
+        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
+        "collectibles": [special(n) for n in collectibles],
+        "obstacles": obstacles,
+    })
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"classic/{name}"}}
-    doc = {
-        "name": "Classic Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Classic",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score"),
-            "entryCollectStar": special("star"),
-            "entrySwitch4": special("switch-4"),
-            "entrySwitch3": special("switch-3"),
-            "entrySwitchBlueGold": special("switch-blue-gold"),
-            "entrySwitchBluePink": special("switch-blue-pink"),
-            "entrySwitchBluePurple": special("switch-blue-purple"),
-            "entrySwitchGoldPurple": special("switch-gold-purple"),
-            "entrySwitchPinkGold": special("switch-pink-gold"),
-            "entrySwitchPinkPurple": special("switch-pink-purple"),
-            "entrySwitchBlue": special("switch-blue"),
-            "entrySwitchGold": special("switch-gold"),
-            "entrySwitchPurple": special("switch-purple"),
-            "entrySwitchPink": special("switch-pink"),
-            "gaps": [special("gap-small"), special("gap"), special("gap-big")],
-            "collectibles": [special("star")],
-            "obstacles": [catalogue_entry(n) for n in OBSTACLES],
-        }],
-    }
-    write("templates/catalogs/classic.json", doc)
+    switcher_catalogue("classic", "Classic", ["star"], [catalogue_entry(n) for n in OBSTACLES])
 
 
 # ---- levels ----

@@ -13,8 +13,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, SWITCHERS,  # noqa: E402
-                          catalogue_entry, write, write_levels)
+from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
+                          catalogue_entry, switcher_catalogue, write, write_levels)
 
 TIERS = [("easy", 19), ("hard", 7)]
 PAPER_MODE, PAPER_ENDLESS = 23, 24
@@ -167,26 +167,7 @@ PAPER_FAN = {"name": "paper-fan", "prefab": {"template": "paper/paper-fan", "ove
 
 
 def catalogue():
-    def special(name, folder="paper"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    names = {
-        "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
-        "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
-        "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
-        "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
-        "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
-    }
-    assert set(names.values()) == set(SWITCHERS)
-    component = {"type": "ObstacleCatalog", "title": "Paper", "entryStart": special("start"),
-                 "entryEnd": special("end"), "entryHighScore": special("high-score", "classic"),
-                 "entryCollectStar": special("star")}
-    component.update({k: special(v, "classic") for k, v in names.items()})
-    component.update({
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        "obstacles": [catalogue_entry(n) for n in PAPER_OBSTACLES] + [PAPER_FAN],
-    })
-    write("templates/catalogs/paper.json", {"name": "Paper Catalog", "components": [component]})
+    switcher_catalogue("paper", "Paper", ["star"], [catalogue_entry(n) for n in PAPER_OBSTACLES] + [PAPER_FAN])
 
 
 # ---- levels ----
