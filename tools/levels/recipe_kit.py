@@ -335,3 +335,19 @@ def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=())
         entries.append(entry)
         since_switch += 1
     return entries + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
+
+
+# ---- the track modes (Line, Ghost) ----
+
+# The same ball, walking the track instead of flying: a tap sets its speed along it.
+TRACK_BALL = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 11}}}}
+
+
+def track_controller(controller, modes, background, folder, fields):
+    """A track mode's controller: the walking ball on the track, from a colour at random, then the
+    mode's own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "startColor": RANDOM,
+            "setBackgroundColor": True, "backgroundColor": background, "ballPrefab": TRACK_BALL,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
+            **fields}
