@@ -272,7 +272,8 @@ def levels():
 
 
 def mode_template(catalog):
-    write_mode("line", "Line", track_controller("GameModeControllerLine", [LINE_MODE, LINE_ENDLESS], BACKGROUND, "line", {
+    write_mode("line", "Line", track_controller("GameModeControllerLine", [LINE_MODE, LINE_ENDLESS], BACKGROUND,
+                                                "line", {
         "modeTutorialPrefab": {"template": "line/tutorial"},
         "chaserPrefab": {"template": "line/chaser"},
     }), catalog, [{"template": "sounds/mode-line", "id": "sounds"}])
