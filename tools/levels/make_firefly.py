@@ -12,6 +12,7 @@ repository root:
 import random
 
 from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write, write_levels
+from recipe_kit import course_size
 from make_freedom import write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
@@ -141,9 +142,7 @@ STAR_INSIDE = {"ring-4", "ring-4-mix", "square", "starburst", "cross-side"}
 
 def level(tier, index, count):
     rng = random.Random(f"firefly-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 3, "medium": 6, "hard": 9}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 6, "hard": 9})
     entries = [{"name": "start"}]
     for i in range(obstacles):
         # The first switcher is hidden at the start, so every level opens with two.

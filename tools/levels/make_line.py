@@ -16,7 +16,7 @@ import os
 import random
 
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels
-from recipe_kit import music, track_controller, write_mode, write_sound_set
+from recipe_kit import course_size, music, track_controller, write_mode, write_sound_set
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44)]
 LINE_MODE, LINE_ENDLESS = 35, 36
@@ -243,10 +243,7 @@ def curve(rng, tier, heading):
 
 def level(tier, index, count):
     rng = random.Random(f"line-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 5, "hard": 7}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 5, "hard": 7})
     # The chaser grows faster through the tiers; a level gives its own through the start entry.
     chase = {"easy": 0.8, "medium": 1.0, "hard": 1.2}[tier] + round(0.3 * progress, 2)
     start = {"name": "start", "customParams": {"chaserSpeed": f"{chase:.2f}"}}

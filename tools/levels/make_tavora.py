@@ -14,6 +14,7 @@ import os
 import random
 
 from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
+from recipe_kit import course_size
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
 BACKGROUND = "#9E1717"  # the mode table's colour
@@ -212,11 +213,9 @@ TIER_FIREBALLS = {"easy": (1, 0.5), "medium": (1, 0.2), "hard": (2, 0.0)}
 
 def level(tier, index, count):
     rng = random.Random(f"tavora-{tier}-{index}")
-    progress = index / max(1, count - 1)
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 7, "hard": 10})
     first, until = TIER_FIREBALLS[tier]
     fireballs = first if progress < until else 2
-    obstacles = {"easy": 4, "medium": 7, "hard": 10}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
     entries = [{"name": "start", "customParams": {"fireballs": str(fireballs)}}]
     since_switch = 0
     for i in range(obstacles):

@@ -315,9 +315,7 @@ def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=())
     hard tier's faster; a classic switcher the level places (after the second obstacle since the last
     at the latest), a star before an obstacle that holds one; the tail, a small gap and the end.
     own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     own_before = own(obstacles) if own else (lambda i: [])
     entries = list(head)
     since_switch = 0
@@ -351,3 +349,28 @@ def track_controller(controller, modes, background, folder, fields):
             "levelTitlePrefab": {"template": "hud/mode-title"},
             "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
             **fields}
+
+
+# ---- modes with a folder of their own (Freedom, Lite Brite) ----
+
+def write_own_catalogue(folder, title, names, switch4="switch-4", switch3="switch-3"):
+    """templates/catalogs/<folder>.json where every entry is a template of the mode's own folder: its
+    start, end, high-score line, star and switchers, and the named obstacles."""
+    component = {"type": "ObstacleCatalog", "title": title}
+    for field, name in (("entryStart", "start"), ("entryEnd", "end"), ("entryHighScore", "high-score"),
+                        ("entryCollectStar", "star"), ("entrySwitch4", switch4), ("entrySwitch3", switch3)):
+        component[field] = special(folder, name)
+    component["collectibles"] = [special(folder, "star")]
+    component["obstacles"] = [special(folder, n) for n in names]
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
+# ---- obstacle courses ----
+
+def course_size(rng, tier, index, count, base):
+    """How far through its tier a level is, how many obstacles it has (the tier's base, up to three
+    more through the tier, and one at random) and their difficulty, which rises within a tier."""
+    progress = index / max(1, count - 1)
+    obstacles = base[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    return progress, obstacles, difficulty
