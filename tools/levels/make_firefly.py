@@ -12,7 +12,7 @@ repository root:
 import random
 
 from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write, write_levels
-from recipe_kit import course_size
+from recipe_kit import course_size, star_drop_controller, write_mode
 from make_freedom import write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
@@ -161,38 +161,13 @@ def level(tier, index, count):
 
 def mode_template(catalog):
     children, backgrounds, foregrounds = forest()
-    write("templates/modes/firefly-mode.json", {
-        "name": "Firefly Mode",
-        "components": [
-            {
-                "type": "GameModeControllerFirefly",
-                "supportedModes": [70, 69],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/firefly"}],
-                "starSchedule": [
-                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "backgroundOverlay": {"ref": "darkness"},
-                "activeBackgrounds": backgrounds,
-                "foregroundItems": foregrounds,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [69],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-firefly", "id": "sounds"}] + children,
+    controller = star_drop_controller("GameModeControllerFirefly", [70, 69], BACKGROUND, "firefly", {
+        "backgroundOverlay": {"ref": "darkness"},
+        "activeBackgrounds": backgrounds,
+        "foregroundItems": foregrounds,
     })
+    write_mode("firefly", "Firefly", controller, catalog,
+               [{"template": "sounds/mode-firefly", "id": "sounds"}] + children, level_mode=69)
 
 
 if __name__ == "__main__":

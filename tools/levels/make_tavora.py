@@ -14,7 +14,7 @@ import os
 import random
 
 from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
-from recipe_kit import course_size
+from recipe_kit import course_size, star_drop_controller, write_mode
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
 BACKGROUND = "#9E1717"  # the mode table's colour
@@ -235,46 +235,19 @@ def level(tier, index, count):
 
 
 def mode_template(catalog):
-    write("templates/modes/tavora-mode.json", {
-        "name": "Tavora Mode",
-        "components": [
-            {
-                "type": "GameModeControllerTavora",
-                "supportedModes": [3, 4],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/tavora"}],
-                "starSchedule": [
-                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "fireballsToTavora": 1,
-                "customUIPrefab": {"template": "hud/tavora-power"},
-                "tavoraEffectPrefab": {"template": "tavora/power-glow"},
-                "fireballCollectPrefab": {"template": "tavora/fireball-burst"},
-                "fireballSpawner": {"ref": "spawner"},
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [3],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [
-            {"template": "sounds/mode-tavora", "id": "sounds"},
-            {"name": "fireball spawner", "id": "spawner",
-             "components": [{"type": "BallisticSpawner", "collectType": 2, "size": 0, "autoSpawn": False,
-                             "prefab": {"template": "tavora/fireball"}}]},
-        ],
-    })
+    write_mode("tavora", "Tavora", star_drop_controller("GameModeControllerTavora", [3, 4], BACKGROUND, "tavora", {
+        "fireballsToTavora": 1,
+        "customUIPrefab": {"template": "hud/tavora-power"},
+        "tavoraEffectPrefab": {"template": "tavora/power-glow"},
+        "fireballCollectPrefab": {"template": "tavora/fireball-burst"},
+        "fireballSpawner": {"ref": "spawner"},
+        "modeTutorialPrefab": {"template": "classic/tutorial"},
+    }), catalog, [
+        {"template": "sounds/mode-tavora", "id": "sounds"},
+        {"name": "fireball spawner", "id": "spawner",
+         "components": [{"type": "BallisticSpawner", "collectType": 2, "size": 0, "autoSpawn": False,
+                         "prefab": {"template": "tavora/fireball"}}]},
+    ])
 
 
 if __name__ == "__main__":

@@ -228,10 +228,11 @@ def mode_controller(controller, modes, background, folder, fields, ball=None, in
             **fields}
 
 
-def write_mode(folder, title, controller, catalog, children):
+def write_mode(folder, title, controller, catalog, children, level_mode=None):
     """templates/modes/<folder>-mode.json: the controller, the level files by tier (the secret one
-    where the mode has it) and the children the controller refers to."""
-    levels = level_catalog(controller["supportedModes"][0], catalog)
+    where the mode has it) of its first mode or the one given, and the children the controller
+    refers to."""
+    levels = level_catalog(level_mode or controller["supportedModes"][0], catalog)
     if "secret" in catalog:
         levels["secretLevels"] = catalog["secret"]
     write(f"templates/modes/{folder}-mode.json", {"name": f"{title} Mode", "components": [controller, levels],
@@ -374,3 +375,19 @@ def course_size(rng, tier, index, count, base):
     obstacles = base[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
     return progress, obstacles, difficulty
+
+
+# ---- the bonus-star modes (Firefly, Tavora, Escape) ----
+
+def star_drop_controller(controller, modes, background, folder, fields, start_color=RANDOM, layout_style=0):
+    """A controller whose levels drop a five-star bonus now and then from the tenth on: the plain ball,
+    the background, the level title, the catalogue of the folder and the sound set, then the mode's
+    own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "layoutStyle": layout_style,
+            "useCullingGroupRangeChecks": False, "setBackgroundColor": True, "backgroundColor": background,
+            "ballPrefab": {"template": "ball"}, "startColor": start_color,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+            "starSchedule": [
+                {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+            "audioModel": {"ref": "sounds"}, **fields}
