@@ -11,7 +11,7 @@ repository root:
 """
 import random
 
-from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write, write_levels
+from make_classic import OBSTACLE_LAYER, SWITCHERS, catalogue_entry, switcher, write, write_levels
 from recipe_kit import course_size, star_drop_controller, write_mode
 from make_freedom import write_sounds
 
