@@ -7,7 +7,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -390,4 +390,29 @@ def star_drop_controller(controller, modes, background, folder, fields, start_co
             "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
             "starSchedule": [
                 {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+            "audioModel": {"ref": "sounds"}, **fields}
+
+
+# ---- the aimed-shot modes (Launch, MiniGolf, WorldCup) ----
+
+AIM_NODE_KIND = 3
+
+
+def aimed_node(radius, kind=AIM_NODE_KIND):
+    """The node a shot flies to: collected on arrival, worth nothing by itself."""
+    return {"name": "node", "layer": OBSTACLE_LAYER,
+            "components": [{"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
+                           {"type": "Collectible", "collectType": kind, "size": 0, "collectCount": 0,
+                            "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
+            "children": [{"name": "item", "id": "node-item"}]}
+
+
+def aimed_controller(controller, modes, ball, background, folder, star_schedule, fields):
+    """An aimed-shot mode's controller: the mode's ball, the background, the level title only at the
+    end (the start leaves no room for it under the resting ball), the catalogue of the folder, the
+    bonus stars and the sound set, then the mode's own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "useCullingGroupRangeChecks": False,
+            "ballPrefab": ball, "startColor": RANDOM, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"}, "showTitleStart": False,
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "starSchedule": star_schedule,
             "audioModel": {"ref": "sounds"}, **fields}
