@@ -34,6 +34,41 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def finish_end(color, width):
+    """A course's end: a finish line of the colour across the width, which ends the level."""
+    return {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": color},
+                {"type": "BoxCollider2D", "size": [width, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    }
+
+
+def star_item(color):
+    """The star a course collects, drawn in the colour."""
+    return {
+        "name": "star",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [{
+            "name": "item", "id": "item",
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                            "color": color, "sortingOrder": 3}],
+        }],
+    }
+
+
 def visit_objects(node, fn):
     """Calls fn on every JSON object in a document, outermost first."""
     if isinstance(node, dict):
@@ -137,19 +172,7 @@ def specials():
                                            "cornerRadius": 0.025})
     for name, colors in SWITCHERS.items():
         write(f"templates/classic/{name}.json", switcher(name, colors))
-    write("templates/classic/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFFFFF", "sortingOrder": 3}],
-        }],
-    })
+    write("templates/classic/star.json", star_item("#FFFFFF"))
     write("templates/classic/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
@@ -167,21 +190,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/classic/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#FFFFFF"},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/classic/end.json", finish_end("#FFFFFF", 6))
     write("templates/classic/high-score.json", {
         "name": "high-score",
         "components": [{"type": "LevelItem", "size": 1}],

@@ -14,7 +14,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, slope_entries, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import (OBSTACLE_LAYER, RANDOM, finish_end, slope_entries, worded_tutorial, write,  # noqa: E402
+                          write_levels)
 from recipe_kit import mode_controller, music, slope_level, write_mode, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
@@ -115,21 +116,7 @@ def specials():
         "components": [{"type": "LevelItemStartLucky", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM, "ballSpeed": 4}],
     })
-    write("templates/lucky/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": LEAF_GREEN},
-                {"type": "BoxCollider2D", "size": [9, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/lucky/end.json", finish_end(LEAF_GREEN, 9))
     for name, x in LEAVES.items():
         write(f"templates/lucky/{name}.json", leaf_item(name, x))
     write("templates/lucky/full-clover.json", full_clover())

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
-                          catalogue_entry, switcher_catalogue, write, write_levels)
+                          catalogue_entry, star_item, switcher_catalogue, write, write_levels)
 
 TIERS = [("easy", 19), ("hard", 7)]
 PAPER_MODE, PAPER_ENDLESS = 23, 24
@@ -32,19 +32,7 @@ def specials():
                                              "cornerRadius": 0.04})
     for name, color, height in SHEETS:
         write(f"sprites/paper-{name}.shape.json", {"kind": "rectangle", "width": SHEET_WIDTH, "height": height})
-    write("templates/paper/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFD66B", "sortingOrder": 3}],
-        }],
-    })
+    write("templates/paper/star.json", star_item("#FFD66B"))
     write("templates/paper/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,

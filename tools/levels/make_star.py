@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          catalogue_entry, switcher_catalogue, write, write_levels)
+                          catalogue_entry, finish_end, switcher_catalogue, write, write_levels)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -96,21 +96,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/star/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#FFE066"},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/star/end.json", finish_end("#FFE066", 6))
     # The title of a star level carries the star indicators that the mode hides.
     write("templates/star/mode-title.json", {
         "template": "hud/mode-title",
