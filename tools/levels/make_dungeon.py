@@ -22,8 +22,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
 from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint, walking_catalogue,  # noqa: E402
                         walking_controller, write_mode)
-from make_tower import (HEIGHT, KILL_COLOR, LAND_X, EXIT_X, WIDTH, c_air, c_block,  # noqa: E402
-                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, solid, zone)
+from make_tower import (HEIGHT, KILL_COLOR, LAND_X, WIDTH, c_air, c_block,  # noqa: E402
+                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, room_shell)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 DUNGEON_MODE, DUNGEON_ENDLESS = 67, 68
@@ -81,21 +81,14 @@ def torch(x, sfx, i):
 def frame(exit_right, sfx, with_exit=True):
     """Back wall with its bricks and torches, floor and side walls; the exit zone on the far side."""
     side = 1 if exit_right else -1
-    nodes = [
+    return [
         {"name": "back", "transform": at(0, HEIGHT / 2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-back.shape.json"}, "color": BACK,
              "sortingOrder": -3}]},
         spr("brick a", "#241E2E", -2, (-2.2, 1.2)), spr("brick b", "#241E2E", -2, (1.4, 0.7)),
         spr("brick c", "#241E2E", -2, (2.6, 3.1)), spr("brick d", "#241E2E", -2, (-0.6, 3.3)),
         torch(-side * 1.6, sfx, 0), torch(side * 1.9, sfx, 1),
-        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", FLOOR),
-        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-    ]
-    if with_exit:
-        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT],
-                          glow="#7FD6FF55"))
-    return nodes
+    ] + room_shell(side, FLOOR, STONE, "#7FD6FF55", with_exit)
 
 
 def key_item(x, y, sfx, found=False):

@@ -142,20 +142,25 @@ def star(x, y, sfx):
 def frame(exit_right, with_exit=True):
     """Back wall, floor and side walls; the exit zone on the far side."""
     side = 1 if exit_right else -1
-    nodes = [
+    return [
         {"name": "back", "transform": at(0, HEIGHT / 2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-back.shape.json"}, "color": "#262B3F",
              "sortingOrder": -3}]},
         {"name": "window", "transform": at(-side * 1.6, 2.6), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-window.shape.json"}, "color": "#3B4262",
              "sortingOrder": -2}]},
-        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", FLOOR),
-        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
+    ] + room_shell(side, FLOOR, STONE, "#FFD86A66", with_exit)
+
+
+def room_shell(side, floor, stone, glow, with_exit=True):
+    """A room's floor and side walls, and the glowing exit zone on the far side where it has one."""
+    nodes = [
+        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", floor),
+        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", stone, 0.4),
+        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", stone, 0.4),
     ]
     if with_exit:
-        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT],
-                          glow="#FFD86A66"))
+        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT], glow=glow))
     return nodes
 
 
