@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
                           catalogue_entry, star_item, switcher_catalogue, write, write_levels)
+from recipe_kit import mode_controller  # noqa: E402
 
 TIERS = [("easy", 19), ("hard", 7)]
 PAPER_MODE, PAPER_ENDLESS = 23, 24
@@ -204,24 +205,12 @@ def mode_template(catalog):
     write("templates/modes/paper-mode.json", {
         "name": "Paper Mode",
         "components": [
-            {
-                "type": "GameModeControllerPaper",
-                "supportedModes": [PAPER_MODE, PAPER_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": "#262B45",
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/paper"}],
-                "audioModel": {"ref": "sounds"},
+            mode_controller("GameModeControllerPaper", [PAPER_MODE, PAPER_ENDLESS], "#262B45", "paper", {
                 "activeBackgrounds": [{"ref": name} for name, _, _ in SHEETS],
                 "backgroundSizes": [height for _, _, height in SHEETS],
                 "backgroundBuffer": 5,
                 "pauseBtnSprite": {"asset": "sprites/ui/pause-paper.shape.json"},
-            },
+            }, start_color=RANDOM),
             {
                 "type": "ModeLevelCatalog",
                 "supportedModes": [PAPER_MODE],
