@@ -14,8 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
-                          catalogue_entry, star_item, switcher_catalogue, write, write_levels)
-from recipe_kit import mode_controller  # noqa: E402
+                          catalogue_entry, finish_end, star_item, switcher_catalogue, write, write_levels)
+from recipe_kit import mode_controller, switched_course  # noqa: E402
 
 TIERS = [("easy", 19), ("hard", 7)]
 PAPER_MODE, PAPER_ENDLESS = 23, 24
@@ -48,20 +48,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/paper/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": INK},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/paper/end.json", finish_end(INK, 6))
     paper_fan()
 
 
@@ -178,22 +165,9 @@ def level(tier, index, count):
     progress = index / max(1, count - 1)
     obstacles = {"easy": 3, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = 0 if tier == "easy" else (1 if progress < 0.5 else 2)
-    entries = [{"name": "start"}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
-            entries.append({"name": rng.choice(TIER_SWITCHERS[tier])})
-            since_switch = 0
-        if STAR_INSIDE[name] and rng.random() < 0.65:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "end"})
-    return entries
+    course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
+                             lambda: rng.choice(TIER_SWITCHERS[tier]), lambda name: STAR_INSIDE[name], 0.65)
+    return [{"name": "start"}] + course + [{"name": "end"}]
 
 
 def levels():

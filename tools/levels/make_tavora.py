@@ -14,7 +14,7 @@ import os
 import random
 
 from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
-from recipe_kit import course_size, star_drop_controller, write_mode
+from recipe_kit import course_size, switched_course, star_drop_controller, write_mode
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
 BACKGROUND = "#9E1717"  # the mode table's colour
@@ -216,22 +216,10 @@ def level(tier, index, count):
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 7, "hard": 10})
     first, until = TIER_FIREBALLS[tier]
     fireballs = first if progress < until else 2
-    entries = [{"name": "start", "customParams": {"fireballs": str(fireballs)}}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
-            entries.append({"name": "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3"})
-            since_switch = 0
-        if name in STAR_INSIDE and rng.random() < TIER_STARS[tier]:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "end"})
-    return entries
+    course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
+                             lambda: "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3",
+                             lambda name: name in STAR_INSIDE, TIER_STARS[tier])
+    return [{"name": "start", "customParams": {"fireballs": str(fireballs)}}] + course + [{"name": "end"}]
 
 
 def mode_template(catalog):

@@ -317,23 +317,10 @@ def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=())
     at the latest), a star before an obstacle that holds one; the tail, a small gap and the end.
     own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
-    own_before = own(obstacles) if own else (lambda i: [])
-    entries = list(head)
-    since_switch = 0
-    for i in range(obstacles):
-        entries += own_before(i)
-        name = rng.choice(SLOPE_TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
-            entries.append({"name": "switch-4"})
-            since_switch = 0
-        if SLOPE_OBSTACLES[name][3] and rng.random() < SLOPE_TIER_STARS[tier]:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    return entries + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
+    course = switched_course(rng, tier, progress, obstacles, difficulty, SLOPE_TIER_POOLS[tier], switch_chance,
+                             lambda: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
+                             own_before=own(obstacles) if own else None)
+    return list(head) + course + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
 
 
 # ---- the track modes (Line, Ghost) ----
@@ -416,3 +403,28 @@ def aimed_controller(controller, modes, ball, background, folder, star_schedule,
             "levelTitlePrefab": {"template": "hud/mode-title"}, "showTitleStart": False,
             "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "starSchedule": star_schedule,
             "audioModel": {"ref": "sounds"}, **fields}
+
+
+def switched_course(rng, tier, progress, obstacles, difficulty, pool, switch_chance, switcher, star_inside,
+                    star_chance, own_before=None):
+    """A level's obstacles drawn from the pool, the hard tier's faster through it; a switcher the level
+    places (switcher() names it) at the chance, and after the second obstacle since the last at the
+    latest; a star at its chance before an obstacle that holds one. own_before(i) gives the mode's
+    own entries before the i-th obstacle."""
+    entries = []
+    since_switch = 0
+    for i in range(obstacles):
+        if own_before:
+            entries += own_before(i)
+        name = rng.choice(pool)
+        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
+            entries.append({"name": switcher()})
+            since_switch = 0
+        if star_inside(name) and rng.random() < star_chance:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    return entries
