@@ -106,9 +106,10 @@ void GameModeControllerSummer::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    // The edges are effects only; leaving the view at a side is a death.
+    // The edges are effects only; leaving the view at a side is a death, and so is sinking out of it
+    // below: the view never goes back down for a ball that stopped kicking.
     camera->enableBoundary(false);
-    camera->enableKill();
+    camera->enableKill(true);
     camera->moveThreshold = cameraMoveThreshold;
     camera->smoothTime = cameraMoveSmoothTime;
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);

@@ -44,11 +44,13 @@ struct EdgeRule {
 // Each mode's top and bottom edges. Walls where the camera keeps its colliding boundaries (the ball
 // stays in a fixed field or is held up from below), a pass where they are see-through or off (the
 // ball may drift past them: the course or the camera brings it back, or the mode ends the run its own
-// way), a death where the kill collider above the view waits.
+// way), a death where a kill collider waits beyond the edge (Summer's view never goes back down for a
+// ball that sinks).
 EdgeRule edgeRule(Mode mode) {
     switch (mode) {
-    case Mode::Gravity:
     case Mode::Summer:
+        return {Edge::Death, Edge::Death};
+    case Mode::Gravity:
     case Mode::DeepOcean:
     case Mode::UpDown:
         return {Edge::Death, Edge::Pass};

@@ -277,6 +277,21 @@ TEST_F(SummerTest, AContinueRestsTheBallUnderTheCurrentGravityWithTheRayFromTheL
     EXPECT_EQ(ball()->state, ColorBall::BallState::Floating);
 }
 
+// The view only climbs: a ball that stops kicking sinks out of it below and dies there, once. It is
+// set down near the view's bottom, below the start's floor.
+TEST_F(SummerTest, ABallThatStopsKickingSinksOutOfTheViewAndDiesOnce) {
+    loadSummer();
+    ASSERT_TRUE(summer->tapStart(Vec2{screenX(), 400.0f}));
+    frames(2);
+    const float bottom = PrismhopCamera::instance->getVisibleBounds().x;
+    ball()->teleport({ball()->getPosition().x, bottom + 0.5f, 0.0f});
+    ASSERT_TRUE(summer->tapStart(Vec2{screenX(), 400.0f}));
+    for (int i = 0; i < 20 && deaths == 0; ++i)
+        seconds(0.5f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), PrismhopCamera::instance->getVisibleBounds().x) << "it died below the view";
+}
+
 TEST_F(SummerTest, AfterTheFinishTheBallKicksRightThenLeftEveryQuarterSecondAndSurvivesTheEdges) {
     loadSummer();
     summer->autoTapBall();
