@@ -16,9 +16,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from recipe_kit import (best_line, endless_entry, family_controller, finish_end, library_part,  # noqa: E402
-                        music, special, sprite, star, start_floor, stretch_entry, tier_course,
-                        write_catalogue, write_family_mode, write_sound_set)
+from recipe_kit import (LIBRARY_PARTS, best_line, endless_entry, family_controller, finish_end,  # noqa: E402
+                        library_part, music, special, sprite, star, start_floor, stretch_entry,
+                        tier_course, write_catalogue, write_family_mode, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 42), ("hard", 42)]
 FIREWORKS_MODE, FIREWORKS_ENDLESS = 29, 30
@@ -84,14 +84,8 @@ def specials():
 
 # Each item: the library part, its extent along the course, whether a star fits inside it, the
 # earliest endless step.
-ITEMS = {
-    "ring": ("ring-4", 5.0, True, 0),
-    "bar": ("color-bar", 2.5, False, 1),
-    "square": ("square", 5.2, True, 2),
-    "bars": ("horizontal-bars", 2.5, False, 4),
-    "fade-square": ("fade-square", 5.2, True, 5),
-    "starburst": ("starburst", 5.0, True, 6),
-}
+ITEMS = dict({k: v for k, v in LIBRARY_PARTS.items() if k != "starburst"},
+             **{"fade-square": ("fade-square", 5.2, True, 5), "starburst": LIBRARY_PARTS["starburst"]})
 # Room before and after the part, for the ball to pick its moment.
 LEAD, TAIL = 0.8, 0.8
 
