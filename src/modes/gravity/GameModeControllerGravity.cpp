@@ -53,7 +53,7 @@ void GameModeControllerGravity::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    // Leaving the view at a side is a death; the view follows the course back as gravity turns.
+    // Leaving the view at a side is a death; the camera's ray turns with gravity.
     followAlongRay(camera, false, cameraMoveThreshold, cameraMoveSmoothTime);
     setCameraRay({});
 }
