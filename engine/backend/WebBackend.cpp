@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Preferences.h"
 
@@ -22,6 +24,8 @@ constexpr const char* kUnreachable = "The backend cannot be reached.";
 // saved game is at most a few megabytes (the server's own caps), escaped in JSON.
 constexpr std::size_t kAccountAnswerBytes = 64 * 1024;
 constexpr std::size_t kDocumentAnswerBytes = 16 * 1024 * 1024;
+// The operator's configuration is at most 64 KB as the server keeps it, escaped in JSON.
+constexpr std::size_t kUnsignedAnswerBytes = 256 * 1024;
 
 // The server's own words for a refusal, else a plain one.
 std::string failureText(const WebBackend::Reply& reply) {
@@ -32,7 +36,48 @@ std::string failureText(const WebBackend::Reply& reply) {
     return text.empty() ? "The backend answered " + std::to_string(reply.status) + "." : text;
 }
 
+// The host of an address (without brackets or port), lowercased; empty when there is none.
+std::string hostOf(const std::string& url) {
+    const auto start = url.find("://");
+    if (start == std::string::npos)
+        return {};
+    std::string authority = url.substr(start + 3, url.find_first_of("/?#", start + 3) - start - 3);
+    if (const auto at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    std::string host = authority[0] == '[' ? authority.substr(1, authority.find(']') - 1)
+                                           : authority.substr(0, authority.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    return host;
+}
+
+bool isLoopback(const std::string& host) {
+    if (host == "localhost" || host == "::1")
+        return true;
+    // 127.0.0.0/8, written as four decimal parts
+    int parts = 0, digits = 0;
+    for (char c : host) {
+        if (c == '.') {
+            if (digits == 0)
+                return false;
+            ++parts;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digits > 0 && host.rfind("127.", 0) == 0;
+}
+
 } // namespace
+
+bool WebBackend::mayAsk(const std::string& url) {
+    std::string scheme = url.substr(0, url.find("://"));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return scheme == "https" || (scheme == "http" && isLoopback(hostOf(url)));
+}
 
 WebBackend::WebBackend() {
     const char* url = std::getenv("PRISMHOP_BACKEND_URL");
@@ -88,6 +133,20 @@ void WebBackend::setStateListener(std::function<void()> listener) {
 void WebBackend::send(const std::string& method, const std::string& path, std::string body, Headers headers,
                       bool withToken, std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply) {
     loadSession();
+    // Accounts, passwords and sessions never cross a network in clear: plain http is for a server on
+    // this machine only. Refused, the request ends as if the server were unreachable.
+    if (!mayAsk(mBaseUrl)) {
+        if (mRefusedUrl != mBaseUrl)
+            Log::warning("WebBackend: refused plain http to " + hostOf(mBaseUrl) +
+                         ": the backend is asked over https, or over http only on this machine");
+        mRefusedUrl = mBaseUrl;
+        std::weak_ptr<bool> alive = mAlive;
+        Application::runOnMainThread([alive, onReply = std::move(onReply)] {
+            if (alive.lock())
+                onReply(Reply{});
+        });
+        return;
+    }
     if (withToken && mSession)
         headers.emplace_back("Authorization", "Bearer " + mSession->token);
     if (!body.empty())
@@ -117,6 +176,11 @@ std::pair<std::string, std::string> WebBackend::writePrecondition(int64_t versio
 int64_t WebBackend::versionOf(const Reply& reply) {
     const json body = json::parse(reply.body, nullptr, false);
     return body.is_object() ? std::max<int64_t>(0, integerMember(body, "version")) : 0;
+}
+
+void WebBackend::sendUnsigned(const std::string& method, const std::string& path,
+                              std::function<void(const Reply&)> onReply) {
+    send(method, path, {}, {}, false, kUnsignedAnswerBytes, std::move(onReply));
 }
 
 void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,

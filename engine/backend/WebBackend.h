@@ -26,6 +26,9 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
+    // Whether an address may be asked: https anywhere, plain http only on this machine (localhost,
+    // 127.0.0.0/8, ::1). Requests to any other address fail at once, as unreachable, with one log line.
+    static bool mayAsk(const std::string& url);
     const std::string& baseUrl() const { return mBaseUrl; }
     void setBaseUrl(std::string url) { mBaseUrl = std::move(url); }
     float timeoutSeconds = 10.0f;
@@ -52,6 +55,10 @@ public:
     // in). A 401 means the server has ended the session the request carried, which ends it here too
     // before onReply runs, unless another session has been opened since.
     using Headers = std::vector<std::pair<std::string, std::string>>;
+    // A request that carries no session (the configuration, the health check), its answer capped at
+    // a small size.
+    void sendUnsigned(const std::string& method, const std::string& path,
+                      std::function<void(const Reply&)> onReply);
     void sendSigned(const std::string& method, const std::string& path, std::string body,
                     std::function<void(const Reply&)> onReply);
     void sendSigned(const std::string& method, const std::string& path, std::string body, Headers headers,
@@ -78,6 +85,7 @@ private:
                      AccountCompletion onComplete);
 
     std::string mBaseUrl;
+    std::string mRefusedUrl; // the last address refused, so that its log line is written once
     mutable bool mLoaded = false;
     mutable std::optional<Session> mSession;
     std::function<void()> mListener;
