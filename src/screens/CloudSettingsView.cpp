@@ -7,6 +7,7 @@
 #include "engine/ui/UIActions.h"
 #include "playerdata/CloudSaveData.h"
 #include "playerdata/GameServicesModel.h"
+#include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(CloudSettingsView);
@@ -78,6 +79,7 @@ void CloudSettingsView::confirmLoad() {
         return;
     const int request = ++mLoadRequest;
     mLoadValid = false;
+    mLoadCreates = false;
     if (cloudLoadMetadata)
         cloudLoadMetadata->text = "Checking cloud...";
     if (confirmLoadText)
@@ -120,6 +122,11 @@ void CloudSettingsView::fillLoadMetadata(const CloudSaveMetadata& metadata, int 
     else if (metadata.isValidForLoad()) {
         prompt = "Load this data from cloud? Progress will overwrite your current saved data.";
         valid = true;
+    } else if (metadata.getStatus() == CloudSaveMetadata::Status::NoData) {
+        // Without this the first copy could never be made: nothing else saves before a load.
+        prompt = "No cloud save yet. Save this device's progress to the cloud?";
+        valid = true;
+        mLoadCreates = true;
     } else
         prompt = "No valid cloud save data was found.";
     if (confirmLoadText)
@@ -134,10 +141,14 @@ engine::Routine CloudSettingsView::loadSequence() {
     co_await engine::endOfFrame();
     co_await engine::endOfFrame();
     engine::Ref<CloudSettingsView> self(this);
-    GameServicesModel::Instance().syncSavedGame(true, [self](const std::string& text) {
+    auto onError = [self](const std::string& text) {
         if (CloudSettingsView* view = self.get())
             view->errorCallback(text);
-    });
+    };
+    if (mLoadCreates)
+        ProgressModel::Instance().startNewCloudSave(true, onError);
+    else
+        GameServicesModel::Instance().syncSavedGame(true, onError);
     if (cloudOperationThrobber)
         cloudOperationThrobber->setActive(false);
 }

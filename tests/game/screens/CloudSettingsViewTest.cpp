@@ -124,7 +124,6 @@ TEST_F(CloudSettingsViewTest, TheConfirmButtonStaysOffForEveryCopyThatCannotBeLo
     const Case cases[] = {
         {"offline", false, Answer::Succeed, true, "Cloud Data Unavailable",
          "You are not connected to the internet."},
-        {"no copy yet", true, Answer::Succeed, false, "No Cloud Data", "No valid cloud save data was found."},
         {"the open fails", true, Answer::Fail, true, "Invalid Cloud Data",
          "No valid cloud save data was found."},
     };
@@ -160,6 +159,35 @@ TEST_F(CloudSettingsViewTest, TheConfirmButtonStaysOffForEveryCopyThatCannotBeLo
     frames(30);
     EXPECT_EQ(opens(), asked);
     EXPECT_EQ(stars(), before);
+}
+
+// With no copy kept yet, LOAD offers to make the first one from this device's progress; the next
+// LOAD finds it.
+TEST_F(CloudSettingsViewTest, TheFirstLoadWithNoCopyThereSavesThisDevicesProgress) {
+    testsupport::localGameServices().setSavedGameBytes(kFile, {});
+    openSettings();
+    Inventory::Instance().currencyData.stars = 40;
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(metadataText(), "No Cloud Data");
+    EXPECT_EQ(promptText(), "No cloud save yet. Save this device's progress to the cloud?");
+    ASSERT_TRUE(confirmEnabled());
+    screentaps::tap(view->confirmLoadButton->gameObject());
+    frames(30);
+    EXPECT_FALSE(view->_informPopup->isShown()) << "no error to tell";
+    const auto bytes = testsupport::localGameServices().savedGameBytes(kFile);
+    ASSERT_TRUE(bytes && !bytes->empty()) << "the first copy is saved";
+    const auto copy = CloudSaveData::load(*bytes);
+    ASSERT_TRUE(copy);
+    const auto* inventory = copy->getChunk<Tavora::InventorySaveData>("inventory2");
+    ASSERT_TRUE(inventory);
+    EXPECT_EQ(inventory->data.at("stars"), 40);
+
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(promptText(), "Load this data from cloud? Progress will overwrite your current saved data.");
+    view->confirmLoadPopup->exitCancel();
+    frames(30);
 }
 
 TEST_F(CloudSettingsViewTest, PausingAfterAConfirmedLoadHidesThePopupsAndLoadsNothing) {
