@@ -119,7 +119,12 @@ void CloudSettingsView::fillLoadMetadata(const CloudSaveMetadata& metadata, int 
     std::string prompt;
     if (!online)
         prompt = "You are not connected to the internet.";
-    else if (metadata.isValidForLoad()) {
+    else if (GameServicesModel::Instance().possibleCorruption) {
+        // The last load found part of the copy damaged: uploads wait for this choice.
+        prompt = "The cloud save is partly damaged. Save this device's progress over it?";
+        valid = true;
+        mLoadCreates = true;
+    } else if (metadata.isValidForLoad()) {
         prompt = "Load this data from cloud? Progress will overwrite your current saved data.";
         valid = true;
     } else if (metadata.getStatus() == CloudSaveMetadata::Status::NoData) {

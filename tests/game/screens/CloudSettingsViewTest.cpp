@@ -229,6 +229,22 @@ TEST_F(CloudSettingsViewTest, AFailedLoadShowsTheServicesTextInTheMessagePopup) 
     EXPECT_EQ(view->_informPopup->_bodyText->text, "An error occurred:\nCorrupted cloud data.");
     EXPECT_EQ(view->_informPopup->_headerText->text, "");
     EXPECT_EQ(stars(), 40) << "the local progress is kept";
+
+    // The damaged copy stays until the player chooses: the next LOAD offers to save over it.
+    view->_informPopup->exitOK();
+    frames(30);
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(promptText(), "The cloud save is partly damaged. Save this device's progress over it?");
+    ASSERT_TRUE(confirmEnabled());
+    screentaps::tap(view->confirmLoadButton->gameObject());
+    frames(30);
+    const auto bytes = testsupport::localGameServices().savedGameBytes(kFile);
+    ASSERT_TRUE(bytes);
+    const auto copy = CloudSaveData::load(*bytes);
+    ASSERT_TRUE(copy) << "this device's progress replaced the damaged copy";
+    EXPECT_EQ(copy->getChunk<Tavora::InventorySaveData>("inventory2")->data.at("stars"), 40);
+    EXPECT_FALSE(GameServicesModel::Instance().possibleCorruption);
 }
 
 TEST_F(CloudSettingsViewTest, OpeningTheSettingsKeepsCloudSyncOff) {
