@@ -221,17 +221,10 @@ TEST_F(CloudAccountTest, KeptSessionSignsInOnStart) {
 // own and writes it back, as a client that keeps to the versions does.
 class Phone {
 public:
-    explicit Phone(const std::string& url) { mBackend.setBaseUrl(url); }
-    template <class Until> void signIn(Until until) {
-        bool done = false;
-        mBackend.signIn("ada@example.org", "password1",
-                        [&](const engine::backend::AccountResult&) { done = true; });
-        until([&] { return done; });
-    }
     template <class Until> void addLevel(int level, Until until) {
         std::optional<engine::backend::DocumentResult> read, written;
-        const std::string id = mBackend.currentUser()->id;
-        mBackend.readDocument(id, [&](const auto& r) { read = r; });
+        const std::string id = backend.currentUser()->id;
+        backend.readDocument(id, [&](const auto& r) { read = r; });
         until([&] { return read.has_value(); });
         NimboCloudData copy = read->hasValue ? *NimboCloudData::Load(read->value) : NimboCloudData{};
         copy.GetMetadata("phone").saveId = "phone";
@@ -242,13 +235,12 @@ public:
         levels.data["e" + std::to_string(level)] |= 3;
         levels.data["emax"] = std::max(levels.data["emax"], level + 1);
         copy.AddProgressData(key, levels);
-        mBackend.writeDocument(id, NimboCloudData::Save(copy), [&](const auto& r) { written = r; });
+        backend.writeDocument(id, NimboCloudData::Save(copy), [&](const auto& r) { written = r; });
         until([&] { return written.has_value(); });
         ASSERT_EQ(written->outcome, engine::backend::RequestOutcome::Completed) << written->message;
     }
 
-private:
-    engine::backend::WebBackend mBackend;
+    engine::backend::WebBackend backend;
 };
 
 // This device and the phone upload in turns, each over a copy the other has changed since it read
@@ -258,9 +250,9 @@ TEST_F(CloudAccountTest, AnUploadOverAnotherDevicesCopyMergesItFirst) {
     using Mode = AppModel::Mode;
     using Tier = ProgressModel::Tier;
     ASSERT_EQ(signUp("ada@example.org").second, "Registered");
-    Phone phone(mServer->url());
+    Phone phone;
     auto wait = [this](auto done) { until(done); };
-    phone.signIn(wait);
+    signInElsewhere(phone.backend, "ada@example.org");
     ProgressModel& progress = ProgressModel::Instance();
 
     progress.setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);

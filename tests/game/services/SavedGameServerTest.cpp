@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OnlineServicesTest.h"
@@ -55,54 +56,47 @@ protected:
 // The player's phone: the same account's saved game through a web client of its own.
 class Phone {
 public:
-    explicit Phone(const std::string& url) : mGames(mBackend) { mBackend.setBaseUrl(url); }
-    template <class Until> void signIn(Until until) {
-        bool done = false;
-        mBackend.signIn("ada@example.org", "password1",
-                        [&](const engine::backend::AccountResult&) { done = true; });
-        until([&] { return done; });
-    }
+    Phone() : mGames(backend) {}
     // Reads the saved game, marks a level of its own done in it and commits it.
     template <class Until> void addLevel(int level, Until until) {
-        std::optional<SavedGame> game;
-        mGames.openSavedGame(GameServicesModel::saveFilename, [&](Status, const SavedGame& g) { game = g; });
-        until([&] { return game.has_value(); });
-        std::optional<Bytes> bytes;
-        mGames.readSavedGame(*game, [&](Status, const Bytes& b) { bytes = b; });
-        until([&] { return bytes.has_value(); });
-        std::optional<CloudSaveData> copy = CloudSaveData::load(*bytes);
+        std::pair<SavedGame, std::optional<CloudSaveData>> got = read(until);
+        std::optional<CloudSaveData>& copy = got.second;
         ASSERT_TRUE(copy);
-        const std::string key = ProgressModel::KeyForMode(Mode::ClassicChallenge);
-        Tavora::ProgressSaveData* levels = copy->getChunk<Tavora::ProgressSaveData>(key);
+        Tavora::ProgressSaveData* levels = copy->getChunk<Tavora::ProgressSaveData>(levelsKey());
         ASSERT_TRUE(levels);
         levels->data["e" + std::to_string(level)] |= 3;
         levels->data["emax"] = std::max(levels->data["emax"], level + 1);
         std::optional<Status> committed;
-        mGames.commitSavedGame(*game, {}, *CloudSaveData::save(*copy, false),
+        mGames.commitSavedGame(got.first, {}, *CloudSaveData::save(*copy, false),
                                [&](Status s, const SavedGame&) { committed = s; });
         until([&] { return committed.has_value(); });
         ASSERT_EQ(*committed, Status::Success);
     }
     // Whether the saved game on the server has the level done.
     template <class Until> bool hasLevel(int level, Until until) {
-        std::optional<SavedGame> game;
-        mGames.openSavedGame(GameServicesModel::saveFilename, [&](Status, const SavedGame& g) { game = g; });
-        until([&] { return game.has_value(); });
-        std::optional<Bytes> bytes;
-        mGames.readSavedGame(*game, [&](Status, const Bytes& b) { bytes = b; });
-        until([&] { return bytes.has_value(); });
-        const std::optional<CloudSaveData> copy = CloudSaveData::load(*bytes);
-        const auto* levels =
-            copy ? copy->getChunk<Tavora::ProgressSaveData>(ProgressModel::KeyForMode(Mode::ClassicChallenge))
-                 : nullptr;
+        const std::optional<CloudSaveData> copy = read(until).second;
+        const auto* levels = copy ? copy->getChunk<Tavora::ProgressSaveData>(levelsKey()) : nullptr;
         if (!levels)
             return false;
         const auto bits = levels->data.find("e" + std::to_string(level));
         return bits != levels->data.end() && (bits->second & ProgressModel::Done);
     }
 
+    engine::backend::WebBackend backend;
+
 private:
-    engine::backend::WebBackend mBackend;
+    static std::string levelsKey() { return ProgressModel::KeyForMode(Mode::ClassicChallenge); }
+    // The saved game opened and read, with its copy when it reads.
+    template <class Until> std::pair<SavedGame, std::optional<CloudSaveData>> read(Until until) {
+        std::optional<SavedGame> game;
+        mGames.openSavedGame(GameServicesModel::saveFilename, [&](Status, const SavedGame& g) { game = g; });
+        until([&] { return game.has_value(); });
+        std::optional<Bytes> bytes;
+        mGames.readSavedGame(*game, [&](Status, const Bytes& b) { bytes = b; });
+        until([&] { return bytes.has_value(); });
+        return {*game, CloudSaveData::load(*bytes)};
+    }
+
     engine::backend::WebGameServices mGames;
 };
 
@@ -116,8 +110,8 @@ TEST_F(SavedGameServerTest, ASaveOverAnotherDevicesCopyMergesItFirst) {
     progress.setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
     saveToCloud();
 
-    Phone phone(mServer->url());
-    phone.signIn(wait);
+    Phone phone;
+    signInElsewhere(phone.backend, "ada@example.org");
     phone.addLevel(1, wait);
     progress.setLevelDone(Mode::ClassicChallenge, Tier::Easy, 2);
     saveToCloud();
