@@ -8,7 +8,6 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_launch.py
 """
-import copy
 import json
 import os
 import random
@@ -16,8 +15,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
-from recipe_kit import (aimed_controller, aimed_node, dressed, endless_entry, four_forms, music,  # noqa: E402
-                        particles, special, stretch_entry, tier_course, tilted, write_catalogue, write_mode,
+from recipe_kit import (aimed_controller, aimed_node, dressed, endless_entry, four_forms, library_part,  # noqa: E402
+                        music, particles, special, stretch_entry, tier_course, tilted, write_catalogue, write_mode,
                         write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
@@ -35,16 +34,6 @@ def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look"):
         "transform": {"position": list(position), "scale": [scale, scale, 1]},
         "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
     }
-
-
-def library_part(name):
-    """The moving part of a library obstacle, without its level item."""
-    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
-        doc = json.load(f)
-    part = copy.deepcopy(doc["children"][0])
-    # The mode tests no range: the culling parts, which switch colliders back on, stay out.
-    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
-    return part
 
 
 def star(position, name="star"):

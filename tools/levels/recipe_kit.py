@@ -2,12 +2,14 @@
 mode's sound set, and how a tier's generated level grows and dresses its stretches. A recipe keeps
 only what its mode makes its own.
 """
+import copy
+import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -160,6 +162,133 @@ def start_hint(header, body, y):
         "Panel/Header": {"Text": {"text": header}},
         "Panel/Body": {"Text": {"text": body}},
     }}
+
+
+# ---- the gravity and ocean stretches ----
+
+STAR_KIND = 1
+
+
+def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look", rotation=0):
+    """A sprite child; the scale is one number or (x, y)."""
+    sx, sy = (scale, scale) if not isinstance(scale, tuple) else scale
+    return {
+        "name": name,
+        "transform": {"position": list(position), "scale": [sx, sy, 1], "rotation": [0, 0, rotation]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
+    }
+
+
+def library_part(name):
+    """The moving part of a library obstacle, without its level item."""
+    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
+        doc = json.load(f)
+    part = copy.deepcopy(doc["children"][0])
+    # Range follows the camera's distance here: the culling parts, which switch colliders back on, stay out.
+    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    return part
+
+
+def star(position, name="star", safe=False):
+    """A star a stretch carries; a safe one is where a continue may come back."""
+    collectible = {"type": "Collectible", "collectType": STAR_KIND, "size": 0}
+    if safe:
+        collectible["isSafe"] = True
+    collectible["item"] = {"ref": f"{name}-item"}
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": list(position)},
+        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True}, collectible],
+        "children": [dict(sprite("sprites/star.shape.json", "#FFFFFF", 3), name="item", id=f"{name}-item")],
+    }
+
+
+def switcher(position):
+    """The classic four-way switcher, sized to sit inside a stretch."""
+    with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
+        doc = json.load(f)
+    doc["components"][1]["size"] = 0
+    doc["name"] = "switch"
+    doc["components"][1]["item"] = {"ref": "switch-item"}
+    doc["children"][0]["id"] = "switch-item"
+    doc["transform"] = {"position": list(position)}
+    return doc
+
+
+# The library obstacles the stretches are built around: the part, its extent along the stretch,
+# whether a star sits inside it, the earliest endless step.
+LIBRARY_PARTS = {
+    "ring": ("ring-4", 5.0, True, 0),
+    "bar": ("color-bar", 2.5, False, 1),
+    "square": ("square", 5.2, True, 2),
+    "bars": ("horizontal-bars", 2.5, False, 4),
+    "starburst": ("starburst", 5.0, True, 6),
+}
+
+
+def start_floor(color, name="ground"):
+    """The start item's floor, under the resting ball."""
+    return {"name": name, "layer": 9, "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": color},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}]}
+
+
+def finish_end(color, title_y=3.4, finish_y=1.5, width=6, extra=()):
+    """The end item: a finish line across the course that ends the level, and any extra children."""
+    return {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 5, "titleOffset": [0, title_y, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "transform": {"position": [0, finish_y, 0]},
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": color},
+                {"type": "BoxCollider2D", "size": [width, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }] + list(extra),
+    }
+
+
+def best_line():
+    """The high-score line endless play draws across the course."""
+    return {
+        "name": "high-score",
+        "components": [{"type": "LevelItem", "size": 0}],
+        "children": [sprite("sprites/best-line.shape.json", "#FFFFFF99", 1, name="line")],
+    }
+
+
+def family_controller(controller, modes, input_style, ball, background, folder, tutorial, fx=None, **own):
+    """The controller of a gravity or ocean mode's template: the ball with its own settings, the
+    background, the folder's catalogue and backdrop, the bonus star from level 20, the sound set and
+    the tutorial, then the mode's own fields in the order given."""
+    c = {"type": controller, "supportedModes": modes, "inputStyle": input_style, "useCullingGroupRangeChecks": False,
+         "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": ball}}},
+         "startColor": RANDOM, "setBackgroundColor": True, "backgroundColor": background,
+         "levelTitlePrefab": {"template": "hud/mode-title"},
+         "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+         "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
+                           "prefab": {"template": "items/drops/bonus-star-5"}}]}
+    if fx:
+        c["fxPrefabs"] = [{"template": fx}]
+    c["audioModel"] = {"ref": "sounds"}
+    c["modeTutorialPrefab"] = {"template": tutorial}
+    c.update(own)
+    return c
+
+
+def write_family_mode(folder, title, mode, catalog, controller, extra_children=()):
+    """templates/modes/<folder>-mode.json: the controller, the level files by tier and the sound set."""
+    write(f"templates/modes/{folder}-mode.json", {
+        "name": f"{title} Mode",
+        "components": [controller, level_catalog(mode, catalog)],
+        "children": [{"template": f"sounds/mode-{folder}", "id": "sounds"}] + list(extra_children),
+    })
 
 
 # ---- the brick-grid modes ----
