@@ -52,8 +52,16 @@ def finish_end(color, width):
     }
 
 
-def star_item(color):
-    """The star a course collects, drawn in the colour."""
+def star_item(color, order=3, scale=None, children=None):
+    """The star a course collects, drawn in the colour (at a scale, with children of its look, where
+    given)."""
+    item = {"name": "item", "id": "item"}
+    if scale:
+        item["transform"] = {"scale": [scale, scale, 1]}
+    item["components"] = [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                           "color": color, "sortingOrder": order}]
+    if children:
+        item["children"] = children
     return {
         "name": "star",
         "layer": OBSTACLE_LAYER,
@@ -61,11 +69,7 @@ def star_item(color):
             {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
             {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
         ],
-        "children": [{
-            "name": "item", "id": "item",
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": color, "sortingOrder": 3}],
-        }],
+        "children": [item],
     }
 
 

@@ -11,7 +11,7 @@ repository root:
 """
 import random
 
-from make_classic import OBSTACLE_LAYER, SWITCHERS, catalogue_entry, switcher, write, write_levels
+from make_classic import SWITCHERS, catalogue_entry, star_item, switcher, write, write_levels
 from recipe_kit import course_size, star_drop_controller, write_mode
 from make_freedom import write_sounds
 
@@ -39,21 +39,7 @@ def light(name, scale=1.0):
 def specials():
     write("sprites/firefly-glow.shape.json", {"kind": "circle", "radius": 0.45})
     # The lights sit in the shown part, so that they go out with it when it is taken.
-    write("templates/firefly/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "transform": {"scale": [0.6, 0.6, 1]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFF27A", "sortingOrder": 7}],
-            "children": [light("glow", 1.6)],
-        }],
-    })
+    write("templates/firefly/star.json", star_item("#FFF27A", order=7, scale=0.6, children=[light("glow", 1.6)]))
     for name in ["switch-4", "switch-3"]:
         doc = switcher(name, SWITCHERS[name])
         doc["components"][1]["isSafe"] = True
