@@ -20,10 +20,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
-from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint, walking_catalogue,  # noqa: E402
-                        walking_controller, write_mode)
+from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint,  # noqa: E402
+                        walking_catalogue, walking_controller, write_mode)
 from make_tower import (HEIGHT, KILL_COLOR, LAND_X, WIDTH, c_air, c_block,  # noqa: E402
-                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, room_shell)
+                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, end_room, mirrored, room_shell)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 DUNGEON_MODE, DUNGEON_ENDLESS = 67, 68
@@ -197,17 +197,7 @@ def library():
         "children": [{"name": "surface", "transform": at(0, 0.2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-floor.shape.json"}, "color": "#4C6B3A",
              "sortingOrder": -3}]}]})
-    write("templates/dungeon/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": frame(True, "-end", with_exit=False) + [
-            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
-             "components": [
-                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
-                  "sortingOrder": 2},
-                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
-                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write("templates/dungeon/end.json", end_room(frame(True, "-end", with_exit=False)))
     from make_tower import star
     write("templates/dungeon/star.json", star(0, 0, ""))
     write("templates/dungeon/key-found.json", key_item(0, 0, "", found=True))

@@ -152,6 +152,21 @@ def frame(exit_right, with_exit=True):
     ] + room_shell(side, FLOOR, STONE, "#FFD86A66", with_exit)
 
 
+def end_room(walls):
+    """The last room: its walls and a finish line across it, a little past the middle."""
+    return {
+        "name": "end", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": walls + [
+            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
+             "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
+                  "sortingOrder": 2},
+                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
+                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]}
+
+
 def room_shell(side, floor, stone, glow, with_exit=True):
     """A room's floor and side walls, and the glowing exit zone on the far side where it has one."""
     nodes = [
@@ -264,17 +279,7 @@ def library():
         "children": [{"name": "foundation", "transform": at(0, -6.4), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-foundation.shape.json"}, "color": "#3A4058",
              "sortingOrder": -3}]}]})
-    write("templates/tower/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": frame(True, with_exit=False) + [
-            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
-             "components": [
-                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
-                  "sortingOrder": 2},
-                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
-                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write("templates/tower/end.json", end_room(frame(True, with_exit=False)))
     write("templates/tower/star.json", star(0, 0, ""))
     write("templates/tower/star-found.json", {
         "name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
