@@ -34,7 +34,7 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
-def finish_end(color, width):
+def course_end(color, width):
     """A course's end: a finish line of the colour across the width, which ends the level."""
     return {
         "name": "end",
@@ -194,7 +194,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/classic/end.json", finish_end("#FFFFFF", 6))
+    write("templates/classic/end.json", course_end("#FFFFFF", 6))
     write("templates/classic/high-score.json", {
         "name": "high-score",
         "components": [{"type": "LevelItem", "size": 1}],

@@ -12,7 +12,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import (BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, finish_end,  # noqa: E402
+from make_classic import (BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, course_end,  # noqa: E402
                           worded_tutorial, write, write_levels)
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
@@ -290,7 +290,7 @@ def specials():
         "components": [{"type": "LevelItemStartDefender", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
-    write("templates/defender/end.json", finish_end("#7FE0FF", 9))
+    write("templates/defender/end.json", course_end("#7FE0FF", 9))
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
     write("sprites/defender-rocket.shape.json", {"kind": "rounded-rectangle", "width": 0.18, "height": 0.5,

@@ -14,7 +14,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import (OBSTACLE_LAYER, RANDOM, finish_end, slope_entries, worded_tutorial, write,  # noqa: E402
+from make_classic import (OBSTACLE_LAYER, RANDOM, course_end, slope_entries, worded_tutorial, write,  # noqa: E402
                           write_levels)
 from recipe_kit import mode_controller, music, slope_level, write_mode, write_sound_set  # noqa: E402
 
@@ -116,7 +116,7 @@ def specials():
         "components": [{"type": "LevelItemStartLucky", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM, "ballSpeed": 4}],
     })
-    write("templates/lucky/end.json", finish_end(LEAF_GREEN, 9))
+    write("templates/lucky/end.json", course_end(LEAF_GREEN, 9))
     for name, x in LEAVES.items():
         write(f"templates/lucky/{name}.json", leaf_item(name, x))
     write("templates/lucky/full-clover.json", full_clover())

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
-                          catalogue_entry, finish_end, star_item, switcher_catalogue, write, write_levels)
+                          catalogue_entry, course_end, star_item, switcher_catalogue, write, write_levels)
 from recipe_kit import mode_controller, switched_course  # noqa: E402
 
 TIERS = [("easy", 19), ("hard", 7)]
@@ -48,7 +48,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/paper/end.json", finish_end(INK, 6))
+    write("templates/paper/end.json", course_end(INK, 6))
     paper_fan()
 
 

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          catalogue_entry, finish_end, switcher_catalogue, write, write_levels)
+                          catalogue_entry, course_end, switcher_catalogue, write, write_levels)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -96,7 +96,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/star/end.json", finish_end("#FFE066", 6))
+    write("templates/star/end.json", course_end("#FFE066", 6))
     # The title of a star level carries the star indicators that the mode hides.
     write("templates/star/mode-title.json", {
         "template": "hud/mode-title",
