@@ -284,8 +284,11 @@ int main(int argc, char** argv) {
     else if (!headless && options.input.empty())
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
-    // The player's game services are the backend server's; the stand-in serves only the tests.
+    // The player's game services, dependency check and remote configuration are the backend
+    // server's; the stand-ins serve only the tests.
     engine::backend::Services::setGameServices(&engine::backend::Services::webGameServices());
+    engine::backend::Services::setBackendDependencies(&engine::backend::Services::webBackendDependencies());
+    engine::backend::Services::setRemoteConfig(&engine::backend::Services::webRemoteConfig());
     RunResult::watch();
     if (options.sandbox)
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);

@@ -144,6 +144,8 @@ public:
 
     // ---- mode controller operations ----
     void init() override;
+    // A level is won with the last brick broken, not at an end item.
+    bool levelsEndAtAnEndItem() const override { return false; }
     void spawnPaddle() override;
     void trackBall(bool firstBall) override;
     void autoTapBall() override;

@@ -68,6 +68,8 @@ public:
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ballExitedModeTrigger(IColorBall*, TriggerModeEvent*) override {}
     void init() override;
+    // A level is won with the last target down, not at an end item.
+    bool levelsEndAtAnEndItem() const override { return false; }
     void trackBall(bool firstBall) override;
     void autoTapBall() override;
     void reset() override;
