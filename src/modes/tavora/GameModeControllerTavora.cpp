@@ -78,9 +78,12 @@ void GameModeControllerTavora::reset() {
         fireballSpawner->setDelegate(this);
         fireballSpawner->reset();
         fireballSpawner->trackCamera(gameCamera.get());
+        // Nothing is thrown at a ball the player has not yet set off.
+        fireballSpawner->disable();
     }
     fireballsCollected = 0;
     gameEnded = false;
+    playerStarted = false;
     clearTavoraActive(false);
 }
 
@@ -93,6 +96,10 @@ bool GameModeControllerTavora::tapStart(engine::Vec2 screenPos) {
     }
     if (!GameModeController::tapStart(screenPos))
         return false;
+    // The first throw is timed from the first tap.
+    if (!playerStarted && fireballSpawner && !gameEnded)
+        fireballSpawner->reset();
+    playerStarted = true;
     if (audioModel && audioModel->tapBall)
         audioModel->Play(audioModel->tapBall.get());
     return true;
@@ -143,7 +150,7 @@ void GameModeControllerTavora::endGame() {
 }
 
 void GameModeControllerTavora::ManagedUpdate() {
-    if (gameEnded || !fireballSpawner || fireballSpawner->isActive())
+    if (gameEnded || !playerStarted || !fireballSpawner || fireballSpawner->isActive())
         return;
     if (activeBall && activeBall->isActive && activeBall->getPosition().y > targetFireHeight)
         fireballSpawner->enable();

@@ -96,6 +96,29 @@ TEST_F(TavoraTest, TheSpawnerThrowsThreeSecondsAfterTheStartAndFiveAfterAPickUp)
     EXPECT_FALSE(spawner()->isActive());
 }
 
+// Nothing is thrown at a ball the player has not set off, in a level or the endless run, nor after a
+// tap that only puts the tutorial away; the first throw is timed from the first jump.
+TEST_F(TavoraTest, NothingIsThrownBeforeTheFirstJumpWhichTimesTheFirstThrow) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        seconds(10.0f);
+        EXPECT_EQ(thrown(), 0) << "no throw while the ball waits";
+        const float rest = ballY();
+        if (tavora->tutorialParent && tavora->tutorialParent->activeInHierarchy()) {
+            tap();
+            seconds(5.0f);
+            EXPECT_EQ(thrown(), 0) << "the tap that puts the tutorial away is no start";
+        }
+        tap();
+        ASSERT_GT(ballY(), rest) << "the ball jumps";
+        seconds(2.8f);
+        EXPECT_EQ(thrown(), 0) << "nothing before three seconds from the jump";
+        seconds(0.4f);
+        EXPECT_EQ(thrown(), 1) << "the first fireball three seconds after the jump";
+    }
+}
+
 TEST_F(TavoraTest, OneFireballCarriesTheBallAndThrowsComeBackThirtyThenTenUnitsHigher) {
     loadTavora();
     tavora->fireballsToTavora = 1;
