@@ -308,6 +308,29 @@ void PrismhopCamera::trackAlongRay() {
     const float e = Vec3::dot(g, r);
     smoothTarget += (g - r * e) * 0.3f;
     smoothToTarget(time);
+    if (focusSideMargin > 0.0f)
+        holdFocusInsideSides();
+}
+
+void PrismhopCamera::holdFocusInsideSides() {
+    const Vec2 h = getVisibleBoundsHorizontal();
+    const float room = (h.y - h.x) * 0.5f - focusSideMargin;
+    if (room <= 0.0f)
+        return;
+    Vec3 pos = transform()->position();
+    const float x = focusObj->transform()->position().x;
+    const float centre = (h.x + h.y) * 0.5f;
+    float shift = 0.0f;
+    if (x < centre - room)
+        shift = x - (centre - room);
+    else if (x > centre + room)
+        shift = x - (centre + room);
+    if (shift == 0.0f)
+        return;
+    // Held at once rather than eased: the smoothing would let the focus reach the edge first.
+    pos.x += shift;
+    smoothTarget.x += shift;
+    transform()->setPosition(pos);
 }
 
 void PrismhopCamera::trackTower() {

@@ -58,6 +58,10 @@ public:
     bool adjustDownward = false;
     bool downwardAdjustManualOverride = false;
     engine::Vec3 rayOffsets;
+    // How far inside the view's side edges the AlongRay style holds its focus object, panning across
+    // as it nears one; 0 holds nothing. A ball walking a winding track back down a turn would otherwise
+    // leave through a side, where the kill colliders wait.
+    float focusSideMargin = 0.0f;
     engine::Vec3 towerCameraOffset{0.0f, 2.0f, 0.0f};
     engine::Vec3 platformerOffsets;
     engine::Vec2 smoothTimeOnJumpAxisRange{1.0f, 0.01f};
@@ -113,6 +117,7 @@ public:
         f("adjustDownward", &PrismhopCamera::adjustDownward);
         f("downwardAdjustManualOverride", &PrismhopCamera::downwardAdjustManualOverride);
         f("rayOffsets", &PrismhopCamera::rayOffsets);
+        f("focusSideMargin", &PrismhopCamera::focusSideMargin);
         f("towerCameraOffset", &PrismhopCamera::towerCameraOffset);
         f("platformerOffsets", &PrismhopCamera::platformerOffsets);
         f("smoothTimeOnJumpAxisRange", &PrismhopCamera::smoothTimeOnJumpAxisRange);
@@ -211,6 +216,8 @@ private:
     void trackAbsolute();
     void trackFixed();
     void trackAlongRay();
+    // Pans the rig across so the focus object stands focusSideMargin inside both side edges.
+    void holdFocusInsideSides();
     void trackTower();
     void trackPlatformer();
     // Keeps the smooth target from moving backward along `dir` when useSmoothTarget is set.

@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import RANDOM, write  # noqa: E402
+from make_classic import BLUE, RANDOM, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -159,3 +159,54 @@ def start_hint(header, body, y):
         "Panel/Header": {"Text": {"text": header}},
         "Panel/Body": {"Text": {"text": body}},
     }}
+
+
+# ---- the brick-grid modes ----
+
+def sprite_asset(name, shape):
+    """A drawn shape the game renders as a sprite: sprites/<name>.shape.json."""
+    write(f"sprites/{name}.shape.json", shape)
+    return {"asset": f"sprites/{name}.shape.json"}
+
+
+def renderer(asset, order, color="#FFFFFF", **extra):
+    """A sprite renderer of a drawn shape at a sorting order."""
+    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
+            "sortingOrder": order}
+    comp.update(extra)
+    return comp
+
+
+def write_grid_catalogue(folder, title, obstacles, star, collectibles, end=None, switches=True):
+    """templates/catalogs/<folder>.json for a brick-grid mode: the start and the obstacles of the
+    folder, its star and collectibles, the end where the levels close with one, and the classic
+    switchers where they may stand in the field."""
+    component = {"type": "ObstacleCatalog", "title": title, "entryStart": special(folder, "start")}
+    if end:
+        component["entryEnd"] = end
+    component["entryCollectStar"] = star
+    if switches:
+        component["entrySwitch4"] = special("classic", "switch-4")
+        component["entrySwitch3"] = special("classic", "switch-3")
+    component["collectibles"] = collectibles
+    component["obstacles"] = [special(folder, name) for name in obstacles]
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
+def grid_controller(controller, mode, input_style, ball, background, folder, fields, prefabs=None,
+                    before_catalog=None):
+    """A brick-grid mode's controller: every item where its level puts it, the ball and the mode's
+    own prefabs, the background, the level title without an end title, the catalogue of the folder,
+    then the mode's own fields in order."""
+    return {"type": controller, "supportedModes": [mode], "inputStyle": input_style, "layoutStyle": 0,
+            "useCullingGroupRangeChecks": False, "ballPrefab": ball, **(prefabs or {}),
+            "startColor": BLUE, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"}, "showTitleEnd": False, **(before_catalog or {}),
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], **fields}
+
+
+def grid_mode_template(title, controller, levels, sounds):
+    """A brick-grid mode's template: its controller, its level files (a ModeLevelCatalog component)
+    and its sound set as the child the controller refers to."""
+    return {"name": f"{title} Mode", "components": [controller, levels],
+            "children": [{"template": sounds, "id": "sounds"}]}

@@ -28,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelItemStart.h"
@@ -307,32 +308,23 @@ TEST_F(AutumnModeTest, TheEndlessFlightKeepsAddingItemsAheadAndDroppingThoseBehi
 // Every shipped level resolves to kite items, each with a safe switcher of its own, and no two levels
 // of a tier share their sequence.
 TEST_F(AutumnModeTest, EveryShippedLevelResolvesToKiteItemsThatCarryASafeSwitcher) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/autumn-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+    const shippedlevels::Content content = shippedlevels::content("autumn");
+    ASSERT_TRUE(content);
+    for (const auto* tier :
+         {&content.levels->easyLevels, &content.levels->medLevels, &content.levels->hardLevels}) {
         ASSERT_EQ(tier->size(), 24u);
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const std::string name = (*entries)[e].name.value_or("");
-                names.push_back(name);
-                engine::GameObject* t = engine::Templates::get("autumn/" + name);
-                ASSERT_NE(t, nullptr) << name;
-                ASSERT_NE(t->getComponent<LevelItemAutumn>(), nullptr) << name;
-                bool safeSwitch = false;
-                for (auto* c : t->getComponentsInChildren<Collectible>(true))
-                    safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
-                EXPECT_TRUE(safeSwitch) << name;
-            }
+            const auto names = shippedlevels::stretches(
+                file, content.catalogs, [](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    ASSERT_NE(prefab->getComponent<LevelItemAutumn>(), nullptr);
+                    bool safeSwitch = false;
+                    for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+                        safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
+                    EXPECT_TRUE(safeSwitch);
+                });
             EXPECT_TRUE(sequences.insert(names).second) << "each level draws its own sequence";
         }
     }

@@ -163,6 +163,34 @@ TEST_F(PrismhopCameraTest, AlongRayFollowsBackwardWithItsOwnTimeAndPullsTowardTh
     EXPECT_FALSE(rig->adjustDownward);
 }
 
+// A focus sliding back along a ray that runs across the view is not followed back; with a side
+// margin the rig pans across to hold it that far inside the side edges, without one it leaves.
+TEST_F(PrismhopCameraTest, AlongRayHoldsAFocusSlidingBackAcrossTheSideMarginInside) {
+    for (float margin : {0.0f, 1.0f}) {
+        rig->setTrackingStyle(Style::AlongRay);
+        rig->focusSideMargin = margin;
+        rig->transform()->setPosition(Vec3(0, 0, -10));
+        rig->smoothTarget = Vec3(0, 0, -10);
+        rig->smoothVelocity = Vec3();
+        moveBall(Vec3(0, 0, 0));
+        rig->trackObject(ball);
+        rig->setTrackingRay(Vec3(), Vec3(-1, 0, 0));
+        settle(60);
+        for (int step = 0; step < 120; ++step) {
+            const Vec3 back(0.05f * static_cast<float>(step), 0, 0);
+            moveBall(back);
+            rig->setTrackingRay(back, Vec3(-1, 0, 0));
+            frames(1);
+        }
+        const Vec2 across = rig->getVisibleBoundsHorizontal();
+        const float inside = across.y - ball->transform()->position().x;
+        if (margin > 0.0f)
+            EXPECT_NEAR(inside, margin, 1e-3f) << "held at the margin";
+        else
+            EXPECT_LT(inside, 0.0f) << "gone past the right edge";
+    }
+}
+
 TEST_F(PrismhopCameraTest, TowerFramesATargetAboveTheBall) {
     auto* goal = GameObject::create("goal");
     goal->transform()->setPosition(Vec3(0, 12, 0));
