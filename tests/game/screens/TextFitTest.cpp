@@ -10,18 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "game/screens/PlayerScreensTest.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
-#include "support/EngineTest.h"
 
 namespace {
-
-std::string pathOf(engine::GameObject* go) {
-    std::string path = go->name();
-    for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
-        path = t->gameObject()->name() + "/" + path;
-    return path;
-}
 
 std::string longestModeName() {
     std::string longest;
@@ -89,18 +82,8 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 // The texts the player's screens show: each label of each screen with the text it is given, shown
 // whole in its box. A label the game fills in is tried with the longest text the game puts there.
-class TextFitTest : public testsupport::EngineTest {
+class TextFitTest : public playerscreens::PlayerScreensTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::openPhoneScreen());
-        EngineTest::SetUp();
-        SettingsModel::markCheckpointVersion("Update Dialog-seen",
-                                             GameModeModel::Settings().newestBuildNumber);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Graphics::close();
-    }
     // The labels of the active scene, shown or not, that do not show their text whole, each given
     // the longest text the game fills it with; a filled label the scene lacks counts too.
     static std::vector<std::string> cutTexts(const std::string& scene,
@@ -109,14 +92,14 @@ protected:
         std::vector<bool> found(filled.size(), false);
         for (engine::GameObject* root : engine::SceneManager::activeScene()->rootObjects())
             for (engine::Text* text : root->getComponentsInChildren<engine::Text>(true)) {
-                const std::string path = pathOf(text->gameObject());
+                const std::string path = playerscreens::pathOf(text->gameObject());
                 for (size_t i = 0; i < filled.size(); ++i)
                     if (filled[i].scene == scene && endsWith(path, filled[i].path)) {
                         text->setText(filled[i].longest);
                         found[i] = true;
                     }
                 if (!text->text.empty() && !text->showsWhole())
-                    cut.push_back(pathOf(text->gameObject()) + ": \"" + text->text + "\" in " +
+                    cut.push_back(playerscreens::pathOf(text->gameObject()) + ": \"" + text->text + "\" in " +
                                   std::to_string(text->rectTransform()->rect().width) + " x " +
                                   std::to_string(text->rectTransform()->rect().height));
             }
@@ -128,18 +111,10 @@ protected:
 };
 
 TEST_F(TextFitTest, EveryLabelOfThePlayersScreensShowsItsLongestTextWhole) {
-    const std::vector<std::string> scenes = {AppModel::HomeScene(),
-                                             AppModel::ModeSelectScene(),
-                                             AppModel::EndlessModeSelectScene(),
-                                             AppModel::ChallengeScene(),
-                                             AppModel::StoreScene(),
-                                             AppModel::PrizeWheelScene(),
-                                             AppModel::StatsScene(),
-                                             "game"};
     const std::vector<FilledLabel> filled = filledLabels();
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
         engine::Graphics::setSize(w, h);
-        for (const std::string& name : scenes) {
+        for (const std::string& name : playerscreens::scenes()) {
             SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
             engine::SceneManager::loadScene(name);
             frames(3);
