@@ -39,6 +39,8 @@ CROSS = 1.7
 HEIGHT = 2 * FACE
 # The mode title's number stands 3.5 above its anchor and its name 4.4: both over the ceiling.
 TITLE_Y = -1.0
+BALL_X = 1.6  # the ball's start along the start item
+CAMERA_LEAD = 1.6  # how far the camera's middle runs ahead of the ball
 
 
 def sprite(name, shape):
@@ -308,8 +310,9 @@ def library():
         write(f"templates/updown/{name}.json", piece(name, start, build, secret))
     write("templates/updown/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.6, 0, 0],
-                        "levelChannels": 1, "titleOffset": [1.8, TITLE_Y, 0], "endlessForceSwitch": BLUE}],
+        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [BALL_X, 0, 0],
+                        # The start title stands across the middle of the first view.
+                        "levelChannels": 1, "titleOffset": [BALL_X + CAMERA_LEAD, TITLE_Y, 0], "endlessForceSwitch": BLUE}],
         "children": [backdrop(4)] + surfaces(4) + [
             {"name": "arrow", "transform": {"position": [2.6, 0, 0], "rotation": [0, 0, -90]}, "components": [
                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-arrow.shape.json"},
@@ -396,7 +399,7 @@ def mode_template(catalog):
         "GameModeControllerUpDown", [UPDOWN_MODE, UPDOWN_ENDLESS], BACKGROUND, "updown", {
             "modeTutorialPrefab": {"template": "updown/tutorial"},
             "cameraFitWidth": 7.0,
-            "cameraOffsets": [1.6, 0],
+            "cameraOffsets": [CAMERA_LEAD, 0],
             "cameraMoveThreshold": 0.0,
             "cameraMoveSmoothTime": 0.15,
             "obstacleCameraBuffer": 4.0,

@@ -72,6 +72,8 @@ void GameModeControllerTavora::setupStartItem(engine::GameObject* obstacleParent
 
 void GameModeControllerTavora::reset() {
     GameModeController::reset();
+    if (customUIParent)
+        customUIParent->setActive(true);
     if (timerViewTavora)
         timerViewTavora->reset();
     if (fireballSpawner) {
@@ -143,6 +145,9 @@ void GameModeControllerTavora::continueGame(LevelItem* hitObstacle) {
 void GameModeControllerTavora::endGame() {
     GameModeController::endGame();
     gameEnded = true;
+    // The summary comes next: the bar would stand over it.
+    if (customUIParent)
+        customUIParent->setActive(false);
     if (activeBall)
         targetFireHeight = activeBall->getPosition().y + targetTravelDist;
     if (fireballSpawner)

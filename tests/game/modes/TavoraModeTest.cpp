@@ -273,6 +273,24 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
     EXPECT_GE(thrown() + (spawner()->isActive() ? 0 : 1), 1);
 }
 
+// The power bar stands over the play, not over the summary; a retry brings it back.
+TEST_F(TavoraTest, ThePowerBarGoesAwayForTheSummaryAndComesBackOnARetry) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        ASSERT_TRUE(tavora->customUIParent);
+        tap();
+        frames(10);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy());
+        game->failGame();
+        seconds(2.0f);
+        EXPECT_FALSE(tavora->customUIParent->activeInHierarchy()) << "the bar stands over the summary";
+        game->restartGame();
+        frames(2);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy()) << "the retry has no bar";
+    }
+}
+
 // ---- scripted runs ----
 
 using TavoraScriptTest = scriptedrun::ScriptedRunTest<TavoraTest>;
