@@ -126,6 +126,11 @@ private:
 
     std::string saveId;
     bool _forceOverwrite = false;
+    // Set from a commit refused because another device wrote the copy since, until the copy read
+    // again has been merged; counts the merges one save may take before it gives up.
+    bool _resolvingConflict = false;
+    int _conflictMerges = 0;
+    static constexpr int kConflictMerges = 3;
 
 private:
     void authenticate(Completion onDone = nullptr);

@@ -80,9 +80,10 @@ public:
     int32_t updateBoundaryFrames = 0;
     // Left, right, top, bottom and an optional fifth that follows the rig.
     std::vector<engine::Ref<engine::Transform>> boundaries;
-    // Left, right, top; each optional.
+    // Left, right, top, bottom; each optional. The bottom one kills only where a mode asks for it.
     std::vector<engine::Ref<engine::Transform>> killBoundaries;
     bool killEnabled = false;
+    bool killBelowEnabled = false;
     engine::Vec2 extraBoundaryMargins;
     engine::Vec2 shakeTimeRange{0.3f, 1.0f};
     engine::Vec2 shakeRange{0.05f, 0.0667f};
@@ -183,7 +184,8 @@ public:
     engine::Vec2 getExtraBoundaryMargins() const { return extraBoundaryMargins; }
     void enableBoundary(bool collideAll);
     void disableBoundary();
-    void enableKill();
+    // The sides and the top kill; with below, falling out of the view's bottom kills as well.
+    void enableKill(bool below = false);
     void disableKill();
     void requestBoundaryUpdate() { updateBoundaryFrames = 1; }
     void updateBoundaries();

@@ -334,23 +334,20 @@ TEST_F(AutumnModeTest, EveryShippedLevelResolvesToKiteItemsThatCarryASafeSwitche
 
 class AutumnScriptTest : public scriptedrun::ScriptedRunTest<AutumnModeTest> {};
 
-// A kept flight: the frame a finger goes down (counted as the scripted taps count them) and how many
-// frames it stays down, one finger at a time, each lifted before the next goes down.
+// A flight's lift: the frame a finger goes down (counted from the search's start) and how many frames
+// it stays down, one finger at a time, each lifted before the next goes down. A kept flight holds them
+// as script lines ("hold 4f 0.5 0.5").
 struct Lift {
     int frame = 0;
     int held = 0;
 };
 
-void liftFor(int frames) {
-    holdFor(static_cast<float>(frames) / 60.0f);
+std::string liftAction(int frames) {
+    return "hold " + std::to_string(frames) + "f 0.5 0.5";
 }
 
-std::vector<Lift> readLifts(const std::string& fixture) {
-    std::ifstream in(testsupport::fixturePath(fixture));
-    std::vector<Lift> lifts;
-    for (Lift l; in >> l.frame >> l.held;)
-        lifts.push_back(l);
-    return lifts;
+void liftFor(int frames) {
+    scriptedrun::playAction(liftAction(frames));
 }
 
 // Finds lifts that fly a kite level to its finish, for re-timing. A tap search over single taps finds
@@ -540,11 +537,16 @@ protected:
 };
 
 TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary) {
-    const std::string fixture = "modes/AUTUMN-finish.lifts";
+    const std::string fixture = "modes/AUTUMN-finish.input";
+    // As on a first visit, the kept run's first tap puts the tutorial away.
+    AppModel::ActiveDisplayLevel = 0;
     loadGame();
     frames(30);
-    std::vector<Lift> lifts = readLifts(fixture);
     if (GetParam().x == 540.0f && std::getenv("PRISMHOP_MODES_RETIME")) {
+        const int tutorialTap = scriptedrun::keptWarmUp() + 1;
+        scriptedrun::tapOnce();
+        frames(1);
+        const int searchStart = scriptedrun::keptWarmUp();
         // The level's own course: the bars, the switcher on the flight line, into the ring and out.
         KiteCourseSearch search;
         search.status = [this] { return status(); };
@@ -562,12 +564,16 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
                        {11.2f, heightsFrom(-1.5f, 1.5f, 0.3f)}};
         const auto found = search.find();
         ASSERT_TRUE(found) << "no lifts finish the level";
-        lifts = *found;
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const Lift& l : lifts)
-            out << l.frame << " " << l.held << "\n";
+        std::vector<std::pair<int, std::string>> kept = {
+            {tutorialTap - searchStart, scriptedrun::kTapCentre}};
+        for (const Lift& l : *found)
+            kept.emplace_back(l.frame, liftAction(l.held));
+        scriptedrun::writeKept(fixture, kept, searchStart);
+        return;
     }
-    ASSERT_FALSE(lifts.empty()) << fixture;
+    const auto kept = scriptedrun::readKeptActions(fixture);
+    ASSERT_FALSE(kept.empty()) << fixture;
+    EXPECT_EQ(kept.front().second, scriptedrun::kTapCentre) << "the tutorial is put away first";
 
     // The flight is drawn only for its screenshot, in the middle of the ring (the level's last
     // obstacle before the end).
@@ -581,16 +587,15 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
     } drawing;
     std::string flight;
     size_t next = 0;
-    for (int frame = 1; frame <= lifts.back().frame + 600 && status() == scriptedrun::Status::Going;
-         ++frame) {
-        if (next < lifts.size() && lifts[next].frame == frame)
-            liftFor(lifts[next++].held);
+    for (int frame = 1; frame <= kept.back().first + 600 && status() == scriptedrun::Status::Going; ++frame) {
+        if (next < kept.size() && kept[next].first == frame)
+            scriptedrun::playAction(kept[next++].second);
         engine::RenderSystem::drawingEnabled = flight.empty() && ball()->getPosition().x >= ringMiddle;
         if (engine::RenderSystem::drawingEnabled)
             flight = shotPath("flight");
         frames(1);
     }
-    EXPECT_EQ(next, lifts.size()) << "every kept lift was played";
+    EXPECT_EQ(next, kept.size()) << "every kept action was played";
     EXPECT_TRUE(std::filesystem::exists(flight)) << flight;
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), scriptedrun::Status::Won)

@@ -44,12 +44,14 @@ struct EdgeRule {
 // Each mode's top, bottom and side edges. Walls where the camera keeps its colliding boundaries (the
 // ball stays in a fixed field or is held up from below), a pass where they are see-through or off (the
 // ball may drift past them: the course or the camera brings it back, or the mode ends the run its own
-// way), a death where a kill collider waits: above the view, or at its sides where leaving them ends
-// the run (the line modes' camera keeps a ball on its track inside them).
+// way), a death where a kill collider waits: above the view, below it where the view never goes back
+// down for a ball that sinks (Summer), or at its sides where leaving them ends the run (the line modes'
+// camera keeps a ball on its track inside them).
 EdgeRule edgeRule(Mode mode) {
     switch (mode) {
-    case Mode::Gravity:
     case Mode::Summer:
+        return {Edge::Death, Edge::Death, Edge::Death};
+    case Mode::Gravity:
     case Mode::DeepOcean:
     case Mode::UpDown:
         return {Edge::Death, Edge::Pass, Edge::Death};

@@ -96,6 +96,29 @@ TEST_F(TavoraTest, TheSpawnerThrowsThreeSecondsAfterTheStartAndFiveAfterAPickUp)
     EXPECT_FALSE(spawner()->isActive());
 }
 
+// Nothing is thrown at a ball the player has not set off, in a level or the endless run, nor after a
+// tap that only puts the tutorial away; the first throw is timed from the first jump.
+TEST_F(TavoraTest, NothingIsThrownBeforeTheFirstJumpWhichTimesTheFirstThrow) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        seconds(10.0f);
+        EXPECT_EQ(thrown(), 0) << "no throw while the ball waits";
+        const float rest = ballY();
+        if (tavora->tutorialParent && tavora->tutorialParent->activeInHierarchy()) {
+            tap();
+            seconds(5.0f);
+            EXPECT_EQ(thrown(), 0) << "the tap that puts the tutorial away is no start";
+        }
+        tap();
+        ASSERT_GT(ballY(), rest) << "the ball jumps";
+        seconds(2.8f);
+        EXPECT_EQ(thrown(), 0) << "nothing before three seconds from the jump";
+        seconds(0.4f);
+        EXPECT_EQ(thrown(), 1) << "the first fireball three seconds after the jump";
+    }
+}
+
 TEST_F(TavoraTest, OneFireballCarriesTheBallAndThrowsComeBackThirtyThenTenUnitsHigher) {
     loadTavora();
     tavora->fireballsToTavora = 1;
@@ -248,6 +271,24 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
         frames(7);
     }
     EXPECT_GE(thrown() + (spawner()->isActive() ? 0 : 1), 1);
+}
+
+// The power bar stands over the play, not over the summary; a retry brings it back.
+TEST_F(TavoraTest, ThePowerBarGoesAwayForTheSummaryAndComesBackOnARetry) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        ASSERT_TRUE(tavora->customUIParent);
+        tap();
+        frames(10);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy());
+        game->failGame();
+        seconds(2.0f);
+        EXPECT_FALSE(tavora->customUIParent->activeInHierarchy()) << "the bar stands over the summary";
+        game->restartGame();
+        frames(2);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy()) << "the retry has no bar";
+    }
 }
 
 // ---- scripted runs ----

@@ -37,9 +37,10 @@ protected:
         cam->setAspect(0.5625f);
         for (const char* name : {"left", "right", "top", "bottom"})
             boundaries.push_back(GameObject::create(name, rigObject->transform()));
-        for (const char* name : {"kill left", "kill right", "kill top"})
+        for (const char* name : {"kill left", "kill right", "kill top", "kill bottom"})
             kills.push_back(GameObject::create(name, rigObject->transform()));
         kills[2]->addComponent<engine::BoxCollider2D>()->setSize(Vec2(10, 2));
+        kills[3]->addComponent<engine::BoxCollider2D>()->setSize(Vec2(10, 2));
         rig = rigObject->addComponent<PrismhopCamera>();
         for (auto* b : boundaries)
             rig->boundaries.emplace_back(b->transform());
@@ -386,6 +387,25 @@ TEST_F(PrismhopCameraTest, KillCollidersSwitchedOnStandAtTheViewsEdgesAtOnce) {
     EXPECT_GT(kills[2]->transform()->position().y, rig->getVisibleBounds().y);
 }
 
+// The bottom kill collider is the mode's choice: off with the plain kill edges, wholly below the view
+// (by its own height and the margin) when asked for, and off again wherever the top one is.
+TEST_F(PrismhopCameraTest, TheBottomKillColliderStandsBelowTheViewOnlyWhenAskedFor) {
+    rig->setExtraBoundaryMargins(0.5f, 1.0f);
+    rig->enableKill();
+    EXPECT_TRUE(kills[2]->activeSelf());
+    EXPECT_FALSE(kills[3]->activeSelf()) << "the sides and the top only";
+    rig->enableKill(true);
+    ASSERT_TRUE(kills[3]->activeSelf());
+    EXPECT_NEAR(kills[3]->transform()->position().y, rig->getVisibleBounds().x - 2.0f - 1.0f, 1e-3f);
+    rig->disableKill();
+    EXPECT_FALSE(kills[3]->activeSelf());
+    rig->enableKill();
+    EXPECT_FALSE(kills[3]->activeSelf()) << "a later plain switch-on does not keep the bottom";
+    rig->disableBoundary();
+    rig->enableKill(true);
+    EXPECT_FALSE(kills[3]->activeSelf()) << "no bottom edge in a view that keeps no edges";
+}
+
 TEST_F(PrismhopCameraTest, TwoKillCollidersGiveLeftAndRightOnly) {
     rig->killBoundaries.resize(2);
     kills[2]->transform()->setPosition(Vec3(42, 42, 42));
@@ -420,7 +440,7 @@ TEST_F(PrismhopCameraTest, TheRigTemplateCarriesEveryPart) {
     EXPECT_EQ(fromTemplate->boundaries.size(), 4u);
     for (auto& b : fromTemplate->boundaries)
         EXPECT_NE(b.get(), nullptr);
-    EXPECT_EQ(fromTemplate->killBoundaries.size(), 3u);
+    EXPECT_EQ(fromTemplate->killBoundaries.size(), 4u);
     EXPECT_EQ(PrismhopCamera::instance.get(), fromTemplate);
 }
 
