@@ -71,7 +71,8 @@ const char* kUsage =
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
     "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
-    "  --input SCRIPT    play timed taps, holds, drags and keys from a script file\n"
+    "  --input SCRIPT    play timed taps, holds, drags, held fingers that move and lift, and keys\n"
+    "                    from a script file (the format: engine/input/InputScript.h)\n"
     "  --size WxH        the target in pixels (headless) or the window in points\n"
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
@@ -283,8 +284,11 @@ int main(int argc, char** argv) {
     else if (!headless && options.input.empty())
         RandomModel::setRunSeed(static_cast<int32_t>(std::random_device{}()));
     engine::Application::init({.headless = headless});
-    // The player's game services are the backend server's; the stand-in serves only the tests.
+    // The player's game services, dependency check and remote configuration are the backend
+    // server's; the stand-ins serve only the tests.
     engine::backend::Services::setGameServices(&engine::backend::Services::webGameServices());
+    engine::backend::Services::setBackendDependencies(&engine::backend::Services::webBackendDependencies());
+    engine::backend::Services::setRemoteConfig(&engine::backend::Services::webRemoteConfig());
     RunResult::watch();
     if (options.sandbox)
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);

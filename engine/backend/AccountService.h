@@ -53,6 +53,9 @@ struct DocumentResult {
     // False when the account has no document yet (a completed read).
     bool hasValue = false;
     std::string value;
+    // A failed write: the copy changed since this client last read or wrote it. Read it again,
+    // merge, and write the merged whole.
+    bool conflict = false;
 };
 
 // The signed-in account's cloud document: one JSON text. An account reaches only its own.
@@ -61,11 +64,11 @@ public:
     virtual ~ICloudDocuments() = default;
     // An empty id fails at once, before anything is asked.
     virtual void readDocument(const std::string& userId, DocumentCompletion onComplete) = 0;
+    // Replaces the copy only if it is still the one this client last read or wrote (none read counts
+    // as no copy there); else it fails as a conflict. One write per document is in flight at a time:
+    // later ones wait, and of those waiting only the newest value is sent, for all of them.
     virtual void writeDocument(const std::string& userId, const std::string& value,
                                DocumentCompletion onComplete) = 0;
-    // The accounts' deletion backups, for a developer's restore: the backend serves them to no
-    // client, so this ends in its refusal.
-    virtual void readBackups(DocumentCompletion onComplete) = 0;
 };
 
 } // namespace engine::backend

@@ -1,5 +1,9 @@
 #include "engine/backend/BackendDependencies.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/backend/JsonMembers.h"
+#include "engine/backend/WebBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
@@ -34,6 +38,23 @@ void LocalBackendDependencies::checkAndFixDependencies(std::function<void(Depend
         if (onResult)
             onResult(status);
     });
+}
+
+void WebBackendDependencies::checkAndFixDependencies(std::function<void(DependencyStatus)> onResult) {
+    // The answer needs nothing of this object, so a check outliving it still answers.
+    mBackend.sendUnsigned(
+        "GET", "/v1/health", [onResult = std::move(onResult)](const WebBackend::Reply& reply) {
+            const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+            const bool available =
+                reply.status == 200 && body.is_object() && textMember(body, "status") == "available";
+            const DependencyStatus status =
+                available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
+            Log::info(std::string("WebBackendDependencies: /v1/health ") +
+                      (reply.status == 0 ? std::string("unanswered") : std::to_string(reply.status)) + " (" +
+                      dependencyStatusName(status) + ")");
+            if (onResult)
+                onResult(status);
+        });
 }
 
 } // namespace engine::backend

@@ -40,4 +40,17 @@ private:
     int mChecks = 0;
 };
 
+class WebBackend;
+
+// The check against the game's backend server: available only when its health route says so in its
+// own words; no answer, an unhealthy server (503) or a page of anything else is UnavailableOther.
+class WebBackendDependencies : public IBackendDependencies {
+public:
+    explicit WebBackendDependencies(WebBackend& backend) : mBackend(backend) {}
+    void checkAndFixDependencies(std::function<void(DependencyStatus)> onResult) override;
+
+private:
+    WebBackend& mBackend;
+};
+
 } // namespace engine::backend

@@ -40,8 +40,18 @@ public:
 
     // Saved games: one named blob of bytes a player keeps with the service. A name is opened first
     // (a copy that has never been written opens with no bytes); reading, committing and deleting
-    // work on what the open gave. When two devices saved, the open keeps the most recent copy.
-    enum class SavedGameStatus { Success, BadInput, NotAuthorized, NetworkError, InternalError, TimedOut };
+    // work on what the open gave. When two devices saved, the open keeps the most recent copy. A
+    // commit over a copy another device has written since this one opened or read it is refused as
+    // a Conflict: open and read it again, merge, and commit the merged whole.
+    enum class SavedGameStatus {
+        Success,
+        BadInput,
+        NotAuthorized,
+        NetworkError,
+        InternalError,
+        TimedOut,
+        Conflict
+    };
     struct SavedGameMetadata {
         std::string fileName;
         std::string description;
@@ -94,6 +104,8 @@ inline const char* IGameServices::statusName(SavedGameStatus status) {
         return "InternalError";
     case SavedGameStatus::TimedOut:
         return "TimeoutError";
+    case SavedGameStatus::Conflict:
+        return "ConflictError";
     }
     return "InternalError";
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/backend/JsonMembers.h"
+#include "engine/backend/WebBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -146,6 +148,48 @@ double LocalRemoteConfig::getDouble(const std::string& key) const {
 
 std::string LocalRemoteConfig::getString(const std::string& key) const {
     return readKey<std::string>(mActive, mDefaults, key, asString);
+}
+
+WebRemoteConfig::~WebRemoteConfig() {
+    *mAlive = false;
+}
+
+void WebRemoteConfig::fetch(double, std::function<void(TaskResult, FetchInfo)> done) {
+    std::weak_ptr<bool> alive = mAlive;
+    mBackend.sendUnsigned(
+        "GET", "/v1/config", [this, alive, done = std::move(done)](const WebBackend::Reply& reply) {
+            if (!alive.lock())
+                return;
+            FetchInfo info;
+            info.lastFetchStatus = LastFetchStatus::Failure;
+            info.lastFetchFailureReason = FetchFailureReason::Error;
+            nlohmann::json document = nlohmann::json::parse(reply.body, nullptr, false);
+            if (reply.status == 200 && document.is_object()) {
+                for (auto it = document.begin(); it != document.end();) {
+                    if (it->is_string() || it->is_number() || it->is_boolean()) {
+                        ++it;
+                        continue;
+                    }
+                    Log::warning("WebRemoteConfig: \"" + it.key() +
+                                 "\" is not a text, number or true/false; its default stays");
+                    it = document.erase(it);
+                }
+                keepFetched(std::move(document));
+                info.lastFetchStatus = LastFetchStatus::Success;
+            } else if (reply.status == 404 && isServerRefusal(reply.body)) {
+                // The operator gives no document: every key keeps its default.
+                keepFetched(nlohmann::json::object());
+                info.lastFetchStatus = LastFetchStatus::Success;
+            } else {
+                Log::warning("WebRemoteConfig: no configuration from the backend (" +
+                             (reply.status == 0
+                                  ? std::string(reply.timedOut ? "no answer in time" : "unreachable")
+                                  : "status " + std::to_string(reply.status)) +
+                             "); the designed values stay");
+            }
+            if (done)
+                done(TaskResult::Completed, info);
+        });
 }
 
 } // namespace engine::backend

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,10 @@ public:
     int fetchesAsked() const { return mFetches; }
     int defaultsSet() const { return mDefaultsSet; }
 
+protected:
+    // A fetched document, activated by the next activate().
+    void keepFetched(nlohmann::json document) { mFetched = std::move(document); }
+
 private:
     std::map<std::string, nlohmann::json> mDefaults;
     nlohmann::json mFetched;
@@ -74,6 +79,27 @@ private:
     TaskResult mActivateResult = TaskResult::Completed;
     int mFetches = 0;
     int mDefaultsSet = 0;
+};
+
+class WebBackend;
+
+// The remote configuration on the game's backend server: a fetch asks for the operator's document
+// (GET /v1/config). Anything but the server's own answer (no answer, a 5xx, a page that is not a JSON
+// object) fails the fetch, so the designed defaults stay; a value that is not a text, number or
+// true/false is left out, so its key keeps its default. No document there is a completed fetch of
+// nothing.
+class WebRemoteConfig : public LocalRemoteConfig {
+public:
+    explicit WebRemoteConfig(WebBackend& backend) : mBackend(backend) {}
+    ~WebRemoteConfig() override;
+    WebRemoteConfig(const WebRemoteConfig&) = delete;
+    WebRemoteConfig& operator=(const WebRemoteConfig&) = delete;
+
+    void fetch(double cacheExpirationSeconds, std::function<void(TaskResult, FetchInfo)> done) override;
+
+private:
+    WebBackend& mBackend;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 } // namespace engine::backend

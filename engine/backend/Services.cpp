@@ -27,6 +27,8 @@ struct Installed {
     IShareSheet* share = nullptr;
     WebBackend web;
     WebGameServices webGame{web};
+    WebBackendDependencies webDependencies{web};
+    WebRemoteConfig webRemote{web};
 };
 
 Installed& installed() {
@@ -116,6 +118,14 @@ IBackendDependencies& Services::backendDependencies() {
 
 LocalBackendDependencies& Services::localBackendDependencies() {
     return installed().localDependencies;
+}
+
+WebBackendDependencies& Services::webBackendDependencies() {
+    return installed().webDependencies;
+}
+
+WebRemoteConfig& Services::webRemoteConfig() {
+    return installed().webRemote;
 }
 
 void Services::setBackendDependencies(IBackendDependencies* service) {

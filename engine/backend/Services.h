@@ -31,6 +31,10 @@ public:
     // program installs them at its start.
     static WebGameServices& webGameServices();
     static IBackendDependencies& backendDependencies();
+    // The check and the remote configuration on the backend server of webBackend(); the game program
+    // installs them at its start.
+    static WebBackendDependencies& webBackendDependencies();
+    static WebRemoteConfig& webRemoteConfig();
     // The stand-in of the dependency check, for scripting its answer.
     static LocalBackendDependencies& localBackendDependencies();
     static IAdMediation& adMediation();

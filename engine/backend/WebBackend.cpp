@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Preferences.h"
 
@@ -21,6 +24,8 @@ constexpr const char* kUnreachable = "The backend cannot be reached.";
 // saved game is at most a few megabytes (the server's own caps), escaped in JSON.
 constexpr std::size_t kAccountAnswerBytes = 64 * 1024;
 constexpr std::size_t kDocumentAnswerBytes = 16 * 1024 * 1024;
+// The operator's configuration is at most 64 KB as the server keeps it, escaped in JSON.
+constexpr std::size_t kUnsignedAnswerBytes = 256 * 1024;
 
 // The server's own words for a refusal, else a plain one.
 std::string failureText(const WebBackend::Reply& reply) {
@@ -31,7 +36,48 @@ std::string failureText(const WebBackend::Reply& reply) {
     return text.empty() ? "The backend answered " + std::to_string(reply.status) + "." : text;
 }
 
+// The host of an address (without brackets or port), lowercased; empty when there is none.
+std::string hostOf(const std::string& url) {
+    const auto start = url.find("://");
+    if (start == std::string::npos)
+        return {};
+    std::string authority = url.substr(start + 3, url.find_first_of("/?#", start + 3) - start - 3);
+    if (const auto at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    std::string host = authority[0] == '[' ? authority.substr(1, authority.find(']') - 1)
+                                           : authority.substr(0, authority.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    return host;
+}
+
+bool isLoopback(const std::string& host) {
+    if (host == "localhost" || host == "::1")
+        return true;
+    // 127.0.0.0/8, written as four decimal parts
+    int parts = 0, digits = 0;
+    for (char c : host) {
+        if (c == '.') {
+            if (digits == 0)
+                return false;
+            ++parts;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digits > 0 && host.rfind("127.", 0) == 0;
+}
+
 } // namespace
+
+bool WebBackend::mayAsk(const std::string& url) {
+    std::string scheme = url.substr(0, url.find("://"));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return scheme == "https" || (scheme == "http" && isLoopback(hostOf(url)));
+}
 
 WebBackend::WebBackend() {
     const char* url = std::getenv("PRISMHOP_BACKEND_URL");
@@ -84,10 +130,23 @@ void WebBackend::setStateListener(std::function<void()> listener) {
     mListener = std::move(listener);
 }
 
-void WebBackend::send(const std::string& method, const std::string& path, std::string body, bool withToken,
-                      std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply) {
+void WebBackend::send(const std::string& method, const std::string& path, std::string body, Headers headers,
+                      bool withToken, std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply) {
     loadSession();
-    WebRequest::Headers headers;
+    // Accounts, passwords and sessions never cross a network in clear: plain http is for a server on
+    // this machine only. Refused, the request ends as if the server were unreachable.
+    if (!mayAsk(mBaseUrl)) {
+        if (mRefusedUrl != mBaseUrl)
+            Log::warning("WebBackend: refused plain http to " + hostOf(mBaseUrl) +
+                         ": the backend is asked over https, or over http only on this machine");
+        mRefusedUrl = mBaseUrl;
+        std::weak_ptr<bool> alive = mAlive;
+        Application::runOnMainThread([alive, onReply = std::move(onReply)] {
+            if (alive.lock())
+                onReply(Reply{});
+        });
+        return;
+    }
     if (withToken && mSession)
         headers.emplace_back("Authorization", "Bearer " + mSession->token);
     if (!body.empty())
@@ -108,13 +167,34 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
                      });
 }
 
+std::pair<std::string, std::string> WebBackend::writePrecondition(int64_t version) {
+    if (version > 0)
+        return {"If-Match", "\"" + std::to_string(version) + "\""};
+    return {"If-None-Match", "*"};
+}
+
+int64_t WebBackend::versionOf(const Reply& reply) {
+    const json body = json::parse(reply.body, nullptr, false);
+    return body.is_object() ? std::max<int64_t>(0, integerMember(body, "version")) : 0;
+}
+
+void WebBackend::sendUnsigned(const std::string& method, const std::string& path,
+                              std::function<void(const Reply&)> onReply) {
+    send(method, path, {}, {}, false, kUnsignedAnswerBytes, std::move(onReply));
+}
+
 void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,
                             std::function<void(const Reply&)> onReply) {
+    sendSigned(method, path, std::move(body), {}, std::move(onReply));
+}
+
+void WebBackend::sendSigned(const std::string& method, const std::string& path, std::string body,
+                            Headers headers, std::function<void(const Reply&)> onReply) {
     // A refusal ends only the session the request was signed with: a late answer to a request of an
     // earlier session must not sign out the account signed in since.
     loadSession();
     std::string token = mSession ? mSession->token : std::string();
-    send(method, path, std::move(body), true, kDocumentAnswerBytes,
+    send(method, path, std::move(body), std::move(headers), true, kDocumentAnswerBytes,
          [this, token = std::move(token), onReply = std::move(onReply)](const Reply& reply) {
              if (reply.status == 401 && mSession && mSession->token == token)
                  keepSession(std::nullopt);
@@ -124,7 +204,7 @@ void WebBackend::sendSigned(const std::string& method, const std::string& path, 
 
 void WebBackend::openSession(const std::string& path, const std::string& email, const std::string& password,
                              AccountCompletion onComplete) {
-    send("POST", path, json{{"email", email}, {"password", password}}.dump(), false, kAccountAnswerBytes,
+    send("POST", path, json{{"email", email}, {"password", password}}.dump(), {}, false, kAccountAnswerBytes,
          [this, onComplete = std::move(onComplete)](const Reply& reply) {
              AccountResult result;
              const json body = json::parse(reply.body, nullptr, false);
@@ -158,7 +238,7 @@ void WebBackend::signOut() {
     loadSession();
     if (!mSession)
         return;
-    send("DELETE", "/v1/sessions", {}, true, kAccountAnswerBytes, [](const Reply&) {});
+    send("DELETE", "/v1/sessions", {}, {}, true, kAccountAnswerBytes, [](const Reply&) {});
     keepSession(std::nullopt);
 }
 
@@ -187,12 +267,12 @@ void WebBackend::deleteUser(AccountCompletion onComplete) {
 void WebBackend::readDocument(const std::string& userId, DocumentCompletion onComplete) {
     if (userId.empty()) {
         Application::runOnMainThread([onComplete = std::move(onComplete)] {
-            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}});
+            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}, false});
         });
         return;
     }
     sendSigned("GET", "/v1/cloudsave/" + userId, {},
-               [onComplete = std::move(onComplete)](const Reply& reply) {
+               [this, userId, onComplete = std::move(onComplete)](const Reply& reply) {
                    DocumentResult result;
                    const json body = json::parse(reply.body, nullptr, false);
                    if (reply.status == 200 && body.is_object() && body.contains("value") &&
@@ -200,10 +280,12 @@ void WebBackend::readDocument(const std::string& userId, DocumentCompletion onCo
                        result.outcome = RequestOutcome::Completed;
                        result.hasValue = true;
                        result.value = body["value"].get<std::string>();
+                       mVersions[userId] = versionOf(reply);
                    } else if (reply.status == 404 && isServerRefusal(reply.body)) {
                        // "No copy yet" only in the server's own words: a 404 page of anything else in
                        // the way is no answer about the account's copy.
                        result.outcome = RequestOutcome::Completed;
+                       mVersions[userId] = 0;
                    } else {
                        result.message = failureText(reply);
                    }
@@ -215,37 +297,54 @@ void WebBackend::writeDocument(const std::string& userId, const std::string& val
                                DocumentCompletion onComplete) {
     if (userId.empty()) {
         Application::runOnMainThread([onComplete = std::move(onComplete)] {
-            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}});
+            onComplete(DocumentResult{RequestOutcome::Failed, "No account id given.", false, {}, false});
         });
         return;
     }
-    sendSigned("PUT", "/v1/cloudsave/" + userId, json{{"value", value}}.dump(),
-               [onComplete = std::move(onComplete)](const Reply& reply) {
+    // Two writes of one document in flight could land in either order, and the second would carry
+    // a version the first has already used up: the later ones wait, and only the newest is sent.
+    if (const auto it = mWrites.find(userId); it != mWrites.end()) {
+        it->second.next = value;
+        it->second.waiting.push_back(std::move(onComplete));
+        return;
+    }
+    startWrite(userId, value, {std::move(onComplete)});
+}
+
+void WebBackend::startWrite(const std::string& userId, std::string value,
+                            std::vector<DocumentCompletion> callers) {
+    mWrites[userId];
+    const auto known = mVersions.find(userId);
+    // Never read here: the write may only create the copy, so an existing one is merged, not lost.
+    Headers headers{writePrecondition(known != mVersions.end() ? known->second : 0)};
+    sendSigned("PUT", "/v1/cloudsave/" + userId, json{{"value", std::move(value)}}.dump(), std::move(headers),
+               [this, userId, callers = std::move(callers)](const Reply& reply) {
                    DocumentResult result;
                    // Written only when the server says so with the version it wrote: a 200 page from
                    // anything else in the way is no confirmation.
                    const json body = json::parse(reply.body, nullptr, false);
                    if (reply.status == 200 && confirmsWrite(body)) {
                        result.outcome = RequestOutcome::Completed;
+                       mVersions[userId] = versionOf(reply);
                    } else {
                        result.message = failureText(reply);
+                       result.conflict = reply.status == 412 && isServerRefusal(reply.body);
+                       if (result.conflict)
+                           mVersions.erase(userId);
                    }
-                   onComplete(result);
+                   Writes waiting = std::move(mWrites[userId]);
+                   mWrites.erase(userId);
+                   // After a conflict the waiting values are as stale as this one: they hear the same, and
+                   // their writers merge before writing again.
+                   if (result.conflict || !waiting.next) {
+                       for (const DocumentCompletion& caller : waiting.waiting)
+                           caller(result);
+                   } else {
+                       startWrite(userId, std::move(*waiting.next), std::move(waiting.waiting));
+                   }
+                   for (const DocumentCompletion& caller : callers)
+                       caller(result);
                });
-}
-
-void WebBackend::readBackups(DocumentCompletion onComplete) {
-    sendSigned("GET", "/v1/backup", {}, [onComplete = std::move(onComplete)](const Reply& reply) {
-        DocumentResult result;
-        if (reply.status == 200) {
-            result.outcome = RequestOutcome::Completed;
-            result.hasValue = !reply.body.empty();
-            result.value = reply.body;
-        } else {
-            result.message = failureText(reply);
-        }
-        onComplete(result);
-    });
 }
 
 } // namespace engine::backend

@@ -2,9 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/AccountService.h"
 
@@ -23,6 +26,9 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
+    // Whether an address may be asked: https anywhere, plain http only on this machine (localhost,
+    // 127.0.0.0/8, ::1). Requests to any other address fail at once, as unreachable, with one log line.
+    static bool mayAsk(const std::string& url);
     const std::string& baseUrl() const { return mBaseUrl; }
     void setBaseUrl(std::string url) { mBaseUrl = std::move(url); }
     float timeoutSeconds = 10.0f;
@@ -36,7 +42,6 @@ public:
     void deleteUser(AccountCompletion onComplete) override;
 
     void readDocument(const std::string& userId, DocumentCompletion onComplete) override;
-    void readBackups(DocumentCompletion onComplete) override;
     void writeDocument(const std::string& userId, const std::string& value,
                        DocumentCompletion onComplete) override;
 
@@ -49,8 +54,20 @@ public:
     // A request on behalf of the signed-in account, carrying its token (none when nobody is signed
     // in). A 401 means the server has ended the session the request carried, which ends it here too
     // before onReply runs, unless another session has been opened since.
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    // A request that carries no session (the configuration, the health check), its answer capped at
+    // a small size.
+    void sendUnsigned(const std::string& method, const std::string& path,
+                      std::function<void(const Reply&)> onReply);
     void sendSigned(const std::string& method, const std::string& path, std::string body,
                     std::function<void(const Reply&)> onReply);
+    void sendSigned(const std::string& method, const std::string& path, std::string body, Headers headers,
+                    std::function<void(const Reply&)> onReply);
+    // The header that makes a write replace only the copy of this version, as the server tagged it
+    // (0: there was none, so the write may only create one).
+    static std::pair<std::string, std::string> writePrecondition(int64_t version);
+    // The version a document answer carries, 0 without one.
+    static int64_t versionOf(const Reply& reply);
 
 private:
     struct Session {
@@ -60,15 +77,26 @@ private:
     };
     void loadSession() const;
     void keepSession(std::optional<Session> session);
-    void send(const std::string& method, const std::string& path, std::string body, bool withToken,
-              std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply);
+    void send(const std::string& method, const std::string& path, std::string body, Headers headers,
+              bool withToken, std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply);
+    // Sends one write of an account's document; the writes waiting for it follow when it is done.
+    void startWrite(const std::string& userId, std::string value, std::vector<DocumentCompletion> callers);
     void openSession(const std::string& path, const std::string& email, const std::string& password,
                      AccountCompletion onComplete);
 
     std::string mBaseUrl;
+    std::string mRefusedUrl; // the last address refused, so that its log line is written once
     mutable bool mLoaded = false;
     mutable std::optional<Session> mSession;
     std::function<void()> mListener;
+    // Per account id: the version of its document last read or written here (0: none there).
+    std::map<std::string, int64_t> mVersions;
+    struct Writes {
+        std::optional<std::string> next; // the newest value waiting
+        std::vector<DocumentCompletion> waiting;
+    };
+    // Per account id with a write in flight: what waits for it.
+    std::map<std::string, Writes> mWrites;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -59,6 +61,8 @@ IGameServices::SavedGameStatus WebGameServices::statusOf(const Reply& reply) {
     case 400:
     case 413:
         return SavedGameStatus::BadInput;
+    case 412:
+        return isServerRefusal(reply.body) ? SavedGameStatus::Conflict : SavedGameStatus::InternalError;
     default:
         return succeeded(reply) ? SavedGameStatus::Success : SavedGameStatus::InternalError;
     }
@@ -69,10 +73,10 @@ bool WebGameServices::isAuthenticated() const {
 }
 
 void WebGameServices::send(const std::string& method, const std::string& path, std::string body,
-                           std::function<void(const Reply&)> onReply) {
+                           std::function<void(const Reply&)> onReply, WebBackend::Headers headers) {
     std::weak_ptr<bool> alive = mAlive;
     mBackend.sendSigned(
-        method, path, std::move(body),
+        method, path, std::move(body), std::move(headers),
         [this, alive, method, path, onReply = std::move(onReply)](const Reply& reply) {
             if (!alive.lock())
                 return;
@@ -176,7 +180,7 @@ void WebGameServices::openSavedGame(const std::string& fileName, SavedGameOpened
         return answerLater(std::move(onOpened), refused, SavedGameMetadata{});
     }
     // The list holds every game's metadata without its bytes; a name never written opens empty.
-    send("GET", "/v1/savedgames", {}, [fileName, onOpened](const Reply& reply) {
+    send("GET", "/v1/savedgames", {}, [this, fileName, onOpened](const Reply& reply) {
         SavedGameStatus status = statusOf(reply);
         SavedGameMetadata game;
         if (status == SavedGameStatus::Success) {
@@ -187,12 +191,14 @@ void WebGameServices::openSavedGame(const std::string& fileName, SavedGameOpened
             } else {
                 game.fileName = fileName;
                 game.isOpen = true;
+                mVersions[fileName] = 0;
                 for (const json& entry : *games) {
                     if (!entry.is_object() || textMember(entry, "name") != fileName)
                         continue;
                     game.description = textMember(entry, "description");
                     game.playedTimeMs = integerMember(entry, "playedTimeMs");
                     game.lastModified = integerMember(entry, "updatedAt");
+                    mVersions[fileName] = std::max<int64_t>(0, integerMember(entry, "version"));
                     break;
                 }
             }
@@ -207,25 +213,30 @@ void WebGameServices::readSavedGame(const SavedGameMetadata& game, SavedGameRead
     if (refused != SavedGameStatus::Success) {
         return answerLater(std::move(onRead), refused, std::vector<uint8_t>{});
     }
-    send("GET", "/v1/savedgames/" + game.fileName, {}, [onRead](const Reply& reply) {
-        std::vector<uint8_t> bytes;
-        // A game that was never written (or was deleted since the open) has no bytes.
-        const bool none = reply.status == 404 && isServerRefusal(reply.body);
-        SavedGameStatus status = none ? SavedGameStatus::Success : statusOf(reply);
-        if (status == SavedGameStatus::Success && !none) {
-            const json body = json::parse(reply.body, nullptr, false);
-            const auto data = body.is_object() ? body.find("data") : body.end();
-            const auto decoded = data != body.end() && data->is_string()
-                                     ? unbase64(data->get_ref<const std::string&>())
-                                     : std::nullopt;
-            if (decoded)
-                bytes = *decoded;
-            else
-                status = SavedGameStatus::InternalError;
-        }
-        if (onRead)
-            onRead(status, bytes);
-    });
+    send("GET", "/v1/savedgames/" + game.fileName, {},
+         [this, name = game.fileName, onRead](const Reply& reply) {
+             std::vector<uint8_t> bytes;
+             // A game that was never written (or was deleted since the open) has no bytes.
+             const bool none = reply.status == 404 && isServerRefusal(reply.body);
+             SavedGameStatus status = none ? SavedGameStatus::Success : statusOf(reply);
+             if (none)
+                 mVersions[name] = 0;
+             if (status == SavedGameStatus::Success && !none) {
+                 const json body = json::parse(reply.body, nullptr, false);
+                 const auto data = body.is_object() ? body.find("data") : body.end();
+                 const auto decoded = data != body.end() && data->is_string()
+                                          ? unbase64(data->get_ref<const std::string&>())
+                                          : std::nullopt;
+                 if (decoded) {
+                     bytes = *decoded;
+                     mVersions[name] = WebBackend::versionOf(reply);
+                 } else {
+                     status = SavedGameStatus::InternalError;
+                 }
+             }
+             if (onRead)
+                 onRead(status, bytes);
+         });
 }
 
 void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const SavedGameUpdate& update,
@@ -234,11 +245,27 @@ void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const Saved
     if (refused != SavedGameStatus::Success) {
         return answerLater(std::move(onCommitted), refused, game);
     }
+    // One commit of a game in flight: a second would carry the version the first uses up. The later
+    // ones wait, and only the newest of them is sent.
+    if (const auto it = mCommits.find(game.fileName); it != mCommits.end()) {
+        it->second.next = Commit{game, update, bytes};
+        it->second.waiting.push_back(std::move(onCommitted));
+        return;
+    }
+    startCommit(Commit{game, update, bytes}, {std::move(onCommitted)});
+}
+
+void WebGameServices::startCommit(Commit commit, std::vector<SavedGameOpened> callers) {
+    const std::string name = commit.game.fileName;
+    mCommits[name];
     // The server keeps no cover image.
-    const json body{
-        {"data", base64(bytes)}, {"description", update.description}, {"playedTimeMs", update.playedTimeMs}};
-    send("PUT", "/v1/savedgames/" + game.fileName, body.dump(),
-         [game, update, onCommitted](const Reply& reply) {
+    const json body{{"data", base64(commit.bytes)},
+                    {"description", commit.update.description},
+                    {"playedTimeMs", commit.update.playedTimeMs}};
+    const auto known = mVersions.find(name);
+    send("PUT", "/v1/savedgames/" + name, body.dump(),
+         [this, name, game = commit.game, update = commit.update,
+          callers = std::move(callers)](const Reply& reply) {
              SavedGameStatus status = statusOf(reply);
              SavedGameMetadata written = game;
              const json answer = json::parse(reply.body, nullptr, false);
@@ -248,10 +275,26 @@ void WebGameServices::commitSavedGame(const SavedGameMetadata& game, const Saved
                  written.description = update.description;
                  written.playedTimeMs = update.playedTimeMs;
                  written.lastModified = integerMember(answer, "updatedAt");
+                 mVersions[name] = WebBackend::versionOf(reply);
+             } else if (status == SavedGameStatus::Conflict) {
+                 mVersions.erase(name);
              }
-             if (onCommitted)
-                 onCommitted(status, written);
-         });
+             Commits waiting = std::move(mCommits[name]);
+             mCommits.erase(name);
+             // After a conflict the waiting commits are as stale as this one: they hear the same.
+             if (status == SavedGameStatus::Conflict || !waiting.next) {
+                 for (const SavedGameOpened& caller : waiting.waiting)
+                     if (caller)
+                         caller(status, written);
+             } else {
+                 startCommit(std::move(*waiting.next), std::move(waiting.waiting));
+             }
+             for (const SavedGameOpened& caller : callers)
+                 if (caller)
+                     caller(status, written);
+         },
+         // A copy never seen here may only be created: one that exists is merged first, not lost.
+         {WebBackend::writePrecondition(known != mVersions.end() ? known->second : 0)});
 }
 
 void WebGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDeleted onDeleted) {
@@ -259,17 +302,19 @@ void WebGameServices::deleteSavedGame(const SavedGameMetadata& game, SavedGameDe
     if (refused != SavedGameStatus::Success) {
         return answerLater(std::move(onDeleted), refused);
     }
-    send("DELETE", "/v1/savedgames/" + game.fileName, {}, [onDeleted](const Reply& reply) {
-        // Gone when the server says 204, or that nothing of that name is there; any other success is
-        // not the server's answer.
-        SavedGameStatus status = statusOf(reply);
-        if (reply.status == 204 || (reply.status == 404 && isServerRefusal(reply.body)))
-            status = SavedGameStatus::Success;
-        else if (status == SavedGameStatus::Success)
-            status = SavedGameStatus::InternalError;
-        if (onDeleted)
-            onDeleted(status);
-    });
+    send("DELETE", "/v1/savedgames/" + game.fileName, {},
+         [this, name = game.fileName, onDeleted](const Reply& reply) {
+             // Gone when the server says 204, or that nothing of that name is there; any other success is
+             // not the server's answer.
+             SavedGameStatus status = statusOf(reply);
+             if (reply.status == 204 || (reply.status == 404 && isServerRefusal(reply.body))) {
+                 status = SavedGameStatus::Success;
+                 mVersions[name] = 0;
+             } else if (status == SavedGameStatus::Success)
+                 status = SavedGameStatus::InternalError;
+             if (onDeleted)
+                 onDeleted(status);
+         });
 }
 
 } // namespace engine::backend

@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backend/GameServices.h"
@@ -42,7 +44,7 @@ public:
 private:
     // Sends for the signed-in account; onReply runs only while this client lives.
     void send(const std::string& method, const std::string& path, std::string body,
-              std::function<void(const WebBackend::Reply&)> onReply);
+              std::function<void(const WebBackend::Reply&)> onReply, WebBackend::Headers headers = {});
     // Answers later, on the main thread and while this client lives, without asking the server:
     // calls onDone (when set) with the given values.
     template <class F, class... Values> void answerLater(F onDone, Values... values) {
@@ -57,6 +59,22 @@ private:
 
     WebBackend& mBackend;
     bool mDebugLogging = false;
+    struct Commit {
+        SavedGameMetadata game;
+        SavedGameUpdate update;
+        std::vector<uint8_t> bytes;
+    };
+    struct Commits {
+        std::optional<Commit> next; // the newest waiting
+        std::vector<SavedGameOpened> waiting;
+    };
+    // Sends one commit; the commits waiting for it follow when it is done.
+    void startCommit(Commit commit, std::vector<SavedGameOpened> callers);
+    // Per saved game with a commit in flight: what waits for it.
+    std::map<std::string, Commits> mCommits;
+    // Per saved game: the version last opened, read or written here (0: none there), which its next
+    // commit must still find.
+    std::map<std::string, int64_t> mVersions;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

@@ -47,6 +47,11 @@ struct ScriptRun {
         uint64_t source;
         double endClock;
         double startClock;
+        // For durations in frames; -1 otherwise.
+        int endFrame = -1;
+        int startFrame = -1;
+        // Where the finger is (a "down" finger stays where its last line put it).
+        Vec2 at;
     };
     std::vector<Active> active;
     double clock = 0.0;
@@ -292,11 +297,18 @@ void runScript(std::vector<RawEvent>& out) {
     constexpr double eps = 1e-4;
     const auto& actions = run.script.actions();
     // Fingers under way move on or lift.
+    auto point = [](const InputScript::Action& a, Vec2 p) { return a.screenSpace ? p : viewportToScreen(p); };
     for (auto it = run.active.begin(); it != run.active.end();) {
         const auto& a = actions[it->action];
-        Vec2 from = a.screenSpace ? a.from : viewportToScreen(a.from);
-        Vec2 to = a.screenSpace ? a.to : viewportToScreen(a.to);
-        if (run.clock + eps >= it->endClock) {
+        // A "down" finger lifts at its "up" line only.
+        if (a.kind == InputScript::Kind::Down) {
+            ++it;
+            continue;
+        }
+        Vec2 from = point(a, a.from);
+        Vec2 to = point(a, a.to);
+        const bool ends = it->endFrame >= 0 ? run.frame >= it->endFrame : run.clock + eps >= it->endClock;
+        if (ends) {
             if (a.kind == InputScript::Kind::Drag)
                 out.push_back({RawEvent::Move, it->source, to});
             out.push_back({RawEvent::Up, it->source, to});
@@ -304,12 +316,22 @@ void runScript(std::vector<RawEvent>& out) {
             continue;
         }
         if (a.kind == InputScript::Kind::Drag) {
-            double span = it->endClock - it->startClock;
-            float f = span > 0 ? static_cast<float>((run.clock - it->startClock) / span) : 1.0f;
+            float f = 1.0f;
+            if (it->endFrame >= 0) {
+                f = static_cast<float>(run.frame - it->startFrame) /
+                    static_cast<float>(it->endFrame - it->startFrame);
+            } else if (double span = it->endClock - it->startClock; span > 0) {
+                f = static_cast<float>((run.clock - it->startClock) / span);
+            }
             out.push_back({RawEvent::Move, it->source, Vec2::lerp(from, to, f)});
         }
         ++it;
     }
+    auto heldFinger = [&run](int down) {
+        return std::find_if(run.active.begin(), run.active.end(), [down](const ScriptRun::Active& f) {
+            return f.action == static_cast<size_t>(down);
+        });
+    };
     for (size_t i = 0; i < actions.size(); ++i) {
         if (run.started[i])
             continue;
@@ -332,11 +354,29 @@ void runScript(std::vector<RawEvent>& out) {
         case InputScript::Kind::Hold:
         case InputScript::Kind::Drag:
             out.push_back({RawEvent::Down, source, from});
-            if (a.duration <= 0.0) {
-                Vec2 to = a.screenSpace ? a.to : viewportToScreen(a.to);
-                out.push_back({RawEvent::Up, source, to});
+            if (a.durationFrames >= 0 ? a.durationFrames == 0 : a.duration <= 0.0) {
+                out.push_back({RawEvent::Up, source, point(a, a.to)});
+            } else if (a.durationFrames >= 0) {
+                run.active.push_back(
+                    {i, source, 0.0, run.clock, run.frame + a.durationFrames, run.frame, from});
             } else {
-                run.active.push_back({i, source, run.clock + a.duration, run.clock});
+                run.active.push_back({i, source, run.clock + a.duration, run.clock, -1, -1, from});
+            }
+            break;
+        case InputScript::Kind::Down:
+            out.push_back({RawEvent::Down, source, from});
+            run.active.push_back({i, source, 0.0, run.clock, -1, run.frame, from});
+            break;
+        case InputScript::Kind::Move:
+            if (auto f = heldFinger(a.finger); f != run.active.end()) {
+                f->at = from;
+                out.push_back({RawEvent::Move, f->source, from});
+            }
+            break;
+        case InputScript::Kind::Up:
+            if (auto f = heldFinger(a.finger); f != run.active.end()) {
+                out.push_back({RawEvent::Up, f->source, f->at});
+                run.active.erase(f);
             }
             break;
         }

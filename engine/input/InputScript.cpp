@@ -28,6 +28,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
     std::string line;
     int lineNo = 0;
     bool defaultScreen = false;
+    int held = -1;     // the "down" action whose finger is down
+    int heldLast = -1; // ... and its latest line
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(lineNo) + ": " + why;
         return std::nullopt;
@@ -77,6 +79,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             script.mActions.push_back(a);
             continue;
         }
+        // A duration may be frames ("30f").
+        if ((action == "hold" || action == "drag") && i < t.size() && t[i].size() > 1 && t[i].back() == 'f') {
+            double f;
+            if (!parseNumber(t[i].substr(0, t[i].size() - 1), f) || f < 0 || f != std::floor(f) || f > 1e9)
+                return fail("\"" + t[i] + "\" is not a number of frames (0f, 1f, ...)");
+            a.durationFrames = static_cast<int>(f);
+            ++i;
+        }
         for (; i < t.size(); ++i) {
             double v;
             if (!parseNumber(t[i], v))
@@ -86,6 +96,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
                 return fail("\"" + t[i] + "\" is out of range");
             nums.push_back(v);
         }
+        // With a frame duration the numbers are only the points.
+        if (a.durationFrames >= 0)
+            nums.insert(nums.begin(), 0.0);
         if (action == "tap") {
             if (nums.size() != 2)
                 return fail("\"tap\" takes X Y");
@@ -104,8 +117,38 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             a.duration = nums[0];
             a.from = {static_cast<float>(nums[1]), static_cast<float>(nums[2])};
             a.to = {static_cast<float>(nums[3]), static_cast<float>(nums[4])};
+        } else if (action == "down" || action == "move") {
+            if (nums.size() != 2)
+                return fail("\"" + action + "\" takes X Y");
+            a.kind = action == "down" ? Kind::Down : Kind::Move;
+            a.from = a.to = {static_cast<float>(nums[0]), static_cast<float>(nums[1])};
+        } else if (action == "up") {
+            if (!nums.empty())
+                return fail("\"up\" takes nothing: the finger lifts where it is");
+            a.kind = Kind::Up;
         } else {
-            return fail("unknown action \"" + action + "\" (tap, hold, drag, key)");
+            return fail("unknown action \"" + action + "\" (tap, hold, drag, down, move, up, key)");
+        }
+        if (a.kind == Kind::Down) {
+            if (held >= 0)
+                return fail("a finger is down already (line " +
+                            std::to_string(script.mActions[static_cast<size_t>(held)].line) +
+                            "): lift it with \"up\" first");
+            held = heldLast = static_cast<int>(script.mActions.size());
+        } else if (a.kind == Kind::Move || a.kind == Kind::Up) {
+            if (held < 0)
+                return fail("\"" + action + "\" with no finger down (\"down\" first)");
+            // The finger's lines play in the order they are written only when their times say so.
+            const Action& last = script.mActions[static_cast<size_t>(heldLast)];
+            const Action& down = script.mActions[static_cast<size_t>(held)];
+            if ((a.frame > 0) != (down.frame > 0))
+                return fail("a held finger's lines are all timed in frames or all in seconds");
+            if (a.frame > 0 ? a.frame < last.frame : a.time < last.time)
+                return fail("\"" + action + "\" comes before the line above it in time");
+            a.finger = held;
+            heldLast = static_cast<int>(script.mActions.size());
+            if (a.kind == Kind::Up)
+                held = -1;
         }
         if (a.duration < 0)
             return fail("a duration cannot be negative");

@@ -62,6 +62,11 @@ int Text::sizeInUse(float pixelsPerUnit) const {
     return lo;
 }
 
+bool Text::showsWhole() const {
+    RectTransform* rt = rectTransform();
+    return fitsBox(layoutPixelsPerUnit(), rt ? rt->rect() : Rect{});
+}
+
 bool Text::fitsBox(float pixelsPerUnit, const Rect& box) const {
     // A little slack for rounding, so that a text measured exactly to its box keeps its size.
     constexpr float kSlack = 0.5f;

@@ -69,6 +69,9 @@ public:
     // The size the text is laid out in: fontSize, or with best fit the largest size up to it at
     // which the whole text fits its box.
     int sizeInUse(float pixelsPerUnit) const;
+    // Whether the whole text shows in its rectangle at its canvas's scale and the size in use: no
+    // line cut off below, none wider than the rectangle, no word broken across lines.
+    bool showsWhole() const;
 
     void draw(const UIDrawContext& ctx, Color color, Vec2 offset) const override;
 

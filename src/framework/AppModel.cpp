@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Document.h"
 #include "engine/core/Log.h"
@@ -425,10 +426,15 @@ std::string AppModel::MerchUrl(std::string_view code) {
     return url.replace(at, 3, escaped);
 }
 
+std::string AppModel::Platform() {
+    return engine::Application::platform();
+}
+
 std::string AppModel::SupportUrl(const std::string& userID) {
     const std::string subject = "Prismhop Feedback " + BuildVersion().ToString() + " " + Platform();
-    const std::string body =
-        "Tell us what you think! What can we do to improve Prismhop?\n user ID: " + userID;
+    // A player without an account is known to support by the device's id.
+    const std::string body = "Tell us what you think! What can we do to improve Prismhop?\n user ID: " +
+                             (userID.empty() ? DeviceInfo::uniqueIdentifier() : userID);
     return mailLink(links().supportEmail, subject, body);
 }
 

@@ -177,8 +177,9 @@ public:
     static std::string LoadingScene() { return "LoadingScene"; }
     static std::string ObstacleOptimizationScene() { return "ObstacleOptimizationScene"; }
 
-    static std::string Platform() { return "Android"; }
-    static std::string shortPlatform() { return "Android"; }
+    // The platform the game runs on, as the engine names it.
+    static std::string Platform();
+    static std::string shortPlatform() { return Platform(); }
 
     // Outside links, from the configuration document "data/app-links.json".
     static std::string AppTrackingLink();

@@ -1,5 +1,6 @@
 #include "framework/Colors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/RunScoped.h"
@@ -37,6 +38,35 @@ engine::Color Colors::hopPurple(float) {
 }
 engine::Color Colors::hopYellow(float) {
     return rgb(0xF6, 0xDF, 0x0E, 1.0f);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+float luminance(engine::Color c) {
+    auto linear = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+} // namespace
+
+float Colors::contrast(engine::Color a, engine::Color b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color Colors::readableOn(engine::Color ground) {
+    const engine::Color light = white(), dark = gray(34.0f);
+    return contrast(light, ground) >= readableContrast || contrast(light, ground) >= contrast(dark, ground)
+               ? light
+               : dark;
+}
+
+engine::Color Colors::readableText(engine::Color text, engine::Color ground) {
+    return contrast(text, ground) >= readableContrast ? text : readableOn(ground).withAlpha(text.a);
 }
 
 engine::Color Colors::invert(engine::Color color) {

@@ -28,6 +28,15 @@ public:
     static engine::Color storeBlue(float alpha = 1.0f) { return rgb(0x69, 0xA4, 0xFF, alpha); }
 
     static engine::Color alpha(engine::Color color, float alpha) { return color.withAlpha(alpha); }
+    // How far apart two colours stand in brightness, from 1 (alike) to 21 (black on white), their
+    // alpha not used.
+    static float contrast(engine::Color a, engine::Color b);
+    // A text colour that reads on the ground: white, or on a light ground a near-black; opaque.
+    static engine::Color readableOn(engine::Color ground);
+    // The text colour kept where it reads on the ground, else readableOn(ground) at its alpha.
+    static engine::Color readableText(engine::Color text, engine::Color ground);
+    // Large text reads from this contrast on.
+    static constexpr float readableContrast = 3.0f;
     // Hue and saturation kept, value mirrored (1 - value); opaque.
     static engine::Color invert(engine::Color color);
     // Value and saturation multiplied, components clamped to 0..1; opaque.

@@ -147,6 +147,9 @@ std::optional<EntryFault> readEntry(const json& e, Entry& out) {
         if (!ok)
             return EntryFault{key, std::string("should be ") + want + ", not " + v.dump()};
     }
+    // Without a name the entry places nothing; a misspelt "Name" is the usual cause.
+    if (!out.name)
+        return EntryFault{"", "has no \"name\""};
     return std::nullopt;
 }
 
@@ -198,13 +201,20 @@ LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fil
                            ", so it is not played");
         return std::nullopt;
     }
+    // An empty level would only let the ball fall (into the lava, in Lava): such a file is refused.
+    if (doc->empty()) {
+        engine::Log::error("Level file " + fileName + " holds no entries, so it is not played");
+        return std::nullopt;
+    }
     std::vector<ObstacleEntry> entries(doc->size());
+    size_t skipped = 0;
     for (size_t i = 0; i < doc->size(); ++i) {
         if (auto fault = readEntry((*doc)[i], entries[i])) {
             entries[i] = ObstacleEntry{};
             std::string what = fault->member.empty() ? "" : " member \"" + fault->member + "\"";
             engine::Log::error("Level file " + fileName + ": entry " + std::to_string(i) + what + " " +
                                fault->reason + "; the entry is skipped");
+            ++skipped;
             if (faults)
                 faults->skippedEntries.push_back(i);
         } else if (const std::string held = clampToLevel(entries[i]); !held.empty()) {
@@ -213,6 +223,14 @@ LevelLayoutLoader::loadObstacles(const std::string* text, const std::string& fil
             if (faults)
                 faults->heldEntries.push_back(i);
         }
+    }
+    if (skipped == entries.size()) {
+        const std::string which = entries.size() == 1
+                                      ? "entry 0 was"
+                                      : "entries 0 to " + std::to_string(entries.size() - 1) + " were";
+        engine::Log::error("Level file " + fileName + ": none of its entries places an item (" + which +
+                           " skipped), so it is not played");
+        return std::nullopt;
     }
     return entries;
 }

@@ -87,10 +87,11 @@ public:
 
     static LevelLayoutLoader& Instance();
 
-    // The entries of a level file, or none when the file does not parse or is not a JSON array (logged
-    // with the file's name) or when there is no file (the catalogue or the asset loader that gave none
-    // has said why). A malformed entry is logged with the file and its index and comes back empty
-    // (no name), so it places nothing while the entries after it keep their indices.
+    // The entries of a level file, or none when the file does not parse, is not a JSON array, holds no
+    // entries or only skipped ones (logged with the file's name), or when there is no file (the
+    // catalogue or the asset loader that gave none has said why). A malformed entry, or one without a
+    // name, is logged with the file and its index and comes back empty (no name), so it places nothing
+    // while the entries after it keep their indices.
     // (A template only so that this header need not include the asset header, whose JSON name clashes
     // with the JSON helpers the loader uses; callers pass an engine::TextAsset.)
     template <class TextAsset = engine::TextAsset>

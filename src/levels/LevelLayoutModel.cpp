@@ -279,12 +279,29 @@ void LevelLayoutModel::spawnLevelObstacles() {
     }
     const int total = static_cast<int>(entries->size());
     const std::string fileName = file ? file->path() : std::string("(none)");
+    std::vector<engine::GameObject*> prefabs;
+    prefabs.reserve(entries->size());
+    for (int index = 0; index < total; ++index)
+        prefabs.push_back(ObstacleCatalog::findEntryPrefab(catalogs, (*entries)[static_cast<size_t>(index)],
+                                                           index, fileName));
+    // Without its start the ball has nowhere to begin, and without its end the level cannot be won:
+    // such a file goes back to the grid as an unreadable one does.
+    const auto* mode = dynamic_cast<const ILevelLayoutModeDelegate*>(ActiveModeHandler::mode.get());
+    if (const std::string missing =
+            ObstacleCatalog::missingStartOrEnd(prefabs, *entries, !mode || mode->levelsEndAtAnEndItem());
+        !missing.empty()) {
+        engine::Log::error("Level file " + fileName + ": " + missing + ", so it is not played");
+        record.fileRead = false;
+        if (file && gameDelegate)
+            gameDelegate->levelFileUnreadable(file->path());
+        return;
+    }
     for (int index = 0; index < total; ++index) {
         // A quit (a logout's SIGTERM) is honoured even while a large level is being built.
         if (engine::Application::quitSignalled())
             return;
         const LevelLayoutLoader::ObstacleEntry& entry = (*entries)[static_cast<size_t>(index)];
-        engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, index, fileName);
+        engine::GameObject* prefab = prefabs[static_cast<size_t>(index)];
         if (!prefab)
             continue;
         LevelItem* item = takeItem(prefab, entry.size);
@@ -304,7 +321,6 @@ void LevelLayoutModel::spawnLevelObstacles() {
     }
     if (!layout->checkOutOfRangeObstacles())
         return;
-    const auto* mode = dynamic_cast<const ILevelLayoutModeDelegate*>(ActiveModeHandler::mode.get());
     if (mode && mode->rangeByVisibilityGroups() && mCam && mCam->mCam) {
         for (LevelItem* item : activeItems)
             item->setCullingGroup(mCam->mCam.get());

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "levels/LevelItem.h"
 
 ENGINE_REGISTER_COMPONENT(ObstacleCatalog);
 
@@ -84,4 +85,24 @@ ObstacleCatalog::findEntryPrefab(const std::vector<engine::Ref<ObstacleCatalog>>
         engine::Log::error("Level file " + fileName + ": entry " + std::to_string(index) + " names \"" +
                            *entry.name + "\", which no catalog holds; the entry is skipped");
     return prefab;
+}
+
+std::string ObstacleCatalog::missingStartOrEnd(const std::vector<engine::GameObject*>& prefabs,
+                                               const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,
+                                               bool needsEnd) {
+    bool start = false, end = false;
+    for (const engine::GameObject* prefab : prefabs)
+        if (const LevelItem* item = prefab ? prefab->getComponentInChildren<LevelItem>(true) : nullptr) {
+            start = start || item->isStart();
+            end = end || item->isEnd();
+        }
+    const auto describe = [&](size_t index) {
+        const auto& name = index < entries.size() ? entries[index].name : std::nullopt;
+        return "entry " + std::to_string(index) + (name ? " (\"" + *name + "\")" : std::string(" (skipped)"));
+    };
+    if (!start)
+        return "no entry places the level's start (" + describe(0) + " is none)";
+    if (needsEnd && !end)
+        return "no entry places the level's end (" + describe(entries.size() - 1) + " is none)";
+    return {};
 }

@@ -100,6 +100,14 @@ public:
                                                const LevelLayoutLoader::ObstacleEntry& entry, int index,
                                                const std::string& fileName);
 
+    // Why a level cannot be played whose entries place these templates (one per entry, null where the
+    // entry places nothing): no entry places the start, or, in a mode whose levels finish at an end
+    // item, none places the end. Empty when it can be played; otherwise names the entry that should
+    // have been the start (the first) or the end (the last).
+    static std::string missingStartOrEnd(const std::vector<engine::GameObject*>& prefabs,
+                                         const std::vector<LevelLayoutLoader::ObstacleEntry>& entries,
+                                         bool needsEnd);
+
     // Ordinal comparison ignoring ASCII letter case.
     static bool namesMatch(std::string_view a, std::string_view b);
 };

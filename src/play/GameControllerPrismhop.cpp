@@ -487,7 +487,9 @@ void GameControllerPrismhop::collectItem(Collectible* item, IColorBall* collecto
     ColorBall* withBall = ColorBall::of(collector);
     if (!item || !activeMode || !activeMode->canCollectItem(game, item, withBall, withPaddle))
         return;
-    ++itemsCollected;
+    // A node the ball comes to rest at (a launcher, a kicker) is where it waits, not a pick-up.
+    if (item->type != Collectible::Type::LaunchNode && item->type != Collectible::Type::WorldCupPlayerNode)
+        ++pickUpsTaken;
     const bool playFX = activeMode->collectItem(game, item, withBall, withPaddle);
     const int count = activeMode->getCollectibleCount(item);
     if (item->type == Collectible::Type::Prismhop)

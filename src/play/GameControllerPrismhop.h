@@ -83,8 +83,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> bonusStarPrefabs;
     engine::Ref<engine::GameObject> continueEffect;
     bool gameDone = false;
-    // Items collected in this scene, counted for the checks of what happens before the player acts.
-    int itemsCollected = 0;
+    // Pick-ups taken in this scene, counted for the checks of what happens before the player acts.
+    int pickUpsTaken = 0;
     bool continueInProgress = false;
     int continueCount = 0;
     int attemptsCount = 0;

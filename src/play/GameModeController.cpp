@@ -196,6 +196,7 @@ void GameModeController::assignCamera(PrismhopCamera* camera) {
         return;
     camera->disableKill();
     camera->enableBoundary(true);
+    camera->focusSideMargin = 0.0f;
     if (setBackgroundColor && camera->mCam)
         camera->mCam->backgroundColor = backgroundColor;
 }

@@ -202,6 +202,7 @@ public:
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ballExitedModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override {}
     bool rangeByVisibilityGroups() const override { return useCullingGroupRangeChecks; }
+    bool levelsEndAtAnEndItem() const override { return true; }
     virtual void init();
     virtual void spawnPaddle();
     virtual ColorBall* spawnNewBall();

@@ -224,9 +224,9 @@ void GameServicesModel::unlockAchievement(const AchievementsModel::Def& def, Com
     }
     services().reportProgress(
         id, 100.0,
-        engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this, id, onComplete](bool success) {
-            if (success)
-                completedNativeIds.insert(id);
+        engine::backend::ReplyTimeout::guard(replyTimeoutSeconds, [this, id, def, onComplete](bool success) {
+            if (success && completedNativeIds.insert(id).second && unlockNotice)
+                unlockNotice(def);
             onComplete(success);
         }));
 }

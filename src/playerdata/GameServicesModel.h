@@ -43,6 +43,9 @@ public:
     // True at once for an achievement the platform lists as completed; false when signed out or
     // without a game-services id; else the platform's answer to a 100 percent report.
     void unlockAchievement(const AchievementsModel::Def& def, Completion onComplete);
+    // Tells the player of an achievement the service has just confirmed: the services here draw no
+    // notice of their own. The interface above this floor sets it once as the game loads.
+    static inline void (*unlockNotice)(const AchievementsModel::Def& def) = nullptr;
     // Posts the score when signed in and the id is not empty; else completes with false.
     void reportScore(const std::string& leaderboardName, const std::string& nativeId, int64_t score,
                      Completion onComplete);
@@ -123,6 +126,11 @@ private:
 
     std::string saveId;
     bool _forceOverwrite = false;
+    // Set from a commit refused because another device wrote the copy since, until the copy read
+    // again has been merged; counts the merges one save may take before it gives up.
+    bool _resolvingConflict = false;
+    int _conflictMerges = 0;
+    static constexpr int kConflictMerges = 3;
 
 private:
     void authenticate(Completion onDone = nullptr);

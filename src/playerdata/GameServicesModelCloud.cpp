@@ -1,6 +1,7 @@
 // The saved game of GameServicesModel: the cloud copy of the whole progress, loaded, merged or
 // taken over, and written back.
 #include <cmath>
+#include <utility>
 
 #include "engine/backend/Services.h"
 #include "engine/core/Clock.h"
@@ -146,6 +147,7 @@ void GameServicesModel::startLoad() {
 void GameServicesModel::onOpenForLoad(Status status, const SavedGame& game) {
     engine::Log::warning("onOpenForLoad");
     if (status != Status::Success) {
+        _resolvingConflict = false;
         const std::string name = engine::backend::IGameServices::statusName(status);
         DebugConsoleView::writeLine("Game Services (Android): onOpenForLoad (error) " + name);
         engine::Log::warning("error opening save game: " + name);
@@ -176,6 +178,8 @@ void GameServicesModel::onSavedGameDataRead(Status status, const std::vector<uin
         }
         return;
     }
+    // Past here no copy is merged: a conflict being resolved ends with this read.
+    _resolvingConflict = false;
     if (status == Status::Success) {
         DebugConsoleView::writeLine("no data, starting new save");
         reportError("No cloud data found.");
@@ -223,6 +227,9 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     DebugConsoleView::writeLine("Game Services: processing loaded cloud save data");
     // Each copy is judged on its own: an earlier damaged copy says nothing of this one.
     possibleCorruption = false;
+    // Read again after a refused commit: the other device's copy is merged, never taken over, and the
+    // merged whole is committed.
+    const bool resolving = std::exchange(_resolvingConflict, false);
     auto reportCorruption = [this] {
         Analytics::track("ProblemInCloudData", Analytics::AnalyticsLevel::Minimal);
         engine::Log::info("Event: ProblemInCloudData");
@@ -256,12 +263,14 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
         DebugConsoleView::writeLine("Bad metadata chunk");
         possibleCorruption = true;
     }
-    const bool shouldOverwrite = _forceOverwrite || newer;
-    const bool shouldMerge = merge && !_forceOverwrite;
+    const bool shouldOverwrite = (_forceOverwrite || newer) && !resolving;
+    const bool shouldMerge = merge && (!_forceOverwrite || resolving);
+    // A copy that already holds this device's balances and counters gives only its levels.
+    const bool levelsOnly = resolving && !shouldMerge;
     DebugConsoleView::writeLine(std::string("force overwrite ") + boolText(_forceOverwrite) +
                                 " should overwrite " + boolText(shouldOverwrite) + " should merge " +
                                 boolText(shouldMerge));
-    if (!shouldMerge && !shouldOverwrite) {
+    if (!shouldMerge && !shouldOverwrite && !levelsOnly) {
         if (possibleCorruption) {
             reportCorruption();
             return;
@@ -289,7 +298,10 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
 
     DebugConsoleView::writeLine("Extracting stats data");
     AchieveStats& stats = AchieveStats::Instance();
-    if (shouldMerge) {
+    Inventory& inventory = Inventory::Instance();
+    if (levelsOnly) {
+        DebugConsoleView::writeLine("the cloud copy holds this device's data: only its levels are merged");
+    } else if (shouldMerge) {
         engine::Log::info("merging stats progress");
         stats.mergeFromCloudSave(container);
     } else {
@@ -302,7 +314,6 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     }
 
     DebugConsoleView::writeLine("Extracting inventory data");
-    Inventory& inventory = Inventory::Instance();
     if (container.isDamaged(std::string(CloudSaveData::inventoryKey))) {
         DebugConsoleView::writeLine("Bad inventory data");
         possibleCorruption = true;
@@ -321,7 +332,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
         for (const std::string& id : ids)
             listed.markMerged(id);
         progress.MarkMergedLocal(listed.getMergedSet());
-    } else {
+    } else if (!levelsOnly) { // else the balances stay this device's own
         engine::Log::info("overwriting inventory");
         inventory.copyFromCloudSave(container);
     }
@@ -336,7 +347,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     }
     // The merged whole goes back up only when every part of the copy was used: an upload after a
     // partial merge would replace the others' data with less.
-    if (shouldMerge)
+    if (shouldMerge || resolving)
         progress.saveToCloud(nullptr);
 }
 
@@ -392,8 +403,24 @@ void GameServicesModel::commitSave(const SavedGame& game) {
             DebugConsoleView::writeLine("Game Services (Android): onSavedGameWritten (success)");
             currentSavedGame = written;
             operationResult = "cloud save succeeded";
+            _conflictMerges = 0;
             return;
         }
+        if (status == Status::Conflict && _resolvingConflict)
+            return; // the copy is being read again already; its merge is written after
+        if (status == Status::Conflict && _conflictMerges < kConflictMerges) {
+            // Another device wrote the copy since it was read here: read it again and merge it, and
+            // the merged whole is committed in place of this.
+            DebugConsoleView::writeLine(
+                "Game Services: the cloud copy changed on another device, merging it");
+            ++_conflictMerges;
+            _resolvingConflict = true;
+            currentSavedGame.reset();
+            metadataHandler = nullptr;
+            startLoad();
+            return;
+        }
+        _conflictMerges = 0;
         DebugConsoleView::writeLine(std::string("Game Services (Android): onSavedGameWritten (error) ") +
                                     engine::backend::IGameServices::statusName(status));
         dumpMetadata(written);

@@ -105,12 +105,53 @@ void NimboCloudSaveController::UploadToCloud(const NimboCloudData& document, Upl
             callback(false, "no account is signed in");
         return;
     }
+    writeDocument(id, mProgressString, std::move(callback), kConflictMerges);
+}
+
+void NimboCloudSaveController::writeDocument(const std::string& userId, const std::string& text,
+                                             UploadCallback callback, int mergesLeft) {
+    engine::Ref<NimboCloudSaveController> self = this;
     engine::backend::Services::cloudDocuments().writeDocument(
-        id, mProgressString, [callback](const DocumentResult& result) {
+        userId, text, [self, userId, callback, mergesLeft](const DocumentResult& result) {
+            if (result.conflict && self && mergesLeft > 0) {
+                self->mergeAndWrite(userId, callback, mergesLeft - 1);
+                return;
+            }
             const bool ok = result.outcome == RequestOutcome::Completed;
             engine::Log::info(ok ? "Cloud upload complete" : "Cloud upload failed: " + result.message);
             if (callback)
                 callback(ok, result.message);
+        });
+}
+
+void NimboCloudSaveController::mergeAndWrite(const std::string& userId, UploadCallback callback,
+                                             int mergesLeft) {
+    engine::Log::info("Cloud copy changed since it was read: merging it before writing again");
+    engine::Ref<NimboCloudSaveController> self = this;
+    auto fail = [callback](const std::string& why) {
+        engine::Log::info("Cloud upload failed: " + why);
+        if (callback)
+            callback(false, why);
+    };
+    engine::backend::Services::cloudDocuments().readDocument(
+        userId, [self, userId, callback, mergesLeft, fail](const DocumentResult& result) {
+            if (!self)
+                return fail("the cloud save has stopped");
+            if (result.outcome != RequestOutcome::Completed)
+                return fail(result.message);
+            // Another account signed in meanwhile: its progress is not this copy's to merge.
+            if (signedInId() != userId)
+                return fail("the account changed during the upload");
+            ProgressModel& progress = ProgressModel::Instance();
+            if (result.hasValue) {
+                const auto theirs = NimboCloudData::Load(result.value);
+                // A copy that does not read is left for the player to deal with, not written over.
+                if (!theirs)
+                    return fail("the cloud copy does not read as a cloud document");
+                progress.MergeFromNimboSave(*theirs, false);
+            }
+            self->mProgressString = NimboCloudData::Save(progress.buildNimboDocument());
+            self->writeDocument(userId, self->mProgressString, callback, mergesLeft);
         });
 }
 
@@ -126,21 +167,9 @@ void NimboCloudSaveController::DeleteAccount(const std::string&, const std::stri
 }
 
 void NimboCloudSaveController::FetchBackupData(const std::string&) {
-    engine::backend::Services::cloudDocuments().readBackups([](const DocumentResult& result) {
-        engine::Log::info("OnFetchBackupComplete");
-        if (result.outcome == RequestOutcome::Cancelled) {
-            engine::Log::info("Fetch Canceled ");
-            return;
-        }
-        if (result.outcome == RequestOutcome::Failed) {
-            engine::Log::warning(
-                "Failed to fetch backup data:: IsFaulted :: " +
-                (result.message.empty() ? std::string("Exception is null") : result.message));
-            return;
-        }
-        // Addresses are never written to the log, whatever a backend might send.
-        engine::Log::info(result.hasValue ? "Fetch Backup completed" : "snapshot value == null");
-    });
+    engine::Log::info("OnFetchBackupComplete");
+    engine::Log::warning("Failed to fetch backup data:: IsFaulted :: the backend serves deletion backups to "
+                         "its operator only");
 }
 
 // ---- developer operations ----

@@ -38,8 +38,12 @@ public:
     void DownloadFromCloud(CompleteCallback onComplete, FailCallback onFail, const std::string& userId = {});
     void FetchForUpload(CompleteCallback onComplete, FailCallback onFail, const std::string& userId = {});
     void FetchData();
-    // Writes the document for the signed-in account, whatever id the last fetch read.
+    // Writes the document for the signed-in account, whatever id the last fetch read. When another
+    // device wrote the copy since this one read it, that copy is merged into the local progress
+    // (as merging a download does, never lowering progress) and the merged whole is written instead.
     void UploadToCloud(const NimboCloudData& document, UploadCallback callback);
+    // How often one upload merges another device's copy before it gives up.
+    static constexpr int kConflictMerges = 3;
 
     // Reached through OnUserAccountDelete. The backend keeps the backup record as part of the
     // account's deletion (the id and a digest of the address, never the address), and removes the
@@ -47,8 +51,9 @@ public:
     // The completion is the account controller's to call.
     void DeleteAccount(const std::string& email, const std::string& userId,
                        const GameplayEvents::AccountDeleteCompletion& callback);
-    // Reached through OnUserRestoreAccount: asks for the deletion backups and lists them in the
-    // log; the backend serves them to no client, so what is logged is its refusal.
+    // Reached through OnUserRestoreAccount. The backend keeps the deletion backups for its operator
+    // and serves them to no client (they name accounts that are gone, and other players'), so
+    // nothing is asked: the refusal is logged.
     void FetchBackupData(const std::string& userId);
 
     // Developer operations of the cloud-progress panel. The three over the last uploaded document do
@@ -69,6 +74,9 @@ public:
     void onDestroy() override;
 
 private:
+    void writeDocument(const std::string& userId, const std::string& text, UploadCallback callback,
+                       int mergesLeft);
+    void mergeAndWrite(const std::string& userId, UploadCallback callback, int mergesLeft);
     void finishFetch(const std::string& key, bool ok, const std::string& error, bool hasValue,
                      const std::string& value);
 

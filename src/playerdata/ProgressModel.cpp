@@ -934,6 +934,8 @@ void ProgressModel::MergeFromNimboSave(const NimboCloudData& document, bool shou
 
 void ProgressModel::startNewCloudSave(bool saveNow, ErrorCallback errorCallback) {
     cloudSynced = true;
+    // A new save starts over whatever copy was there, damaged or not.
+    GameServicesModel::Instance().possibleCorruption = false;
     if (saveNow)
         saveToCloud(std::move(errorCallback));
 }
@@ -996,7 +998,14 @@ void ProgressModel::mergeFromCloudSave(const CloudSaveData& container, bool shou
 }
 
 void ProgressModel::saveToCloudIfNeeded() {
-    if (cloudSynced && (cloudSaveNeeded || Inventory::Instance().cloudSaveNeeded ||
-                        AchieveStats::Instance().cloudSaveNeeded))
-        saveToCloud(nullptr);
+    if (!cloudSynced || !(cloudSaveNeeded || Inventory::Instance().cloudSaveNeeded ||
+                          AchieveStats::Instance().cloudSaveNeeded))
+        return;
+    // Part of the last copy could not be used: writing over it would replace what the other devices
+    // kept in it with less. It stays until the player chooses (LOAD offers to save over it).
+    if (GameServicesModel::Instance().possibleCorruption) {
+        DebugConsoleView::writeLine("the cloud copy is partly damaged: no upload until the player chooses");
+        return;
+    }
+    saveToCloud(nullptr);
 }

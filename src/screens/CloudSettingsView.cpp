@@ -7,6 +7,7 @@
 #include "engine/ui/UIActions.h"
 #include "playerdata/CloudSaveData.h"
 #include "playerdata/GameServicesModel.h"
+#include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(CloudSettingsView);
@@ -78,6 +79,7 @@ void CloudSettingsView::confirmLoad() {
         return;
     const int request = ++mLoadRequest;
     mLoadValid = false;
+    mLoadCreates = false;
     if (cloudLoadMetadata)
         cloudLoadMetadata->text = "Checking cloud...";
     if (confirmLoadText)
@@ -117,9 +119,19 @@ void CloudSettingsView::fillLoadMetadata(const CloudSaveMetadata& metadata, int 
     std::string prompt;
     if (!online)
         prompt = "You are not connected to the internet.";
-    else if (metadata.isValidForLoad()) {
+    else if (GameServicesModel::Instance().possibleCorruption) {
+        // The last load found part of the copy damaged: uploads wait for this choice.
+        prompt = "The cloud save is partly damaged. Save this device's progress over it?";
+        valid = true;
+        mLoadCreates = true;
+    } else if (metadata.isValidForLoad()) {
         prompt = "Load this data from cloud? Progress will overwrite your current saved data.";
         valid = true;
+    } else if (metadata.getStatus() == CloudSaveMetadata::Status::NoData) {
+        // Without this the first copy could never be made: nothing else saves before a load.
+        prompt = "No cloud save yet. Save this device's progress to the cloud?";
+        valid = true;
+        mLoadCreates = true;
     } else
         prompt = "No valid cloud save data was found.";
     if (confirmLoadText)
@@ -134,10 +146,14 @@ engine::Routine CloudSettingsView::loadSequence() {
     co_await engine::endOfFrame();
     co_await engine::endOfFrame();
     engine::Ref<CloudSettingsView> self(this);
-    GameServicesModel::Instance().syncSavedGame(true, [self](const std::string& text) {
+    auto onError = [self](const std::string& text) {
         if (CloudSettingsView* view = self.get())
             view->errorCallback(text);
-    });
+    };
+    if (mLoadCreates)
+        ProgressModel::Instance().startNewCloudSave(true, onError);
+    else
+        GameServicesModel::Instance().syncSavedGame(true, onError);
     if (cloudOperationThrobber)
         cloudOperationThrobber->setActive(false);
 }

@@ -67,6 +67,9 @@ private:
     int mLoadRequest = 0;
     // The open confirmation's copy was answered valid for loading.
     bool mLoadValid = false;
+    // The service answered that it keeps no copy yet: confirming saves this device's progress as
+    // the first one.
+    bool mLoadCreates = false;
     // The confirm button's own colour, given back when it is enabled.
     engine::Color mEnabledColor = engine::Color::white();
 };

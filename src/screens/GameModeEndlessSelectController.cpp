@@ -2,6 +2,7 @@
 
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunScoped.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AlertDialog.h"
@@ -12,6 +13,9 @@
 #include "stage/TransitionView.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeEndlessSelectController);
+ENGINE_RESET_EACH_RUN(GameModeEndlessSelectController) {
+    GameModeEndlessSelectController::keptListY.reset();
+}
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectController, exit);
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectController, requestMode);
 ENGINE_REGISTER_UI_ACTION(GameModeEndlessSelectController, requestResetProgress);
@@ -23,6 +27,8 @@ using Mode = AppModel::Mode;
 
 void GameModeEndlessSelectController::playMode(Mode modeID) {
     MasterAudioModel::playButtonTap();
+    if (instance && instance->gameModeParent)
+        keptListY = instance->gameModeParent->localPosition().y;
     AppModel::ActiveMode(modeID);
     AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
     AppModel::ActiveLevel = 0;
@@ -42,7 +48,8 @@ void GameModeEndlessSelectController::start() {
     TransitionView::HideBlocker();
     if (gameModeParent) {
         const engine::Vec3 p = gameModeParent->localPosition();
-        gameModeParent->setLocalPosition({p.x, modeRowHeight * 1.5f, p.z});
+        gameModeParent->setLocalPosition({p.x, keptListY.value_or(modeRowHeight * 1.5f), p.z});
+        keptListY.reset();
         for (auto& spacer : endSpacers)
             if (spacer)
                 spacer->setAsLastSibling();

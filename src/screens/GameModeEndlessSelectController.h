@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,8 @@ class AlertDialog;
 class GameModeEndlessSelectController : public engine::Behaviour, public IManagedUpdate {
 public:
     static inline engine::Ref<GameModeEndlessSelectController> instance;
+    // Where the list stood when a tile started its run: the player comes back to the same place.
+    static inline std::optional<float> keptListY;
 
     engine::Ref<AlertDialog> deleteDialog;
     engine::Ref<engine::Transform> gameModeParent;

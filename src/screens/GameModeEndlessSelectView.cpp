@@ -5,7 +5,9 @@
 #include "audio/MasterAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIActions.h"
+#include "framework/Colors.h"
 #include "framework/Formatter.h"
 #include "meta/ChallengeModel.h"
 #include "play/GameControllerPrismhop.h"
@@ -33,6 +35,8 @@ void GameModeEndlessSelectView::start() {
 void GameModeEndlessSelectView::show(bool, float) {
     if (titleBG && titleBG->color.a <= 0.0f)
         titleBG->color = GameModeModel::Instance().getBgColor(modeID);
+    if (title && titleBG)
+        title->color = Colors::readableText(title->color, titleBG->color);
     if (title && title->getText().empty())
         title->setText(AppModel::ModeName(modeID));
     const bool locked = !GameModeModel::isProduction(modeID) || !GameControllerPrismhop::playsMode(modeID);
@@ -65,13 +69,20 @@ void GameModeEndlessSelectView::ShowChallengeBadge() {
     if (!prefab)
         return;
     engine::GameObject* badge = engine::instantiate(prefab, titleParent->transform());
-    // At the parent's left edge, inset by 9.
+    // Beside the mode's name, which it would cover at the parent's left edge; without a name there,
+    // at the left edge inset by 9.
     auto* rect = engine::RectTransform::cast(badge->transform());
     auto* parentRect = engine::RectTransform::cast(titleParent->transform());
     if (rect && parentRect) {
-        const float width = rect->rect().width;
+        float left = parentRect->rect().xMin() + 9.0f;
+        auto* titleRect = title ? engine::RectTransform::cast(title->transform()) : nullptr;
+        if (titleRect && titleRect->parent() == parentRect && !title->getText().empty()) {
+            title->calculateLayoutInputHorizontal();
+            left =
+                titleRect->localPosition().x + titleRect->rect().xMin() + title->layoutPreferred(0) + 24.0f;
+        }
         const engine::Vec3 p = rect->localPosition();
-        rect->setLocalPosition({parentRect->rect().xMin() + 9.0f + width * rect->pivot().x, p.y, p.z});
+        rect->setLocalPosition({left + rect->rect().width * rect->pivot().x, p.y, p.z});
     }
     mBadgeShown = true;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/RunScoped.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIActions.h"
+#include "framework/Colors.h"
 #include "framework/Formatter.h"
 #include "meta/ChallengeModel.h"
 #include "playerdata/GameModeModel.h"
@@ -78,6 +79,8 @@ void GameModeSelectView::show(bool, float) {
         titleColor = GameModeModel::Instance().getBgColor(modeID);
     if (titleBG)
         titleBG->color = titleColor;
+    if (title)
+        title->color = Colors::readableText(title->color, titleColor);
     if (title && title->getText().empty())
         title->setText(AppModel::ModeName(modeID));
     loadProgress();

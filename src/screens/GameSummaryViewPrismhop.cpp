@@ -30,6 +30,7 @@
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/MoveTo.h"
 #include "services/AdModel.h"
 #include "services/Analytics.h"
 #include "services/Cohort.h"
@@ -376,6 +377,9 @@ void GameSummaryViewPrismhop::watchRewardVideo() {
                     const float r = std::sqrt(RandomModel::Value()) * 100.0f;
                     star->transform()->setLocalPosition(rewardBtn->transform()->localPosition() +
                                                         engine::Vec3{std::cos(a) * r, std::sin(a) * r, 0});
+                    // The stars fly into the balance as it counts them up.
+                    if (auto* fly = star->getComponent<MoveTo>(); fly && rewardFlyDestination)
+                        fly->targetObject = rewardFlyDestination->gameObject();
                     star->setActive(true);
                 }
             }

@@ -48,6 +48,8 @@ public:
     engine::Ref<engine::Text> runScoreLabel;
     engine::Ref<engine::GameObject> retryBtn, nextBtn, rewardBtn;
     engine::Ref<engine::GameObject> starSpriteBase;
+    // Where the thrown stars fly: the balance's star.
+    engine::Ref<engine::Transform> rewardFlyDestination;
     // The video button's pulse.
     engine::Ref<AnimAutoScale> rewardScaler;
     bool _isInteractable = false;
@@ -92,6 +94,7 @@ public:
         f("nextBtn", &V::nextBtn);
         f("rewardBtn", &V::rewardBtn);
         f("starSpriteBase", &V::starSpriteBase);
+        f("rewardFlyDestination", &V::rewardFlyDestination);
         f("rewardScaler", &V::rewardScaler);
         f("inputDelay", &V::inputDelay);
         f("starCountUpDelay", &V::starCountUpDelay);

@@ -181,8 +181,9 @@ void Analytics::InitBackendPart(bool servicesAvailable, const std::string& statu
     engine::Log::info("Analytics.InitBackendPart");
     s.backendStatus = BackendStatus::Initializing;
     if (!servicesAvailable) {
-        // The backend stays not ready for the rest of the run; events keep queueing (bounded).
-        engine::Log::error("Analytics: could not resolve the backend dependencies: " + status);
+        // Offline is a state a phone is often in, not a fault: the backend stays not ready for the rest
+        // of the run and events keep queueing (bounded).
+        engine::Log::warning("Analytics: could not resolve the backend dependencies: " + status);
         return;
     }
     InitializeBackend();

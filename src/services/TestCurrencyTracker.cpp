@@ -83,15 +83,18 @@ engine::Routine TestCurrencyTracker::checkSequence() {
         const engine::WebRequest* waiting = request.get();
         co_await engine::until([waiting] { return waiting->isDone(); });
         const engine::WebResponse& response = request->response();
-        if (response.answered) {
+        // A server failing (a 5xx, often a proxy with nothing behind it) is no way through either.
+        if (response.answered && response.status < 500) {
             _checkIsActive = false;
             _trackStars = false;
             engine::Log::info("internet reached - going to report progress");
             ReportOfflineProgress();
         } else {
             if (!offlineLogged)
-                engine::Log::info("Caught web request error " + response.error +
-                                  "; the stars earned offline are kept until a request gets through");
+                engine::Log::info(
+                    "Caught web request error " +
+                    (response.answered ? "status " + std::to_string(response.status) : response.error) +
+                    "; the stars earned offline are kept until a request gets through");
             offlineLogged = true;
             co_await engine::wait(retryDelay);
             retryDelay = std::min(retryDelay * 2.0f, std::max(_maxCheckDelay, _onlineCheckDelay));

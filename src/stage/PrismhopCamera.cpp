@@ -308,6 +308,29 @@ void PrismhopCamera::trackAlongRay() {
     const float e = Vec3::dot(g, r);
     smoothTarget += (g - r * e) * 0.3f;
     smoothToTarget(time);
+    if (focusSideMargin > 0.0f)
+        holdFocusInsideSides();
+}
+
+void PrismhopCamera::holdFocusInsideSides() {
+    const Vec2 h = getVisibleBoundsHorizontal();
+    const float room = (h.y - h.x) * 0.5f - focusSideMargin;
+    if (room <= 0.0f)
+        return;
+    Vec3 pos = transform()->position();
+    const float x = focusObj->transform()->position().x;
+    const float centre = (h.x + h.y) * 0.5f;
+    float shift = 0.0f;
+    if (x < centre - room)
+        shift = x - (centre - room);
+    else if (x > centre + room)
+        shift = x - (centre + room);
+    if (shift == 0.0f)
+        return;
+    // Held at once rather than eased: the smoothing would let the focus reach the edge first.
+    pos.x += shift;
+    smoothTarget.x += shift;
+    transform()->setPosition(pos);
 }
 
 void PrismhopCamera::trackTower() {
@@ -396,10 +419,11 @@ void PrismhopCamera::updateBoundaries() {
             left->setPosition(Vec3(lowWorld.x, mid.y, mid.z));
         if (auto* right = kill(1))
             right->setPosition(Vec3(highWorld.x, mid.y, mid.z));
-        // Without boundaries only the sides kill: the top collider has no place above a view that
-        // keeps no edges, and left where it is it would lie across the middle of the view.
-        if (auto* top = kill(2))
-            Extensions::Deactivate(top->gameObject());
+        // Without boundaries only the sides kill: the top and bottom colliders have no place beyond a
+        // view that keeps no edges, and left where they are they would lie across the view.
+        for (size_t i : {size_t{2}, size_t{3}})
+            if (auto* edge = kill(i))
+                Extensions::Deactivate(edge->gameObject());
         return;
     }
 
@@ -424,14 +448,20 @@ void PrismhopCamera::updateBoundaries() {
     place(boundary(3), Vec3(mid.x, low.y - my, mid.z));
     place(kill(0), leftPos);
     place(kill(1), rightPos);
-    if (auto* top = kill(2)) {
-        if (killEnabled)
-            Extensions::Activate(top->gameObject());
+    // The top and bottom kill colliders lie wholly beyond the view, by their own height: a ball
+    // touching the edge is still in sight.
+    auto placeBeyond = [&](engine::Transform* t, bool on, float edgeY, float outward) {
+        if (!t)
+            return;
+        if (on)
+            Extensions::Activate(t->gameObject());
         float h = 0.0f;
-        if (auto* box = top->gameObject()->getComponentInChildren<engine::BoxCollider2D>(true))
+        if (auto* box = t->gameObject()->getComponentInChildren<engine::BoxCollider2D>(true))
             h = box->size().y;
-        place(top, Vec3(mid.x, high.y + h + my, mid.z));
-    }
+        place(t, Vec3(mid.x, edgeY + outward * (h + my), mid.z));
+    };
+    placeBeyond(kill(2), killEnabled, high.y, 1.0f);
+    placeBeyond(kill(3), killEnabled && killBelowEnabled, low.y, -1.0f);
     if (auto* fifth = boundary(4)) {
         const Vec3 rig = transform()->position();
         fifth->setLocalPosition(Vec3(rig.x, rig.y, fifth->position().z));
@@ -451,11 +481,16 @@ void PrismhopCamera::disableBoundary() {
             Extensions::Deactivate(k->gameObject());
 }
 
-void PrismhopCamera::enableKill() {
+void PrismhopCamera::enableKill(bool below) {
     killEnabled = true;
-    for (auto& k : killBoundaries)
-        if (k)
-            Extensions::Activate(k->gameObject());
+    killBelowEnabled = below;
+    for (size_t i = 0; i < killBoundaries.size(); ++i)
+        if (auto& k = killBoundaries[i]) {
+            if (i < 3 || below)
+                Extensions::Activate(k->gameObject());
+            else
+                Extensions::Deactivate(k->gameObject());
+        }
     // Placed at the view's edges now: a kill collider left where the template put it (the view's
     // middle) would end the run of a ball in plain sight.
     updateBoundaries();
@@ -463,6 +498,7 @@ void PrismhopCamera::enableKill() {
 
 void PrismhopCamera::disableKill() {
     killEnabled = false;
+    killBelowEnabled = false;
     for (auto& k : killBoundaries)
         if (k)
             Extensions::Deactivate(k->gameObject());

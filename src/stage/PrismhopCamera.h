@@ -58,6 +58,10 @@ public:
     bool adjustDownward = false;
     bool downwardAdjustManualOverride = false;
     engine::Vec3 rayOffsets;
+    // How far inside the view's side edges the AlongRay style holds its focus object, panning across
+    // as it nears one; 0 holds nothing. A ball walking a winding track back down a turn would otherwise
+    // leave through a side, where the kill colliders wait.
+    float focusSideMargin = 0.0f;
     engine::Vec3 towerCameraOffset{0.0f, 2.0f, 0.0f};
     engine::Vec3 platformerOffsets;
     engine::Vec2 smoothTimeOnJumpAxisRange{1.0f, 0.01f};
@@ -76,9 +80,10 @@ public:
     int32_t updateBoundaryFrames = 0;
     // Left, right, top, bottom and an optional fifth that follows the rig.
     std::vector<engine::Ref<engine::Transform>> boundaries;
-    // Left, right, top; each optional.
+    // Left, right, top, bottom; each optional. The bottom one kills only where a mode asks for it.
     std::vector<engine::Ref<engine::Transform>> killBoundaries;
     bool killEnabled = false;
+    bool killBelowEnabled = false;
     engine::Vec2 extraBoundaryMargins;
     engine::Vec2 shakeTimeRange{0.3f, 1.0f};
     engine::Vec2 shakeRange{0.05f, 0.0667f};
@@ -113,6 +118,7 @@ public:
         f("adjustDownward", &PrismhopCamera::adjustDownward);
         f("downwardAdjustManualOverride", &PrismhopCamera::downwardAdjustManualOverride);
         f("rayOffsets", &PrismhopCamera::rayOffsets);
+        f("focusSideMargin", &PrismhopCamera::focusSideMargin);
         f("towerCameraOffset", &PrismhopCamera::towerCameraOffset);
         f("platformerOffsets", &PrismhopCamera::platformerOffsets);
         f("smoothTimeOnJumpAxisRange", &PrismhopCamera::smoothTimeOnJumpAxisRange);
@@ -178,7 +184,8 @@ public:
     engine::Vec2 getExtraBoundaryMargins() const { return extraBoundaryMargins; }
     void enableBoundary(bool collideAll);
     void disableBoundary();
-    void enableKill();
+    // The sides and the top kill; with below, falling out of the view's bottom kills as well.
+    void enableKill(bool below = false);
     void disableKill();
     void requestBoundaryUpdate() { updateBoundaryFrames = 1; }
     void updateBoundaries();
@@ -211,6 +218,8 @@ private:
     void trackAbsolute();
     void trackFixed();
     void trackAlongRay();
+    // Pans the rig across so the focus object stands focusSideMargin inside both side edges.
+    void holdFocusInsideSides();
     void trackTower();
     void trackPlatformer();
     // Keeps the smooth target from moving backward along `dir` when useSmoothTarget is set.

@@ -1,23 +1,13 @@
 #include "server/ServerProgram.h"
 #include "support/BackendServerProcess.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
-namespace {
-
-// A throw-away certificate for 127.0.0.1 and its key, made with the openssl tool.
-bool makeCertificate(const std::filesystem::path& folder) {
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        (folder / "key.pem").string() + "' -out '" + (folder / "cert.pem").string() + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
-} // namespace
+using testsupport::makeCertificate;
 
 // Given a certificate and its key the server speaks TLS, checked against that certificate, and
 // nothing in plain HTTP; files that do not load stop it at start.

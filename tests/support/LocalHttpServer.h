@@ -12,11 +12,11 @@ namespace testsupport {
 
 // A web server on the loopback address for tests of outgoing requests: answers any method and path
 // with the chosen Date header (none when empty), optionally after a delay, and with "ok", a body
-// trickled one byte at a time, a body that never ends, or a web page with 200 or 404 (what a proxy or
-// another server in the way answers). Every wait ends when the server goes.
+// trickled one byte at a time, a body that never ends, or a web page with 200, 404 or 503 (what a
+// proxy or another server in the way answers). Every wait ends when the server goes.
 class LocalHttpServer {
 public:
-    enum class Body { Ok, Trickle, Endless, Page, MissingPage };
+    enum class Body { Ok, Trickle, Endless, Page, MissingPage, ServerError };
 
     LocalHttpServer() {
         const auto answer = [this](const httplib::Request&, httplib::Response& res) {
@@ -38,8 +38,8 @@ public:
                 res.set_content("ok", "text/plain");
                 return;
             }
-            if (body == Body::Page || body == Body::MissingPage) {
-                res.status = body == Body::Page ? 200 : 404;
+            if (body == Body::Page || body == Body::MissingPage || body == Body::ServerError) {
+                res.status = body == Body::Page ? 200 : body == Body::MissingPage ? 404 : 503;
                 res.set_content("<html><body>Welcome</body></html>", "text/html");
                 return;
             }

@@ -16,6 +16,7 @@ import os
 import random
 
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, level_random, write, write_levels
+from recipe_kit import course_size
 
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -176,10 +177,7 @@ TIER_HOLD = {"easy": 0.0, "medium": 0.15, "hard": 0.25}
 
 def level(tier, index, count, attempt=0):
     rng = level_random(MODE, tier, index, attempt)
-    progress = index / max(1, count - 1)
-    base = {"easy": 2, "medium": 5, "hard": 7}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 2, "medium": 5, "hard": 7})
     entries = [{"name": "start"}]
     for i in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])

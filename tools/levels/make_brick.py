@@ -16,7 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from recipe_kit import start_hint  # noqa: E402
+from recipe_kit import (grid_controller, grid_mode_template, level_catalog, renderer, special, sprite_asset,  # noqa: E402
+                        start_hint, write_grid_catalogue)
 
 BRICK_MODE, BRICK2_MODE, RICOCHET_MODE = 7, 51, 49
 KILL = 5
@@ -55,11 +56,6 @@ POWERUPS = {
 BRICK_ONLY = ("rocket", "tavora", "bomb", "laser-vertical", "laser-horizontal", "laser-cross")
 
 
-def sprite_asset(name, shape):
-    write(f"sprites/{name}.shape.json", shape)
-    return {"asset": f"sprites/{name}.shape.json"}
-
-
 def shapes():
     sprite_asset("brick-tile", {"kind": "rounded-rectangle", "width": BRICK_W, "height": BRICK_H,
                                 "cornerRadius": 0.08})
@@ -95,13 +91,6 @@ def shapes():
     sprite_asset("blast-beam", {"kind": "rectangle", "width": 1, "height": 1, "color": "#FFFFFF"})
     sprite_asset("revive-ring", {"kind": "ring", "radius": 0.3, "innerRadius": 0.22, "color": "#FFFFFF"})
     sprite_asset("spike-ball", {"kind": "star", "tips": 8, "radius": 0.3, "innerRadius": 0.17})
-
-
-def renderer(asset, order, color="#FFFFFF", **extra):
-    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
-            "sortingOrder": order}
-    comp.update(extra)
-    return comp
 
 
 def wall(name, x, y, w, h):
@@ -302,19 +291,8 @@ BRICKS = ["brick-1", "brick-2", "brick-4", "brick-shield", "brick-bomb", "inner-
 
 
 def catalogue(folder, title, bricks=None):
-    def special(name):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": title,
-        "entryStart": special("start"),
-        "entryCollectStar": {"name": "star", "prefab": {"template": "brick/star"}},
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
-        "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}],
-        "obstacles": [special(n) for n in (bricks or BRICKS)],
-    }
-    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+    star = special("brick", "star")
+    write_grid_catalogue(folder, title, bricks or BRICKS, star, [star])
 
 
 # ---- levels ----
@@ -437,56 +415,34 @@ PADDLE_HINT = start_hint("DRAG THE PADDLE", "The first drag launches the ball\nB
 
 
 def mode_template(file, title, controller, mode, folder, catalog, background, music, ricochet=False, hint=None):
-    template = {
-        "name": f"{title} Mode",
-        "components": [
-            {
-                "type": controller,
-                "supportedModes": [mode],
-                "inputStyle": 1,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "brick/ball"},
-                "paddlePrefab": {"template": f"{folder}/paddle"},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": background,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "showTitleEnd": False,
-                "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
-                "audioModel": {"ref": "sounds"},
-                "ballSpeedupSteps": [2, 4],
-                "paddleWidth": 2,
-                "paddleWidthGrow": [2.6, 3.2],
-                "paddleWidthShrink": [1.5, 1.1],
-                "randomPowerups": [5, 6, 7, 8, 9, 11, 12, 15, 14, 21, 22, 23, 24, 25],
-                "randomWeights": [3, 1, 1, 2, 3, 1, 1, 1, 2, 1, 2, 1, 1, 1],
-                **{"powerupPrefab" + "".join(w.capitalize() for w in name.split("-")):
-                   {"template": f"brick/powerup-{name}"} for name in POWERUPS},
-                "rocketPrefab": {"template": "brick/rocket"},
-                "bombPrefab": {"template": "brick/bomb"},
-                "laserCrossPrefab": {"template": "brick/laser-cross"},
-                "laserHorizontalPrefab": {"template": "brick/laser-horizontal"},
-                "laserVerticalPrefab": {"template": "brick/laser-vertical"},
-                "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
-                "brickContainsBombPrefab": {"template": "brick/glow-bomb"},
-                "tavoraEffectPrefab": {"template": "brick/revive-ring"},
-                "spikeBallPrefab": {"template": "brick/spike"},
-                "brickContainsPowerupPrefab": {"template": "brick/glow"},
-                "brickBreakPrefab": {"template": "fx/burst-sparks"},
-                "powerupLostPrefab": {"template": "fx/star-poof"},
-                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [mode],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": music, "id": "sounds"}],
+    own = {
+        "audioModel": {"ref": "sounds"},
+        "ballSpeedupSteps": [2, 4],
+        "paddleWidth": 2,
+        "paddleWidthGrow": [2.6, 3.2],
+        "paddleWidthShrink": [1.5, 1.1],
+        "randomPowerups": [5, 6, 7, 8, 9, 11, 12, 15, 14, 21, 22, 23, 24, 25],
+        "randomWeights": [3, 1, 1, 2, 3, 1, 1, 1, 2, 1, 2, 1, 1, 1],
+        **{"powerupPrefab" + "".join(w.capitalize() for w in name.split("-")):
+           {"template": f"brick/powerup-{name}"} for name in POWERUPS},
+        "rocketPrefab": {"template": "brick/rocket"},
+        "bombPrefab": {"template": "brick/bomb"},
+        "laserCrossPrefab": {"template": "brick/laser-cross"},
+        "laserHorizontalPrefab": {"template": "brick/laser-horizontal"},
+        "laserVerticalPrefab": {"template": "brick/laser-vertical"},
+        "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
+        "brickContainsBombPrefab": {"template": "brick/glow-bomb"},
+        "tavoraEffectPrefab": {"template": "brick/revive-ring"},
+        "spikeBallPrefab": {"template": "brick/spike"},
+        "brickContainsPowerupPrefab": {"template": "brick/glow"},
+        "brickBreakPrefab": {"template": "fx/burst-sparks"},
+        "powerupLostPrefab": {"template": "fx/star-poof"},
+        "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
     }
+    template = grid_mode_template(
+        title, grid_controller(controller, mode, 1, {"template": "brick/ball"}, background, folder, own,
+                               {"paddlePrefab": {"template": f"{folder}/paddle"}}),
+        level_catalog(mode, catalog), music)
     if hint:
         template["components"][0]["startHintPrefab"] = hint
     if ricochet:

@@ -34,6 +34,45 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def course_end(color, width):
+    """A course's end: a finish line of the colour across the width, which ends the level."""
+    return {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": color},
+                {"type": "BoxCollider2D", "size": [width, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }],
+    }
+
+
+def star_item(color, order=3, scale=None, children=None):
+    """The star a course collects, drawn in the colour (at a scale, with children of its look, where
+    given)."""
+    item = {"name": "item", "id": "item"}
+    if scale:
+        item["transform"] = {"scale": [scale, scale, 1]}
+    item["components"] = [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
+                           "color": color, "sortingOrder": order}]
+    if children:
+        item["children"] = children
+    return {
+        "name": "star",
+        "layer": OBSTACLE_LAYER,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
+        ],
+        "children": [item],
+    }
+
+
 def visit_objects(node, fn):
     """Calls fn on every JSON object in a document, outermost first."""
     if isinstance(node, dict):
@@ -137,19 +176,7 @@ def specials():
                                            "cornerRadius": 0.025})
     for name, colors in SWITCHERS.items():
         write(f"templates/classic/{name}.json", switcher(name, colors))
-    write("templates/classic/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFFFFF", "sortingOrder": 3}],
-        }],
-    })
+    write("templates/classic/star.json", star_item("#FFFFFF"))
     write("templates/classic/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
@@ -167,21 +194,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/classic/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#FFFFFF"},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/classic/end.json", course_end("#FFFFFF", 6))
     write("templates/classic/high-score.json", {
         "name": "high-score",
         "components": [{"type": "LevelItem", "size": 1}],
@@ -581,36 +594,37 @@ def catalogue_entry(name):
     return {"name": name, "prefab": {"template": template, "overrides": overrides}}
 
 
+# The catalogue field of every classic switcher.
+SWITCH_ENTRIES = {
+    "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
+    "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
+    "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
+    "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
+    "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
+}
+assert set(SWITCH_ENTRIES.values()) == set(SWITCHERS)
+
+
+def switcher_catalogue(folder, title, collectibles, obstacles):
+    """templates/catalogs/<folder>.json of a mode with every classic switcher: the folder's start, end
+    and star, the classic high-score line, switchers and gaps, and the mode's collectibles and
+    obstacles."""
+    def special(name, of=folder):
+        return {"name": name, "prefab": {"template": f"{of}/{name}"}}
+    component = {"type": "ObstacleCatalog", "title": title, "entryStart": special("start"),
+                 "entryEnd": special("end"), "entryHighScore": special("high-score", "classic"),
+                 "entryCollectStar": special("star")}
+    component.update({k: special(v, "classic") for k, v in SWITCH_ENTRIES.items()})
+    component.update({
+        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
+        "collectibles": [special(n) for n in collectibles],
+        "obstacles": obstacles,
+    })
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"classic/{name}"}}
-    doc = {
-        "name": "Classic Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Classic",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score"),
-            "entryCollectStar": special("star"),
-            "entrySwitch4": special("switch-4"),
-            "entrySwitch3": special("switch-3"),
-            "entrySwitchBlueGold": special("switch-blue-gold"),
-            "entrySwitchBluePink": special("switch-blue-pink"),
-            "entrySwitchBluePurple": special("switch-blue-purple"),
-            "entrySwitchGoldPurple": special("switch-gold-purple"),
-            "entrySwitchPinkGold": special("switch-pink-gold"),
-            "entrySwitchPinkPurple": special("switch-pink-purple"),
-            "entrySwitchBlue": special("switch-blue"),
-            "entrySwitchGold": special("switch-gold"),
-            "entrySwitchPurple": special("switch-purple"),
-            "entrySwitchPink": special("switch-pink"),
-            "gaps": [special("gap-small"), special("gap"), special("gap-big")],
-            "collectibles": [special("star")],
-            "obstacles": [catalogue_entry(n) for n in OBSTACLES],
-        }],
-    }
-    write("templates/catalogs/classic.json", doc)
+    switcher_catalogue("classic", "Classic", ["star"], [catalogue_entry(n) for n in OBSTACLES])
 
 
 # ---- levels ----

@@ -16,7 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, level_random, write, write_levels  # noqa: E402
-from recipe_kit import level_catalog, music, special, start_hint, write_catalogue, write_sound_set  # noqa: E402
+from recipe_kit import (course_size, level_catalog, music, special, start_hint, write_catalogue,  # noqa: E402
+                        write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
@@ -210,9 +211,7 @@ def level(tier, index, count, attempt=0):
     if tier == "easy" and index == 0:
         return FIRST_LEVEL
     rng = level_random("control", tier, index, attempt)
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 3, "medium": 5, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 5, "hard": 7})
     entries = [{"name": "start"}]
     for _ in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])

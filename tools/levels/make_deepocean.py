@@ -14,7 +14,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from make_gravity import library_part, sprite, star, switcher, variants  # noqa: E402
+from recipe_kit import (LIBRARY_PARTS, dressed, endless_entry, family_controller, finish_end,  # noqa: E402
+                        four_forms, library_part, music, special, sprite, star, stretch_entry,
+                        switcher, tier_course, write_catalogue, write_family_mode, write_sound_set)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 DEEP_MODE, DEEP_ENDLESS = 61, 62
@@ -23,13 +25,7 @@ HULL = "#FFD54F"
 SEA = "#0A3D62"
 
 # Each stretch: the library part, its height, whether the star sits inside it, the earliest endless step.
-ITEMS = {
-    "ring": ("ring-4", 5.0, True, 0),
-    "bar": ("color-bar", 2.5, False, 1),
-    "square": ("square", 5.2, True, 2),
-    "bars": ("horizontal-bars", 2.5, False, 4),
-    "starburst": ("starburst", 5.0, True, 6),
-}
+ITEMS = LIBRARY_PARTS
 # Room above the part, where the ball comes in, and below it for the switcher.
 LEAD, TAIL = 1.2, 1.4
 
@@ -58,7 +54,7 @@ def ocean_item(name, with_star, with_switch):
     }
 
 
-VARIANTS = variants(ITEMS)
+VARIANTS = four_forms(ITEMS)
 
 
 def specials():
@@ -85,21 +81,7 @@ def specials():
     })
     floor = [sprite("sprites/deepocean-rock.shape.json", "#1E2E3A", 2, s, (x, 0.6, 0), f"rock {i}")
              for i, (x, s) in enumerate([(-2.4, 1.3), (-0.9, 0.9), (0.8, 1.1), (2.5, 1.4)])]
-    write("templates/deepocean/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 5, "titleOffset": [0, 1.9, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "transform": {"position": [0, 3.6, 0]},
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": HULL},
-                {"type": "BoxCollider2D", "size": [12, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }] + floor,
-    })
+    write("templates/deepocean/end.json", finish_end(HULL, title_y=1.9, finish_y=3.6, width=12, extra=floor))
     write("templates/deepocean/bubbles.json", {
         "name": "bubbles",
         "active": False,
@@ -153,39 +135,14 @@ def overlay():
 
 
 def catalogue():
-    def special(name, folder="deepocean"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    obstacles = []
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        item = {"size": stretch(name), "endlessAvailable": True, "endlessStartEnd": [ITEMS[name][3], -1],
-                "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
-        obstacles.append({"name": variant, "prefab": {"template": f"deepocean/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemOcean": item}}}})
-    write("templates/catalogs/deepocean.json", {"name": "DeepOcean Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "DeepOcean",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "collectibles": [special("star")],
-        "obstacles": obstacles,
-    }]})
+    obstacles = [endless_entry("deepocean", variant, "LevelItemOcean", stretch(name), ITEMS[name][3], with_switch)
+                 for variant, (name, with_star, with_switch) in VARIANTS.items()]
+    write_catalogue("deepocean", "DeepOcean", obstacles, [special("deepocean", "star")],
+                    high_score=special("classic", "high-score"))
 
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    write("templates/sounds/mode-deepocean.json", {
-        "name": "ModeAudioModel",
-        "components": [{"type": "ModeAudioModel", "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("modeMusic", "music-deepocean", 0.8, True)],
-    })
+    write_sound_set("templates/sounds/mode-deepocean.json", "ModeAudioModel", [music("music-deepocean")])
 
 
 TIER_POOLS = {
@@ -215,68 +172,31 @@ def level(tier, index, count):
     if tier == "easy" and index == 0:
         return FIRST_LEVEL
     rng = random.Random(f"deepocean-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    stretches = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
-    lo, hi = TIER_SPEED[tier]
+    progress, stretches, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     entries = [{"name": "start"}]
     for i in range(stretches):
-        name = rng.choice(TIER_POOLS[tier])
-        if rng.random() < TIER_STAR[tier]:
-            name += "-star"
-        if i > 0 and rng.random() < TIER_SWITCH[tier]:
-            name += "-switch"
-        entry = {"name": name, "difficulty": difficulty}
-        speed = round(lo + (hi - lo) * progress, 2)
-        if speed != 1.0:
-            entry["speed"] = speed
-        entries.append(entry)
+        # The ball starts in its own colour: no switcher in the first stretch.
+        name = dressed(rng, rng.choice(TIER_POOLS[tier]), TIER_STAR[tier], TIER_SWITCH[tier], may_switch=i > 0)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress))
     entries.append({"name": "end"})
     return entries
 
 
 def mode_template(catalog):
-    write("templates/modes/deepocean-mode.json", {
-        "name": "DeepOcean Mode",
-        "components": [
-            {
-                "type": "GameModeControllerDeepOcean",
-                "supportedModes": [DEEP_MODE, DEEP_ENDLESS],
-                "inputStyle": 1,
-                "useCullingGroupRangeChecks": False,
-                # Holding dives: thrust pushes down to 4 a second; let go and the sea lifts the ball
-                # slowly back up.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
-                    "reverseThrustDirection": True, "thrustUpPerFrame": 14, "thrustSpeedMin": -4,
-                    "thrustSpeedMax": 1.0, "thrustWalkSpeed": 0, "gravityUp": 0.3, "gravityDown": 0.3}}}},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/deepocean"}],
-                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "deepocean/tutorial"},
-                "jumpFXDefault": {"template": "deepocean/bubbles"},
-                "updateBubbleColors": False,
-                "bubblesFrequency": 6,
-                "bubbleOffset": [0, 0.3],
-                "backgroundOverlay": {"ref": "sight"},
-                "submarine": {"ref": "submarine"},
-                "updateSubColor": True,
-                "propAnimator": {"ref": "propeller"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [DEEP_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-deepocean", "id": "sounds"}, overlay(), submarine()],
-    })
+    # Holding dives: thrust pushes down to 4 a second; let go and the sea lifts the ball slowly back up.
+    ball = {"reverseThrustDirection": True, "thrustUpPerFrame": 14, "thrustSpeedMin": -4, "thrustSpeedMax": 1.0,
+            "thrustWalkSpeed": 0, "gravityUp": 0.3, "gravityDown": 0.3}
+    write_family_mode("deepocean", "DeepOcean", DEEP_MODE, catalog, family_controller(
+        "GameModeControllerDeepOcean", [DEEP_MODE, DEEP_ENDLESS], 1, ball, BACKGROUND, "deepocean",
+        "deepocean/tutorial",
+        jumpFXDefault={"template": "deepocean/bubbles"},
+        updateBubbleColors=False,
+        bubblesFrequency=6,
+        bubbleOffset=[0, 0.3],
+        backgroundOverlay={"ref": "sight"},
+        submarine={"ref": "submarine"},
+        updateSubColor=True,
+        propAnimator={"ref": "propeller"}), [overlay(), submarine()])
 
 
 if __name__ == "__main__":

@@ -12,7 +12,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import (BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, course_end,  # noqa: E402
+                          worded_tutorial, write, write_levels)
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 # The power-ups a wave drops (shield, fire speed, multishot, laser, rocket, multi-rocket), their weights
@@ -289,21 +290,7 @@ def specials():
         "components": [{"type": "LevelItemStartDefender", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM}],
     })
-    write("templates/defender/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#7FE0FF"},
-                {"type": "BoxCollider2D", "size": [9, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/defender/end.json", course_end("#7FE0FF", 9))
     for name in WAVES:
         write(f"templates/defender/{name}.json", wave_template(name))
     write("sprites/defender-rocket.shape.json", {"kind": "rounded-rectangle", "width": 0.18, "height": 0.5,

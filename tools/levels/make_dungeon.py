@@ -19,14 +19,14 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from recipe_kit import start_hint  # noqa: E402
-from make_tower import (COLOR_NAMES, HEIGHT, KILL_COLOR, LAND_X, EXIT_X, WIDTH, at, c_air, c_block,  # noqa: E402
-                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, mirrored, solid, zone)
+from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
+from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint,  # noqa: E402
+                        walking_catalogue, walking_controller, write_mode)
+from make_tower import (HEIGHT, KILL_COLOR, LAND_X, WIDTH, c_air, c_block,  # noqa: E402
+                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, end_room, mirrored, room_shell)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 DUNGEON_MODE, DUNGEON_ENDLESS = 67, 68
-COLORS = [BLUE, GOLD, PINK, PURPLE]
 BACKGROUND = "#07060B"
 STONE = "#3B3446"
 FLOOR = "#6C6178"
@@ -81,21 +81,14 @@ def torch(x, sfx, i):
 def frame(exit_right, sfx, with_exit=True):
     """Back wall with its bricks and torches, floor and side walls; the exit zone on the far side."""
     side = 1 if exit_right else -1
-    nodes = [
+    return [
         {"name": "back", "transform": at(0, HEIGHT / 2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-back.shape.json"}, "color": BACK,
              "sortingOrder": -3}]},
         spr("brick a", "#241E2E", -2, (-2.2, 1.2)), spr("brick b", "#241E2E", -2, (1.4, 0.7)),
         spr("brick c", "#241E2E", -2, (2.6, 3.1)), spr("brick d", "#241E2E", -2, (-0.6, 3.3)),
         torch(-side * 1.6, sfx, 0), torch(side * 1.9, sfx, 1),
-        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", FLOOR),
-        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-    ]
-    if with_exit:
-        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT],
-                          glow="#7FD6FF55"))
-    return nodes
+    ] + room_shell(side, FLOOR, STONE, "#7FD6FF55", with_exit)
 
 
 def key_item(x, y, sfx, found=False):
@@ -204,17 +197,7 @@ def library():
         "children": [{"name": "surface", "transform": at(0, 0.2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-floor.shape.json"}, "color": "#4C6B3A",
              "sortingOrder": -3}]}]})
-    write("templates/dungeon/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": frame(True, "-end", with_exit=False) + [
-            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
-             "components": [
-                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
-                  "sortingOrder": 2},
-                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
-                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write("templates/dungeon/end.json", end_room(frame(True, "-end", with_exit=False)))
     from make_tower import star
     write("templates/dungeon/star.json", star(0, 0, ""))
     write("templates/dungeon/key-found.json", key_item(0, 0, "", found=True))
@@ -229,22 +212,7 @@ def library():
 
 
 def catalogue():
-    def special(name, folder="dungeon"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Dungeon",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        "obstacles": [special(n[0]) for n in storey_names()],
-    }
-    write("templates/catalogs/dungeon.json", {"name": "Dungeon Catalog", "components": [component]})
+    walking_catalogue("dungeon", "Dungeon", [n[0] for n in storey_names()], gaps=CLASSIC_GAPS)
 
 
 # Per tier: the contents a storey may hold, and the storeys of the first and last level.
@@ -257,19 +225,8 @@ TIER_RULES = {
 
 def level(tier, index, count):
     rng = random.Random(f"dungeon-{tier}-{index}")
-    kinds, first, last = TIER_RULES[tier]
-    progress = index / max(1, count - 1)
-    storeys = first + int(round(progress * (last - first)))
-    names = []
-    previous = None
-    for i in range(storeys):
-        kind = "plain" if tier == "easy" and i == 0 else rng.choice(kinds)
-        if kind == previous and kind != "door":
-            kind = rng.choice(kinds)
-        previous = kind
-        if kind == "door":
-            kind = f"door-{COLOR_NAMES[rng.choice(COLORS)]}"
-        names.append(kind)
+    names = course_kinds(rng, TIER_RULES, tier, index, count, "plain", "door", colored_runs=True)
+    storeys = len(names)
     # One key a level, in the first half; a chest every fourth level, in the second.
     key_at = rng.randrange(1, max(2, storeys // 2))
     names[key_at] = "key-block" if tier != "easy" and rng.random() < 0.5 else "key"
@@ -287,47 +244,22 @@ def schedule(names, items):
 
 
 def mode_template(catalog):
-    write("templates/modes/dungeon-mode.json", {
-        "name": "Dungeon Mode",
-        "components": [
-            {
-                "type": "GameModeControllerDungeon",
-                "supportedModes": [DUNGEON_MODE, DUNGEON_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # Taps while walking are walking jumps.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10}}}},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/dungeon"}],
-                "audioModel": {"ref": "sounds"},
-                "cameraFieldWidth": 9.0,
-                "backgroundOverlay": {"ref": "darkness"},
-                # Darker than the built-in values, so the light circle is what the player sees by.
-                "darknessPercentageStartEnd": [0.9, 0.6],
-                "darknessAlphaScaleRate": 0.005,
-                "replaceKey": {"template": "dungeon/key-found"},
-                "replaceChest": {"template": "dungeon/chest-found"},
-                "prefabsToWarmup": [{"template": "dungeon/key-found"}, {"template": "dungeon/chest-found"}],
-                "endlessKeySchedule": schedule(["key-r", "key-l", "key-block-r", "key-block-l"], 7),
-                "endlessChestSchedule": schedule(["chest-r", "chest-l"], 5),
-                "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
-                                              "The first tap sets the ball walking\nStars make your light grow", -340),
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [DUNGEON_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-tower", "id": "sounds"},
-                     {"template": "dungeon/darkness", "id": "darkness"}],
-    })
+    write_mode("dungeon", "Dungeon", walking_controller(
+        "GameModeControllerDungeon", [DUNGEON_MODE, DUNGEON_ENDLESS], BACKGROUND, "dungeon", {
+            "cameraFieldWidth": 9.0,
+            "backgroundOverlay": {"ref": "darkness"},
+            # Darker than the built-in values, so the light circle is what the player sees by.
+            "darknessPercentageStartEnd": [0.9, 0.6],
+            "darknessAlphaScaleRate": 0.005,
+            "replaceKey": {"template": "dungeon/key-found"},
+            "replaceChest": {"template": "dungeon/chest-found"},
+            "prefabsToWarmup": [{"template": "dungeon/key-found"}, {"template": "dungeon/chest-found"}],
+            "endlessKeySchedule": schedule(["key-r", "key-l", "key-block-r", "key-block-l"], 7),
+            "endlessChestSchedule": schedule(["chest-r", "chest-l"], 5),
+            "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
+                                          "The first tap sets the ball walking\nStars make your light grow", -340),
+        }), catalog, [{"template": "sounds/mode-tower", "id": "sounds"},
+                      {"template": "dungeon/darkness", "id": "darkness"}])
 
 
 if __name__ == "__main__":

@@ -20,24 +20,19 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
-from make_tower import COLOR_NAMES, r2, star, switcher, walking_catalogue, walking_level  # noqa: E402
-from recipe_kit import special  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import star, switcher  # noqa: E402
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, special, walking_catalogue, walking_controller,  # noqa: E402
+                        walking_level, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
-KILL = 5
-COLORS = [BLUE, GOLD, PINK, PURPLE]
 BACKGROUND = "#BFE6F2"
 GRASS = "#7CCB6A"
 SOIL = "#A77B5A"
 SPIKE = "#E8505B"
 WIDTH = 6.0
 BLOCK_Y = 1.8  # a block's middle: its underside at 1.5, in reach of one jump
-
-
-def at(x, y):
-    return {"position": [r2(x), r2(y), 0]}
 
 
 def shape(name, doc):
@@ -322,49 +317,23 @@ TIER_RULES = {
 }
 
 
-level = walking_level("easter", TIER_RULES, COLORS)
+level = walking_level("easter", TIER_RULES)
 
 
 def mode_template(catalog):
-    write("templates/modes/easter-mode.json", {
-        "name": "Easter Mode",
-        "components": [
-            {
-                "type": "GameModeControllerEaster",
-                "supportedModes": [EASTER_MODE, EASTER_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # Taps while walking are walking jumps.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10}}}},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/easter"}],
-                "audioModel": {"ref": "sounds"},
-                "cameraFieldWidth": 9.0,
-                "cameraOffsets": [2.5, 2.0],
-                "cameraObstacleBuffer": 4.0,
-                "boundingBoxMinMax": [1.2, 3.0],
-                "maxNaturalFallHeight": 6.0,
-                "blockBreakPrefab": {"template": "fx/burst-sparks"},
-                "modeTutorialPrefab": {"template": "easter/tutorial"},
-                "endlessGapsSchedule": [
-                    {"obstacleItemModulus": 6, "prefabs": [{"template": "easter/rest"}], "repeats": 1000},
-                ],
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [EASTER_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-                "secretLevels": catalog["secret"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-platformer", "id": "sounds"}],
-    })
+    write_mode("easter", "Easter", walking_controller(
+        "GameModeControllerEaster", [EASTER_MODE, EASTER_ENDLESS], BACKGROUND, "easter", {
+            "cameraFieldWidth": 9.0,
+            "cameraOffsets": [2.5, 2.0],
+            "cameraObstacleBuffer": 4.0,
+            "boundingBoxMinMax": [1.2, 3.0],
+            "maxNaturalFallHeight": 6.0,
+            "blockBreakPrefab": {"template": "fx/burst-sparks"},
+            "modeTutorialPrefab": {"template": "easter/tutorial"},
+            "endlessGapsSchedule": [
+                {"obstacleItemModulus": 6, "prefabs": [{"template": "easter/rest"}], "repeats": 1000},
+            ],
+        }), catalog, [{"template": "sounds/mode-platformer", "id": "sounds"}])
 
 
 if __name__ == "__main__":

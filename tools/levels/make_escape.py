@@ -12,7 +12,7 @@ repository root:
 import random
 
 from make_classic import OBSTACLE_LAYER, level_random, write, write_levels
-from recipe_kit import start_hint
+from recipe_kit import star_drop_controller, start_hint, write_mode
 
 TIERS = [("easy", 30), ("medium", 30), ("hard", 30)]
 BACKGROUND = "#00A8A8"  # the mode table's colour
@@ -175,44 +175,16 @@ def level(tier, index, count, attempt=0):
 
 
 def mode_template(catalog):
-    write("templates/modes/escape-mode.json", {
-        "name": "Escape Mode",
-        "components": [
-            {
-                "type": "GameModeControllerEscape",
-                "supportedModes": [39, 40],
-                "inputStyle": 0,
-                "layoutStyle": 8,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM3,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/escape"}],
-                "starSchedule": [
-                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "cameraMoveThreshold": 0.5,
-                "cameraMoveSmoothTime": 0.1,
-                "cameraAngSmoothTime": 0.5,
-                "rotateOutsideObstacle": 107.5,
-                "rotateInsideObstacle": 215,
-                "cycleTime": CYCLE,
-                "startHintPrefab": start_hint(
-                    "TAP TO JUMP OFF THE WALL", "The ball clings to the grey walls\nPass only through your own colour",
-                    160),
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [39],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-escape", "id": "sounds"}],
-    })
+    write_mode("escape", "Escape", star_drop_controller("GameModeControllerEscape", [39, 40], BACKGROUND, "escape", {
+        "cameraMoveThreshold": 0.5,
+        "cameraMoveSmoothTime": 0.1,
+        "cameraAngSmoothTime": 0.5,
+        "rotateOutsideObstacle": 107.5,
+        "rotateInsideObstacle": 215,
+        "cycleTime": CYCLE,
+        "startHintPrefab": start_hint(
+            "TAP TO JUMP OFF THE WALL", "The ball clings to the grey walls\nPass only through your own colour", 160),
+    }, start_color=RANDOM3, layout_style=8), catalog, [{"template": "sounds/mode-escape", "id": "sounds"}])
 
 
 if __name__ == "__main__":

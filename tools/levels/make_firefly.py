@@ -11,7 +11,8 @@ repository root:
 """
 import random
 
-from make_classic import OBSTACLE_LAYER, RANDOM, SWITCHERS, catalogue_entry, switcher, write, write_levels
+from make_classic import SWITCHERS, catalogue_entry, star_item, switcher, write, write_levels
+from recipe_kit import course_size, star_drop_controller, write_mode
 from make_freedom import write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
@@ -38,21 +39,7 @@ def light(name, scale=1.0):
 def specials():
     write("sprites/firefly-glow.shape.json", {"kind": "circle", "radius": 0.45})
     # The lights sit in the shown part, so that they go out with it when it is taken.
-    write("templates/firefly/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "transform": {"scale": [0.6, 0.6, 1]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFF27A", "sortingOrder": 7}],
-            "children": [light("glow", 1.6)],
-        }],
-    })
+    write("templates/firefly/star.json", star_item("#FFF27A", order=7, scale=0.6, children=[light("glow", 1.6)]))
     for name in ["switch-4", "switch-3"]:
         doc = switcher(name, SWITCHERS[name])
         doc["components"][1]["isSafe"] = True
@@ -141,9 +128,7 @@ STAR_INSIDE = {"ring-4", "ring-4-mix", "square", "starburst", "cross-side"}
 
 def level(tier, index, count):
     rng = random.Random(f"firefly-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 3, "medium": 6, "hard": 9}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 6, "hard": 9})
     entries = [{"name": "start"}]
     for i in range(obstacles):
         # The first switcher is hidden at the start, so every level opens with two.
@@ -162,38 +147,13 @@ def level(tier, index, count):
 
 def mode_template(catalog):
     children, backgrounds, foregrounds = forest()
-    write("templates/modes/firefly-mode.json", {
-        "name": "Firefly Mode",
-        "components": [
-            {
-                "type": "GameModeControllerFirefly",
-                "supportedModes": [70, 69],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/firefly"}],
-                "starSchedule": [
-                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "backgroundOverlay": {"ref": "darkness"},
-                "activeBackgrounds": backgrounds,
-                "foregroundItems": foregrounds,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [69],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-firefly", "id": "sounds"}] + children,
+    controller = star_drop_controller("GameModeControllerFirefly", [70, 69], BACKGROUND, "firefly", {
+        "backgroundOverlay": {"ref": "darkness"},
+        "activeBackgrounds": backgrounds,
+        "foregroundItems": foregrounds,
     })
+    write_mode("firefly", "Firefly", controller, catalog,
+               [{"template": "sounds/mode-firefly", "id": "sounds"}] + children, level_mode=69)
 
 
 if __name__ == "__main__":

@@ -16,11 +16,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from make_gravity import library_part, sprite  # noqa: E402
+from recipe_kit import (LIBRARY_PARTS, best_line, endless_entry, family_controller, finish_end,  # noqa: E402
+                        library_part, music, special, sprite, star, start_floor, stretch_entry,
+                        tier_course, write_catalogue, write_family_mode, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 42), ("hard", 42)]
 FIREWORKS_MODE, FIREWORKS_ENDLESS = 29, 30
-STAR_KIND = 1
 FLOATING = 5
 DRAG_INPUT = 1
 TAP, THRUST, DRAG = 0, 1, 2
@@ -28,18 +29,6 @@ BACKGROUND = "#0E0B26"
 ACCENT = "#FFC857"
 TUTORIAL_HEADERS = ["TAP LEFT OR RIGHT", "HOLD TO RISE", "DRAG TO STEER"]
 SPARK_COLORS = ["#FF5E7E", "#FFC857", "#5EC8FF", "#B98CFF", "#FFFFFF"]
-
-
-def star(position, name="star"):
-    return {
-        "name": name,
-        "layer": OBSTACLE_LAYER,
-        "transform": {"position": list(position)},
-        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-                       {"type": "Collectible", "collectType": STAR_KIND, "size": 0, "isSafe": True,
-                        "item": {"ref": f"{name}-item"}}],
-        "children": [dict(sprite("sprites/star.shape.json", "#FFFFFF", 3), name="item", id=f"{name}-item")],
-    }
 
 
 # ---- special items ----
@@ -58,36 +47,16 @@ def burst(rng, centre, radius, count, color, name):
 
 
 def specials():
-    write("templates/fireworks/star.json", star((0, 0, 0)))
+    write("templates/fireworks/star.json", star((0, 0, 0), safe=True))
     write("templates/fireworks/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartFireworks", "size": 6, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
                         "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM, "controlMode": TAP}],
-        "children": [{"name": "ground", "layer": 9, "transform": {"position": [0, 2.0, 0]},
-                      "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                                      "color": ACCENT},
-                                     {"type": "BoxCollider2D", "size": [2.6, 0.1]}]}],
+        "children": [start_floor(ACCENT)],
     })
-    write("templates/fireworks/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 5, "titleOffset": [0, 3.4, 0], "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "transform": {"position": [0, 1.5, 0]},
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": ACCENT},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
-    write("templates/fireworks/high-score.json", {
-        "name": "high-score",
-        "components": [{"type": "LevelItem", "size": 0}],
-        "children": [sprite("sprites/best-line.shape.json", "#FFFFFF99", 1, name="line")],
-    })
+    write("templates/fireworks/end.json", finish_end(ACCENT))
+    write("templates/fireworks/high-score.json", best_line())
     # The kick's sparks: a short gold burst left behind the ball, turned to where the kick sends it.
     with open(os.path.join(ASSETS, "templates", "fx", "burst-sparks.json")) as f:
         sparks = json.load(f)
@@ -115,14 +84,8 @@ def specials():
 
 # Each item: the library part, its extent along the course, whether a star fits inside it, the
 # earliest endless step.
-ITEMS = {
-    "ring": ("ring-4", 5.0, True, 0),
-    "bar": ("color-bar", 2.5, False, 1),
-    "square": ("square", 5.2, True, 2),
-    "bars": ("horizontal-bars", 2.5, False, 4),
-    "fade-square": ("fade-square", 5.2, True, 5),
-    "starburst": ("starburst", 5.0, True, 6),
-}
+ITEMS = dict({k: v for k, v in LIBRARY_PARTS.items() if k != "starburst"},
+             **{"fade-square": ("fade-square", 5.2, True, 5), "starburst": LIBRARY_PARTS["starburst"]})
 # Room before and after the part, for the ball to pick its moment.
 LEAD, TAIL = 0.8, 0.8
 
@@ -138,7 +101,7 @@ def item(name, with_star):
     part.setdefault("transform", {})["position"] = [0, middle, 0]
     children = [part]
     if with_star:
-        children.append(star((0, middle if star_inside else LEAD + size + 0.4, 0)))
+        children.append(star((0, middle if star_inside else LEAD + size + 0.4, 0), safe=True))
     return {
         "name": name,
         "layer": OBSTACLE_LAYER,
@@ -161,42 +124,17 @@ def items():
 # ---- the catalogue ----
 
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"fireworks/{name}"}}
-    obstacles = []
-    for variant, (name, _) in VARIANTS.items():
-        entry = {"size": extent(name), "endlessAvailable": True, "endlessStartEnd": [ITEMS[name][3], -1],
-                 "endlessMediumHard": [10, 25], "endlessForceSwitch": 0}
-        obstacles.append({"name": variant, "prefab": {"template": f"fireworks/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemOcean": entry}}}})
-    write("templates/catalogs/fireworks.json", {"name": "Fireworks Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "Fireworks",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "collectibles": [special("star")],
-        "obstacles": obstacles,
-    }]})
+    # The switchers stand between the stretches, as entries of their own.
+    obstacles = [endless_entry("fireworks", variant, "LevelItemOcean", extent(name), ITEMS[name][3], False)
+                 for variant, (name, _) in VARIANTS.items()]
+    write_catalogue("fireworks", "Fireworks", obstacles, [special("fireworks", "star")])
 
 
 # ---- sounds ----
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    write("templates/sounds/mode-fireworks.json", {
-        "name": "ModeAudioModelFireworks",
-        "components": [{"type": "ModeAudioModelFireworks", "tapBall": {"ref": "tapBall"},
-                        "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-firework"), source("modeMusic", "music-fireworks", 0.8, True)],
-    })
+    write_sound_set("templates/sounds/mode-fireworks.json", "ModeAudioModelFireworks",
+                    [("tapBall", "tap-firework"), music("music-fireworks")])
 
 
 # ---- levels ----
@@ -241,11 +179,8 @@ def level(tier, index, count):
     if tier == "easy" and index == 0:
         return FIRST_LEVEL
     rng = random.Random(f"fireworks-{tier}-{index}")
-    progress = index / max(1, count - 1)
     control = control_of(tier, index, rng)
-    items_count = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
-    lo, hi = TIER_SPEED[tier]
+    progress, items_count, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     start = {"name": "start", "customParams": {"control": str(control)}}
     # The Drag control's rise follows the start item's difficulty.
     if control == DRAG and difficulty:
@@ -259,11 +194,7 @@ def level(tier, index, count):
         if i > 0 and (since_switch >= 3 or rng.random() < TIER_SWITCH[tier]):
             entries.append({"name": "switch-4"})
             since_switch = 0
-        entry = {"name": name, "difficulty": difficulty}
-        speed = round(lo + (hi - lo) * progress, 2)
-        if speed != 1.0:
-            entry["speed"] = speed
-        entries.append(entry)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress))
         since_switch += 1
     entries.append({"name": "end"})
     return entries
@@ -274,41 +205,14 @@ def levels():
 
 
 def mode_template(catalog):
-    write("templates/modes/fireworks-mode.json", {
-        "name": "Fireworks Mode",
-        "components": [
-            {
-                "type": "GameModeControllerFireworks",
-                "supportedModes": [FIREWORKS_MODE, FIREWORKS_ENDLESS],
-                # Every control is a touch held, moved or lifted; Tap kicks on the touch.
-                "inputStyle": DRAG_INPUT,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
-                    "tapState": FLOATING, "thrustWalkSpeed": 0}}}},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/fireworks"}],
-                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "fxPrefabs": [{"template": "fireworks/backdrop"}],
-                "audioModel": {"ref": "sounds"},
-                # The classic tutorial, its header naming the level's control.
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
-                "tutorialHeaders": TUTORIAL_HEADERS,
-                "jumpFXDefault": {"template": "fireworks/jump-fx"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [FIREWORKS_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-fireworks", "id": "sounds"}],
-    })
+    # Every control is a touch held, moved or lifted; Tap kicks on the touch. The tutorial is the
+    # classic one, its header naming the level's control.
+    write_family_mode("fireworks", "Fireworks", FIREWORKS_MODE, catalog, family_controller(
+        "GameModeControllerFireworks", [FIREWORKS_MODE, FIREWORKS_ENDLESS], DRAG_INPUT,
+        {"tapState": FLOATING, "thrustWalkSpeed": 0}, BACKGROUND, "fireworks", "classic/tutorial",
+        fx="fireworks/backdrop",
+        tutorialHeaders=TUTORIAL_HEADERS,
+        jumpFXDefault={"template": "fireworks/jump-fx"}))
 
 
 if __name__ == "__main__":

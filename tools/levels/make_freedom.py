@@ -12,6 +12,7 @@ the repository root:
 import random
 
 from make_classic import OBSTACLES, RANDOM, level_random, write, write_levels
+from recipe_kit import course_size, write_own_catalogue
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -100,23 +101,7 @@ def catalogue(mode, cfg):
             write(f"templates/{mode}/{own}.json", doc)
             names.append(own)
 
-    def special(name):
-        return {"name": name, "prefab": {"template": f"{mode}/{name}"}}
-    write(f"templates/catalogs/{mode}.json", {
-        "name": f"{cfg['title']} Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": cfg["title"],
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score"),
-            "entryCollectStar": special("star"),
-            "entrySwitch4": special("switch-4"),
-            "entrySwitch3": special("switch-3"),
-            "collectibles": [special("star")],
-            "obstacles": [special(n) for n in names],
-        }],
-    })
+    write_own_catalogue(mode, cfg["title"], names)
 
 
 # ---- levels ----
@@ -134,10 +119,7 @@ TIER_STARS = {"easy": 0.9, "medium": 0.6, "hard": 0.45}
 
 def level(mode, tier, index, count, attempt=0):
     rng = level_random(mode, tier, index, attempt)
-    progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 6, "hard": 9}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 6, "hard": 9})
     entries = [{"name": "start"}]
     for i in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])

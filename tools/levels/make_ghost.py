@@ -13,6 +13,7 @@ import os
 import random
 
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels
+from recipe_kit import music, track_controller, write_mode, write_sound_set
 from make_line import BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TURN, path, straight
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
@@ -154,63 +155,29 @@ def levels():
 
 
 def mode_template(catalog):
-    write("templates/modes/ghost-mode.json", {
-        "name": "Ghost Mode",
-        "components": [
-            {
-                "type": "GameModeControllerGhost",
-                "supportedModes": [GHOST_MODE, GHOST_ENDLESS],
-                "inputStyle": 0,
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 11}}}},
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/ghost"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "ghost/tutorial"},
-                "chaserTutorialPrefab": {"template": "ghost/chaser-tutorial"},
-                "runnerGhost": {"ref": "runner"},
-                "chaserGhost": {"ref": "chaser"},
-                "starEasy": {"ref": "starEasy"},
-                "starMedium": {"ref": "starMedium"},
-                "starHard": {"ref": "starHard"},
-                "starReplacer": {"ref": "starReplacer"},
-                "starUnicorn": {"ref": "starUnicorn"},
-                "ghostRunnerDefaultSettings": RUNNER,
-                "ghostChaserDefaultSettings": CHASER,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [GHOST_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [
-            {"template": "sounds/mode-ghost", "id": "sounds"}, runner(), chaser(),
-            star("starEasy", "#FFFFFF", 3), star("starMedium", "#FFFFFF", 5), star("starHard", "#FFFFFF", 8),
-            star("starReplacer", "#8E86A6", 1), star("starUnicorn", "#FF7AD9", 10),
-        ],
-    })
+    write_mode("ghost", "Ghost", track_controller("GameModeControllerGhost", [GHOST_MODE, GHOST_ENDLESS], BACKGROUND,
+                                                  "ghost", {
+        "modeTutorialPrefab": {"template": "ghost/tutorial"},
+        "chaserTutorialPrefab": {"template": "ghost/chaser-tutorial"},
+        "runnerGhost": {"ref": "runner"},
+        "chaserGhost": {"ref": "chaser"},
+        "starEasy": {"ref": "starEasy"},
+        "starMedium": {"ref": "starMedium"},
+        "starHard": {"ref": "starHard"},
+        "starReplacer": {"ref": "starReplacer"},
+        "starUnicorn": {"ref": "starUnicorn"},
+        "ghostRunnerDefaultSettings": RUNNER,
+        "ghostChaserDefaultSettings": CHASER,
+    }), catalog, [
+        {"template": "sounds/mode-ghost", "id": "sounds"}, runner(), chaser(),
+        star("starEasy", "#FFFFFF", 3), star("starMedium", "#FFFFFF", 5), star("starHard", "#FFFFFF", 8),
+        star("starReplacer", "#8E86A6", 1), star("starUnicorn", "#FF7AD9", 10),
+    ])
 
 
 def sounds():
-    write("templates/sounds/mode-ghost.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [
-            {"name": "tapBall", "id": "tapBall",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/tap-ghost.wav"}, "volume": 1.0}]},
-            {"name": "collectStar", "id": "collectStar",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/star-ghost.wav"}, "volume": 1.0}]},
-            {"name": "modeMusic", "id": "modeMusic",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-ghost.wav"}, "volume": 0.8,
-                             "loop": True}]},
-        ],
-    })
+    write_sound_set("templates/sounds/mode-ghost.json", "ModeAudioModelClassic",
+                    [("tapBall", "tap-ghost"), ("collectStar", "star-ghost"), music("music-ghost")])
 
 
 if __name__ == "__main__":

@@ -21,24 +21,19 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, visit_objects, worded_tutorial, write,  # noqa: E402
-                          write_levels)
-from make_tower import COLOR_NAMES, load, r2, star, switcher, walking_catalogue, walking_level  # noqa: E402
+from make_classic import BLUE, OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import load, star, switcher  # noqa: E402
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, walking_catalogue, walking_controller,  # noqa: E402
+                        walking_level, write_mode)
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
-KILL = 5
-COLORS = [BLUE, GOLD, PINK, PURPLE]
 BACKGROUND = "#CFE8F7"
 SNOW = "#F4FAFF"
 ICE = "#A9DDF3"
 DEEP_ICE = "#6FB7DB"
 SHARD = "#3E8FC4"
 WIDTH = 6.0
-
-
-def at(x, y):
-    return {"position": [r2(x), r2(y), 0]}
 
 
 def shape(name, doc):
@@ -292,42 +287,18 @@ TIER_RULES = {
 }
 
 
-level = walking_level("ice", TIER_RULES, COLORS)
+level = walking_level("ice", TIER_RULES)
 
 
 def mode_template(catalog):
-    write("templates/modes/ice-mode.json", {
-        "name": "Ice Mode",
-        "components": [
-            {
-                "type": "GameModeControllerIce",
-                "supportedModes": [ICE_MODE, ICE_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ice/ball"},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/ice"}],
-                "audioModel": {"ref": "sounds"},
-                "cameraFieldWidth": 8.0,
-                "cameraOffsets": [2.2, 2.4],
-                "cameraRotation": 15.0,
-                "obstacleCameraBuffer": 4.0,
-                "modeTutorialPrefab": {"template": "ice/tutorial"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [ICE_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-ice", "id": "sounds"}],
-    })
+    write_mode("ice", "Ice", walking_controller(
+        "GameModeControllerIce", [ICE_MODE, ICE_ENDLESS], BACKGROUND, "ice", {
+            "cameraFieldWidth": 8.0,
+            "cameraOffsets": [2.2, 2.4],
+            "cameraRotation": 15.0,
+            "obstacleCameraBuffer": 4.0,
+            "modeTutorialPrefab": {"template": "ice/tutorial"},
+        }, ball={"template": "ice/ball"}), catalog, [{"template": "sounds/mode-ice", "id": "sounds"}])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,6 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_launch.py
 """
-import copy
 import json
 import os
 import random
@@ -16,12 +15,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
-from recipe_kit import (dressed, endless_entry, four_forms, level_catalog, music, particles, special,  # noqa: E402
-                        stretch_entry, tier_course, tilted, write_catalogue, write_sound_set)
+from recipe_kit import (aimed_controller, aimed_node, dressed, endless_entry, four_forms, library_part,  # noqa: E402
+                        music, particles, special, stretch_entry, tier_course, tilted, write_catalogue, write_mode,
+                        write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
 LAUNCH_MODE, LAUNCH_ENDLESS = 5, 6
-NODE_KIND, STAR_KIND, SWITCH_KIND = 3, 1, 0
+STAR_KIND, SWITCH_KIND = 1, 0
 # Ball to node along an item.
 STRETCH = 7.0
 BACKGROUND = "#10243F"
@@ -34,16 +34,6 @@ def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look"):
         "transform": {"position": list(position), "scale": [scale, scale, 1]},
         "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
     }
-
-
-def library_part(name):
-    """The moving part of a library obstacle, without its level item."""
-    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
-        doc = json.load(f)
-    part = copy.deepcopy(doc["children"][0])
-    # The mode tests no range: the culling parts, which switch colliders back on, stay out.
-    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
-    return part
 
 
 def star(position, name="star"):
@@ -82,14 +72,7 @@ def specials():
                      sprite("sprites/launch-node-dot.shape.json", ACCENT + "AA", 1, name="dot")],
     })
     # The node pick-up: invisible, worth nothing, it only tells the mode the ball has arrived.
-    write("templates/launch/node.json", {
-        "name": "node",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
-                       {"type": "Collectible", "collectType": NODE_KIND, "size": 0, "collectCount": 0,
-                        "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
-        "children": [{"name": "item", "id": "node-item"}],
-    })
+    write("templates/launch/node.json", aimed_node(0.3))
     write("templates/launch/star.json", star((0, 0, 0)))
     write("templates/launch/start.json", {
         "name": "start",
@@ -280,36 +263,17 @@ def levels():
 
 
 def mode_template(catalog):
-    write("templates/modes/launch-mode.json", {
-        "name": "Launch Mode",
-        "components": [
-            {
-                "type": "GameModeControllerLaunch",
-                "supportedModes": [LAUNCH_MODE, LAUNCH_ENDLESS],
-                "inputStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # A quick, sure flight from node to node.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
-                    "moveToSpeed": 15, "moveToAccelerationTime": 0.35, "moveToSafeDist": 1.5}}}},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                # The course leaves no room under the resting ball: the level's title waits at the end.
-                "showTitleStart": False,
-                "obstacleCatalogPrefabs": [{"template": "catalogs/launch"}],
-                "starSchedule": STAR_SCHEDULE,
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "launch/tutorial"},
-                "aimLinePrefab": {"template": "launch/aim-line"},
-                "aimFXPrefabs": [{"template": "launch/aim-spark"}],
-                "useAimLine": True,
-                **BONUS_LOOKS,
-            },
-            level_catalog(LAUNCH_MODE, catalog),
-        ],
-        "children": [{"template": "sounds/mode-launch", "id": "sounds"}],
-    })
+    # A quick, sure flight from node to node.
+    ball = {"template": "ball", "overrides": {"": {"ColorBall": {
+        "moveToSpeed": 15, "moveToAccelerationTime": 0.35, "moveToSafeDist": 1.5}}}}
+    write_mode("launch", "Launch", aimed_controller(
+        "GameModeControllerLaunch", [LAUNCH_MODE, LAUNCH_ENDLESS], ball, BACKGROUND, "launch", STAR_SCHEDULE, {
+            "modeTutorialPrefab": {"template": "launch/tutorial"},
+            "aimLinePrefab": {"template": "launch/aim-line"},
+            "aimFXPrefabs": [{"template": "launch/aim-spark"}],
+            "useAimLine": True,
+            **BONUS_LOOKS,
+        }), catalog, [{"template": "sounds/mode-launch", "id": "sounds"}])
 
 
 if __name__ == "__main__":

@@ -165,8 +165,11 @@ def specials():
     sprite("crack", {"kind": "rounded-rectangle", "width": 1.1, "height": 0.08, "cornerRadius": 0.04})
     write("templates/lava/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
+        # The title's name stands 4.4 above its anchor: over the pad it would stand above the view, and
+        # the ledges fill the view above the ball, so it stands in the clear space between the pad and
+        # the lava.
         "components": [{"type": "LevelItemStartLava", "size": 0.55, "ballOffset": [0, 0.3, 0], "levelChannels": 1,
-                        "titleOffset": [0, 2.6, 0], "endlessForceSwitch": BLUE, "lavaCreepSpeed": 0.3}],
+                        "titleOffset": [0, -5.2, 0], "endlessForceSwitch": BLUE, "lavaCreepSpeed": 0.3}],
         "children": [pad("ground", 2.6)],
     })
     write("templates/lava/end.json", {

@@ -16,6 +16,7 @@ import os
 import random
 
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels
+from recipe_kit import course_size, music, track_controller, write_mode, write_sound_set
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44)]
 LINE_MODE, LINE_ENDLESS = 35, 36
@@ -242,10 +243,7 @@ def curve(rng, tier, heading):
 
 def level(tier, index, count):
     rng = random.Random(f"line-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 5, "hard": 7}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 5, "hard": 7})
     # The chaser grows faster through the tiers; a level gives its own through the start entry.
     chase = {"easy": 0.8, "medium": 1.0, "hard": 1.2}[tier] + round(0.3 * progress, 2)
     start = {"name": "start", "customParams": {"chaserSpeed": f"{chase:.2f}"}}
@@ -271,51 +269,16 @@ def levels():
 
 
 def mode_template(catalog):
-    write("templates/modes/line-mode.json", {
-        "name": "Line Mode",
-        "components": [
-            {
-                "type": "GameModeControllerLine",
-                "supportedModes": [LINE_MODE, LINE_ENDLESS],
-                "inputStyle": 0,
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                # The same ball, walking the track instead of flying: a tap sets its speed along it.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 11}}}},
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/line"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "line/tutorial"},
-                "chaserPrefab": {"template": "line/chaser"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [LINE_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-line", "id": "sounds"}],
-    })
+    write_mode("line", "Line", track_controller("GameModeControllerLine", [LINE_MODE, LINE_ENDLESS], BACKGROUND,
+                                                "line", {
+        "modeTutorialPrefab": {"template": "line/tutorial"},
+        "chaserPrefab": {"template": "line/chaser"},
+    }), catalog, [{"template": "sounds/mode-line", "id": "sounds"}])
 
 
 def sounds():
-    write("templates/sounds/mode-line.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [
-            {"name": "tapBall", "id": "tapBall",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/tap-line.wav"}, "volume": 1.0}]},
-            {"name": "collectStar", "id": "collectStar",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/star-line.wav"}, "volume": 1.0}]},
-            {"name": "modeMusic", "id": "modeMusic",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-line.wav"}, "volume": 0.8,
-                             "loop": True}]},
-        ],
-    })
+    write_sound_set("templates/sounds/mode-line.json", "ModeAudioModelClassic",
+                    [("tapBall", "tap-line"), ("collectStar", "star-line"), music("music-line")])
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import random
 
 from make_blackwhite import start_item, write_sounds
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, level_random, write, write_levels
+from recipe_kit import course_size, write_own_catalogue
 
 COLOURS = [BLUE, GOLD, PINK, PURPLE]
 SWITCH_ROOM = 2.4
@@ -155,23 +156,7 @@ def catalogue(mode, cfg):
                 write(f"templates/{mode}/{own}.json", doc)
                 names.append(own)
 
-    def special(name):
-        return {"name": name, "prefab": {"template": f"{mode}/{name}"}}
-    write(f"templates/catalogs/{mode}.json", {
-        "name": f"{cfg['title']} Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": cfg["title"],
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score"),
-            "entryCollectStar": special("star"),
-            "entrySwitch4": special("switch"),
-            "entrySwitch3": special("switch"),
-            "collectibles": [special("star")],
-            "obstacles": [special(n) for n in names],
-        }],
-    })
+    write_own_catalogue(mode, cfg["title"], names, switch4="switch", switch3="switch")
 
 
 # ---- levels ----
@@ -187,10 +172,7 @@ TIER_STARS = {"easy": 0.85, "medium": 0.6, "hard": 0.45}
 
 def level(mode, cfg, tier, index, count, attempt=0):
     rng = level_random(mode, tier, index, attempt)
-    progress = index / max(1, count - 1)
-    base = {"easy": 2, "medium": 5, "hard": 7}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 2, "medium": 5, "hard": 7})
     entries = [{"name": "start"}]
     for i in range(obstacles):
         name = rng.choice(TIER_POOLS[tier])

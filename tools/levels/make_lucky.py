@@ -14,7 +14,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, SLOPE_OBSTACLES, slope_entries, worded_tutorial, write, write_levels  # noqa: E402
+from make_classic import (OBSTACLE_LAYER, RANDOM, course_end, slope_entries, worded_tutorial, write,  # noqa: E402
+                          write_levels)
+from recipe_kit import mode_controller, music, slope_level, write_mode, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 LUCKY_MODE, LUCKY_ENDLESS = 59, 60
@@ -114,21 +116,7 @@ def specials():
         "components": [{"type": "LevelItemStartLucky", "size": 9, "ballOffset": [0, 0.5, 0], "levelChannels": 1,
                         "titleOffset": [0, 2.4, 0], "endlessForceSwitch": RANDOM, "ballSpeed": 4}],
     })
-    write("templates/lucky/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": LEAF_GREEN},
-                {"type": "BoxCollider2D", "size": [9, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/lucky/end.json", course_end(LEAF_GREEN, 9))
     for name, x in LEAVES.items():
         write(f"templates/lucky/{name}.json", leaf_item(name, x))
     write("templates/lucky/full-clover.json", full_clover())
@@ -172,53 +160,19 @@ def catalogue():
     })
 
 
-TIER_POOLS = {
-    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
-    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
-    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
-}
-TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
-
-
 def level(tier, index, count):
     rng = random.Random(f"lucky-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
-    leaf_at = rng.randint(1, obstacles - 1)
-    entries = [{"name": "start"}, {"name": "gap"}]
-    since_switch = 0
-    for i in range(obstacles):
-        if i == leaf_at:
-            entries.append({"name": rng.choice(list(LEAVES))})
-        name = rng.choice(TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.4):
-            entries.append({"name": "switch-4"})
-            since_switch = 0
-        if SLOPE_OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
+
+    def leaf(obstacles):
+        leaf_at = rng.randint(1, obstacles - 1)
+        return lambda i: [{"name": rng.choice(list(LEAVES))}] if i == leaf_at else []
     # The fourth level of every four: the full clover of the last four leaves, before the finish.
-    if index % 4 == 3:
-        entries.append({"name": "full-clover"})
-    entries.append({"name": "gap-small"})
-    entries.append({"name": "end"})
-    return entries
+    return slope_level(rng, tier, index, count, [{"name": "start"}, {"name": "gap"}], 0.4, own=leaf,
+                       tail=[{"name": "full-clover"}] if index % 4 == 3 else [])
 
 
 def write_sounds():
-    music = {"name": "modeMusic", "id": "modeMusic",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-lucky.wav"}, "volume": 0.8,
-                             "loop": True}]}
-    write("templates/sounds/mode-lucky.json", {
-        "name": "ModeAudioModel",
-        "components": [{"type": "ModeAudioModel", "modeMusic": {"ref": "modeMusic"}}],
-        "children": [music],
-    })
+    write_sound_set("templates/sounds/mode-lucky.json", "ModeAudioModel", [music("music-lucky")])
 
 
 def leaf_row(modulus):
@@ -227,45 +181,21 @@ def leaf_row(modulus):
 
 
 def mode_template(catalog):
-    write("templates/modes/lucky-mode.json", {
-        "name": "Lucky Mode",
-        "components": [
-            {
-                "type": "GameModeControllerLucky",
-                "supportedModes": [LUCKY_MODE, LUCKY_ENDLESS],
-                "inputStyle": 1,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/lucky"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "lucky/tutorial"},
-                "cloverTutorialPrefab": {"template": "lucky/clover-tutorial"},
-                "replaceLuckyClover": {"template": "lucky/leaf-taken"},
-                "replaceFullClover": {"template": "lucky/clover-taken"},
-                "fullClover": {"template": "lucky/full-clover"},
-                # A leaf on every fifth item once a star came since the last; the composer brings a full clover after every fourth leaf.
-                "endlessCloverSchedule": [leaf_row(5)],
-                "cameraFieldHeight": 12,
-                "cameraOffsets": [0, 3],
-                "obstacleCameraBuffer": 4,
-                "ballSpeedBase": 4,
-                "endlessMaxSpeed": 6,
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [LUCKY_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-lucky", "id": "sounds"}],
-    })
+    write_mode("lucky", "Lucky", mode_controller(
+        "GameModeControllerLucky", [LUCKY_MODE, LUCKY_ENDLESS], BACKGROUND, "lucky", {
+            "modeTutorialPrefab": {"template": "lucky/tutorial"},
+            "cloverTutorialPrefab": {"template": "lucky/clover-tutorial"},
+            "replaceLuckyClover": {"template": "lucky/leaf-taken"},
+            "replaceFullClover": {"template": "lucky/clover-taken"},
+            "fullClover": {"template": "lucky/full-clover"},
+            # A leaf on every fifth item once a star came since the last; the composer brings a full clover after every fourth leaf.
+            "endlessCloverSchedule": [leaf_row(5)],
+            "cameraFieldHeight": 12,
+            "cameraOffsets": [0, 3],
+            "obstacleCameraBuffer": 4,
+            "ballSpeedBase": 4,
+            "endlessMaxSpeed": 6,
+        }, input_style=1, start_color=RANDOM), catalog, [{"template": "sounds/mode-lucky", "id": "sounds"}])
 
 
 if __name__ == "__main__":

@@ -18,12 +18,11 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
 from make_launch import (BONUS_LOOKS, STAR_SCHEDULE, aimed_level, aimed_sounds, library_part, sprite,  # noqa: E402
                          star, switcher)
-from recipe_kit import (endless_entry, four_forms, level_catalog, particles, special, write_catalogue,  # noqa: E402
-                        write_sound_set)
+from recipe_kit import (aimed_controller, aimed_node, endless_entry, four_forms, particles, special,  # noqa: E402
+                        write_catalogue, write_mode, write_sound_set)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 MINIGOLF_MODE, MINIGOLF_ENDLESS = 73, 74
-NODE_KIND = 3
 # Node to node along a stretch.
 STRETCH = 7.0
 # The ball's speed along its facing while it thrusts.
@@ -62,14 +61,7 @@ def specials():
         "children": [sprite("sprites/minigolf-tee.shape.json", ACCENT, 1, name="ring")],
     })
     # The node pick-up: invisible and worth nothing; it tells the mode the ball has arrived.
-    write("templates/minigolf/node.json", {
-        "name": "node",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
-                       {"type": "Collectible", "collectType": NODE_KIND, "size": 0, "collectCount": 0,
-                        "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
-        "children": [{"name": "item", "id": "node-item"}],
-    })
+    write("templates/minigolf/node.json", aimed_node(0.35))
     write("templates/minigolf/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
@@ -288,43 +280,24 @@ def mode_template(catalog):
     tiles, tile_refs = lawn()
     teleports = [{"template": f"minigolf/teleport{side}{star_}"} for side in ("", "-right")
                  for star_ in ("", "-star")]
-    write("templates/modes/minigolf-mode.json", {
-        "name": "MiniGolf Mode",
-        "components": [
-            {
-                "type": "GameModeControllerMiniGolf",
-                "supportedModes": [MINIGOLF_MODE, MINIGOLF_ENDLESS],
-                "inputStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # The ball rolls along its facing at one steady speed, whichever way it faces.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {
-                    "thrustLocalUp": True, "thrustWalkSpeed": 0, "thrustSpeedMax": SHOT_SPEED,
-                    "thrustSpeedMin": SHOT_SPEED, "thrustUpPerFrame": 2000},
-                    # It faces where it rolls: nothing may spin it.
-                    "Rigidbody2D": {"freezeRotation": True}}}},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                # The tee leaves no room for the title under the ball: it waits by the hole.
-                "showTitleStart": False,
-                "obstacleCatalogPrefabs": [{"template": "catalogs/minigolf"}],
-                "starSchedule": STAR_SCHEDULE,
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "classic/tutorial", "overrides": {
-                    "Panel/Header": {"Text": {"text": "TAP TO PUTT"}},
-                    "Panel/Body": {"Text": {"text": "The ball rolls the way\nthe arrow points"}}}},
-                "aimFXPrefab": {"template": "minigolf/aim-arrow"},
-                **BONUS_LOOKS,
-                "activeBackgrounds": tile_refs,
-                # Endless courses bring a jump every fifth stretch.
-                "endlessHoleSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 5,
-                                         "prefabs": teleports, "repeats": 100000}],
-            },
-            level_catalog(MINIGOLF_MODE, catalog),
-        ],
-        "children": [{"template": "sounds/mode-mini-golf", "id": "sounds"}] + tiles,
-    })
+    # The ball rolls along its facing at one steady speed, whichever way it faces.
+    ball = {"template": "ball", "overrides": {"": {"ColorBall": {
+        "thrustLocalUp": True, "thrustWalkSpeed": 0, "thrustSpeedMax": SHOT_SPEED,
+        "thrustSpeedMin": SHOT_SPEED, "thrustUpPerFrame": 2000},
+        # It faces where it rolls: nothing may spin it.
+        "Rigidbody2D": {"freezeRotation": True}}}}
+    write_mode("minigolf", "MiniGolf", aimed_controller(
+        "GameModeControllerMiniGolf", [MINIGOLF_MODE, MINIGOLF_ENDLESS], ball, BACKGROUND, "minigolf", STAR_SCHEDULE, {
+            "modeTutorialPrefab": {"template": "classic/tutorial", "overrides": {
+                "Panel/Header": {"Text": {"text": "TAP TO PUTT"}},
+                "Panel/Body": {"Text": {"text": "The ball rolls the way\nthe arrow points"}}}},
+            "aimFXPrefab": {"template": "minigolf/aim-arrow"},
+            **BONUS_LOOKS,
+            "activeBackgrounds": tile_refs,
+            # Endless courses bring a jump every fifth stretch.
+            "endlessHoleSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 5,
+                                     "prefabs": teleports, "repeats": 100000}],
+        }), catalog, [{"template": "sounds/mode-mini-golf", "id": "sounds"}] + tiles)
 
 
 if __name__ == "__main__":

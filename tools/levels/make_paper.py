@@ -13,8 +13,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, SWITCHERS,  # noqa: E402
-                          catalogue_entry, write, write_levels)
+from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
+                          catalogue_entry, course_end, star_item, switcher_catalogue, write, write_levels)
+from recipe_kit import mode_controller, switched_course  # noqa: E402
 
 TIERS = [("easy", 19), ("hard", 7)]
 PAPER_MODE, PAPER_ENDLESS = 23, 24
@@ -32,19 +33,7 @@ def specials():
                                              "cornerRadius": 0.04})
     for name, color, height in SHEETS:
         write(f"sprites/paper-{name}.shape.json", {"kind": "rectangle", "width": SHEET_WIDTH, "height": height})
-    write("templates/paper/star.json", {
-        "name": "star",
-        "layer": OBSTACLE_LAYER,
-        "components": [
-            {"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-            {"type": "Collectible", "collectType": 1, "size": 0, "item": {"ref": "item"}},
-        ],
-        "children": [{
-            "name": "item", "id": "item",
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"},
-                            "color": "#FFD66B", "sortingOrder": 3}],
-        }],
-    })
+    write("templates/paper/star.json", star_item("#FFD66B"))
     write("templates/paper/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
@@ -59,20 +48,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/paper/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": INK},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/paper/end.json", course_end(INK, 6))
     paper_fan()
 
 
@@ -167,26 +143,7 @@ PAPER_FAN = {"name": "paper-fan", "prefab": {"template": "paper/paper-fan", "ove
 
 
 def catalogue():
-    def special(name, folder="paper"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    names = {
-        "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
-        "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
-        "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
-        "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
-        "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
-    }
-    assert set(names.values()) == set(SWITCHERS)
-    component = {"type": "ObstacleCatalog", "title": "Paper", "entryStart": special("start"),
-                 "entryEnd": special("end"), "entryHighScore": special("high-score", "classic"),
-                 "entryCollectStar": special("star")}
-    component.update({k: special(v, "classic") for k, v in names.items()})
-    component.update({
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        "obstacles": [catalogue_entry(n) for n in PAPER_OBSTACLES] + [PAPER_FAN],
-    })
-    write("templates/catalogs/paper.json", {"name": "Paper Catalog", "components": [component]})
+    switcher_catalogue("paper", "Paper", ["star"], [catalogue_entry(n) for n in PAPER_OBSTACLES] + [PAPER_FAN])
 
 
 # ---- levels ----
@@ -208,22 +165,9 @@ def level(tier, index, count):
     progress = index / max(1, count - 1)
     obstacles = {"easy": 3, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = 0 if tier == "easy" else (1 if progress < 0.5 else 2)
-    entries = [{"name": "start"}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
-            entries.append({"name": rng.choice(TIER_SWITCHERS[tier])})
-            since_switch = 0
-        if STAR_INSIDE[name] and rng.random() < 0.65:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "end"})
-    return entries
+    course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
+                             lambda: rng.choice(TIER_SWITCHERS[tier]), lambda name: STAR_INSIDE[name], 0.65)
+    return [{"name": "start"}] + course + [{"name": "end"}]
 
 
 def levels():
@@ -235,24 +179,12 @@ def mode_template(catalog):
     write("templates/modes/paper-mode.json", {
         "name": "Paper Mode",
         "components": [
-            {
-                "type": "GameModeControllerPaper",
-                "supportedModes": [PAPER_MODE, PAPER_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": "#262B45",
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/paper"}],
-                "audioModel": {"ref": "sounds"},
+            mode_controller("GameModeControllerPaper", [PAPER_MODE, PAPER_ENDLESS], "#262B45", "paper", {
                 "activeBackgrounds": [{"ref": name} for name, _, _ in SHEETS],
                 "backgroundSizes": [height for _, _, height in SHEETS],
                 "backgroundBuffer": 5,
                 "pauseBtnSprite": {"asset": "sprites/ui/pause-paper.shape.json"},
-            },
+            }, start_color=RANDOM),
             {
                 "type": "ModeLevelCatalog",
                 "supportedModes": [PAPER_MODE],

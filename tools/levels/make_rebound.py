@@ -18,7 +18,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
-from make_brick import POWERUPS, brick_template, inner_wall_template, paddle_template, renderer, sprite_asset  # noqa: E402
+from make_brick import POWERUPS, brick_template, inner_wall_template, paddle_template  # noqa: E402
+from recipe_kit import (grid_controller, grid_mode_template, level_catalog, renderer, special, sprite_asset,  # noqa: E402
+                        write_grid_catalogue)
 
 REBOUND_MODE = 9
 FIELD_HALF = 4.0
@@ -221,17 +223,9 @@ BRICKS = ["brick-1", "brick-2", "brick-4", "inner-wall"]
 
 
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"rebound/{name}"}}
-    write("templates/catalogs/rebound.json", {"name": "Rebound Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "Rebound",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryCollectStar": {"name": "star", "prefab": {"template": "brick/star"}},
-        "collectibles": [{"name": "star", "prefab": {"template": "brick/star"}}, special("prize")],
-        "obstacles": [special(n) for n in BRICKS],
-    }]})
+    star = special("brick", "star")
+    write_grid_catalogue("rebound", "Rebound", BRICKS, star, [star, special("rebound", "prize")],
+                         end=special("rebound", "end"), switches=False)
 
 
 # ---- levels ----
@@ -313,58 +307,35 @@ TIERS = [("easy", 24), ("medium", 36), ("hard", 40)]
 def mode_template(catalog):
     prefab = {"powerupPrefab" + "".join(w.capitalize() for w in name.split("-")): {"template": f"rebound/powerup-{name}"}
               for name in DUEL_POWERUPS}
-    write("templates/modes/rebound-mode.json", {
-        "name": "Rebound Mode",
-        "components": [
-            {
-                "type": "GameModeControllerRebound",
-                "supportedModes": [REBOUND_MODE],
-                "inputStyle": 1,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
-                "paddlePrefab": {"template": "rebound/paddle"},
-                "paddleAIPrefab": {"template": "rebound/paddle-ai"},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": "#141033",
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "showTitleEnd": False,
-                "obstacleCatalogPrefabs": [{"template": "catalogs/rebound"}],
-                "reboundAudio": {"ref": "sounds"},
-                "customUIPrefab": {"template": "rebound/goal-display"},
-                "modeTutorialPrefab": {"template": "rebound/tutorial"},
-                "scoringTutorialPrefab": {"template": "rebound/scoring-tutorial"},
-                "ballRespawnPrefab": {"template": "rebound/respawn"},
-                "winColors": [RANDOM, RANDOM, RANDOM],
-                "ballSpeedMinMax": [7, 9],
-                "ballSpeedupTime": 3,
-                "ballSpeedupSpeed": 5,
-                "paddleWidth": 2,
-                "paddleWidthGrow": [2.6, 3.2],
-                "paddleWidthShrink": [1.5, 1.1],
-                "randomPowerups": [5, 5, 6, 7, 8, 9, 9, 11, 12, 14, 15],
-                **prefab,
-                "rocketPrefab": {"template": "brick/rocket"},
-                "spikeBallPrefab": {"template": "brick/spike"},
-                "brickContainsPowerupPrefab": {"template": "brick/glow"},
-                "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
-                "brickBreakPrefab": {"template": "fx/burst-sparks"},
-                "powerupLostPrefab": {"template": "fx/star-poof"},
-                "dropFallSpeed": 0,
-                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [REBOUND_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-rebound", "id": "sounds"}],
-    })
-
+    own = {
+        "reboundAudio": {"ref": "sounds"},
+        "customUIPrefab": {"template": "rebound/goal-display"},
+        "modeTutorialPrefab": {"template": "rebound/tutorial"},
+        "scoringTutorialPrefab": {"template": "rebound/scoring-tutorial"},
+        "ballRespawnPrefab": {"template": "rebound/respawn"},
+        "winColors": [RANDOM, RANDOM, RANDOM],
+        "ballSpeedMinMax": [7, 9],
+        "ballSpeedupTime": 3,
+        "ballSpeedupSpeed": 5,
+        "paddleWidth": 2,
+        "paddleWidthGrow": [2.6, 3.2],
+        "paddleWidthShrink": [1.5, 1.1],
+        "randomPowerups": [5, 5, 6, 7, 8, 9, 9, 11, 12, 14, 15],
+        **prefab,
+        "rocketPrefab": {"template": "brick/rocket"},
+        "spikeBallPrefab": {"template": "brick/spike"},
+        "brickContainsPowerupPrefab": {"template": "brick/glow"},
+        "brickContainsRocketPrefab": {"template": "brick/glow-rocket"},
+        "brickBreakPrefab": {"template": "fx/burst-sparks"},
+        "powerupLostPrefab": {"template": "fx/star-poof"},
+        "dropFallSpeed": 0,
+        "starSchedule": [{"levelThreshold": 0, "dropChancePct": 12, "prefab": {"template": "brick/star"}}],
+    }
+    paddles = {"paddlePrefab": {"template": "rebound/paddle"}, "paddleAIPrefab": {"template": "rebound/paddle-ai"}}
+    write("templates/modes/rebound-mode.json", grid_mode_template(
+        "Rebound", grid_controller("GameModeControllerRebound", REBOUND_MODE, 1, {"template": "ball"}, "#141033",
+                                   "rebound", own, paddles),
+        level_catalog(REBOUND_MODE, catalog), "sounds/mode-rebound"))
 
 if __name__ == "__main__":
     shapes()

@@ -13,8 +13,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import OBSTACLE_LAYER, RANDOM, SLOPE_OBSTACLES, slope_entries, write, write_levels  # noqa: E402
-from recipe_kit import start_hint  # noqa: E402
+from make_classic import OBSTACLE_LAYER, RANDOM, slope_entries, write, write_levels  # noqa: E402
+from recipe_kit import mode_controller, music, slope_level, start_hint, write_mode, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
 SKI_MODE, SKI_ENDLESS = 75, 76
@@ -111,96 +111,40 @@ def catalogue():
 # (lane on the left) and the cross (lane on the right) pick the side.
 SKI_OPENINGS = {"ring": (-2.6, 2.6), "square": (-2.6, 2.6)}
 
-TIER_POOLS = {
-    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
-    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
-    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
-}
-TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
-
-
 def level(tier, index, count):
     rng = random.Random(f"ski-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    obstacles = {"easy": 4, "medium": 6, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
-    # Each level gives its cruise speed; the slopes keep the mode's own.
-    entries = [{"name": "start", "customParams": {"ballSpeed": str(CRUISE_SPEED)}}, {"name": "gap"}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        # No switcher comes by itself down the slope: the level places each one.
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
-            entries.append({"name": "switch-4"})
-            since_switch = 0
-        if SLOPE_OBSTACLES[name][3] and rng.random() < TIER_STARS[tier]:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "gap-small"})
-    entries.append({"name": "end"})
-    return entries
+    # Each level gives its cruise speed; the slopes keep the mode's own. No switcher comes by itself
+    # down the slope: the level places each one.
+    return slope_level(rng, tier, index, count,
+                       [{"name": "start", "customParams": {"ballSpeed": str(CRUISE_SPEED)}}, {"name": "gap"}], 0.5)
 
 
 def write_sounds():
-    music = {"name": "modeMusic", "id": "modeMusic",
-             "components": [{"type": "AudioSource", "clip": {"asset": "sounds/music-ski.wav"}, "volume": 0.8,
-                             "loop": True}]}
-    write("templates/sounds/mode-ski.json", {
-        "name": "ModeAudioModel",
-        "components": [{"type": "ModeAudioModel", "modeMusic": {"ref": "modeMusic"}}],
-        "children": [music],
-    })
+    write_sound_set("templates/sounds/mode-ski.json", "ModeAudioModel", [music("music-ski")])
 
 
 def mode_template(catalog):
     tiles, snows = snow()
-    write("templates/modes/ski-mode.json", {
-        "name": "Ski Mode",
-        "components": [
-            {
-                "type": "GameModeControllerSki",
-                "supportedModes": [SKI_MODE, SKI_ENDLESS],
-                "inputStyle": 1,
-                "layoutStyle": 17,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/ski"}],
-                "audioModel": {"ref": "sounds"},
-                "cameraFieldHeight": 12,
-                "cameraOffsets": [0, -3],
-                "obstacleCameraBuffer": 4,
-                "ballSpeedBase": CRUISE_SPEED,
-                "endlessMaxSpeed": 6,
-                # Top speed twice and acceleration a quarter of the cruise speed: 8 and 1 at the start.
-                "ballSpeedMaxBase": 2,
-                "ballAccelerationRateBase": 0.25,
-                "activeSnows": snows,
-                "foregroundBuffer": 5,
-                "switcherItemModulusRange": [2, 4],
-                "endlessSwitcherSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 0, "repeats": 100000,
-                                             "prefabs": [{"template": "classic/switch-4"},
-                                                         {"template": "classic/switch-3"}]}],
-                "startHintPrefab": start_hint("DRAG TO STEER",
-                                              "The first drag starts the run\nPass only through your own colour", -160),
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [SKI_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-ski", "id": "sounds"}] + tiles,
-    })
+    write_mode("ski", "Ski", mode_controller(
+        "GameModeControllerSki", [SKI_MODE, SKI_ENDLESS], BACKGROUND, "ski", {
+            "cameraFieldHeight": 12,
+            "cameraOffsets": [0, -3],
+            "obstacleCameraBuffer": 4,
+            "ballSpeedBase": CRUISE_SPEED,
+            "endlessMaxSpeed": 6,
+            # Top speed twice and acceleration a quarter of the cruise speed: 8 and 1 at the start.
+            "ballSpeedMaxBase": 2,
+            "ballAccelerationRateBase": 0.25,
+            "activeSnows": snows,
+            "foregroundBuffer": 5,
+            "switcherItemModulusRange": [2, 4],
+            "endlessSwitcherSchedule": [{"obstacleStarModulus": 0, "obstacleItemModulus": 0, "repeats": 100000,
+                                         "prefabs": [{"template": "classic/switch-4"},
+                                                     {"template": "classic/switch-3"}]}],
+            "startHintPrefab": start_hint("DRAG TO STEER",
+                                          "The first drag starts the run\nPass only through your own colour", -160),
+        }, input_style=1, layout_style=17, start_color=RANDOM),
+        catalog, [{"template": "sounds/mode-ski", "id": "sounds"}] + tiles)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          SWITCHERS, catalogue_entry, write, write_levels)
+                          catalogue_entry, course_end, switcher_catalogue, write, write_levels)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -96,21 +96,7 @@ def specials():
                            {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
         }],
     })
-    write("templates/star/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 4, "titleOffset": [0, 1.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                 "color": "#FFE066"},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
+    write("templates/star/end.json", course_end("#FFE066", 6))
     # The title of a star level carries the star indicators that the mode hides.
     write("templates/star/mode-title.json", {
         "template": "hud/mode-title",
@@ -191,31 +177,8 @@ STAR_RING = {"name": "star-ring", "prefab": {"template": "star/star-ring", "over
 
 
 def catalogue():
-    def special(name, folder="star"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    switch_entries = {
-        "entrySwitch4": "switch-4", "entrySwitch3": "switch-3", "entrySwitchBlueGold": "switch-blue-gold",
-        "entrySwitchBluePink": "switch-blue-pink", "entrySwitchBluePurple": "switch-blue-purple",
-        "entrySwitchGoldPurple": "switch-gold-purple", "entrySwitchPinkGold": "switch-pink-gold",
-        "entrySwitchPinkPurple": "switch-pink-purple", "entrySwitchBlue": "switch-blue",
-        "entrySwitchGold": "switch-gold", "entrySwitchPurple": "switch-purple", "entrySwitchPink": "switch-pink",
-    }
-    assert set(switch_entries.values()) == set(SWITCHERS)
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Star",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-    }
-    component.update({k: special(v, "classic") for k, v in switch_entries.items()})
-    component.update({
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star"), special("level-star"), special("secret-star"), special("big-star")],
-        "obstacles": [catalogue_entry(n) for n in STAR_OBSTACLES] + [STAR_RING],
-    })
-    write("templates/catalogs/star.json", {"name": "Star Catalog", "components": [component]})
+    switcher_catalogue("star", "Star", ["star", "level-star", "secret-star", "big-star"],
+                       [catalogue_entry(n) for n in STAR_OBSTACLES] + [STAR_RING])
 
 
 # ---- levels ----

@@ -10,7 +10,6 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_summer.py
 """
-import copy
 import json
 import os
 import random
@@ -18,10 +17,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import (FOUR_FORMS, LIBRARY_PARTS, best_line, dressed, endless_entry,  # noqa: E402
+                        family_controller, finish_end, library_part, music, special, sprite, star,
+                        start_floor, stretch_entry, switcher, tier_course, write_catalogue,
+                        write_family_mode, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 50), ("hard", 34)]
 SUMMER_MODE, SUMMER_ENDLESS = 21, 22
-STAR_KIND = 1
 FLOATING = 5
 KILL = 5
 BACKGROUND = "#0B4F77"
@@ -30,47 +32,6 @@ SAND = "#F2D59B"
 # The band sprite is 0.9 units across at scale 1.
 BAND = 0.9
 WIDTH = 6.0
-
-
-def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look", rotation=0):
-    sx, sy = (scale, scale) if not isinstance(scale, tuple) else scale
-    return {
-        "name": name,
-        "transform": {"position": list(position), "scale": [sx, sy, 1], "rotation": [0, 0, rotation]},
-        "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
-    }
-
-
-def library_part(name):
-    """The moving part of a library obstacle, without its level item."""
-    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
-        doc = json.load(f)
-    part = copy.deepcopy(doc["children"][0])
-    # Range follows the camera's distance here: the culling parts, which switch colliders back on, stay out.
-    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
-    return part
-
-
-def star(position, name="star"):
-    return {
-        "name": name,
-        "layer": OBSTACLE_LAYER,
-        "transform": {"position": list(position)},
-        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-                       {"type": "Collectible", "collectType": STAR_KIND, "size": 0, "item": {"ref": f"{name}-item"}}],
-        "children": [dict(sprite("sprites/star.shape.json", "#FFFFFF", 3), name="item", id=f"{name}-item")],
-    }
-
-
-def switcher(position):
-    with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
-        doc = json.load(f)
-    doc["components"][1]["size"] = 0
-    doc["name"] = "switch"
-    doc["components"][1]["item"] = {"ref": "switch-item"}
-    doc["children"][0]["id"] = "switch-item"
-    doc["transform"] = {"position": list(position)}
-    return doc
 
 
 # ---- the zones ----
@@ -133,30 +94,10 @@ def specials():
                         "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM,
                         "cameraDirection": [0, 1], "cameraOffset": [0, 3],
                         "gravityDirection": [0, -1], "gravityScale": 1, "slideDirection": [1, 0], "slideSpeed": 0}],
-        "children": [{"name": "sand", "layer": 9, "transform": {"position": [0, 2.0, 0]},
-                      "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                                      "color": SAND},
-                                     {"type": "BoxCollider2D", "size": [2.6, 0.1]}]}],
+        "children": [start_floor(SAND, "sand")],
     })
-    write("templates/summer/end.json", {
-        "name": "end",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": 5, "titleOffset": [0, 3.4, 0], "finishLine": {"ref": "finish"}}],
-        "children": [{
-            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
-            "transform": {"position": [0, 1.5, 0]},
-            "components": [
-                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": ACCENT},
-                {"type": "BoxCollider2D", "size": [6, 0.3], "isTrigger": True},
-                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
-            ],
-        }],
-    })
-    write("templates/summer/high-score.json", {
-        "name": "high-score",
-        "components": [{"type": "LevelItem", "size": 0}],
-        "children": [sprite("sprites/best-line.shape.json", "#FFFFFF99", 1, name="line")],
-    })
+    write("templates/summer/end.json", finish_end(ACCENT))
+    write("templates/summer/high-score.json", best_line())
     # The water around the ball: bubbles rising and light shafts from above; it turns with gravity, so
     # "up" is always where the bubbles go.
     rng = random.Random("summer-backdrop")
@@ -191,13 +132,7 @@ def specials():
 
 # Each part: the library obstacle, its extent along the stretch, whether the star sits inside it, the
 # earliest endless step.
-PARTS = {
-    "ring": ("ring-4", 5.0, True, 0),
-    "bar": ("color-bar", 2.5, False, 1),
-    "square": ("square", 5.2, True, 2),
-    "bars": ("horizontal-bars", 2.5, False, 4),
-    "starburst": ("starburst", 5.0, True, 6),
-}
+PARTS = LIBRARY_PARTS
 # Room before the part (for a zone), and for the switcher after it.
 LEAD, TAIL = 1.0, 1.4
 
@@ -257,8 +192,7 @@ def variants():
     out = {}
     for kind in KINDS:
         for part in PARTS:
-            for suffix, with_star, with_switch in [("", False, False), ("-star", True, False),
-                                                   ("-switch", False, True), ("-star-switch", True, True)]:
+            for suffix, with_star, with_switch in FOUR_FORMS:
                 out[f"{kind}-{part}{suffix}"] = (part, kind, with_star, with_switch)
     return out
 
@@ -314,48 +248,19 @@ ENDLESS_KIND_STEP = {"plain": 0, "current-l": 2, "current-r": 2, "drift-l": 5, "
 
 
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"summer/{name}"}}
-    obstacles = []
-    for variant, (part, kind, with_star, with_switch) in VARIANTS.items():
-        endless = kind in ENDLESS_KIND_STEP
-        item = {"size": stretch(part), "endlessAvailable": endless,
-                "endlessStartEnd": [max(PARTS[part][3], ENDLESS_KIND_STEP.get(kind, 0)), -1],
-                "endlessMediumHard": [10, 25], "endlessForceSwitch": RANDOM if with_switch else 0}
-        obstacles.append({"name": variant, "prefab": {"template": f"summer/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemOcean": item}}}})
-    write("templates/catalogs/summer.json", {"name": "Summer Catalog", "components": [{
-        "type": "ObstacleCatalog",
-        "title": "Summer",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "collectibles": [special("star")],
-        "obstacles": obstacles,
-    }]})
+    obstacles = [endless_entry("summer", variant, "LevelItemOcean", stretch(part),
+                               max(PARTS[part][3], ENDLESS_KIND_STEP.get(kind, 0)), with_switch,
+                               available=kind in ENDLESS_KIND_STEP)
+                 for variant, (part, kind, with_star, with_switch) in VARIANTS.items()]
+    write_catalogue("summer", "Summer", obstacles, [special("summer", "star")])
 
 
 # ---- sounds ----
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    write("templates/sounds/mode-summer.json", {
-        "name": "ModeAudioModelSummer",
-        "components": [{"type": "ModeAudioModelSummer", "tapBall": {"ref": "tapBall"},
-                        "powerupCollectJelly": {"ref": "powerupCollectJelly"},
-                        "powerupCollectSubmarine": {"ref": "powerupCollectSubmarine"},
-                        "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-summer"), source("powerupCollectJelly", "powerup-jelly"),
-                     source("powerupCollectSubmarine", "powerup-submarine"),
-                     source("modeMusic", "music-summer", 0.8, True)],
-    })
+    write_sound_set("templates/sounds/mode-summer.json", "ModeAudioModelSummer",
+                    [("tapBall", "tap-summer"), ("powerupCollectJelly", "powerup-jelly"),
+                     ("powerupCollectSubmarine", "powerup-submarine"), music("music-summer")])
 
 
 # ---- levels ----
@@ -395,10 +300,7 @@ def level(tier, index, count):
     if tier == "easy" and index == 0:
         return FIRST_LEVEL
     rng = random.Random(f"summer-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    stretches = {"easy": 4, "medium": 6, "hard": 7}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
-    lo, hi = TIER_SPEED[tier]
+    progress, stretches, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 7})
     weights = TIER_KINDS[tier][0 if progress < 0.5 else 1]
     kinds, kind_weights = list(weights), list(weights.values())
     entries = [{"name": "start"}]
@@ -415,15 +317,8 @@ def level(tier, index, count):
         else:
             rot = 0
         lean = rot
-        name = f"{kind}-{rng.choice(TIER_PARTS[tier])}"
-        if rng.random() < TIER_STAR[tier]:
-            name += "-star"
-        if rng.random() < TIER_SWITCH[tier]:
-            name += "-switch"
-        entry = {"name": name, "difficulty": difficulty}
-        speed = round(lo + (hi - lo) * progress, 2)
-        if speed != 1.0:
-            entry["speed"] = speed
+        name = dressed(rng, f"{kind}-{rng.choice(TIER_PARTS[tier])}", TIER_STAR[tier], TIER_SWITCH[tier])
+        entry = stretch_entry(name, difficulty, TIER_SPEED[tier], progress)
         if rot:
             entry["rot"] = {"x": 0, "y": 0, "z": rot}
         entries.append(entry)
@@ -438,46 +333,19 @@ def levels():
 
 
 def mode_template(catalog):
-    write("templates/modes/summer-mode.json", {
-        "name": "Summer Mode",
-        "components": [
-            {
-                "type": "GameModeControllerSummer",
-                "supportedModes": [SUMMER_MODE, SUMMER_ENDLESS],
-                "inputStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # The ball swims: it sinks slowly and a kick sends it up and to one side.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": FLOATING}}}},
-                "startColor": RANDOM,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/summer"}],
-                "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                                  "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "fxPrefabs": [{"template": "summer/backdrop"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "summer/tutorial"},
-                "jumpFXDefault": {"template": "summer/kick-fx"},
-                # A kick carries the ball about one unit aside: the view is under six units wide and
-                # its sides kill, so the larger built-in side kick reaches an edge in three kicks.
-                "ballDefaultJumpUpSideDecay": [8, 6, 0.1667],
-                "ballHorizJumpUpSideDecay": [8, 6, 0.1667],
-                "endlessTunnelPrefab": {"template": "summer/tunnel"},
-                "endlessTunnelDistance": [40, 60],
-                "endlessTunnelSafeRange": [3, 30, 33],
-                "endlessStartSafeRange": [3, 30, 33],
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [SUMMER_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-summer", "id": "sounds"}],
-    })
+    # The ball swims: it sinks slowly and a kick sends it up and to one side. A kick carries the ball
+    # about one unit aside: the view is under six units wide and its sides kill, so the larger built-in
+    # side kick reaches an edge in three kicks.
+    write_family_mode("summer", "Summer", SUMMER_MODE, catalog, family_controller(
+        "GameModeControllerSummer", [SUMMER_MODE, SUMMER_ENDLESS], 0, {"tapState": FLOATING}, BACKGROUND, "summer",
+        "summer/tutorial", fx="summer/backdrop",
+        jumpFXDefault={"template": "summer/kick-fx"},
+        ballDefaultJumpUpSideDecay=[8, 6, 0.1667],
+        ballHorizJumpUpSideDecay=[8, 6, 0.1667],
+        endlessTunnelPrefab={"template": "summer/tunnel"},
+        endlessTunnelDistance=[40, 60],
+        endlessTunnelSafeRange=[3, 30, 33],
+        endlessStartSafeRange=[3, 30, 33]))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ import os
 import random
 
 from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
+from recipe_kit import course_size, switched_course, star_drop_controller, write_mode
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
 BACKGROUND = "#9E1717"  # the mode table's colour
@@ -212,70 +213,29 @@ TIER_FIREBALLS = {"easy": (1, 0.5), "medium": (1, 0.2), "hard": (2, 0.0)}
 
 def level(tier, index, count):
     rng = random.Random(f"tavora-{tier}-{index}")
-    progress = index / max(1, count - 1)
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 7, "hard": 10})
     first, until = TIER_FIREBALLS[tier]
     fireballs = first if progress < until else 2
-    obstacles = {"easy": 4, "medium": 7, "hard": 10}[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
-    entries = [{"name": "start", "customParams": {"fireballs": str(fireballs)}}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if i > 0 and (since_switch >= 2 or rng.random() < 0.5):
-            entries.append({"name": "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3"})
-            since_switch = 0
-        if name in STAR_INSIDE and rng.random() < TIER_STARS[tier]:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "end"})
-    return entries
+    course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
+                             lambda: "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3",
+                             lambda name: name in STAR_INSIDE, TIER_STARS[tier])
+    return [{"name": "start", "customParams": {"fireballs": str(fireballs)}}] + course + [{"name": "end"}]
 
 
 def mode_template(catalog):
-    write("templates/modes/tavora-mode.json", {
-        "name": "Tavora Mode",
-        "components": [
-            {
-                "type": "GameModeControllerTavora",
-                "supportedModes": [3, 4],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "ballPrefab": {"template": "ball"},
-                "startColor": RANDOM,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/tavora"}],
-                "starSchedule": [
-                    {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-                "audioModel": {"ref": "sounds"},
-                "fireballsToTavora": 1,
-                "customUIPrefab": {"template": "hud/tavora-power"},
-                "tavoraEffectPrefab": {"template": "tavora/power-glow"},
-                "fireballCollectPrefab": {"template": "tavora/fireball-burst"},
-                "fireballSpawner": {"ref": "spawner"},
-                "modeTutorialPrefab": {"template": "classic/tutorial"},
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [3],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-            },
-        ],
-        "children": [
-            {"template": "sounds/mode-tavora", "id": "sounds"},
-            {"name": "fireball spawner", "id": "spawner",
-             "components": [{"type": "BallisticSpawner", "collectType": 2, "size": 0, "autoSpawn": False,
-                             "prefab": {"template": "tavora/fireball"}}]},
-        ],
-    })
+    write_mode("tavora", "Tavora", star_drop_controller("GameModeControllerTavora", [3, 4], BACKGROUND, "tavora", {
+        "fireballsToTavora": 1,
+        "customUIPrefab": {"template": "hud/tavora-power"},
+        "tavoraEffectPrefab": {"template": "tavora/power-glow"},
+        "fireballCollectPrefab": {"template": "tavora/fireball-burst"},
+        "fireballSpawner": {"ref": "spawner"},
+        "modeTutorialPrefab": {"template": "classic/tutorial"},
+    }), catalog, [
+        {"template": "sounds/mode-tavora", "id": "sounds"},
+        {"name": "fireball spawner", "id": "spawner",
+         "components": [{"type": "BallisticSpawner", "collectType": 2, "size": 0, "autoSpawn": False,
+                         "prefab": {"template": "tavora/fireball"}}]},
+    ])
 
 
 if __name__ == "__main__":

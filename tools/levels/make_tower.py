@@ -21,14 +21,12 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from recipe_kit import special, start_hint, write_catalogue  # noqa: E402
+from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
+from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, KILL, at, course_kinds, r2, start_hint,  # noqa: E402
+                        walking_catalogue, walking_controller, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
-KILL = 5
-COLORS = [BLUE, GOLD, PINK, PURPLE]
-COLOR_NAMES = {BLUE: "blue", GOLD: "gold", PINK: "pink", PURPLE: "purple"}
 BACKGROUND = "#1C2030"
 STONE = "#4A5068"
 FLOOR = "#8C93AE"
@@ -36,10 +34,6 @@ KILL_COLOR = "#E8505B"
 WIDTH, HEIGHT = 8.0, 4.0
 LAND_X = 3.5  # the landing side's distance from the middle
 EXIT_X = 3.55  # the exit zone's distance from the middle
-
-
-def r2(v):
-    return round(v, 2)
 
 
 def sprite(name, shape):
@@ -58,10 +52,6 @@ def sprites():
     sprite("pad", {"kind": "rounded-rectangle", "width": 1.2, "height": 0.12, "cornerRadius": 0.06})
     sprite("foundation", {"kind": "rectangle", "width": WIDTH + 0.8, "height": 12})
     sprite("glow", {"kind": "rounded-rectangle", "width": 0.6, "height": HEIGHT, "cornerRadius": 0.3})
-
-
-def at(x, y):
-    return {"position": [r2(x), r2(y), 0]}
 
 
 def solid(name, size, pos, shape, color, bounce=0.0, order=1):
@@ -152,20 +142,40 @@ def star(x, y, sfx):
 def frame(exit_right, with_exit=True):
     """Back wall, floor and side walls; the exit zone on the far side."""
     side = 1 if exit_right else -1
-    nodes = [
+    return [
         {"name": "back", "transform": at(0, HEIGHT / 2), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-back.shape.json"}, "color": "#262B3F",
              "sortingOrder": -3}]},
         {"name": "window", "transform": at(-side * 1.6, 2.6), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-window.shape.json"}, "color": "#3B4262",
              "sortingOrder": -2}]},
-        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", FLOOR),
-        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
-        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", STONE, 0.4),
+    ] + room_shell(side, FLOOR, STONE, "#FFD86A66", with_exit)
+
+
+def end_room(walls):
+    """The last room: its walls and a finish line across it, a little past the middle."""
+    return {
+        "name": "end", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": walls + [
+            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
+             "components": [
+                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
+                  "sortingOrder": 2},
+                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
+                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]}
+
+
+def room_shell(side, floor, stone, glow, with_exit=True):
+    """A room's floor and side walls, and the glowing exit zone on the far side where it has one."""
+    nodes = [
+        solid("floor", [WIDTH + 0.8, 0.4], (0, -0.2), "floor", floor),
+        solid("wall left", [0.4, HEIGHT + 0.4], (-(WIDTH / 2 + 0.2), HEIGHT / 2 - 0.2), "wall", stone, 0.4),
+        solid("wall right", [0.4, HEIGHT + 0.4], (WIDTH / 2 + 0.2, HEIGHT / 2 - 0.2), "wall", stone, 0.4),
     ]
     if with_exit:
-        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT],
-                          glow="#FFD86A66"))
+        nodes.append(zone("exit", "tower-teleport-next", (side * EXIT_X, HEIGHT / 2), [0.5, HEIGHT], glow=glow))
     return nodes
 
 
@@ -269,17 +279,7 @@ def library():
         "children": [{"name": "foundation", "transform": at(0, -6.4), "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-foundation.shape.json"}, "color": "#3A4058",
              "sortingOrder": -3}]}]})
-    write("templates/tower/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEnd", "size": HEIGHT, "titleOffset": [0, 2.6, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": frame(True, with_exit=False) + [
-            {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.2, HEIGHT / 2),
-             "components": [
-                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": "#FFE7A0",
-                  "sortingOrder": 2},
-                 {"type": "BoxCollider2D", "size": [0.6, HEIGHT], "isTrigger": True},
-                 {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write("templates/tower/end.json", end_room(frame(True, with_exit=False)))
     write("templates/tower/star.json", star(0, 0, ""))
     write("templates/tower/star-found.json", {
         "name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
@@ -288,40 +288,9 @@ def library():
              "sortingOrder": 4}]}]})
 
 
-def walking_catalogue(folder, title, names, gaps=None, label=None):
-    """The catalogue of a walking course: its own start, end and star, the classic high-score line and
-    switchers, and the course's stretches by name."""
-    write_catalogue(folder, title, [special(folder, n) for n in names], [special(folder, "star")],
-                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label)
-
-
-def walking_level(mode, tier_rules, colors):
-    """The level writer of a jumping course (Easter, the sled): per tier the contents a stretch may
-    hold and the stretches of its first and last level. The easy tier starts on a flat stretch to learn
-    on; a content drawn twice running is drawn once more; a gate takes one of the colours."""
-    def level(tier, index, count):
-        rng = random.Random(f"{mode}-{tier}-{index}")
-        kinds, first, last = tier_rules[tier]
-        progress = index / max(1, count - 1)
-        stretches = first + int(round(progress * (last - first)))
-        entries = [{"name": "start"}]
-        previous = None
-        for i in range(stretches):
-            kind = "flat" if tier == "easy" and i == 0 else rng.choice(kinds)
-            if kind == previous:
-                kind = rng.choice(kinds)
-            previous = kind
-            if kind == "gate":
-                kind = f"gate-{COLOR_NAMES[rng.choice(colors)]}"
-            entries.append({"name": kind})
-        entries.append({"name": "end"})
-        return entries
-    return level
-
-
 def catalogue():
     walking_catalogue("tower", "Tower", [n[0] for n in storey_names()],
-                      gaps=[special("classic", "gap-small"), special("classic", "gap"), special("classic", "gap-big")])
+                      gaps=CLASSIC_GAPS)
 
 
 # Per tier: the contents a storey may hold, and the storeys of the first and last level.
@@ -336,61 +305,23 @@ SECRET_KINDS = {"blocks", "glide", "speed", "air", "flip", "plain"} | {f"door-{n
 
 def level(tier, index, count):
     rng = random.Random(f"tower-{tier}-{index}")
-    kinds, first, last = TIER_RULES[tier]
-    progress = index / max(1, count - 1)
-    storeys = first + int(round(progress * (last - first)))
-    entries = [{"name": "start"}]
-    previous = None
-    for i in range(storeys):
-        # The first storey of the easy tier is an empty room to learn the walk in.
-        kind = "plain" if tier == "easy" and i == 0 else rng.choice(kinds)
-        if kind == previous and kind != "door":
-            kind = rng.choice(kinds)
-        previous = kind
-        if kind == "door":
-            kind = f"door-{COLOR_NAMES[rng.choice(COLORS)]}"
-        secret = "-secret" if tier == "secret" else ""
-        # The first storey is walked to the right, and the next ones turn in turn.
-        entries.append({"name": f"{kind}-{'l' if i % 2 else 'r'}{secret}"})
-    entries.append({"name": "end"})
-    return entries
+    # The first storey of the easy tier is an empty room to learn the walk in.
+    kinds = course_kinds(rng, TIER_RULES, tier, index, count, "plain", "door", colored_runs=True)
+    secret = "-secret" if tier == "secret" else ""
+    # The first storey is walked to the right, and the next ones turn in turn.
+    return [{"name": "start"}] + [{"name": f"{kind}-{'l' if i % 2 else 'r'}{secret}"}
+                                  for i, kind in enumerate(kinds)] + [{"name": "end"}]
 
 
 def mode_template(catalog):
-    write("templates/modes/tower-mode.json", {
-        "name": "Tower Mode",
-        "components": [
-            {
-                "type": "GameModeControllerTower",
-                "supportedModes": [TOWER_MODE, TOWER_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # Taps while walking are walking jumps.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10}}}},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/tower"}],
-                "audioModel": {"ref": "sounds"},
-                "cameraFieldWidth": 9.0,
-                "replaceSecretLevelStars": {"template": "tower/star-found"},
-                "prefabsToWarmup": [{"template": "tower/star-found"}],
-                "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
-                                              "The first tap sets the ball walking\nBouncy walls turn it round", -660),
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [TOWER_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-                "secretLevels": catalog["secret"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-tower", "id": "sounds"}],
-    })
+    write_mode("tower", "Tower", walking_controller("GameModeControllerTower", [TOWER_MODE, TOWER_ENDLESS],
+                                                            BACKGROUND, "tower", {
+        "cameraFieldWidth": 9.0,
+        "replaceSecretLevelStars": {"template": "tower/star-found"},
+        "prefabsToWarmup": [{"template": "tower/star-found"}],
+        "startHintPrefab": start_hint("TAP TO WALK, TAP TO JUMP",
+                                      "The first tap sets the ball walking\nBouncy walls turn it round", -660),
+    }), catalog, [{"template": "sounds/mode-tower", "id": "sounds"}])
 
 
 if __name__ == "__main__":

@@ -21,14 +21,12 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
-from make_tower import walking_catalogue  # noqa: E402
+from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, course_kinds, r2,  # noqa: E402
+                        walking_catalogue, walking_controller, write_mode)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
-KILL = 5
-COLORS = [BLUE, GOLD, PINK, PURPLE]
-COLOR_NAMES = {BLUE: "blue", GOLD: "gold", PINK: "pink", PURPLE: "purple"}
 BACKGROUND = "#143833"
 SURFACE = "#7FD6C2"
 SURFACE_EDGE = "#4FA593"
@@ -41,14 +39,8 @@ CROSS = 1.7
 HEIGHT = 2 * FACE
 # The mode title's number stands 3.5 above its anchor and its name 4.4: both over the ceiling.
 TITLE_Y = -1.0
-
-
-def r2(v):
-    return round(v, 2)
-
-
-def at(x, y):
-    return {"position": [r2(x), r2(y), 0]}
+BALL_X = 1.6  # the ball's start along the start item
+CAMERA_LEAD = 1.6  # how far the camera's middle runs ahead of the ball
 
 
 def sprite(name, shape):
@@ -318,8 +310,9 @@ def library():
         write(f"templates/updown/{name}.json", piece(name, start, build, secret))
     write("templates/updown/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.6, 0, 0],
-                        "levelChannels": 1, "titleOffset": [1.8, TITLE_Y, 0], "endlessForceSwitch": BLUE}],
+        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [BALL_X, 0, 0],
+                        # The start title stands across the middle of the first view.
+                        "levelChannels": 1, "titleOffset": [BALL_X + CAMERA_LEAD, TITLE_Y, 0], "endlessForceSwitch": BLUE}],
         "children": [backdrop(4)] + surfaces(4) + [
             {"name": "arrow", "transform": {"position": [2.6, 0, 0], "rotation": [0, 0, -90]}, "components": [
                 {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-arrow.shape.json"},
@@ -375,20 +368,10 @@ TIER_RULES = {
 
 def level(tier, index, count):
     rng = random.Random(f"updown-{tier}-{index}")
-    kinds, first, last = TIER_RULES[tier]
-    progress = index / max(1, count - 1)
-    pieces = first + int(round(progress * (last - first)))
-    entries = [{"name": "start"}]
-    previous = None
-    for i in range(pieces):
-        # The first piece of the easy tier is an open stretch to learn the flip in.
-        kind = "open" if tier == "easy" and i == 0 else rng.choice(kinds)
-        while kind == previous and kind != "gate":
-            kind = rng.choice(kinds)
-        previous = kind
-        if kind == "gate":
-            kind = f"gate-{COLOR_NAMES[rng.choice(COLORS)]}"
-        entries.append({"name": kind + ("-secret" if tier == "secret" else "")})
+    # The first piece of the easy tier is an open stretch to learn the flip in.
+    kinds = course_kinds(rng, TIER_RULES, tier, index, count, "open", "gate", colored_runs=True, until_new=True)
+    secret = "-secret" if tier == "secret" else ""
+    entries = [{"name": "start"}] + [{"name": kind + secret} for kind in kinds]
     other_side(entries)
     entries.append({"name": "end"})
     return entries
@@ -410,44 +393,19 @@ def other_side(entries):
 
 
 def mode_template(catalog):
-    write("templates/modes/updown-mode.json", {
-        "name": "UpDown Mode",
-        "components": [
-            {
-                "type": "GameModeControllerUpDown",
-                "supportedModes": [UPDOWN_MODE, UPDOWN_ENDLESS],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                # The ball walks; taps flip its gravity.
-                "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10,
-                                                                                    "walkSpeed": WALK}}}},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": BACKGROUND,
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "obstacleCatalogPrefabs": [{"template": "catalogs/updown"}],
-                "audioModel": {"ref": "sounds"},
-                "modeTutorialPrefab": {"template": "updown/tutorial"},
-                "cameraFitWidth": 7.0,
-                "cameraOffsets": [1.6, 0],
-                "cameraMoveThreshold": 0.0,
-                "cameraMoveSmoothTime": 0.15,
-                "obstacleCameraBuffer": 4.0,
-                "replaceSecretLevelStars": {"template": "updown/star-found"},
-                "prefabsToWarmup": [{"template": "updown/star-found"}],
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [UPDOWN_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-                "secretLevels": catalog["secret"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-updown", "id": "sounds"}],
-    })
+    # The ball walks; taps flip its gravity.
+    ball = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10, "walkSpeed": WALK}}}}
+    write_mode("updown", "UpDown", walking_controller(
+        "GameModeControllerUpDown", [UPDOWN_MODE, UPDOWN_ENDLESS], BACKGROUND, "updown", {
+            "modeTutorialPrefab": {"template": "updown/tutorial"},
+            "cameraFitWidth": 7.0,
+            "cameraOffsets": [CAMERA_LEAD, 0],
+            "cameraMoveThreshold": 0.0,
+            "cameraMoveSmoothTime": 0.15,
+            "obstacleCameraBuffer": 4.0,
+            "replaceSecretLevelStars": {"template": "updown/star-found"},
+            "prefabsToWarmup": [{"template": "updown/star-found"}],
+        }, ball=ball), catalog, [{"template": "sounds/mode-updown", "id": "sounds"}])
 
 
 if __name__ == "__main__":

@@ -19,7 +19,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
-from recipe_kit import start_hint  # noqa: E402
+from recipe_kit import (grid_controller, grid_mode_template, level_catalog, renderer, special, sprite_asset,  # noqa: E402
+                        start_hint, write_grid_catalogue)
 
 VALENTINES_MODE = 57
 CYCLE = [BLUE, GOLD, PINK, PURPLE]
@@ -28,11 +29,6 @@ SPAWN_Y = -1.6
 TOP_Y = 9.4
 TIERS = [("easy", 16), ("medium", 16), ("hard", 18)]
 HEART = "#FF7AA8"
-
-
-def sprite_asset(name, shape):
-    write(f"sprites/{name}.shape.json", shape)
-    return {"asset": f"sprites/{name}.shape.json"}
 
 
 def shapes():
@@ -46,13 +42,6 @@ def shapes():
     sprite_asset("valentines-ship", {"kind": "polygon", "vertices": [
         [0, 0.42], [0.2, 0.1], [0.5, -0.2], [0.2, -0.12], [0, -0.3], [-0.2, -0.12], [-0.5, -0.2], [-0.2, 0.1]]})
     sprite_asset("valentines-glow", {"kind": "circle", "radius": 2.6, "color": "#FFFFFF10"})
-
-
-def renderer(asset, order, color="#FFFFFF", **extra):
-    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
-            "sortingOrder": order}
-    comp.update(extra)
-    return comp
 
 
 def ball_template():
@@ -230,20 +219,9 @@ def templates():
 
 
 def catalogue():
-    def special(name):
-        return {"name": name, "prefab": {"template": f"valentines/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Valentines",
-        "entryStart": special("start"),
-        "entryEnd": {"name": "end", "prefab": {"template": "lava/end"}},
-        "entryCollectStar": special("star"),
-        "entrySwitch4": {"name": "switch-4", "prefab": {"template": "classic/switch-4"}},
-        "entrySwitch3": {"name": "switch-3", "prefab": {"template": "classic/switch-3"}},
-        "collectibles": [special("star"), special("secret-star")],
-        "obstacles": [special(n) for n in SPECIALS if n not in ("start",)],
-    }
-    write("templates/catalogs/valentines.json", {"name": "Valentines Catalog", "components": [component]})
+    star = special("valentines", "star")
+    write_grid_catalogue("valentines", "Valentines", [n for n in SPECIALS if n != "start"], star,
+                         [star, special("valentines", "secret-star")], end=special("lava", "end"))
 
 
 # ---- levels ----
@@ -368,44 +346,20 @@ def secret_level():
 
 
 def mode_template(catalog, secret):
-    write("templates/modes/valentines-mode.json", {
-        "name": "Valentines Mode",
-        "components": [
-            {
-                "type": "GameModeControllerValentines",
-                "supportedModes": [VALENTINES_MODE],
-                "inputStyle": 0,
-                "layoutStyle": 0,
-                "useCullingGroupRangeChecks": False,
-                "ballPrefab": {"template": "valentines/ball"},
-                "startColor": BLUE,
-                "setBackgroundColor": True,
-                "backgroundColor": "#2A0F24",
-                "levelTitlePrefab": {"template": "hud/mode-title"},
-                "showTitleEnd": False,
-                "levelContinueScoreTarget": 60,
-                "obstacleCatalogPrefabs": [{"template": "catalogs/valentines"}],
-                "audioModel": {"ref": "sounds"},
-                "aimFXPrefab": {"template": "valentines/aim"},
-                "brickBreakPrefab": {"template": "fx/burst-sparks"},
-                "replaceSecretLevelStars": {"template": "valentines/star-taken"},
-                "starSchedule": [{"levelThreshold": 0, "dropChancePct": 10,
-                                  "prefab": {"template": "valentines/drop-star"}}],
-                "startHintPrefab": start_hint("TAP TO FLY",
-                                              "Break the bricks of your own colour\nAny other colour costs the ball", 20),
-            },
-            {
-                "type": "ModeLevelCatalog",
-                "supportedModes": [VALENTINES_MODE],
-                "easyLevels": catalog["easy"],
-                "medLevels": catalog["medium"],
-                "hardLevels": catalog["hard"],
-                "secretLevels": secret["secret"],
-            },
-        ],
-        "children": [{"template": "sounds/mode-valentines", "id": "sounds"}],
-    })
-
+    own = {
+        "audioModel": {"ref": "sounds"},
+        "aimFXPrefab": {"template": "valentines/aim"},
+        "brickBreakPrefab": {"template": "fx/burst-sparks"},
+        "replaceSecretLevelStars": {"template": "valentines/star-taken"},
+        "starSchedule": [{"levelThreshold": 0, "dropChancePct": 10, "prefab": {"template": "valentines/drop-star"}}],
+        "startHintPrefab": start_hint("TAP TO FLY", "Break the bricks of your own colour\nAny other colour costs the ball",
+                                      20),
+    }
+    controller = grid_controller("GameModeControllerValentines", VALENTINES_MODE, 0, {"template": "valentines/ball"},
+                                 "#2A0F24", "valentines", own, before_catalog={"levelContinueScoreTarget": 60})
+    levels = dict(level_catalog(VALENTINES_MODE, catalog), secretLevels=secret["secret"])
+    write("templates/modes/valentines-mode.json",
+          grid_mode_template("Valentines", controller, levels, "sounds/mode-valentines"))
 
 if __name__ == "__main__":
     shapes()

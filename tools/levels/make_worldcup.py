@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import aimed_node  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -113,14 +114,7 @@ def specials():
                      sprite("sprites/worldcup-spot-dot.shape.json", LINE, 1, name="dot")],
     })
     # The spot's pick-up: invisible, worth nothing, it stops the ball and tells the mode.
-    write("templates/worldcup/node.json", {
-        "name": "node",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
-                       {"type": "Collectible", "collectType": NODE_KIND, "size": 0, "collectCount": 0,
-                        "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
-        "children": [{"name": "item", "id": "node-item"}],
-    })
+    write("templates/worldcup/node.json", aimed_node(0.4, NODE_KIND))
     write("templates/worldcup/star.json", star((0, 0, 0)))
     # The start: the pitch's own end line under the ball; the ball waits on the kick-off spot above it.
     write("templates/worldcup/start.json", {

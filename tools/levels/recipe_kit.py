@@ -2,11 +2,14 @@
 mode's sound set, and how a tier's generated level grows and dresses its stretches. A recipe keeps
 only what its mode makes its own.
 """
+import copy
+import json
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import RANDOM, write  # noqa: E402
+from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, SLOPE_OBSTACLES, write  # noqa: E402
 
 # Each stretch plain, with a star, with a switcher at its start, and with both.
 FOUR_FORMS = [("", False, False), ("-star", True, False), ("-switch", False, True), ("-star-switch", True, True)]
@@ -159,3 +162,398 @@ def start_hint(header, body, y):
         "Panel/Header": {"Text": {"text": header}},
         "Panel/Body": {"Text": {"text": body}},
     }}
+
+
+# ---- the gravity and ocean stretches ----
+
+STAR_KIND = 1
+
+
+def sprite(path, color, order, scale=1.0, position=(0, 0, 0), name="look", rotation=0):
+    """A sprite child; the scale is one number or (x, y)."""
+    sx, sy = (scale, scale) if not isinstance(scale, tuple) else scale
+    return {
+        "name": name,
+        "transform": {"position": list(position), "scale": [sx, sy, 1], "rotation": [0, 0, rotation]},
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": path}, "color": color, "sortingOrder": order}],
+    }
+
+
+def library_part(name):
+    """The moving part of a library obstacle, without its level item."""
+    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
+        doc = json.load(f)
+    part = copy.deepcopy(doc["children"][0])
+    # Range follows the camera's distance here: the culling parts, which switch colliders back on, stay out.
+    part["components"] = [c for c in part["components"] if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
+    return part
+
+
+def star(position, name="star", safe=False):
+    """A star a stretch carries; a safe one is where a continue may come back."""
+    collectible = {"type": "Collectible", "collectType": STAR_KIND, "size": 0}
+    if safe:
+        collectible["isSafe"] = True
+    collectible["item"] = {"ref": f"{name}-item"}
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "transform": {"position": list(position)},
+        "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True}, collectible],
+        "children": [dict(sprite("sprites/star.shape.json", "#FFFFFF", 3), name="item", id=f"{name}-item")],
+    }
+
+
+def switcher(position):
+    """The classic four-way switcher, sized to sit inside a stretch."""
+    with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
+        doc = json.load(f)
+    doc["components"][1]["size"] = 0
+    doc["name"] = "switch"
+    doc["components"][1]["item"] = {"ref": "switch-item"}
+    doc["children"][0]["id"] = "switch-item"
+    doc["transform"] = {"position": list(position)}
+    return doc
+
+
+# The library obstacles the stretches are built around: the part, its extent along the stretch,
+# whether a star sits inside it, the earliest endless step.
+LIBRARY_PARTS = {
+    "ring": ("ring-4", 5.0, True, 0),
+    "bar": ("color-bar", 2.5, False, 1),
+    "square": ("square", 5.2, True, 2),
+    "bars": ("horizontal-bars", 2.5, False, 4),
+    "starburst": ("starburst", 5.0, True, 6),
+}
+
+
+def start_floor(color, name="ground"):
+    """The start item's floor, under the resting ball."""
+    return {"name": name, "layer": 9, "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": color},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}]}
+
+
+def finish_end(color, title_y=3.4, finish_y=1.5, width=6, extra=()):
+    """The end item: a finish line across the course that ends the level, and any extra children."""
+    return {
+        "name": "end",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEnd", "size": 5, "titleOffset": [0, title_y, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [{
+            "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
+            "transform": {"position": [0, finish_y, 0]},
+            "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"}, "color": color},
+                {"type": "BoxCollider2D", "size": [width, 0.3], "isTrigger": True},
+                {"type": "TriggerEndGoal", "summaryDelayTime": 1.0},
+            ],
+        }] + list(extra),
+    }
+
+
+def best_line():
+    """The high-score line endless play draws across the course."""
+    return {
+        "name": "high-score",
+        "components": [{"type": "LevelItem", "size": 0}],
+        "children": [sprite("sprites/best-line.shape.json", "#FFFFFF99", 1, name="line")],
+    }
+
+
+def family_controller(controller, modes, input_style, ball, background, folder, tutorial, fx=None, **own):
+    """The controller of a gravity or ocean mode's template: the ball with its own settings, the
+    background, the folder's catalogue and backdrop, the bonus star from level 20, the sound set and
+    the tutorial, then the mode's own fields in the order given."""
+    c = {"type": controller, "supportedModes": modes, "inputStyle": input_style, "useCullingGroupRangeChecks": False,
+         "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": ball}}},
+         "startColor": RANDOM, "setBackgroundColor": True, "backgroundColor": background,
+         "levelTitlePrefab": {"template": "hud/mode-title"},
+         "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+         "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
+                           "prefab": {"template": "items/drops/bonus-star-5"}}]}
+    if fx:
+        c["fxPrefabs"] = [{"template": fx}]
+    c["audioModel"] = {"ref": "sounds"}
+    c["modeTutorialPrefab"] = {"template": tutorial}
+    c.update(own)
+    return c
+
+
+def write_family_mode(folder, title, mode, catalog, controller, extra_children=()):
+    """templates/modes/<folder>-mode.json: the controller, the level files by tier and the sound set."""
+    write(f"templates/modes/{folder}-mode.json", {
+        "name": f"{title} Mode",
+        "components": [controller, level_catalog(mode, catalog)],
+        "children": [{"template": f"sounds/mode-{folder}", "id": "sounds"}] + list(extra_children),
+    })
+
+
+# ---- the brick-grid modes ----
+
+def sprite_asset(name, shape):
+    """A drawn shape the game renders as a sprite: sprites/<name>.shape.json."""
+    write(f"sprites/{name}.shape.json", shape)
+    return {"asset": f"sprites/{name}.shape.json"}
+
+
+def renderer(asset, order, color="#FFFFFF", **extra):
+    """A sprite renderer of a drawn shape at a sorting order."""
+    comp = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{asset}.shape.json"}, "color": color,
+            "sortingOrder": order}
+    comp.update(extra)
+    return comp
+
+
+def write_grid_catalogue(folder, title, obstacles, star, collectibles, end=None, switches=True):
+    """templates/catalogs/<folder>.json for a brick-grid mode: the start and the obstacles of the
+    folder, its star and collectibles, the end where the levels close with one, and the classic
+    switchers where they may stand in the field."""
+    component = {"type": "ObstacleCatalog", "title": title, "entryStart": special(folder, "start")}
+    if end:
+        component["entryEnd"] = end
+    component["entryCollectStar"] = star
+    if switches:
+        component["entrySwitch4"] = special("classic", "switch-4")
+        component["entrySwitch3"] = special("classic", "switch-3")
+    component["collectibles"] = collectibles
+    component["obstacles"] = [special(folder, name) for name in obstacles]
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
+def grid_controller(controller, mode, input_style, ball, background, folder, fields, prefabs=None,
+                    before_catalog=None):
+    """A brick-grid mode's controller: every item where its level puts it, the ball and the mode's
+    own prefabs, the background, the level title without an end title, the catalogue of the folder,
+    then the mode's own fields in order."""
+    return {"type": controller, "supportedModes": [mode], "inputStyle": input_style, "layoutStyle": 0,
+            "useCullingGroupRangeChecks": False, "ballPrefab": ball, **(prefabs or {}),
+            "startColor": BLUE, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"}, "showTitleEnd": False, **(before_catalog or {}),
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], **fields}
+
+
+def grid_mode_template(title, controller, levels, sounds):
+    """A brick-grid mode's template: its controller, its level files (a ModeLevelCatalog component)
+    and its sound set as the child the controller refers to."""
+    return {"name": f"{title} Mode", "components": [controller, levels],
+            "children": [{"template": sounds, "id": "sounds"}]}
+
+
+# ---- mode templates ----
+
+def mode_controller(controller, modes, background, folder, fields, ball=None, input_style=0, layout_style=0,
+                    start_color=BLUE):
+    """A mode's controller: every item where its level puts it, the ball (the plain one by default),
+    the background, the level title, the catalogue of the folder and the sound set, then the mode's
+    own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": input_style, "layoutStyle": layout_style,
+            "useCullingGroupRangeChecks": False, "ballPrefab": ball or {"template": "ball"},
+            "startColor": start_color, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
+            **fields}
+
+
+def write_mode(folder, title, controller, catalog, children, level_mode=None):
+    """templates/modes/<folder>-mode.json: the controller, the level files by tier (the secret one
+    where the mode has it) of its first mode or the one given, and the children the controller
+    refers to."""
+    levels = level_catalog(level_mode or controller["supportedModes"][0], catalog)
+    if "secret" in catalog:
+        levels["secretLevels"] = catalog["secret"]
+    write(f"templates/modes/{folder}-mode.json", {"name": f"{title} Mode", "components": [controller, levels],
+                                                  "children": children})
+
+
+# ---- the walking modes (Tower, Dungeon, UpDown, Easter, the sled) ----
+
+KILL = 5
+COLORS = [BLUE, GOLD, PINK, PURPLE]
+COLOR_NAMES = {BLUE: "blue", GOLD: "gold", PINK: "pink", PURPLE: "purple"}
+# Taps while walking are walking jumps.
+WALKING_BALL = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 10}}}}
+CLASSIC_GAPS = [special("classic", "gap-small"), special("classic", "gap"), special("classic", "gap-big")]
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def at(x, y):
+    return {"position": [r2(x), r2(y), 0]}
+
+
+def walking_catalogue(folder, title, names, gaps=None, label=None):
+    """The catalogue of a walking course: its own start, end and star, the classic high-score line and
+    switchers, and the course's stretches by name."""
+    write_catalogue(folder, title, [special(folder, n) for n in names], [special(folder, "star")],
+                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label)
+
+
+def course_kinds(rng, tier_rules, tier, index, count, first, colored, colored_runs=False, until_new=False):
+    """The contents of a level's stretches: per tier the contents a stretch may hold and the stretches
+    of its first and last level. The easy tier starts on `first` to learn on; a content drawn twice
+    running is drawn again (once, or until it differs; a `colored` one may run where colored_runs),
+    and a `colored` content takes one of the colours as "<colored>-<colour>"."""
+    kinds, lo, hi = tier_rules[tier]
+    progress = index / max(1, count - 1)
+    out = []
+    previous = None
+    for i in range(lo + int(round(progress * (hi - lo)))):
+        kind = first if tier == "easy" and i == 0 else rng.choice(kinds)
+        while kind == previous and (kind != colored or not colored_runs):
+            kind = rng.choice(kinds)
+            if not until_new:
+                break
+        previous = kind
+        if kind == colored:
+            kind = f"{colored}-{COLOR_NAMES[rng.choice(COLORS)]}"
+        out.append(kind)
+    return out
+
+
+def walking_level(mode, tier_rules):
+    """The level writer of a jumping course (Easter, the sled): the easy tier starts on a flat stretch
+    and a gate takes one of the colours."""
+    def level(tier, index, count):
+        rng = random.Random(f"{mode}-{tier}-{index}")
+        kinds = course_kinds(rng, tier_rules, tier, index, count, "flat", "gate")
+        return [{"name": "start"}] + [{"name": k} for k in kinds] + [{"name": "end"}]
+    return level
+
+
+def walking_controller(controller, modes, background, folder, fields, ball=WALKING_BALL):
+    """A walking mode's controller: taps, once the first has started the walk, are jumps."""
+    return mode_controller(controller, modes, background, folder, fields, ball=ball)
+
+
+# ---- the slope modes (Lucky, Ski) ----
+
+SLOPE_TIER_POOLS = {
+    "easy": ["color-bar", "color-bar", "ring", "horizontal-bars"],
+    "medium": ["color-bar", "ring", "horizontal-bars", "square"],
+    "hard": ["ring", "horizontal-bars", "square", "cross-side", "cross-side"],
+}
+SLOPE_TIER_STARS = {"easy": 0.8, "medium": 0.55, "hard": 0.4}
+
+
+def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=()):
+    """A slope level: the head entries, then obstacles of the tier's pool, more through the tier, the
+    hard tier's faster; a classic switcher the level places (after the second obstacle since the last
+    at the latest), a star before an obstacle that holds one; the tail, a small gap and the end.
+    own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
+    course = switched_course(rng, tier, progress, obstacles, difficulty, SLOPE_TIER_POOLS[tier], switch_chance,
+                             lambda: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
+                             own_before=own(obstacles) if own else None)
+    return list(head) + course + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
+
+
+# ---- the track modes (Line, Ghost) ----
+
+# The same ball, walking the track instead of flying: a tap sets its speed along it.
+TRACK_BALL = {"template": "ball", "overrides": {"": {"ColorBall": {"tapState": 11}}}}
+
+
+def track_controller(controller, modes, background, folder, fields):
+    """A track mode's controller: the walking ball on the track, from a colour at random, then the
+    mode's own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "startColor": RANDOM,
+            "setBackgroundColor": True, "backgroundColor": background, "ballPrefab": TRACK_BALL,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
+            **fields}
+
+
+# ---- modes with a folder of their own (Freedom, Lite Brite) ----
+
+def write_own_catalogue(folder, title, names, switch4="switch-4", switch3="switch-3"):
+    """templates/catalogs/<folder>.json where every entry is a template of the mode's own folder: its
+    start, end, high-score line, star and switchers, and the named obstacles."""
+    component = {"type": "ObstacleCatalog", "title": title}
+    for field, name in (("entryStart", "start"), ("entryEnd", "end"), ("entryHighScore", "high-score"),
+                        ("entryCollectStar", "star"), ("entrySwitch4", switch4), ("entrySwitch3", switch3)):
+        component[field] = special(folder, name)
+    component["collectibles"] = [special(folder, "star")]
+    component["obstacles"] = [special(folder, n) for n in names]
+    write(f"templates/catalogs/{folder}.json", {"name": f"{title} Catalog", "components": [component]})
+
+
+# ---- obstacle courses ----
+
+def course_size(rng, tier, index, count, base):
+    """How far through its tier a level is, how many obstacles it has (the tier's base, up to three
+    more through the tier, and one at random) and their difficulty, which rises within a tier."""
+    progress = index / max(1, count - 1)
+    obstacles = base[tier] + int(progress * 3) + rng.randint(0, 1)
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
+    return progress, obstacles, difficulty
+
+
+# ---- the bonus-star modes (Firefly, Tavora, Escape) ----
+
+def star_drop_controller(controller, modes, background, folder, fields, start_color=RANDOM, layout_style=0):
+    """A controller whose levels drop a five-star bonus now and then from the tenth on: the plain ball,
+    the background, the level title, the catalogue of the folder and the sound set, then the mode's
+    own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "layoutStyle": layout_style,
+            "useCullingGroupRangeChecks": False, "setBackgroundColor": True, "backgroundColor": background,
+            "ballPrefab": {"template": "ball"}, "startColor": start_color,
+            "levelTitlePrefab": {"template": "hud/mode-title"},
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
+            "starSchedule": [
+                {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+            "audioModel": {"ref": "sounds"}, **fields}
+
+
+# ---- the aimed-shot modes (Launch, MiniGolf, WorldCup) ----
+
+AIM_NODE_KIND = 3
+
+
+def aimed_node(radius, kind=AIM_NODE_KIND):
+    """The node a shot flies to: collected on arrival, worth nothing by itself."""
+    return {"name": "node", "layer": OBSTACLE_LAYER,
+            "components": [{"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
+                           {"type": "Collectible", "collectType": kind, "size": 0, "collectCount": 0,
+                            "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
+            "children": [{"name": "item", "id": "node-item"}]}
+
+
+def aimed_controller(controller, modes, ball, background, folder, star_schedule, fields):
+    """An aimed-shot mode's controller: the mode's ball, the background, the level title only at the
+    end (the start leaves no room for it under the resting ball), the catalogue of the folder, the
+    bonus stars and the sound set, then the mode's own fields in order."""
+    return {"type": controller, "supportedModes": modes, "inputStyle": 0, "useCullingGroupRangeChecks": False,
+            "ballPrefab": ball, "startColor": RANDOM, "setBackgroundColor": True, "backgroundColor": background,
+            "levelTitlePrefab": {"template": "hud/mode-title"}, "showTitleStart": False,
+            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "starSchedule": star_schedule,
+            "audioModel": {"ref": "sounds"}, **fields}
+
+
+def switched_course(rng, tier, progress, obstacles, difficulty, pool, switch_chance, switcher, star_inside,
+                    star_chance, own_before=None):
+    """A level's obstacles drawn from the pool, the hard tier's faster through it; a switcher the level
+    places (switcher() names it) at the chance, and after the second obstacle since the last at the
+    latest; a star at its chance before an obstacle that holds one. own_before(i) gives the mode's
+    own entries before the i-th obstacle."""
+    entries = []
+    since_switch = 0
+    for i in range(obstacles):
+        if own_before:
+            entries += own_before(i)
+        name = rng.choice(pool)
+        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
+            entries.append({"name": switcher()})
+            since_switch = 0
+        if star_inside(name) and rng.random() < star_chance:
+            entries.append({"name": "star"})
+        entry = {"name": name, "difficulty": difficulty}
+        if tier == "hard":
+            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+        entries.append(entry)
+        since_switch += 1
+    return entries

@@ -6,25 +6,20 @@
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AlertDialog.h"
 #include "framework/Extensions.h"
 #include "framework/PrefabPool.h"
-#include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
-#include "levels/LevelLayoutDelegateGrid.h"
 #include "obstacles/IGameControllerDelegate.h"
 #include "obstacles/IGameEffects.h"
 #include "obstacles/ObstacleDamageModel.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
-#include "play/GameControllerPrismhop.h"
 #include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
-#include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerBrick);
@@ -38,14 +33,6 @@ namespace {
 // A grey burst for a shield that breaks while its brick stays.
 const engine::Color kShieldGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-std::vector<LevelItemBrick*> activeBricks() {
-    std::vector<LevelItemBrick*> out;
-    for (LevelItem* item : LevelItem::ActiveItems)
-        if (auto* brick = dynamic_cast<LevelItemBrick*>(item))
-            out.push_back(brick);
-    return out;
-}
-
 // A broken brick stays in the level, invisible, with its colliders off until the next run.
 void enableBrickColliders(LevelItemBrick* brick, bool on) {
     for (auto* c : brick->gameObject()->getComponentsInChildren<engine::Collider2D>(true))
@@ -54,30 +41,16 @@ void enableBrickColliders(LevelItemBrick* brick, bool on) {
 
 } // namespace
 
-void GameModeControllerBrick::onEnable() {
-    ManagedUpdateController::RegisterLateUpdate(this);
-}
-
-void GameModeControllerBrick::onDisable() {
-    ManagedUpdateController::UnregisterLateUpdate(this);
-}
-
 // ---- set-up ----
 
 void GameModeControllerBrick::init() {
     instance = this;
-    GameModeController::init();
-    if (!prefabPool)
-        prefabPool = std::make_unique<PrefabPool>(gameObject());
-    killBricks.clear();
-    killBricks.reserve(4);
+    GameModeControllerBrickGrid::init();
     delayKillBricks.clear();
     delayKillBricks.reserve(4);
     mBombs.clear();
     brickGlows.clear();
     activePowerups.clear();
-    for (LevelItemBrick* brick : activeBricks())
-        brick->gameDelegate = this;
 }
 
 void GameModeControllerBrick::spawnPaddle() {
@@ -100,15 +73,8 @@ ColorPaddle* GameModeControllerBrick::paddle() const {
 }
 
 void GameModeControllerBrick::trackBall(bool firstBall) {
-    if (!activeBall)
-        activeBall = spawnNewBall();
-    else
-        activeBall->Activate();
-    stopAutoTap();
-    if (!activeBall)
+    if (!readyBall())
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
     activeBall->ballSpeedDelegate = this;
     if (!firstBall)
         return;
@@ -137,76 +103,31 @@ ColorModel::Preset GameModeControllerBrick::getStartColorWithLookAhead() {
 
 void GameModeControllerBrick::reset() {
     GameModeController::reset();
-    // A new run shows the level's title again until the launch.
-    for (auto [title, shown] :
-         {std::pair{modeTitleStart.get(), showTitleStart}, {modeTitleEnd.get(), showTitleEnd}})
-        if (title) {
-            if (shown) {
-                title->gameObject()->setActive(true);
-                title->unhide();
-            } else {
-                title->hide(false);
-            }
-        }
+    resetModeTitles();
     releaseAllGlows();
-    if (prefabPool) {
+    if (prefabPool)
         for (engine::GameObject* prefab : pooledPrefabs())
-            if (prefab)
-                prefabPool->deactivateAll(prefab);
-        for (const auto& row : starSchedule)
-            if (row.prefab)
-                prefabPool->deactivateAll(row.prefab.get());
-    }
+            prefabPool->deactivateAll(prefab);
+    putAwayScheduleStars();
     activePowerups.clear();
-    killBricks.clear();
     mBombs.clear();
     mBroken.clear();
     delayKillBricks.clear();
-    bricksMax = 0;
-    for (LevelItemBrick* brick : activeBricks()) {
-        brick->gameDelegate = this;
-        if (brick->isBoundary)
-            continue;
-        brick->reset();
-        enableBrickColliders(brick, true);
-        if (!brick->isInternalBoundary && countsTowardCompletion(brick))
-            ++bricksMax;
-        if (brick->forcePowerup)
-            addGlow(brick);
-    }
-    bricksRemain = bricksMax;
+    resetBricks();
     bricksHitAudioDelay = 0.0f;
     startDropClock();
     chooseRandomTable();
 }
 
-void GameModeControllerBrick::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    warmupPrefabs();
-    if (!modeTutorialPrefab)
-        return;
-    // Both brick series share one tutorial; a forced one is neither read nor marked.
-    if (!forceTutorial && SettingsModel::checkCheckpoint(tutorialMode(), false))
-        return;
-    showModeTutorial(modeTutorialPrefab.get(), true, tutorialParent, modeTutorial);
-    if (!forceTutorial)
-        SettingsModel::markCheckpoint(tutorialMode());
+void GameModeControllerBrick::brickStandsAgain(LevelItemBrick* brick) {
+    enableBrickColliders(brick, true);
+    if (brick->forcePowerup)
+        addGlow(brick);
 }
 
 void GameModeControllerBrick::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
-    if (!camera)
-        return;
-    // The field's walls are bricks of the level; the camera's edges would stop a ball dead.
-    camera->disableBoundary();
-    const float height = cameraFitYMinMax.y - cameraFitYMinMax.x;
-    camera->fixedFrameWidth = cameraFitWidth;
-    camera->fixedFrameHeight = height;
-    camera->fixedOffset = {0.0f, cameraFitYMinMax.x + height * 0.5f, 0.0f};
-    camera->trackObject(nullptr);
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Fixed);
-    camera->fixedPositionNeedsUpdate = true;
-    camera->requestBoundaryUpdate();
+    fitFixedFrame(camera);
 }
 
 void GameModeControllerBrick::beginGame() {
@@ -216,10 +137,6 @@ void GameModeControllerBrick::beginGame() {
     gameStarted = true;
     if (activeBall)
         activeBall->startSimulation();
-}
-
-void GameModeControllerBrick::setupLayoutDelegate() {
-    layoutDelegate = std::make_shared<LevelLayoutDelegateGrid>();
 }
 
 void GameModeControllerBrick::setupStartItem(engine::GameObject* obstacleParent) {
@@ -235,12 +152,6 @@ Vec3 GameModeControllerBrick::getPaddleStartPosition() {
     if (startItem)
         return startItem->transform()->transformPoint(startItem->ballOffset);
     return {};
-}
-
-void GameModeControllerBrick::prepareTimer(GameTimerView* view) {
-    timerView = view;
-    if (view)
-        view->setScore(0.0f, false);
 }
 
 std::vector<engine::GameObject*> GameModeControllerBrick::pooledPrefabs() const {
@@ -277,10 +188,7 @@ std::vector<engine::GameObject*> GameModeControllerBrick::pooledPrefabs() const 
 }
 
 void GameModeControllerBrick::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (!prefabPool)
-        prefabPool = std::make_unique<PrefabPool>(gameObject());
-    prefabPool->warmup(brickBreakPrefab.get(), 4);
+    GameModeControllerBrickGrid::warmupPrefabs();
     prefabPool->warmup(powerupLostPrefab.get(), 4);
     for (engine::GameObject* prefab : pooledPrefabs())
         prefabPool->warmup(prefab, 1);
@@ -298,10 +206,7 @@ bool GameModeControllerBrick::dragStart(engine::GameObject*, Vec3, Vec2 screenPo
     for (const auto& ball : balls) {
         if (!ball || ball->getState() != ColorBall::BallState::Resting)
             continue;
-        if (modeTutorial && modeTutorial->isShown())
-            modeTutorial->hide(true);
-        if (modeTitleStart && showTitleStart)
-            modeTitleStart->hide(true);
+        putAwayStartViews();
         const bool left = pad && pad->dragTarget.x < x0;
         float x = left ? -ballStartDir.x : ballStartDir.x;
         if (flip)
@@ -329,19 +234,14 @@ bool GameModeControllerBrick::dragEnd(engine::GameObject*, Vec3, Vec2 screenPos)
 
 bool GameModeControllerBrick::shouldContinue(GameSessionPrismhop* game, LevelItem*) {
     clearField(true);
-    if (!game)
-        return false;
-    const float broken =
-        bricksMax > 0 ? static_cast<float>(bricksMax - bricksRemain) / static_cast<float>(bricksMax) : 0.0f;
-    return broken >= levelContinueScoreTarget / 100.0f;
+    return game && enoughBrokenToContinue();
 }
 
 void GameModeControllerBrick::continueGame(LevelItem*) {
     LevelItem::resetAllOnContinue();
     if (!activeBall)
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
+    keepActiveBallInPlay();
     if (ColorPaddle* pad = paddle()) {
         if (positionsPaddle())
             pad->teleport(getPaddleStartPosition());
@@ -354,13 +254,6 @@ void GameModeControllerBrick::continueGame(LevelItem*) {
     activeBall->setResting();
 }
 
-engine::GameObject* GameModeControllerBrick::gameContinued(bool backgroundContinue) {
-    engine::GameObject* fx = GameModeController::gameContinued(backgroundContinue);
-    if (!backgroundContinue && activeBall)
-        activeBall->unpause();
-    return fx;
-}
-
 void GameModeControllerBrick::levelFailed() {
     clearField(true);
 }
@@ -369,7 +262,7 @@ void GameModeControllerBrick::clearField(bool stars) {
     for (const auto& obj : activePowerups) {
         if (!obj || !obj->activeInHierarchy())
             continue;
-        engine::GameObject* fx = spawnEffect(powerupLostPrefab.get(), obj->transform()->position());
+        engine::GameObject* fx = spawnPooled(powerupLostPrefab.get(), obj->transform()->position());
         if (auto* s = obj->getComponentInChildren<engine::SpriteRenderer>(false))
             tintEffect(fx, s->color);
         obj->setActive(false);
@@ -379,7 +272,7 @@ void GameModeControllerBrick::clearField(bool stars) {
         for (Collectible* c : Collectible::ActiveSpawners)
             if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
                 c->collectMode != Collectible::CollectMode::Ball) {
-                tintEffect(spawnEffect(powerupLostPrefab.get(), c->transform()->position()),
+                tintEffect(spawnPooled(powerupLostPrefab.get(), c->transform()->position()),
                            engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
                 c->gameObject()->setActive(false);
             }
@@ -394,7 +287,7 @@ void GameModeControllerBrick::clearField(bool stars) {
 
 float GameModeControllerBrick::takeAudioDelay() {
     const float d = bricksHitAudioDelay;
-    bricksHitAudioDelay += RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
+    bricksHitAudioDelay += nextAudioGap();
     return d;
 }
 
@@ -403,11 +296,6 @@ bool GameModeControllerBrick::isActiveBrick(const LevelItemBrick* brick) const {
            std::find(mBroken.begin(), mBroken.end(), brick) == mBroken.end() &&
            std::find(LevelItem::ActiveItems.begin(), LevelItem::ActiveItems.end(), brick) !=
                LevelItem::ActiveItems.end();
-}
-
-bool GameModeControllerBrick::inBreakQueue(const LevelItemBrick* brick) const {
-    return std::any_of(killBricks.begin(), killBricks.end(),
-                       [brick](const engine::Ref<LevelItemBrick>& b) { return b.get() == brick; });
 }
 
 void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* brick) {
@@ -421,14 +309,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         const float d = takeAudioDelay();
         if (audioModel)
             audioModel->Play(audioModel->ballBounceBrick.get());
-        if (brick->isShielded() && invincible && hasShieldsAndBombs()) {
-            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
-            brick->breakShield();
-            if (audioModel)
-                audioModel->Play(audioModel->brickBreak.get(), d);
-        } else if (audioModel) {
-            audioModel->Play(audioModel->brickCrack.get(), d);
-        }
+        hitWithoutBreak(brick, invincible, d);
         return;
     }
     if (inBreakQueue(brick) || !isActiveBrick(brick))
@@ -445,6 +326,17 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         return;
     mBombs.push_back({brick, bombBrickExplodeDelay});
     delayKillBricks.emplace_back(brick);
+}
+
+void GameModeControllerBrick::hitWithoutBreak(LevelItemBrick* brick, bool shieldBreaks, float delay) {
+    if (shieldBreaks && brick->isShielded() && hasShieldsAndBombs()) {
+        tintEffect(spawnPooled(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
+        brick->breakShield();
+        if (audioModel)
+            audioModel->Play(audioModel->brickBreak.get(), delay);
+    } else if (audioModel) {
+        audioModel->Play(audioModel->brickCrack.get(), delay);
+    }
 }
 
 void GameModeControllerBrick::ballHitBoundary(IColorBall*, LevelItemBrick*) {
@@ -470,14 +362,7 @@ void GameModeControllerBrick::damageBrick(LevelItemBrick* brick, bool forceKill,
     const bool broken = brick->addHit(forceKill, damage);
     const float d = takeAudioDelay();
     if (!broken) {
-        if (brick->isShielded() && hasShieldsAndBombs()) {
-            tintEffect(spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition()), kShieldGrey);
-            brick->breakShield();
-            if (audioModel)
-                audioModel->Play(audioModel->brickBreak.get(), d);
-        } else if (audioModel) {
-            audioModel->Play(audioModel->brickCrack.get(), d);
-        }
+        hitWithoutBreak(brick, true, d);
         return;
     }
     if (audioModel)
@@ -556,46 +441,35 @@ void GameModeControllerBrick::runBombs() {
 }
 
 void GameModeControllerBrick::processBreakQueue() {
-    if (killBricks.empty())
-        return;
-    const size_t n = killBricks.size();
     const int remainBefore = bricksRemain;
-    float a = 0.0f;
-    // A break can queue nothing new, but keep the list steady while it is walked.
-    const std::vector<engine::Ref<LevelItemBrick>> queue = killBricks;
-    for (const auto& brick : queue) {
-        if (!isActiveBrick(brick.get()))
-            continue;
-        const bool shieldOnly = brick->isShielded();
-        a = breakBrick(brick.get(), a);
-        if (!shieldOnly)
-            dropFromBrick(brick.get(), !bricksFinishLevel() || static_cast<int>(n) < remainBefore);
-    }
-    killBricks.clear();
+    if (!breakQueuedBricks())
+        return;
     // The score is the bricks broken, shown as they break and carried to the summary.
-    if (bricksRemain != remainBefore) {
-        if (GameControllerPrismhop* run = GameControllerPrismhop::instance.get())
-            run->setRunScore(bricksMax - bricksRemain);
-        else if (timerView)
-            timerView->setScore(static_cast<float>(bricksMax - bricksRemain), true);
-    }
+    if (bricksRemain != remainBefore)
+        showBrokenScore();
     if (bricksFinishLevel() && bricksRemain <= 0 && !gameDone && gameActive)
         completeLevel();
+}
+
+float GameModeControllerBrick::breakQueuedBrick(LevelItemBrick* brick, float delay, bool canDropRandom) {
+    const bool shieldOnly = brick->isShielded();
+    const float next = breakBrick(brick, delay);
+    if (!shieldOnly)
+        dropFromBrick(brick, !bricksFinishLevel() || canDropRandom);
+    return next;
 }
 
 float GameModeControllerBrick::breakBrick(LevelItemBrick* brick, float delay) {
     releaseGlow(brick);
     if (audioModel)
         audioModel->Play(audioModel->brickBreak.get(), delay);
-    const float g = RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
+    const float g = nextAudioGap();
     if (brick->isShielded()) {
         brick->breakShield();
         return delay + g;
     }
     brick->forceKill();
-    engine::GameObject* fx = spawnEffect(brickBreakPrefab.get(), brick->getBrickPosition());
-    if (recolorBrickBreak)
-        tintEffect(fx, ColorModel::getColor(brick->colorType, false));
+    placeBreakEffect(brick);
     if (!brick->isInternalBoundary)
         --bricksRemain;
     enableBrickColliders(brick, false);
@@ -617,30 +491,5 @@ void GameModeControllerBrick::completeLevel() {
     activeBalls.clear();
     if (gameDelegate)
         gameDelegate->levelComplete(nullptr, 1.3f, nullptr);
-    // Stars still falling count as caught.
-    const std::vector<Collectible*> spawners = Collectible::ActiveSpawners;
-    for (Collectible* c : spawners)
-        if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
-            c->collectMode != Collectible::CollectMode::Ball && c->gameObject()->activeInHierarchy())
-            c->autoCollect();
-}
-
-// ---- effects ----
-
-engine::GameObject* GameModeControllerBrick::spawnEffect(engine::GameObject* prefab, Vec3 pos) {
-    if (!prefab || !prefabPool)
-        return nullptr;
-    engine::GameObject* fx = prefabPool->getInstance(prefab);
-    if (fx)
-        fx->transform()->setPosition(pos);
-    return fx;
-}
-
-void GameModeControllerBrick::tintEffect(engine::GameObject* fx, engine::Color colour) {
-    if (!fx)
-        return;
-    for (auto* s : fx->getComponentsInChildren<engine::SpriteRenderer>(true))
-        s->color = colour;
-    for (auto* p : fx->getComponentsInChildren<engine::ParticleSystem>(true))
-        p->main.startColor = colour;
+    collectLooseStars(false);
 }

@@ -3,16 +3,12 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
-#include "framework/ManagedUpdateController.h"
 #include "levels/Collectible.h"
-#include "levels/ICollideGameDelegate.h"
+#include "modes/brickgrid/GameModeControllerBrickGrid.h"
 #include "play/ColorBallDelegates.h"
-#include "play/GameModeController.h"
 
-class AlertDialog;
 class ColorPaddle;
 class ColorRocket;
-class GameTimerView;
 class LevelItemBrick;
 class LevelItemStartBrick;
 class ModeAudioModelBrick;
@@ -26,24 +22,14 @@ class ModeAudioModelBrick;
 //
 // Spread over files by concern: GameModeControllerBrick.cpp (set-up, input, bricks, the break
 // queue, completion, continues), GameModeControllerBrickPowerups.cpp (drops and power-ups).
-class GameModeControllerBrick : public GameModeController,
-                                public ICollideGameDelegate,
+class GameModeControllerBrick : public GameModeControllerBrickGrid,
                                 public IBallSpeedDelegate,
                                 public IMultiBallGameDelegate,
-                                public IPowerupGameDelegate,
-                                public IManagedLateUpdate {
+                                public IPowerupGameDelegate {
 public:
     static inline engine::Ref<GameModeControllerBrick> instance;
 
     engine::Ref<ModeAudioModelBrick> audioModel;
-    engine::Vec2 multiBrickAudioDelays{0.05f, 0.2f};
-    engine::Ref<GameTimerView> timerView;
-    bool forceTutorial = false;
-    engine::Ref<engine::GameObject> modeTutorialPrefab;
-    engine::Ref<engine::GameObject> tutorialParent;
-    engine::Ref<AlertDialog> modeTutorial;
-    float cameraFitWidth = 8.0f;
-    engine::Vec2 cameraFitYMinMax{-3.0f, 10.0f};
     engine::Vec3 ballStartDir{0.707f, 0.707f, 0.0f};
     engine::Vec2 ballSpeedMinMax{8.0f, 10.0f};
     float ballSpeedBase = 8.0f;
@@ -100,24 +86,14 @@ public:
     std::vector<engine::Ref<engine::GameObject>> activePowerups;
     std::map<const engine::GameObject*, engine::Ref<engine::GameObject>> brickGlows;
 
-    engine::Ref<engine::GameObject> brickBreakPrefab;
     engine::Ref<engine::GameObject> powerupLostPrefab;
-    bool recolorBrickBreak = true;
-    std::vector<engine::Ref<LevelItemBrick>> killBricks;
     std::vector<engine::Ref<LevelItemBrick>> delayKillBricks;
     engine::Ref<LevelItemStartBrick> startItemBrick;
-    int bricksRemain = 0;
-    int bricksMax = 0;
     float bricksHitAudioDelay = 0.0f;
 
     template <class F> static void fields(F& f) {
-        GameModeController::fields(f);
+        GameModeControllerBrickGrid::fields(f);
         f("audioModel", &GameModeControllerBrick::audioModel);
-        f("multiBrickAudioDelays", &GameModeControllerBrick::multiBrickAudioDelays);
-        f("forceTutorial", &GameModeControllerBrick::forceTutorial);
-        f("modeTutorialPrefab", &GameModeControllerBrick::modeTutorialPrefab);
-        f("cameraFitWidth", &GameModeControllerBrick::cameraFitWidth);
-        f("cameraFitYMinMax", &GameModeControllerBrick::cameraFitYMinMax);
         f("ballStartDir", &GameModeControllerBrick::ballStartDir);
         f("ballSpeedMinMax", &GameModeControllerBrick::ballSpeedMinMax);
         f("ballSlowdownTime", &GameModeControllerBrick::ballSlowdownTime);
@@ -163,28 +139,22 @@ public:
         f("powerupChanceRamp", &GameModeControllerBrick::powerupChanceRamp);
         f("powerupChanceReset", &GameModeControllerBrick::powerupChanceReset);
         f("dropFallSpeed", &GameModeControllerBrick::dropFallSpeed);
-        f("brickBreakPrefab", &GameModeControllerBrick::brickBreakPrefab);
         f("powerupLostPrefab", &GameModeControllerBrick::powerupLostPrefab);
-        f("recolorBrickBreak", &GameModeControllerBrick::recolorBrickBreak);
     }
-
-    void onEnable() override;
-    void onDisable() override;
 
     // ---- mode controller operations ----
     void init() override;
+    // A level is won with the last brick broken, not at an end item.
+    bool levelsEndAtAnEndItem() const override { return false; }
     void spawnPaddle() override;
     void trackBall(bool firstBall) override;
     void autoTapBall() override;
     ColorModel::Preset getStartColorWithLookAhead() override;
     void reset() override;
-    void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
     void assignCamera(PrismhopCamera* camera) override;
     void beginGame() override;
-    void setupLayoutDelegate() override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
     engine::Vec3 getPaddleStartPosition() override;
-    void prepareTimer(GameTimerView* view) override;
     void warmupPrefabs() override;
     bool canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
                         engine::GameObject* paddle) override;
@@ -196,8 +166,6 @@ public:
     bool dragEnd(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
     bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
-    engine::GameObject* gameContinued(bool backgroundContinue) override;
-    bool ballActiveFromContinue() override { return true; }
     bool shouldObstacleKill(ColorBall*, LevelItem*) override { return false; }
     void levelFailed() override;
 
@@ -209,6 +177,9 @@ public:
     void brickDamaged(LevelItemBrick* brick, ObstacleDamageModel* dmg) override;
     // A blast's or a damaging ball's hit.
     void damageBrick(LevelItemBrick* brick, bool forceKill, int damage);
+    // A hit the brick stands: its shield goes with a grey burst where this hit may break it, else
+    // the brick cracks.
+    void hitWithoutBreak(LevelItemBrick* brick, bool shieldBreaks, float delay);
     bool canRecolorBall(ColorPaddle* pad, IColorBall* ball) override;
     engine::Vec3 getMoveLimits() override { return paddleLimits; }
     float getPaddleWidth(int step) override;
@@ -224,7 +195,7 @@ public:
     void ManagedLateUpdate() override;
 
     ColorPaddle* paddle() const;
-    // The random gap after the present sound; the next sound of this frame waits for it.
+    // The present sound's delay; the next sound of this frame waits a random gap more.
     float takeAudioDelay();
     // Breaks one queued brick; returns the sound delay for the next.
     float breakBrick(LevelItemBrick* brick, float delay);
@@ -265,27 +236,27 @@ public:
     void releaseGlow(LevelItemBrick* brick);
     void releaseAllGlows();
 
-    bool inBreakQueue(const LevelItemBrick* brick) const;
     // In play and not yet broken this run.
     bool isActiveBrick(const LevelItemBrick* brick) const;
 
 protected:
-    // The brick modes share their tutorial's checkpoint.
-    virtual AppModel::Mode tutorialMode() const { return AppModel::Mode::Brick; }
     // Shields break and bomb bricks wait before they blow.
     virtual bool hasShieldsAndBombs() const { return true; }
     // The mode makes the paddle and puts it back at the start on a continue.
     virtual bool positionsPaddle() const { return true; }
-    // Whether the level is won only once this brick is broken.
-    virtual bool countsTowardCompletion(const LevelItemBrick*) { return true; }
     // Whether breaking the last counted brick wins the level (and the last ones drop nothing).
     virtual bool bricksFinishLevel() const { return true; }
     // The kind a brick drops when the ramping chance comes up.
     virtual Collectible::Type randomDropKind() { return Collectible::Type::BrickPowerupSpike; }
-    engine::GameObject* spawnEffect(engine::GameObject* prefab, engine::Vec3 pos);
     // Every power-up, blast, glow and effect template the pool holds.
     std::vector<engine::GameObject*> pooledPrefabs() const;
-    void tintEffect(engine::GameObject* fx, engine::Color colour);
+    // A star of the schedule, falling from a position; none when the schedule gives none.
+    engine::GameObject* dropScheduleStar(engine::Vec3 pos);
+    // Colliders back on, and the glow of a brick that holds a power-up.
+    void brickStandsAgain(LevelItemBrick* brick) override;
+    bool breaksInQueue(const LevelItemBrick* brick) const override { return isActiveBrick(brick); }
+    // A shield that breaks leaves its brick with nothing to drop.
+    float breakQueuedBrick(LevelItemBrick* brick, float delay, bool canDropRandom) override;
 
 private:
     struct DelayedBomb {

@@ -110,19 +110,18 @@ void GameModeControllerBrick::dropFromBrick(LevelItemBrick* brick, bool canDropR
         spawnPowerup(randomDropKind(), pos);
         return;
     }
-    engine::GameObject* starPrefab = applyStarSchedule(false);
-    if (!starPrefab || !prefabPool)
-        return;
-    engine::GameObject* star = prefabPool->getInstance(starPrefab);
-    if (!star)
-        return;
-    star->transform()->setPosition(pos);
-    if (auto* c = star->getComponent<Collectible>())
-        c->spawnItem(false);
-    if (auto* body = star->getComponent<engine::Rigidbody2D>()) {
+    engine::GameObject* star = dropScheduleStar(pos);
+    if (auto* body = star ? star->getComponent<engine::Rigidbody2D>() : nullptr) {
         body->setPosition(pos.xy());
         body->setVelocity({0.0f, -dropFallSpeed});
     }
+}
+
+engine::GameObject* GameModeControllerBrick::dropScheduleStar(Vec3 pos) {
+    engine::GameObject* star = spawnPooled(applyStarSchedule(false), pos);
+    if (auto* c = star ? star->getComponent<Collectible>() : nullptr)
+        c->spawnItem(false);
+    return star;
 }
 
 // ---- spawning ----
@@ -167,13 +166,9 @@ engine::GameObject* GameModeControllerBrick::powerupPrefabFor(Type type) const {
 }
 
 engine::GameObject* GameModeControllerBrick::spawnPowerup(Type type, Vec3 pos) {
-    engine::GameObject* prefab = powerupPrefabFor(type);
-    if (!prefab || !prefabPool)
-        return nullptr;
-    engine::GameObject* obj = prefabPool->getInstance(prefab);
+    engine::GameObject* obj = spawnPooled(powerupPrefabFor(type), pos);
     if (!obj)
         return nullptr;
-    obj->transform()->setPosition(pos);
     auto* powerup = obj->getComponent<CollectiblePowerup>();
     if (!powerup) {
         engine::Log::warning("FAILED to spawn powerup at pos (" + std::to_string(pos.x) + ", " +

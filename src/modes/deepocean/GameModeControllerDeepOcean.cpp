@@ -8,13 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
-#include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/FollowTrackedObject.h"
 #include "framework/PrefabPool.h"
 #include "levels/Collectible.h"
-#include "levels/LevelItemGravity.h"
-#include "levels/LevelItemOcean.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutDelegateOcean.h"
 #include "levels/LevelLayoutModel.h"
@@ -45,14 +42,6 @@ Vec2 bubbleVelocity(const ColorBall* ball) {
 
 } // namespace
 
-void GameModeControllerDeepOcean::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void GameModeControllerDeepOcean::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
-}
-
 // ---- set-up ----
 
 bool GameModeControllerDeepOcean::checkEffects() {
@@ -73,15 +62,8 @@ bool GameModeControllerDeepOcean::checkEffects() {
 }
 
 void GameModeControllerDeepOcean::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
+    GameModeControllerGravityOcean::activate(delegate, camera);
     checkEffects();
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
-}
-
-void GameModeControllerDeepOcean::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (jumpFXDefault && prefabPool)
-        prefabPool->warmup(jumpFXDefault.get(), 2);
 }
 
 void GameModeControllerDeepOcean::setupLayoutDelegate() {
@@ -125,8 +107,7 @@ void GameModeControllerDeepOcean::beginGame() {
 // ---- run ----
 
 void GameModeControllerDeepOcean::reset() {
-    GameModeController::reset();
-    ignoreKillTriggers = false;
+    GameModeControllerGravityOcean::reset();
     starPickedUpThisFrame = false;
     playBubblesFrame = 0;
     // Every attempt starts with the widest sight.
@@ -149,11 +130,6 @@ bool GameModeControllerDeepOcean::unTrackBall(ColorBall* ball) {
 void GameModeControllerDeepOcean::showSubmarine(bool shown) {
     if (submarine)
         submarine->setActive(shown);
-}
-
-void GameModeControllerDeepOcean::autoTapBall() {
-    GameModeController::autoTapBall();
-    ignoreKillTriggers = true;
 }
 
 engine::Routine GameModeControllerDeepOcean::autoTapRepeat(engine::Ref<ColorBall> ball) {
@@ -181,8 +157,7 @@ engine::Routine GameModeControllerDeepOcean::autoTapRepeat(engine::Ref<ColorBall
 // ---- input ----
 
 bool GameModeControllerDeepOcean::dragStart(engine::GameObject*, Vec3, Vec2) {
-    if (mTutorialDialog && mTutorialDialog->isShown())
-        mTutorialDialog->hide(true);
+    hideTutorial();
     if (!activeBall)
         return true;
     activeBall->setThrustActive(true);
@@ -236,10 +211,6 @@ void GameModeControllerDeepOcean::playBubbles() {
 
 // ---- collectibles ----
 
-void GameModeControllerDeepOcean::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
-}
-
 void GameModeControllerDeepOcean::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
     if (!item)
         return;
@@ -260,17 +231,6 @@ void GameModeControllerDeepOcean::itemCollected(Collectible* item, ColorBall*, e
 
 // ---- continues ----
 
-bool GameModeControllerDeepOcean::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (!game)
-        return false;
-    if (endlessPlay())
-        return GameModeController::shouldContinue(game, fromObstacle);
-    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
-    const float progress =
-        LevelLayoutModel::Instance ? LevelLayoutModel::Instance->calculateItemProgress(from) : 0.0f;
-    return game->score >= levelContinueMinScore && progress >= levelContinueScoreTarget * 0.01f;
-}
-
 Vec3 GameModeControllerDeepOcean::getSafeLocation(LevelItem*) {
     return lastCollectedItem ? lastSafePos : getBallStartPosition();
 }
@@ -280,21 +240,8 @@ void GameModeControllerDeepOcean::continueGame(LevelItem* hitObstacle) {
     if (activeBall)
         activeBall->setResting();
     // The ball comes back next to the switcher it took: it must not change colour again at once.
-    GameModeController::clearNearestSwitcher(SwitcherClearing::Overlap);
-    LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : hitObstacle;
-    if (activeBall && from) {
-        const Vec3 at = activeBall->getPosition();
-        const float reach = activeBall->getSize() + 0.5f;
-        if (auto* ocean = dynamic_cast<LevelItemOcean*>(from))
-            ocean->disableSwitcherNear(at, reach);
-        else if (auto* gravity = dynamic_cast<LevelItemGravity*>(from))
-            gravity->disableSwitcherNear(at, reach);
-    }
+    clearNearestSwitcher(lastCollectedItem ? lastCollectedItem.get() : hitObstacle);
     showSubmarine(true);
-}
-
-engine::AudioSource* GameModeControllerDeepOcean::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
 }
 
 // ---- each frame ----

@@ -3,14 +3,12 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-#include "framework/ManagedUpdateController.h"
-#include "play/GameModeController.h"
+#include "modes/gravityocean/GameModeControllerGravityOcean.h"
 
 namespace engine {
 class Animator;
 class SpriteRenderer;
 } // namespace engine
-class AlertDialog;
 class ModeAudioModel;
 class SpriteRecolor;
 
@@ -18,13 +16,10 @@ class SpriteRecolor;
 // releasing lets it float back up; bubbles stream while the finger is held. Only a circle of sea
 // around the ball can be seen: the hole in the dark overlay shrinks steadily, every star widens it
 // again, and the sea gets darker with depth. The view only goes down and leaving it at an edge kills.
-class GameModeControllerDeepOcean : public GameModeController, public IManagedUpdate {
+// The bubbles are the family's kick effect (jumpFXDefault).
+class GameModeControllerDeepOcean : public GameModeControllerGravityOcean {
 public:
     engine::Ref<ModeAudioModel> audioModel;
-    bool forceTutorial = false;
-    engine::Ref<engine::GameObject> modeTutorialPrefab;
-    engine::Ref<engine::GameObject> tutorialParent;
-    engine::Ref<engine::GameObject> jumpFXDefault;
     bool updateBubbleColors = false;
     // Bubbles on every N-th drag update.
     int bubblesFrequency = 6;
@@ -47,8 +42,6 @@ public:
     float currPropellorAnimSpeed = 0.5f;
     std::vector<engine::Ref<SpriteRecolor>> subColors;
     ColorModel::Preset lastSubColor = ColorModel::Preset::None;
-    // After a level is won the ball may leave the view.
-    bool ignoreKillTriggers = false;
     engine::Vec2 cameraDir{0.0f, -1.0f};
     // Negative: the view keeps this far below the ball, so the sea ahead is in sight.
     float cameraMoveThreshold = -2.5f;
@@ -56,11 +49,8 @@ public:
     int playBubblesFrame = 0;
 
     template <class F> static void fields(F& f) {
-        GameModeController::fields(f);
+        GameModeControllerGravityOcean::fields(f);
         f("audioModel", &GameModeControllerDeepOcean::audioModel);
-        f("forceTutorial", &GameModeControllerDeepOcean::forceTutorial);
-        f("modeTutorialPrefab", &GameModeControllerDeepOcean::modeTutorialPrefab);
-        f("jumpFXDefault", &GameModeControllerDeepOcean::jumpFXDefault);
         f("updateBubbleColors", &GameModeControllerDeepOcean::updateBubbleColors);
         f("bubblesFrequency", &GameModeControllerDeepOcean::bubblesFrequency);
         f("bubbleOffset", &GameModeControllerDeepOcean::bubbleOffset);
@@ -80,13 +70,9 @@ public:
         f("cameraMoveThreshold", &GameModeControllerDeepOcean::cameraMoveThreshold);
     }
 
-    void onEnable() override;
-    void onDisable() override;
-
     // ---- mode controller slots ----
     void trackBall(bool firstBall) override;
     bool unTrackBall(ColorBall* ball) override;
-    void autoTapBall() override;
     engine::Routine autoTapRepeat(engine::Ref<ColorBall> ball) override;
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
@@ -94,8 +80,6 @@ public:
     void beginGame() override;
     void setupLayoutDelegate() override;
     void updateModeTitles() override;
-    void warmupPrefabs() override;
-    void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
     bool dragStart(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
     bool dragUpdate(engine::GameObject* object, engine::Vec3 dragPos, engine::Vec2 screenPos) override;
@@ -103,12 +87,7 @@ public:
     // The switcher last taken, or the surface before any: the stretches hang from their tops, so the
     // layout model's centre-based safe places would put the ball inside the obstacle it hit.
     engine::Vec3 getSafeLocation(LevelItem* hitObstacle) override;
-    bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
-    bool shouldKillTriggerDeath(ColorBall* ball, engine::GameObject* killObject) override {
-        return !ignoreKillTriggers;
-    }
-    engine::AudioSource* getModeMusic() override;
 
     void ManagedUpdate() override;
 
@@ -130,9 +109,11 @@ public:
     // missing.
     bool checkEffects();
 
+protected:
+    ModeAudioModel* modeSounds() const override { return audioModel.get(); }
+
 private:
     void showSubmarine(bool shown);
-    engine::Ref<AlertDialog> mTutorialDialog;
     engine::Ref<engine::SpriteRenderer> mOverlaySprite;
     bool mEffectsChecked = false;
     bool mHasOverlay = false;

@@ -1,15 +1,10 @@
 #include "modes/gravity/GameModeControllerGravity.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Time.h"
-#include "engine/math/Quat.h"
-#include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
-#include "framework/SmoothDamp.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemGravity.h"
@@ -30,31 +25,11 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
-
 bool endlessPlay() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
 }
 
-Vec3 planar(Vec2 v) {
-    return {v.x, v.y, 0.0f};
-}
-
-// A zone-local direction in the world, flat on the play plane.
-Vec2 worldDirection(const engine::Transform* t, Vec2 local) {
-    const Vec3 w = t->transformDirection(planar(local));
-    return {w.x, w.y};
-}
-
 } // namespace
-
-void GameModeControllerGravity::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void GameModeControllerGravity::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
-}
 
 // ---- set-up ----
 
@@ -64,43 +39,22 @@ void GameModeControllerGravity::setupLayoutDelegate() {
 }
 
 void GameModeControllerGravity::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    viewTutorial();
+    GameModeControllerGravityOcean::activate(delegate, camera);
     // The course winds, so a best-score line across it would mean nothing.
     if (LevelLayoutModel::Instance)
         LevelLayoutModel::Instance->disableEndlessHighScore();
 }
 
-void GameModeControllerGravity::viewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
-}
-
 void GameModeControllerGravity::spawnFXPrefabs() {
-    for (const auto& prefab : fxPrefabs) {
-        if (!prefab)
-            continue;
-        engine::GameObject* fx = engine::instantiate(prefab.get(), transform());
-        if (backgroundFXParent)
-            continue;
-        backgroundFXParent = fx->transform();
-        // The turning backdrop goes along with the camera, centred on the view at its own depth.
-        if (gameCamera) {
-            fx->transform()->setParent(gameCamera->transform(), true);
-            fx->transform()->setLocalPosition({0.0f, 0.0f, fx->transform()->localPosition().z});
-        }
-    }
+    spawnCameraEffects(false);
 }
 
 void GameModeControllerGravity::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    // The edges stay as effects only; leaving the view at a side is a death.
-    camera->enableBoundary(false);
-    camera->enableKill();
-    camera->moveThreshold = cameraMoveThreshold;
-    camera->smoothTime = cameraMoveSmoothTime;
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
+    // Leaving the view at a side is a death; the camera's ray turns with gravity.
+    followAlongRay(camera, false, cameraMoveThreshold, cameraMoveSmoothTime);
     setCameraRay({});
 }
 
@@ -117,18 +71,14 @@ void GameModeControllerGravity::setupStartItem(engine::GameObject* obstacleParen
 // ---- run ----
 
 void GameModeControllerGravity::reset() {
-    GameModeController::reset();
-    TriggerSwitchGravity::ActiveTriggers::forEach([this](TriggerSwitchGravity* zone) {
-        zone->setDelegate(this);
-        zone->resetUses();
-    });
+    GameModeControllerGravityOcean::reset();
+    rearmGravityZones(this);
     if (startItem)
         startItem->gameObject()->setActive(true);
     if (modeTitleStart)
         modeTitleStart->gameObject()->setActive(true);
     resetGravity();
     lastMoveToPos = getBallStartPosition();
-    ignoreKillTriggers = false;
 }
 
 void GameModeControllerGravity::resetGravity() {
@@ -159,86 +109,35 @@ void GameModeControllerGravity::trackBall(bool firstBall) {
     GameModeController::trackBall(firstBall);
     if (!activeBall)
         return;
-    activeBall->setCustomGravity(gravityDir, gravityScale, slideDir, slideSpeed, false);
+    applyGravityToBall(false);
     activeBall->setResting();
+}
+
+void GameModeControllerGravity::applyGravityToBall(bool keepSpeed) {
+    activeBall->setCustomGravity(gravityDir, gravityScale, slideDir, slideSpeed, keepSpeed);
 }
 
 bool GameModeControllerGravity::tapStart(Vec2 screenPos) {
     if (!GameModeController::tapStart(screenPos))
         return false;
     // The tutorial says "tap": the first tap has done it.
-    if (mTutorialDialog && mTutorialDialog->isShown())
-        mTutorialDialog->hide(true);
-    if (audioModel && audioModel->tapBall)
-        audioModel->Play(audioModel->tapBall.get());
+    hideTutorial();
+    playSound(audioModel ? audioModel->tapBall.get() : nullptr);
     return true;
 }
 
-void GameModeControllerGravity::autoTapBall() {
-    GameModeController::autoTapBall();
-    ignoreKillTriggers = true;
-}
-
-engine::AudioSource* GameModeControllerGravity::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
+ModeAudioModel* GameModeControllerGravity::modeSounds() const {
+    return audioModel.get();
 }
 
 // ---- gravity ----
 
 void GameModeControllerGravity::ballEnteredGravity(IColorBall*, TriggerSwitchGravity* grav) {
-    if (!grav || grav->timesUsed > 0)
+    if (!takeGravityZone(grav))
         return;
     if (auto* parent = dynamic_cast<LevelItem*>(grav->itemParent.get()))
         enableNextItemSwitchers(parent, 0);
-    const Vec2 oldDir = gravityDir;
-    const engine::Transform* zone = grav->transform();
-    gravityDir = worldDirection(zone, grav->gravityDirection).normalized();
-    slideDir = worldDirection(zone, grav->slideDirection).normalized();
-    gravityScale = grav->gravityScale;
-    slideSpeed = grav->slideSpeed;
-    lastMoveToPos = zone->position();
-    if (activeBall) {
-        activeBall->setCustomGravity(gravityDir, gravityScale, slideDir, slideSpeed, true);
-        activeBall->setRayAlign(lastMoveToPos, planar(gravityDir));
-        // A real turn would leave the ball without the speed to go on.
-        if (Vec2::dot(oldDir, gravityDir) < 0.9f)
-            activeBall->addInlineBoost();
-    }
     setCameraRay(lastMoveToPos);
-    updateBackgroundTargetAngle();
-}
-
-float GameModeControllerGravity::backgroundAngleFor(Vec2 g) {
-    float angle;
-    if (g.y <= -1.0f)
-        angle = 0.0f;
-    else if (g.y >= 1.0f)
-        angle = 180.0f;
-    else
-        angle = std::acos(-g.y) * kDegrees;
-    return g.x < 0.0f ? -angle : angle;
-}
-
-float GameModeControllerGravity::shortestTurn(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d < 0.0f)
-        d += 360.0f;
-    return d > 180.0f ? d - 360.0f : d;
-}
-
-void GameModeControllerGravity::updateBackgroundTargetAngle() {
-    backgroundFXAngleTarget = backgroundAngleFor(gravityDir);
-}
-
-void GameModeControllerGravity::updateBackgroundFX() {
-    if (!backgroundFXParent)
-        return;
-    const float current = backgroundFXParent->eulerAngles().z;
-    const float goal = current + shortestTurn(current, backgroundFXAngleTarget);
-    const float dt = engine::Time::deltaTime();
-    const float z = SmoothDamp::step(current, goal, backgroundFXAngleSpeed, backgroundFXAngleTime,
-                                     SmoothDamp::NoLimit, dt);
-    backgroundFXParent->setRotation(engine::Quat::euler({0.0f, 0.0f, z}));
 }
 
 // ---- switchers ----
@@ -288,32 +187,17 @@ void GameModeControllerGravity::enableItemSwitchers(LevelItem* fromItem) {
         g->enableSwitchers();
 }
 
-void GameModeControllerGravity::clearNearestSwitcher(LevelItem* fromItem) {
-    GameModeController::clearNearestSwitcher(SwitcherClearing::Overlap);
-    if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem); g && activeBall)
-        g->disableSwitcherNear(activeBall->getPosition(), activeBall->getSize() + 0.5f);
-}
-
 // ---- collectibles ----
 
-void GameModeControllerGravity::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    itemSpawningStandard(game, item);
-}
-
 void GameModeControllerGravity::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item)
+    LevelItem* owner = noteCollected(item);
+    if (!owner)
         return;
-    LevelItem* owner = item->itemParent ? item->itemParent.get() : item;
     if (item->type == Collectible::Type::Prismhop) {
-        lastCollectedItem = owner;
         if (item->itemParent)
             enableNextItemSwitchers(owner, 0);
-        if (activeBall)
-            lastSafeColor = activeBall->colorType;
-    } else if (item->type == Collectible::Type::Star) {
-        lastCollectedItem = owner;
-        if (endlessPlay() && startItemGravity)
-            startItemGravity->gameObject()->setActive(false);
+    } else if (endlessPlay() && startItemGravity) {
+        startItemGravity->gameObject()->setActive(false);
     }
 }
 
@@ -325,15 +209,11 @@ void GameModeControllerGravity::endlessItemDespawned(LevelItem* item) {
 
 // ---- continues ----
 
-bool GameModeControllerGravity::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    return shouldContinueByProgress(game, fromObstacle);
-}
-
 void GameModeControllerGravity::continueGame(LevelItem* hitObstacle) {
     // The ball comes back at the last zone's centre under that zone's gravity, at rest.
     continueAt(lastMoveToPos);
     if (activeBall) {
-        activeBall->setCustomGravity(gravityDir, gravityScale, slideDir, slideSpeed, false);
+        applyGravityToBall(false);
         activeBall->setResting();
     }
     LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : hitObstacle;

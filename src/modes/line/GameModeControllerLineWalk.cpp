@@ -47,10 +47,11 @@ void GameModeControllerLineWalk::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    // The kill colliders stay off: the camera follows the track only upwards, and a winding track
-    // takes the ball past the view's side edges where the course is still good.
+    // The ball dies at the view's side edges; the camera keeps a ball on its track clear of them, also
+    // when it slides back down a turn the camera does not follow back.
     camera->disableBoundary();
-    camera->disableKill();
+    camera->enableKill();
+    camera->focusSideMargin = cameraSideMargin;
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
     camera->setTrackingRay({}, {0.0f, 1.0f, 0.0f});
     camera->smoothTime = cameraSmoothTime;

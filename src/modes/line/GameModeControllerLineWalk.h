@@ -39,6 +39,9 @@ public:
     float cameraSmoothTime = 0.2f;
     // How far ahead of the ball along the track the camera looks, so the player sees what comes.
     float cameraLead = 2.5f;
+    // How far inside the view's sides the camera holds the ball: the kill colliders there reach half
+    // their width into the view.
+    float cameraSideMargin = 1.0f;
 
     // The ball's saved track position, and the one at the last switcher taken (the continue point).
     LinePosition last;
@@ -56,6 +59,7 @@ public:
         f("lineStartDistance", &GameModeControllerLineWalk::lineStartDistance);
         f("cameraSmoothTime", &GameModeControllerLineWalk::cameraSmoothTime);
         f("cameraLead", &GameModeControllerLineWalk::cameraLead);
+        f("cameraSideMargin", &GameModeControllerLineWalk::cameraSideMargin);
     }
 
     void onEnable() override { ManagedUpdateController::RegisterUpdate(this); }

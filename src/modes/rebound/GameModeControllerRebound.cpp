@@ -92,10 +92,7 @@ void GameModeControllerRebound::checkRandomPowerups() {
 }
 
 void GameModeControllerRebound::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    // The base activation ends with the pool warm-up.
-    GameModeController::activate(delegate, camera);
-    warmupPrefabs();
-    viewTutorial();
+    GameModeControllerBrickGrid::activate(delegate, camera);
     setupUI();
 }
 
@@ -112,10 +109,10 @@ void GameModeControllerRebound::viewTutorial() {
     // leaves the checkpoints alone.
     const int shown = AppModel::ActiveDisplayLevel + 1;
     if (modeTutorialPrefab && shown < minLevelForScoringTutorial &&
-        (forceTutorial || !SettingsModel::checkCheckpoint(AppModel::Mode::Rebound, true)))
+        (forceTutorial || !SettingsModel::checkCheckpoint(tutorialMode(), true)))
         openTutorial(modeTutorialPrefab.get(), tutorialParent, modeTutorial);
     if (!modeTutorial && scoringTutorialPrefab && shown >= minLevelForScoringTutorial &&
-        (forceTutorial || !SettingsModel::checkCheckpoint(AppModel::Mode::Rebound, "ScoringTutorial", true)))
+        (forceTutorial || !SettingsModel::checkCheckpoint(tutorialMode(), "ScoringTutorial", true)))
         openTutorial(scoringTutorialPrefab.get(), scoringTutorialParent, scoringTutorial);
 }
 
@@ -284,15 +281,8 @@ Vec3 GameModeControllerRebound::getBallStartPosition() {
 }
 
 void GameModeControllerRebound::trackBall(bool firstBall) {
-    if (!activeBall)
-        activeBall = GameModeController::spawnNewBall();
-    else
-        activeBall->Activate();
-    stopAutoTap();
-    if (!activeBall)
+    if (!readyBall())
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
     activeBall->ballSpeedDelegate = this;
     if (firstBall) {
         activeBall->setColor(startColor);
@@ -517,7 +507,7 @@ void GameModeControllerRebound::ballEnteredGoal(IColorBall* hit, engine::GameObj
     }
     if (goalPlayer && dropStarOnScore)
         if (ColorPaddle* pad = paddle())
-            dropStar(pad->transform()->position() + Vec3{0.0f, starDropHeight, 0.0f});
+            dropScheduleStar(pad->transform()->position() + Vec3{0.0f, starDropHeight, 0.0f});
 }
 
 bool GameModeControllerRebound::checkWinCondition() {
@@ -635,18 +625,6 @@ void GameModeControllerRebound::itemCollected(Collectible* item, ColorBall* ball
         return;
     }
     GameModeController::itemCollected(item, ball, pad);
-}
-
-void GameModeControllerRebound::dropStar(Vec3 position) {
-    engine::GameObject* prefab = applyStarSchedule(false);
-    if (!prefab || !prefabPool)
-        return;
-    engine::GameObject* star = prefabPool->getInstance(prefab);
-    if (!star)
-        return;
-    star->transform()->setPosition(position);
-    if (auto* c = star->getComponent<Collectible>())
-        c->spawnItem(false);
 }
 
 int GameModeControllerRebound::getCollectibleCount(Collectible* item) {

@@ -143,13 +143,14 @@ protected:
     bool hasShieldsAndBombs() const override { return false; }
     bool bricksFinishLevel() const override { return false; }
     Collectible::Type randomDropKind() override { return pickWeightedPowerup(); }
+    // The first levels teach the paddles, the later ones the scoring.
+    void viewTutorial() override;
 
 private:
     engine::RoutineHandle mResetRoutine;
     engine::RoutineHandle mServeRoutine;
     bool mReportedPowerups = false;
 
-    void viewTutorial();
     void openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
                       engine::Ref<AlertDialog>& dialog);
     void setupUI();
@@ -157,5 +158,4 @@ private:
     engine::Routine resetBallAfterScore(ColorPaddle* player, ColorPaddle* opponent, ColorPaddleAI* ai);
     void speedUp(ColorBall* ball, float extra);
     void checkRandomPowerups();
-    void dropStar(engine::Vec3 position);
 };

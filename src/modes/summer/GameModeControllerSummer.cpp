@@ -4,15 +4,6 @@
 
 #include "audio/ModeAudioModel.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Time.h"
-#include "engine/math/Mathf.h"
-#include "engine/math/Quat.h"
-#include "engine/render/Screen.h"
-#include "framework/AlertDialog.h"
-#include "framework/AppModel.h"
-#include "framework/FollowTrackedObject.h"
-#include "framework/PrefabPool.h"
-#include "framework/SmoothDamp.h"
 #include "items/TriggerCameraTracking.h"
 #include "items/TriggerSwitchCurrent.h"
 #include "items/TriggerSwitchGravity.h"
@@ -23,7 +14,6 @@
 #include "levels/LevelItemStartModes.h"
 #include "levels/LevelLayoutDelegateOcean.h"
 #include "levels/LevelLayoutModel.h"
-#include "modes/gravity/GameModeControllerGravity.h"
 #include "play/ColorBall.h"
 #include "play/GameSessionPrismhop.h"
 #include "play/ModeTitleView.h"
@@ -33,28 +23,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerSummer);
 
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-Vec3 planar(Vec2 v) {
-    return {v.x, v.y, 0.0f};
-}
-
-// A zone-local direction in the world, flat on the play plane.
-Vec2 worldDirection(const engine::Transform* t, Vec2 local) {
-    const Vec3 w = t->transformDirection(planar(local));
-    return {w.x, w.y};
-}
-
-} // namespace
-
-void GameModeControllerSummer::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void GameModeControllerSummer::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
-}
 
 // ---- set-up ----
 
@@ -71,47 +39,21 @@ void GameModeControllerSummer::setupCompositionDelegate() {
 }
 
 void GameModeControllerSummer::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
+    GameModeControllerGravityOcean::activate(delegate, camera);
     warmupPrefabs();
-    viewTutorial();
-}
-
-void GameModeControllerSummer::viewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, mTutorialDialog);
-}
-
-void GameModeControllerSummer::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (jumpFXDefault && prefabPool)
-        prefabPool->warmup(jumpFXDefault.get(), 2);
 }
 
 void GameModeControllerSummer::spawnFXPrefabs() {
-    for (const auto& prefab : fxPrefabs) {
-        if (!prefab)
-            continue;
-        engine::GameObject* fx = engine::instantiate(prefab.get(), transform());
-        if (backgroundFXParent)
-            continue;
-        backgroundFXParent = fx->transform();
-        // The turning backdrop goes along with the camera, centred on the view at its own depth.
-        if (gameCamera) {
-            fx->transform()->setParent(gameCamera->transform(), true);
-            fx->transform()->setLocalPosition({0.0f, 0.0f, fx->transform()->localPosition().z});
-        }
-    }
+    spawnCameraEffects(false);
 }
 
 void GameModeControllerSummer::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    // The edges are effects only; leaving the view at a side is a death.
-    camera->enableBoundary(false);
-    camera->enableKill();
-    camera->moveThreshold = cameraMoveThreshold;
-    camera->smoothTime = cameraMoveSmoothTime;
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
+    // Leaving the view at a side is a death, and so is sinking out of it below: the view never goes
+    // back down for a ball that stopped kicking.
+    followAlongRay(camera, true, cameraMoveThreshold, cameraMoveSmoothTime);
     setCameraRay(activeBall ? activeBall->getPosition() : Vec3{});
 }
 
@@ -128,17 +70,13 @@ void GameModeControllerSummer::setupStartItem(engine::GameObject* obstacleParent
 // ---- run ----
 
 void GameModeControllerSummer::reset() {
-    GameModeController::reset();
-    TriggerSwitchGravity::ActiveTriggers::forEach([this](TriggerSwitchGravity* zone) {
-        zone->setDelegate(this);
-        zone->resetUses();
-    });
+    GameModeControllerGravityOcean::reset();
+    rearmGravityZones(this);
     TriggerSwitchCurrent::setAllDelegates(this);
     TriggerCameraTracking::setAllDelegates(this);
     if (startItemSummer)
         startItemSummer->gameObject()->setActive(true);
     lastMoveToPos = getBallStartPosition();
-    ignoreKillTriggers = false;
     resetGravity();
     setBallJumpParams();
 }
@@ -178,9 +116,8 @@ void GameModeControllerSummer::setDefaultCamera() {
     setCameraRay(startItemSummer->getCameraStart());
 }
 
-void GameModeControllerSummer::applyFloatingCurrent() {
-    if (activeBall)
-        activeBall->setFloatingCurrent(gravityDir, gravityScale, slideDir, slideSpeed);
+void GameModeControllerSummer::applyGravityToBall(bool) {
+    activeBall->setFloatingCurrent(gravityDir, gravityScale, slideDir, slideSpeed);
 }
 
 void GameModeControllerSummer::trackBall(bool firstBall) {
@@ -209,91 +146,30 @@ void GameModeControllerSummer::setBallJumpParams() {
 
 // ---- kicks ----
 
-bool GameModeControllerSummer::kicksRight(Vec2 screenPos) const {
-    float line = static_cast<float>(engine::Screen::width()) * 0.5f;
-    if (!sideJumpUseScreenSpace && activeBall && gameCamera)
-        line = gameCamera->WorldToScreen(activeBall->getPosition()).x;
-    return screenPos.x >= line;
-}
-
 bool GameModeControllerSummer::tapStart(Vec2 screenPos) {
-    if (!activeBall || !tapStartSided(kicksRight(screenPos)))
+    if (!kick(screenPos))
         return false;
     const Vec3 pos = activeBall->getPosition();
     if (isNewPositionFurther(lastSafePos, pos))
         lastSafePos = pos;
     // The tutorial says how to kick: the first kick has done it.
-    if (mTutorialDialog && mTutorialDialog->isShown())
-        mTutorialDialog->hide(true);
-    if (audioModel && audioModel->tapBall)
-        audioModel->Play(audioModel->tapBall.get());
+    hideTutorial();
+    playSound(audioModel ? audioModel->tapBall.get() : nullptr);
     return true;
-}
-
-bool GameModeControllerSummer::tapStartSided(bool sideRight) {
-    if (!activeBall || !activeBall->addForceFloating(sideRight))
-        return false;
-    spawnTapFX(activeBall.get());
-    spawnJumpFX();
-    return true;
-}
-
-void GameModeControllerSummer::spawnJumpFX() {
-    if (!jumpFXDefault || !prefabPool || !activeBall)
-        return;
-    engine::GameObject* fx = prefabPool->getInstance(jumpFXDefault.get());
-    if (!fx)
-        return;
-    const Vec2 v = activeBall->getVelocity();
-    if (auto* follow = fx->getComponent<FollowTrackedObject>()) {
-        follow->setParent(activeBall->mRB.get(), v);
-        return;
-    }
-    fx->transform()->setParent(activeBall->transform(), false);
-    fx->transform()->setLocalPosition({});
-    const float angle = v.sqrMagnitude() > 1e-10f ? -std::atan2(v.x, v.y) * engine::Mathf::Rad2Deg : 0.0f;
-    fx->transform()->setRotation(engine::Quat::euler({0.0f, 0.0f, angle}));
-}
-
-void GameModeControllerSummer::autoTapBall() {
-    GameModeController::autoTapBall();
-    ignoreKillTriggers = true;
 }
 
 engine::Routine GameModeControllerSummer::autoTapRepeat(engine::Ref<ColorBall> ball) {
-    autoTapActive = true;
-    bool right = true;
-    while (autoTapActive && ball) {
-        tapStartSided(right);
-        right = !right;
-        co_await engine::wait(0.25);
-    }
+    return kickBothWays(ball);
 }
 
-engine::AudioSource* GameModeControllerSummer::getModeMusic() {
-    return audioModel ? audioModel->modeMusic.get() : nullptr;
+ModeAudioModel* GameModeControllerSummer::modeSounds() const {
+    return audioModel.get();
 }
 
 // ---- zones ----
 
 void GameModeControllerSummer::ballEnteredGravity(IColorBall*, TriggerSwitchGravity* grav) {
-    if (!grav || grav->timesUsed > 0)
-        return;
-    const Vec2 oldDir = gravityDir;
-    const engine::Transform* zone = grav->transform();
-    gravityDir = worldDirection(zone, grav->gravityDirection).normalized();
-    slideDir = worldDirection(zone, grav->slideDirection).normalized();
-    gravityScale = grav->gravityScale;
-    slideSpeed = grav->slideSpeed;
-    lastMoveToPos = zone->position();
-    if (activeBall) {
-        applyFloatingCurrent();
-        activeBall->setRayAlign(lastMoveToPos, planar(gravityDir));
-        // A real turn would leave the ball without the speed to go on.
-        if (Vec2::dot(oldDir, gravityDir) < 0.9f)
-            activeBall->addInlineBoost();
-    }
-    updateBackgroundTargetAngle();
+    takeGravityZone(grav);
 }
 
 void GameModeControllerSummer::ballEnteredCurrentFlow(IColorBall*, TriggerSwitchCurrent* flow) {
@@ -322,20 +198,6 @@ void GameModeControllerSummer::ballEnteredCameraTracking(IColorBall*, TriggerCam
     setBallJumpParams();
 }
 
-void GameModeControllerSummer::updateBackgroundTargetAngle() {
-    backgroundFXAngleTarget = GameModeControllerGravity::backgroundAngleFor(gravityDir);
-}
-
-void GameModeControllerSummer::updateBackgroundFX() {
-    if (!backgroundFXParent)
-        return;
-    const float current = backgroundFXParent->eulerAngles().z;
-    const float goal = current + GameModeControllerGravity::shortestTurn(current, backgroundFXAngleTarget);
-    const float z = SmoothDamp::step(current, goal, backgroundFXAngleSpeed, backgroundFXAngleTime,
-                                     SmoothDamp::NoLimit, engine::Time::deltaTime());
-    backgroundFXParent->setRotation(engine::Quat::euler({0.0f, 0.0f, z}));
-}
-
 // ---- switchers ----
 
 LevelItem* GameModeControllerSummer::findNextItem(LevelItem* fromItem) {
@@ -349,43 +211,18 @@ LevelItem* GameModeControllerSummer::findNextItem(LevelItem* fromItem) {
     return nullptr;
 }
 
-void GameModeControllerSummer::clearNearestSwitcher(LevelItem* fromItem) {
-    GameModeController::clearNearestSwitcher(SwitcherClearing::Overlap);
-    if (!activeBall)
-        return;
-    const Vec3 pos = activeBall->getPosition();
-    const float dist = activeBall->getSize() + 0.5f;
-    if (auto* ocean = dynamic_cast<LevelItemOcean*>(fromItem))
-        ocean->disableSwitcherNear(pos, dist);
-    else if (auto* g = dynamic_cast<LevelItemGravity*>(fromItem))
-        g->disableSwitcherNear(pos, dist);
-}
-
 // ---- collectibles ----
 
 void GameModeControllerSummer::itemCollected(Collectible* item, ColorBall*, engine::GameObject*) {
-    if (!item)
-        return;
-    LevelItem* owner = item->itemParent ? item->itemParent.get() : item;
-    if (item->type == Collectible::Type::Prismhop) {
-        lastCollectedItem = owner;
-        if (activeBall)
-            lastSafeColor = activeBall->colorType;
-    } else if (item->type == Collectible::Type::Star) {
-        lastCollectedItem = owner;
-    }
+    noteCollected(item);
 }
 
 // ---- continues ----
 
-bool GameModeControllerSummer::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    return shouldContinueByProgress(game, fromObstacle);
-}
-
 void GameModeControllerSummer::continueGame(LevelItem* hitObstacle) {
     GameModeController::continueGame(hitObstacle);
     if (activeBall) {
-        applyFloatingCurrent();
+        applyGravityToBall(false);
         activeBall->setResting();
     }
     clearNearestSwitcher(lastCollectedItem ? lastCollectedItem.get() : hitObstacle);

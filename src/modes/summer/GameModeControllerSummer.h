@@ -1,25 +1,22 @@
 #pragma once
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-#include "framework/ManagedUpdateController.h"
 #include "items/ICameraTrackingGameDelegate.h"
 #include "items/ICurrentFlowGameDelegate.h"
 #include "items/IGravityGameDelegate.h"
-#include "play/GameModeController.h"
+#include "modes/gravityocean/GameModeControllerGravityOcean.h"
 
-class AlertDialog;
 class LevelItemStartSummer;
 class ModeAudioModelSummer;
 
 // The summer mode, an underwater course: a touch left or right of the ball kicks it up and toward
 // that side while it sinks slowly. Zones along the course turn gravity (and set a new current), push
 // the ball with a current while it is inside them, and turn the line the camera follows; the
-// background turns with gravity. Leaving the view at a side kills.
-class GameModeControllerSummer : public GameModeController,
+// background turns with gravity. Leaving the view at a side kills, and so does sinking out of it.
+class GameModeControllerSummer : public GameModeControllerGravityOcean,
                                  public IGravityGameDelegate,
                                  public ICurrentFlowGameDelegate,
-                                 public ICameraTrackingGameDelegate,
-                                 public IManagedUpdate {
+                                 public ICameraTrackingGameDelegate {
 public:
     static inline engine::Ref<GameModeControllerSummer> instance;
 
@@ -33,22 +30,8 @@ public:
     engine::Ref<ModeAudioModelSummer> audioModel;
     engine::Ref<LevelItemStartSummer> startItemSummer;
     engine::Vec2 cameraDir{0.0f, 1.0f};
-    engine::Vec2 gravityDir{0.0f, -1.0f};
-    engine::Vec2 slideDir{1.0f, 0.0f};
-    float gravityScale = 1.0f;
-    float slideSpeed = 0.0f;
     engine::Ref<TriggerSwitchCurrent> activeFlow;
-    bool forceTutorial = false;
-    engine::Ref<engine::GameObject> tutorialParent;
-    engine::Ref<engine::GameObject> modeTutorialPrefab;
-    // Where the camera's ray starts after a continue: the ball's start, then the last gravity zone.
-    engine::Vec3 lastMoveToPos;
-    engine::Ref<engine::Transform> backgroundFXParent;
-    float backgroundFXAngleTarget = 0.0f;
-    float backgroundFXAngleSpeed = 0.0f;
-    float backgroundFXAngleTime = 0.1f;
-    engine::Ref<engine::GameObject> jumpFXDefault;
-    bool sideJumpUseScreenSpace = false;
+    // lastMoveToPos is where the camera's ray starts after a continue.
     float ballDefaultSideFriction = 1.0f;
     engine::Vec3 ballDefaultJumpUpSideDecay{8.0f, 11.0f, 0.1667f};
     engine::Vec2 ballGravityDefault{3.0f, 1.0f};
@@ -65,17 +48,10 @@ public:
     // view, whose sides kill.
     float cameraMoveThreshold = 0.5f;
     float cameraMoveSmoothTime = 0.15f;
-    // After the finish the ball kicks by itself and may leave the view.
-    bool ignoreKillTriggers = false;
 
     template <class F> static void fields(F& f) {
-        GameModeController::fields(f);
+        GameModeControllerGravityOcean::fields(f);
         f("audioModel", &GameModeControllerSummer::audioModel);
-        f("forceTutorial", &GameModeControllerSummer::forceTutorial);
-        f("modeTutorialPrefab", &GameModeControllerSummer::modeTutorialPrefab);
-        f("backgroundFXAngleTime", &GameModeControllerSummer::backgroundFXAngleTime);
-        f("jumpFXDefault", &GameModeControllerSummer::jumpFXDefault);
-        f("sideJumpUseScreenSpace", &GameModeControllerSummer::sideJumpUseScreenSpace);
         f("ballDefaultSideFriction", &GameModeControllerSummer::ballDefaultSideFriction);
         f("ballDefaultJumpUpSideDecay", &GameModeControllerSummer::ballDefaultJumpUpSideDecay);
         f("ballGravityDefault", &GameModeControllerSummer::ballGravityDefault);
@@ -90,12 +66,8 @@ public:
         f("cameraMoveSmoothTime", &GameModeControllerSummer::cameraMoveSmoothTime);
     }
 
-    void onEnable() override;
-    void onDisable() override;
-
     // ---- mode controller slots ----
     void trackBall(bool firstBall) override;
-    void autoTapBall() override;
     engine::Routine autoTapRepeat(engine::Ref<ColorBall> ball) override;
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
@@ -104,16 +76,12 @@ public:
     void setupLayoutDelegate() override;
     void setupCompositionDelegate() override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
-    void warmupPrefabs() override;
+    // Stars keep their template look.
+    void itemSpawning(GameSessionPrismhop*, Collectible*) override {}
     void itemCollected(Collectible* item, ColorBall* ball, engine::GameObject* paddle) override;
     bool tapStart(engine::Vec2 screenPos) override;
     using GameModeController::tapStart;
-    bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
-    bool shouldKillTriggerDeath(ColorBall* ball, engine::GameObject* killObject) override {
-        return !ignoreKillTriggers;
-    }
-    engine::AudioSource* getModeMusic() override;
 
     // ---- zones ----
     void ballEnteredGravity(IColorBall* ball, TriggerSwitchGravity* grav) override;
@@ -121,27 +89,20 @@ public:
     void ballExitedCurrentFlow(IColorBall* ball, TriggerSwitchCurrent* flow) override;
     void ballEnteredCameraTracking(IColorBall* ball, TriggerCameraTracking* trigger) override;
     void ballExitedCameraTracking(IColorBall*, TriggerCameraTracking*) override {}
-    void ManagedUpdate() override { updateBackgroundFX(); }
 
-    // The kick toward one side: false when the ball refuses it.
-    bool tapStartSided(bool sideRight);
-    // Whether a touch at this screen point kicks to the right.
-    bool kicksRight(engine::Vec2 screenPos) const;
     void setBallJumpParams();
     // The kick set for a course going along cameraDir: the vertical one unless it runs sideways.
     KickSet kickSetFor(engine::Vec2 cameraDirection) const;
-    void viewTutorial();
-    void clearNearestSwitcher(LevelItem* fromItem);
     LevelItem* findNextItem(LevelItem* fromItem);
     void resetGravity();
     void setDefaultCurrent();
     void setDefaultCamera();
-    void updateBackgroundTargetAngle();
-    void updateBackgroundFX();
+
+protected:
+    ModeAudioModel* modeSounds() const override;
+    // The ball floats under the present gravity and current.
+    void applyGravityToBall(bool keepSpeed) override;
 
 private:
     void setCameraRay(engine::Vec3 origin);
-    void applyFloatingCurrent();
-    void spawnJumpFX();
-    engine::Ref<AlertDialog> mTutorialDialog;
 };

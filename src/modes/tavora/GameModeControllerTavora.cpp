@@ -72,15 +72,20 @@ void GameModeControllerTavora::setupStartItem(engine::GameObject* obstacleParent
 
 void GameModeControllerTavora::reset() {
     GameModeController::reset();
+    if (customUIParent)
+        customUIParent->setActive(true);
     if (timerViewTavora)
         timerViewTavora->reset();
     if (fireballSpawner) {
         fireballSpawner->setDelegate(this);
         fireballSpawner->reset();
         fireballSpawner->trackCamera(gameCamera.get());
+        // Nothing is thrown at a ball the player has not yet set off.
+        fireballSpawner->disable();
     }
     fireballsCollected = 0;
     gameEnded = false;
+    playerStarted = false;
     clearTavoraActive(false);
 }
 
@@ -93,6 +98,10 @@ bool GameModeControllerTavora::tapStart(engine::Vec2 screenPos) {
     }
     if (!GameModeController::tapStart(screenPos))
         return false;
+    // The first throw is timed from the first tap.
+    if (!playerStarted && fireballSpawner && !gameEnded)
+        fireballSpawner->reset();
+    playerStarted = true;
     if (audioModel && audioModel->tapBall)
         audioModel->Play(audioModel->tapBall.get());
     return true;
@@ -136,6 +145,9 @@ void GameModeControllerTavora::continueGame(LevelItem* hitObstacle) {
 void GameModeControllerTavora::endGame() {
     GameModeController::endGame();
     gameEnded = true;
+    // The summary comes next: the bar would stand over it.
+    if (customUIParent)
+        customUIParent->setActive(false);
     if (activeBall)
         targetFireHeight = activeBall->getPosition().y + targetTravelDist;
     if (fireballSpawner)
@@ -143,7 +155,7 @@ void GameModeControllerTavora::endGame() {
 }
 
 void GameModeControllerTavora::ManagedUpdate() {
-    if (gameEnded || !fireballSpawner || fireballSpawner->isActive())
+    if (gameEnded || !playerStarted || !fireballSpawner || fireballSpawner->isActive())
         return;
     if (activeBall && activeBall->isActive && activeBall->getPosition().y > targetFireHeight)
         fireballSpawner->enable();

@@ -32,6 +32,8 @@ public:
     float minTravelForFireballNoTavora = 5.0f;
     float targetTravelDist = 5.0f;
     float targetFireHeight = 0.0f;
+    // The player has tapped in this run; the spawner waits for it.
+    bool playerStarted = false;
     engine::Ref<engine::GameObject> tavoraEffectPrefab;
     engine::Ref<engine::GameObject> fireballCollectPrefab;
     engine::Ref<BallisticSpawner> fireballSpawner;

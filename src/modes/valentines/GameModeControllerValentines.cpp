@@ -19,18 +19,15 @@
 #include "items/TriggerModeEvent.h"
 #include "items/TriggerTeleport.h"
 #include "levels/Collectible.h"
-#include "levels/LevelLayoutDelegateGrid.h"
 #include "levels/ObstacleSpawner.h"
 #include "modes/valentines/LevelItemValentinesBrick.h"
 #include "modes/valentines/ValentinesSpawnPoint.h"
 #include "obstacles/IGameEffects.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
-#include "play/GameControllerPrismhop.h"
 #include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/ProgressModel.h"
-#include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerValentines);
@@ -52,14 +49,6 @@ bool secretTier() {
 
 } // namespace
 
-void GameModeControllerValentines::onEnable() {
-    ManagedUpdateController::RegisterLateUpdate(this);
-}
-
-void GameModeControllerValentines::onDisable() {
-    ManagedUpdateController::UnregisterLateUpdate(this);
-}
-
 std::vector<LevelItemValentinesBrick*> GameModeControllerValentines::activeTargets() const {
     std::vector<LevelItemValentinesBrick*> out;
     for (LevelItem* item : LevelItem::ActiveItems)
@@ -76,14 +65,7 @@ bool GameModeControllerValentines::isActiveBrick(const LevelItemBrick* brick) co
 
 void GameModeControllerValentines::init() {
     instance = this;
-    GameModeController::init();
-    if (!prefabPool)
-        prefabPool = std::make_unique<PrefabPool>(gameObject());
-    killBricks.clear();
-    killBricks.reserve(4);
-    for (LevelItem* item : LevelItem::ActiveItems)
-        if (auto* brick = dynamic_cast<LevelItemBrick*>(item))
-            brick->gameDelegate = static_cast<ICollideGameDelegate*>(this);
+    GameModeControllerBrickGrid::init();
     if (aimFXPrefab && !aimFXParent) {
         aimFXParent = engine::instantiate(aimFXPrefab.get(), transform());
         aimFXParent->setActive(false);
@@ -91,22 +73,9 @@ void GameModeControllerValentines::init() {
 }
 
 void GameModeControllerValentines::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
-    GameModeController::activate(delegate, camera);
-    warmupPrefabs();
-    viewTutorial();
+    GameModeControllerBrickGrid::activate(delegate, camera);
     starsChecked = 0;
     enableReplacement = false;
-}
-
-void GameModeControllerValentines::viewTutorial() {
-    if (!modeTutorialPrefab)
-        return;
-    // The tutorial is the brick modes' own: one of them seen is enough.
-    if (!forceTutorial && SettingsModel::checkCheckpoint(AppModel::Mode::Brick, false))
-        return;
-    showModeTutorial(modeTutorialPrefab.get(), true, tutorialParent, modeTutorial);
-    if (!forceTutorial)
-        SettingsModel::markCheckpoint(AppModel::Mode::Brick);
 }
 
 void GameModeControllerValentines::assignCamera(PrismhopCamera* camera) {
@@ -119,23 +88,11 @@ engine::Routine GameModeControllerValentines::updateCameraBounds() {
     PrismhopCamera* camera = gameCamera.get();
     if (!camera)
         co_return;
-    camera->disableBoundary();
-    const float height = cameraFitYMinMax.y - cameraFitYMinMax.x;
-    camera->fixedFrameWidth = cameraFitWidth;
-    camera->fixedFrameHeight = height;
-    camera->fixedOffset = {0.0f, cameraFitYMinMax.x + height * 0.5f, 0.0f};
-    camera->trackObject(nullptr);
-    camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Fixed);
-    camera->fixedPositionNeedsUpdate = true;
-    camera->requestBoundaryUpdate();
+    fitFixedFrame(camera);
     co_await engine::nextFrame();
     // A shot off the side of the view is lost.
     if (gameCamera)
         gameCamera->enableKill();
-}
-
-void GameModeControllerValentines::setupLayoutDelegate() {
-    layoutDelegate = std::make_shared<LevelLayoutDelegateGrid>();
 }
 
 void GameModeControllerValentines::setupStartItem(engine::GameObject* obstacleParent) {
@@ -143,20 +100,6 @@ void GameModeControllerValentines::setupStartItem(engine::GameObject* obstaclePa
     TriggerForcedBounce::setAllDelegates(this);
     TriggerTeleport::setAllDelegates(this);
     GameModeController::setupStartItem(obstacleParent);
-}
-
-void GameModeControllerValentines::prepareTimer(GameTimerView* view) {
-    timerView = view;
-    if (view)
-        view->setScore(0.0f, false);
-}
-
-void GameModeControllerValentines::warmupPrefabs() {
-    GameModeController::warmupPrefabs();
-    if (!prefabPool)
-        prefabPool = std::make_unique<PrefabPool>(gameObject());
-    if (brickBreakPrefab)
-        prefabPool->warmup(brickBreakPrefab.get(), 4);
 }
 
 // ---- runs ----
@@ -169,42 +112,13 @@ void GameModeControllerValentines::reset() {
     if (flyingTheShip)
         resetSecretLevel();
     resetModeTitles();
-    if (prefabPool)
-        for (const auto& row : starSchedule)
-            if (row.prefab)
-                prefabPool->deactivateAll(row.prefab.get());
+    putAwayScheduleStars();
     Tavora::ObstacleSpawner::ActiveSpawners::forEach([](Tavora::ObstacleSpawner* s) { s->reset(); });
-    killBricks.clear();
-    bricksMax = 0;
     const std::vector<LevelItemValentinesBrick*> bricks = activeTargets();
-    for (LevelItem* item : LevelItem::ActiveItems) {
-        auto* brick = dynamic_cast<LevelItemBrick*>(item);
-        if (!brick)
-            continue;
-        brick->gameDelegate = static_cast<ICollideGameDelegate*>(this);
-        if (brick->isBoundary)
-            continue;
-        if (!brick->isInternalBoundary)
-            ++bricksMax;
-        brick->reset();
-    }
-    bricksRemain = bricksMax;
+    resetBricks();
     ValentinesSpawnPoint::linkTargets(bricks);
     ValentinesSpawnPoint::ResetSpawnPoints();
     currSpawn = 0;
-}
-
-void GameModeControllerValentines::resetModeTitles() {
-    for (auto [title, shown] :
-         {std::pair{modeTitleStart.get(), showTitleStart}, {modeTitleEnd.get(), showTitleEnd}})
-        if (title) {
-            if (shown) {
-                title->gameObject()->setActive(true);
-                title->unhide();
-            } else {
-                title->hide(false);
-            }
-        }
 }
 
 void GameModeControllerValentines::beginGame() {
@@ -233,15 +147,8 @@ void GameModeControllerValentines::setBackgroundByTier() {
 }
 
 void GameModeControllerValentines::trackBall(bool firstBall) {
-    if (!activeBall)
-        activeBall = spawnNewBall();
-    else
-        activeBall->Activate();
-    stopAutoTap();
-    if (!activeBall)
+    if (!readyBall())
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
     if (firstBall) {
         currSpawn = 0;
         setBallAtSpawnPoint();
@@ -361,10 +268,7 @@ engine::Routine GameModeControllerValentines::updateAimFXAfterSpawn(ColorModel::
 bool GameModeControllerValentines::tapStart(engine::Vec2) {
     if (flyingTheShip || !activeBall || activeBall->getState() != ColorBall::BallState::Resting || gameDone)
         return false;
-    if (modeTutorial && modeTutorial->isShown())
-        modeTutorial->hide(true);
-    if (modeTitleStart && showTitleStart)
-        modeTitleStart->hide(true);
+    putAwayStartViews();
     if (audioModel)
         audioModel->Play(audioModel->tapBall.get());
     activeBall->transform()->setParent(nullptr, true);
@@ -423,11 +327,11 @@ void GameModeControllerValentines::ballHitBrick(IColorBall* ball, LevelItemBrick
             gameDelegate->hitObstacle(ball, brick);
         return;
     }
-    if (std::find(killBricks.begin(), killBricks.end(), brick) != killBricks.end())
+    if (inBreakQueue(brick))
         return;
     if (audioModel)
         audioModel->Play(audioModel->hitNode.get());
-    killBricks.push_back(brick);
+    killBricks.emplace_back(brick);
     if (activeBall && activeBall.get() == ball) {
         activeBall->transform()->setParent(nullptr);
         activeBall->pause(true);
@@ -435,7 +339,7 @@ void GameModeControllerValentines::ballHitBrick(IColorBall* ball, LevelItemBrick
 }
 
 void GameModeControllerValentines::ManagedLateUpdate() {
-    breakQueuedBricks();
+    processBreakQueue();
     // The palette of the run may come after the ball was placed: the mark follows the ball's look.
     if (aimFXParent && aimFXParent->activeSelf() && activeBall && activeBall->sprite) {
         const engine::Color c = activeBall->sprite->color;
@@ -455,20 +359,9 @@ void GameModeControllerValentines::tintAimFX(engine::Color c) {
     }
 }
 
-void GameModeControllerValentines::breakQueuedBricks() {
-    if (killBricks.empty())
+void GameModeControllerValentines::processBreakQueue() {
+    if (!breakQueuedBricks())
         return;
-    const size_t q = killBricks.size();
-    const int r = bricksRemain;
-    float delay = 0.0f;
-    const std::vector<LevelItemBrick*> queue = killBricks;
-    killBricks.clear();
-    for (LevelItemBrick* brick : queue) {
-        if (!brick || !brick->gameObject()->activeInHierarchy())
-            continue;
-        delay = brickBroke(brick, delay);
-        spawnStuffFromBrick(brick, static_cast<int>(q) < r);
-    }
     if (bricksRemain <= 0 && gameDelegate && !secretTier()) {
         completeLevel();
         return;
@@ -478,29 +371,26 @@ void GameModeControllerValentines::breakQueuedBricks() {
     startRoutine(moveBallToNextSpawn());
 }
 
+float GameModeControllerValentines::breakQueuedBrick(LevelItemBrick* brick, float delay, bool canDropRandom) {
+    const float next = brickBroke(brick, delay);
+    spawnStuffFromBrick(brick, canDropRandom);
+    return next;
+}
+
 float GameModeControllerValentines::brickBroke(LevelItemBrick* brick, float audioDelay) {
     if (audioModel)
         audioModel->Play(audioModel->hitNode.get(), audioDelay);
-    const float gap = RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
+    const float gap = nextAudioGap();
     brick->forceKill();
     auto* target = dynamic_cast<LevelItemValentinesBrick*>(brick);
     if (target) {
         target->setColliderOn(false);
         ValentinesSpawnPoint::removeFromActiveTargets(target);
     }
-    if (brickBreakPrefab && prefabPool)
-        if (engine::GameObject* fx = prefabPool->getInstance(brickBreakPrefab.get())) {
-            fx->transform()->setPosition(brick->getBrickPosition());
-            if (recolorBrickBreak)
-                for (auto* ps : fx->getComponentsInChildren<engine::ParticleSystem>(true))
-                    ps->main.startColor = ColorModel::getColor(brick->colorType, false);
-        }
+    placeBreakEffect(brick);
     if (!brick->isInternalBoundary)
         --bricksRemain;
-    if (GameControllerPrismhop* run = GameControllerPrismhop::instance.get())
-        run->setRunScore(bricksMax - bricksRemain);
-    else if (timerView)
-        timerView->setScore(static_cast<float>(bricksMax - bricksRemain), true);
+    showBrokenScore();
     return audioDelay + gap;
 }
 
@@ -578,11 +468,7 @@ void GameModeControllerValentines::completeLevel() {
         IGameEffects::active->spawnLevelDone(activeBall->transform());
     if (gameDelegate)
         gameDelegate->levelComplete(nullptr, 1.3f, nullptr);
-    const std::vector<Collectible*> spawners = Collectible::ActiveSpawners;
-    for (Collectible* c : spawners)
-        if (c && c->type == Collectible::Type::Star && c->isAvailable() &&
-            c->gameObject()->activeInHierarchy())
-            c->autoCollect();
+    collectLooseStars(true);
     // The fiftieth level carries the key to the secret tier.
     if (AppModel::ActiveDisplayLevel == 49)
         ProgressModel::Instance().setLevelFlag(AppModel::ActiveMode(), AppModel::ActiveDifficulty,
@@ -593,11 +479,7 @@ void GameModeControllerValentines::completeLevel() {
 
 bool GameModeControllerValentines::shouldContinue(GameSessionPrismhop*, LevelItem*) {
     clearStars();
-    if (runawayHit)
-        return false;
-    const float fraction =
-        bricksMax > 0 ? static_cast<float>(bricksMax - bricksRemain) / static_cast<float>(bricksMax) : 0.0f;
-    return fraction >= levelContinueScoreTarget / 100.0f;
+    return !runawayHit && enoughBrokenToContinue();
 }
 
 void GameModeControllerValentines::continueGame(LevelItem*) {
@@ -605,8 +487,7 @@ void GameModeControllerValentines::continueGame(LevelItem*) {
     ballDestroyed = false;
     if (!activeBall)
         return;
-    if (std::find(activeBalls.begin(), activeBalls.end(), activeBall) == activeBalls.end())
-        activeBalls.push_back(activeBall);
+    keepActiveBallInPlay();
     if (flyingTheShip) {
         if (secretLevelContinuePoint == Vec3{0.0f, -1.0f, 0.0f})
             secretLevelContinuePoint = {};
@@ -623,9 +504,7 @@ void GameModeControllerValentines::continueGame(LevelItem*) {
 }
 
 engine::GameObject* GameModeControllerValentines::gameContinued(bool backgroundContinue) {
-    engine::GameObject* fx = GameModeController::gameContinued(backgroundContinue);
-    if (!backgroundContinue && activeBall)
-        activeBall->unpause();
+    engine::GameObject* fx = GameModeControllerBrickGrid::gameContinued(backgroundContinue);
     LevelItem::unpauseAll();
     return fx;
 }
@@ -680,9 +559,8 @@ engine::Routine GameModeControllerValentines::playerEnteredShip() {
     ball->blockSpin = true;
     updateCameraSecretLevel();
     for (LevelItemValentinesBrick* brick : activeTargets())
-        if (isActiveBrick(brick) &&
-            std::find(killBricks.begin(), killBricks.end(), brick) == killBricks.end())
-            killBricks.push_back(brick);
+        if (isActiveBrick(brick) && !inBreakQueue(brick))
+            killBricks.emplace_back(brick);
     co_await engine::wait(1.0);
     if (!flyingTheShip || !activeBall)
         co_return;

@@ -1,19 +1,15 @@
 #pragma once
 #include <vector>
 
-#include "framework/ManagedUpdateController.h"
 #include "items/IBoostGameDelegate.h"
 #include "items/IModeEventGameDelegate.h"
 #include "items/ITeleportGameDelegate.h"
-#include "levels/ICollideGameDelegate.h"
-#include "play/GameModeController.h"
+#include "modes/brickgrid/GameModeControllerBrickGrid.h"
 
 namespace engine {
 class ParticleSystem;
 class Transform;
 } // namespace engine
-class AlertDialog;
-class GameTimerView;
 class LevelItemBrick;
 class LevelItemValentinesBrick;
 class ModeAudioModelValentines;
@@ -24,36 +20,21 @@ class ValentinesSpawnPoint;
 // breaks and the ball moves on to the next point with targets; any other colour costs the ball.
 // The level is won when the last target falls. The secret level's ship turns the ball into a craft
 // that climbs the level once every target has broken.
-class GameModeControllerValentines : public GameModeController,
+class GameModeControllerValentines : public GameModeControllerBrickGrid,
                                      public IBoostGameDelegate,
-                                     public ITeleportGameDelegate,
-                                     public ICollideGameDelegate,
-                                     public IManagedLateUpdate {
+                                     public ITeleportGameDelegate {
 public:
     static inline engine::Ref<GameModeControllerValentines> instance;
 
     engine::Ref<ModeAudioModelValentines> audioModel;
-    engine::Vec2 multiBrickAudioDelays{0.05f, 0.2f};
-    engine::Ref<GameTimerView> timerView;
-    bool forceTutorial = false;
-    engine::Ref<engine::GameObject> modeTutorialPrefab;
-    engine::Ref<engine::GameObject> tutorialParent;
-    engine::Ref<AlertDialog> modeTutorial;
-    float cameraFitWidth = 8.0f;
-    engine::Vec2 cameraFitYMinMax{-3.0f, 10.0f};
     engine::Ref<engine::GameObject> aimFXPrefab;
     engine::Ref<engine::GameObject> aimFXParent;
-    engine::Ref<engine::GameObject> brickBreakPrefab;
-    bool recolorBrickBreak = true;
     engine::Ref<engine::GameObject> easyBackground;
     engine::Ref<engine::GameObject> medBackground;
     engine::Ref<engine::GameObject> hardBackground;
     float bonusStarRate = 0.0f;
     std::vector<float> bonusStarDistribution;
     std::vector<engine::Ref<engine::GameObject>> bonusStarPrefabs;
-    std::vector<LevelItemBrick*> killBricks;
-    int bricksRemain = 0;
-    int bricksMax = 0;
     int currSpawn = 0;
     int dropRate = 0;
     int currDropChance = 0;
@@ -71,16 +52,9 @@ public:
     static constexpr int kRunawayLimit = 25;
 
     template <class F> static void fields(F& f) {
-        GameModeController::fields(f);
+        GameModeControllerBrickGrid::fields(f);
         f("audioModel", &GameModeControllerValentines::audioModel);
-        f("multiBrickAudioDelays", &GameModeControllerValentines::multiBrickAudioDelays);
-        f("forceTutorial", &GameModeControllerValentines::forceTutorial);
-        f("modeTutorialPrefab", &GameModeControllerValentines::modeTutorialPrefab);
-        f("cameraFitWidth", &GameModeControllerValentines::cameraFitWidth);
-        f("cameraFitYMinMax", &GameModeControllerValentines::cameraFitYMinMax);
         f("aimFXPrefab", &GameModeControllerValentines::aimFXPrefab);
-        f("brickBreakPrefab", &GameModeControllerValentines::brickBreakPrefab);
-        f("recolorBrickBreak", &GameModeControllerValentines::recolorBrickBreak);
         f("easyBackground", &GameModeControllerValentines::easyBackground);
         f("medBackground", &GameModeControllerValentines::medBackground);
         f("hardBackground", &GameModeControllerValentines::hardBackground);
@@ -91,22 +65,18 @@ public:
         f("replaceSecretLevelStars", &GameModeControllerValentines::replaceSecretLevelStars);
     }
 
-    void onEnable() override;
-    void onDisable() override;
-
     void ballEnteredModeTrigger(IColorBall* ball, TriggerModeEvent* trigger) override;
     void ballExitedModeTrigger(IColorBall*, TriggerModeEvent*) override {}
     void init() override;
+    // A level is won with the last target down, not at an end item.
+    bool levelsEndAtAnEndItem() const override { return false; }
     void trackBall(bool firstBall) override;
     void autoTapBall() override;
     void reset() override;
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
     void assignCamera(PrismhopCamera* camera) override;
     void beginGame() override;
-    void setupLayoutDelegate() override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
-    void prepareTimer(GameTimerView* timer) override;
-    void warmupPrefabs() override;
     void itemSpawning(GameSessionPrismhop* game, Collectible* item) override;
     bool collectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
                      engine::GameObject* paddle) override;
@@ -115,7 +85,6 @@ public:
     bool shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) override;
     void continueGame(LevelItem* hitObstacle) override;
     engine::GameObject* gameContinued(bool backgroundContinue) override;
-    bool ballActiveFromContinue() override { return true; }
     bool shouldObstacleKill(ColorBall* ball, LevelItem* obstacle) override;
     void levelFailed() override;
     void pause() override;
@@ -140,8 +109,8 @@ public:
     void setBallAtSpawnPoint();
     void setBallAtSpawnContinue();
     void updateAimFX(engine::Transform* parent, ColorModel::Preset color);
-    // Plays the queue of bricks hit since the last step.
-    void breakQueuedBricks();
+    // Plays the queue of bricks hit since the last step, then moves the ball on or ends the level.
+    void processBreakQueue();
     float brickBroke(LevelItemBrick* brick, float audioDelay);
     void spawnStuffFromBrick(LevelItemBrick* brick, bool canDropRandom);
     void dropStar(engine::GameObject* prefab, engine::Vec3 position);
@@ -151,6 +120,9 @@ public:
     void failRun();
     // Whether the run ended through the runaway search.
     bool runawayHit = false;
+
+protected:
+    float breakQueuedBrick(LevelItemBrick* brick, float delay, bool canDropRandom) override;
 
 private:
     engine::Routine updateCameraBounds();
@@ -163,8 +135,6 @@ private:
     void resetSecretLevel();
     engine::GameObject* replaceThis(Collectible* item);
     bool suppressSecretLevelStar(Collectible* item);
-    void resetModeTitles();
-    void viewTutorial();
     void placeBallAt(ValentinesSpawnPoint* point, ColorModel::Preset color);
     std::vector<LevelItemValentinesBrick*> activeTargets() const;
     // Held here, not in the routines that wait on them: a level torn down meanwhile empties them.

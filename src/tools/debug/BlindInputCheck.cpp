@@ -211,7 +211,7 @@ const char* BlindInputCheck::idleEvent() const {
         return "died";
     if (game && game->game && game->game->score > 0.0f)
         return "scored";
-    if (game && game->itemsCollected > 0)
+    if (game && game->pickUpsTaken > 0)
         return "took a pick-up";
     return nullptr;
 }

@@ -177,6 +177,7 @@ bool LevelValidationModel::validateMode(Mode modeId) {
         return false;
     }
     gatherCatalogEntries(controller->obstacleCatalogPrefabs);
+    levelsNeedEnd = controller->levelsEndAtAnEndItem();
     const auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
     if (!levels) {
         // Endless-only modes compose their course and have no files to check.
@@ -223,11 +224,15 @@ bool LevelValidationModel::validateOne(const engine::TextAsset* asset, Mode mode
         Error(file + " does not load", Category::Other, {{"mode", mode}, {"file", file}});
         return false;
     }
-    if (entries->empty()) {
-        Error(file + " holds no entries", Category::MissingLevelEntry, {{"mode", mode}, {"file", file}});
-        return false;
-    }
     bool ok = true;
+    std::vector<engine::GameObject*> prefabs;
+    for (const auto& e : *entries)
+        prefabs.push_back(GetPrefabForMode(e, modeId));
+    if (const std::string missing = ObstacleCatalog::missingStartOrEnd(prefabs, *entries, levelsNeedEnd);
+        !missing.empty()) {
+        Error(file + ": " + missing, Category::MissingLevelEntry, {{"mode", mode}, {"file", file}});
+        ok = false;
+    }
     for (size_t i = 0; i < entries->size(); ++i) {
         const auto& e = (*entries)[i];
         const std::string where = file + " entry " + std::to_string(i);
@@ -322,6 +327,7 @@ bool LevelValidationModel::validateLevelText(const engine::GameObject* modeTempl
     currentMode = controller->supportedModes.front();
     catalogEntries.clear();
     gatherCatalogEntries(controller->obstacleCatalogPrefabs);
+    levelsNeedEnd = controller->levelsEndAtAnEndItem();
     engine::TextAsset asset(text);
     asset.setPath(file);
     return validateOne(&asset, currentMode);

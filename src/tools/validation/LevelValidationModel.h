@@ -70,6 +70,8 @@ public:
     std::vector<ValidationReportEntry> validationReportItems;
     ValidationMode validationMode = ValidationMode::Standard;
     Mode currentMode = Mode::None;
+    // Whether the current mode's levels finish at an end item, so that a file without one is an error.
+    bool levelsNeedEnd = true;
     // The templates already checked, with the modes that share each.
     std::map<const engine::GameObject*, std::set<Mode>> prefabModes;
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 namespace {
 
 using engine::backend::AccountResult;
+using engine::backend::DocumentResult;
 using engine::backend::IGameServices;
 using engine::backend::RequestOutcome;
 using engine::backend::WebGameServices;
@@ -77,24 +79,58 @@ protected:
         games->reportProgress(id, percent, [&](bool success) { ok = success; });
         return wait(ok);
     }
-    std::pair<Status, Metadata> open(const std::string& name) {
+    // Each on this device's game services unless another device's are given.
+    std::pair<Status, Metadata> open(const std::string& name, WebGameServices* on = nullptr) {
         std::optional<std::pair<Status, Metadata>> got;
-        games->openSavedGame(name, [&](Status s, const Metadata& m) { got = {s, m}; });
+        (on ? *on : *games).openSavedGame(name, [&](Status s, const Metadata& m) { got = {s, m}; });
         return wait(got);
     }
-    std::pair<Status, Bytes> read(const Metadata& game) {
+    std::pair<Status, Bytes> read(const Metadata& game, WebGameServices* on = nullptr) {
         std::optional<std::pair<Status, Bytes>> got;
-        games->readSavedGame(game, [&](Status s, const Bytes& b) { got = {s, b}; });
+        (on ? *on : *games).readSavedGame(game, [&](Status s, const Bytes& b) { got = {s, b}; });
         return wait(got);
     }
-    std::pair<Status, Metadata> commit(const Metadata& game, const Bytes& bytes, int64_t playedMs = 0) {
+    static IGameServices::SavedGameUpdate update(int64_t playedMs) {
         IGameServices::SavedGameUpdate update;
         update.playedTimeMs = playedMs;
         update.description = "Prismhop saved game at 12/28/2026 00:30:00";
         update.coverImagePng = Bytes{0x89, 'P', 'N', 'G'};
+        return update;
+    }
+    std::pair<Status, Metadata> commit(const Metadata& game, const Bytes& bytes, int64_t playedMs = 0,
+                                       WebGameServices* on = nullptr) {
         std::optional<std::pair<Status, Metadata>> got;
-        games->commitSavedGame(game, update, bytes, [&](Status s, const Metadata& m) { got = {s, m}; });
+        (on ? *on : *games).commitSavedGame(game, update(playedMs), bytes, [&](Status s, const Metadata& m) {
+            got = {s, m};
+        });
         return wait(got);
+    }
+    // The account's cloud document, here one JSON text, through a device's web client: the text read
+    // ("" when there is none), or how a write ended.
+    std::string readDocument(engine::backend::WebBackend& device) {
+        std::optional<DocumentResult> got;
+        device.readDocument(device.currentUser()->id, [&](const DocumentResult& r) { got = r; });
+        const DocumentResult result = wait(got);
+        EXPECT_EQ(result.outcome, RequestOutcome::Completed) << result.message;
+        return result.hasValue ? nlohmann::json::parse(result.value).get<std::string>() : std::string();
+    }
+    void writeDocument(engine::backend::WebBackend& device, const std::string& text,
+                       std::function<void(const DocumentResult&)> onDone) {
+        device.writeDocument(device.currentUser()->id, nlohmann::json(text).dump(), std::move(onDone));
+    }
+    DocumentResult writeDocument(engine::backend::WebBackend& device, const std::string& text) {
+        std::optional<DocumentResult> got;
+        writeDocument(device, text, [&](const DocumentResult& r) { got = r; });
+        return wait(got);
+    }
+    // The version the server holds of the account's cloud document.
+    int64_t documentVersion() {
+        httplib::Client direct = mServer->client();
+        const auto session = servertest::signIn(direct, "ada@example.org", "password1");
+        const auto copy =
+            servertest::call(direct, "GET", "/v1/cloudsave/" + session.body["userId"].get<std::string>(),
+                             session.body["token"].get<std::string>());
+        return copy.status == 200 ? copy.body["version"].get<int64_t>() : 0;
     }
     Status remove(const Metadata& game) {
         std::optional<Status> got;
@@ -286,6 +322,70 @@ TEST_P(WebGameServicesTest, NoAnswerAndALateAnswerAreTheirOwnFailures) {
     EXPECT_TRUE(games->isAuthenticated()) << "an unreachable server does not end the session";
 }
 
+// Two devices of one account, each writing over what it last read: every write over a copy the
+// other has changed since is refused as a conflict, and the copy stays the other's until the writer
+// has read it again; writes sent without waiting go one at a time, the newest last.
+TEST_P(WebGameServicesTest, TwoDevicesInterleavingWritesLoseNothing) {
+    account("ada@example.org", true);
+    engine::backend::WebBackend& tablet = backend();
+    engine::backend::WebBackend phone;
+    phone.setBaseUrl(mServer->url());
+    std::optional<AccountResult> signedIn;
+    phone.signIn("ada@example.org", "password1", [&](const AccountResult& r) { signedIn = r; });
+    ASSERT_EQ(wait(signedIn).outcome, RequestOutcome::Completed);
+    WebGameServices phoneGames(phone);
+
+    // The cloud document.
+    EXPECT_EQ(readDocument(tablet), "");
+    EXPECT_EQ(readDocument(phone), "");
+    EXPECT_EQ(writeDocument(tablet, "tablet").outcome, RequestOutcome::Completed);
+    DocumentResult stale = writeDocument(phone, "phone");
+    EXPECT_TRUE(stale.conflict) << "the phone found no copy, and there is one now";
+    EXPECT_EQ(stale.outcome, RequestOutcome::Failed);
+    EXPECT_EQ(readDocument(phone), "tablet");
+    EXPECT_EQ(writeDocument(phone, "tablet+phone").outcome, RequestOutcome::Completed);
+    stale = writeDocument(tablet, "tablet 2");
+    EXPECT_TRUE(stale.conflict) << "the tablet's version was used up by the phone";
+    EXPECT_EQ(readDocument(tablet), "tablet+phone");
+    EXPECT_EQ(writeDocument(tablet, "tablet+phone+tablet 2").outcome, RequestOutcome::Completed);
+    EXPECT_TRUE(writeDocument(phone, "phone 2").conflict);
+    EXPECT_EQ(readDocument(phone), "tablet+phone+tablet 2");
+
+    // Three writes at once: the first goes, the two waiting become one, the newest.
+    const int64_t before = documentVersion();
+    std::vector<DocumentResult> heard;
+    for (const char* value : {"phone 3", "phone 4", "phone 5"})
+        writeDocument(phone, value, [&](const DocumentResult& r) { heard.push_back(r); });
+    while (heard.size() < 3)
+        engine::Application::runFrames(1);
+    for (const DocumentResult& r : heard)
+        EXPECT_EQ(r.outcome, RequestOutcome::Completed) << r.message;
+    EXPECT_EQ(readDocument(tablet), "phone 5");
+    EXPECT_EQ(documentVersion(), before + 2);
+
+    // The saved game: the same, through each device's game services.
+    const Metadata mine = open("progress").second;
+    const Metadata theirs = open("progress", &phoneGames).second;
+    ASSERT_EQ(commit(mine, Bytes{1}).first, Status::Success);
+    EXPECT_EQ(commit(theirs, Bytes{2}, 0, &phoneGames).first, Status::Conflict);
+    EXPECT_EQ(read(theirs, &phoneGames).second, Bytes{1}) << "the refused commit changed nothing";
+    ASSERT_EQ(commit(theirs, Bytes{1, 2}, 0, &phoneGames).first, Status::Success);
+    EXPECT_EQ(commit(mine, Bytes{1, 3}).first, Status::Conflict);
+    const Metadata again = open("progress").second;
+    EXPECT_EQ(read(again).second, (Bytes{1, 2}));
+    ASSERT_EQ(commit(again, Bytes{1, 2, 3}).first, Status::Success);
+    EXPECT_EQ(read(open("progress", &phoneGames).second, &phoneGames).second, (Bytes{1, 2, 3}));
+
+    std::vector<Status> committed;
+    for (uint8_t b : {7, 8, 9})
+        games->commitSavedGame(again, update(0), Bytes{b},
+                               [&](Status st, const Metadata&) { committed.push_back(st); });
+    while (committed.size() < 3)
+        engine::Application::runFrames(1);
+    EXPECT_EQ(committed, std::vector<Status>(3, Status::Success));
+    EXPECT_EQ(read(open("progress", &phoneGames).second, &phoneGames).second, Bytes{9});
+}
+
 TEST(WebGameServicesStatus, RepliesMapToSavedGameStatuses) {
     struct Case {
         int status;
@@ -295,9 +395,14 @@ TEST(WebGameServicesStatus, RepliesMapToSavedGameStatuses) {
                  {401, false, Status::NotAuthorized}, {403, false, Status::NotAuthorized},
                  {400, false, Status::BadInput},      {413, false, Status::BadInput},
                  {500, false, Status::InternalError}, {0, false, Status::NetworkError},
-                 {0, true, Status::TimedOut}};
-    for (const Case& c : cases)
-        EXPECT_EQ(WebGameServices::statusOf({c.status, "", c.timedOut}), c.expected) << c.status;
+                 {0, true, Status::TimedOut},         {412, false, Status::Conflict}};
+    for (const Case& c : cases) {
+        const std::string body = c.status == 412 ? R"({"error": "the copy changed"})" : "";
+        EXPECT_EQ(WebGameServices::statusOf({c.status, body, c.timedOut}), c.expected) << c.status;
+    }
+    EXPECT_EQ(WebGameServices::statusOf({412, "<html>Precondition Failed</html>", false}),
+              Status::InternalError)
+        << "a conflict only in the server's own words";
 }
 
 } // namespace

@@ -92,6 +92,41 @@ TEST_F(InputTest, HoldsAndDragsRunForTheirDuration) {
     EXPECT_NEAR(mid.deltaPosition.x, 540.0f / 6.0f, 1.0f);
 }
 
+// A finger held on a paddle and moved by the lines after it, and holds whose length is frames, as the
+// kept runs of the paddle and kite modes play them.
+TEST_F(InputTest, AHeldFingerMovesAndLiftsByItsLinesAndFrameDurationsLiftOnTheirFrame) {
+    play("coords screen\n"
+         "2f down 100 200\n"
+         "4f move 150 200\n"
+         "4f tap 10 10\n"
+         "7f move 300 200\n"
+         "9f up\n"
+         "11f hold 3f 50 50\n"
+         "16f drag 4f 0 0 40 0\n");
+    frames(22);
+    EXPECT_EQ(phases(0), "-BSMSSMSE-BSSE-BMMME--");
+    EXPECT_EQ(phases(1), "---BE-----------------") << "a tap while the finger is down is another finger";
+    struct Seen {
+        int frame;
+        Vec2 at;
+    };
+    const Seen seen[] = {{1, {100, 200}}, {3, {150, 200}}, {5, {150, 200}}, {6, {300, 200}},
+                         {8, {300, 200}}, {17, {20, 0}},   {19, {40, 0}}};
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.frame);
+        const auto& f = recorder->frames[static_cast<size_t>(s.frame)];
+        ASSERT_FALSE(f.empty());
+        EXPECT_EQ(f[0].position, s.at);
+    }
+    EXPECT_TRUE(Input::scriptFinished());
+
+    // One never lifted stays down to the end.
+    play("1f down 0.5 0.5\n");
+    frames(5);
+    EXPECT_EQ(phases(0).substr(22), "BSSSS");
+    EXPECT_FALSE(Input::scriptFinished());
+}
+
 TEST_F(InputTest, OverlappingActionsAreSeparateFingersWithTheLowestFreeIds) {
     play("0 hold 0.2 0.2 0.2\n"
          "0.05 hold 0.2 0.8 0.8\n"
@@ -207,6 +242,14 @@ TEST_F(InputTest, BrokenScriptsNameTheLine) {
         {"0 key f1\n0 key f99999999999\n", "test.input:2: unknown key \"f99999999999\""},
         {"0 key f13\n", "test.input:1: unknown key \"f13\""},
         {"0 tap screen 1e300 5\n", "test.input:1: \"1e300\" is out of range"},
+        {"1f hold 2.5f 0.5 0.5\n", "test.input:1: \"2.5f\" is not a number of frames"},
+        {"1f drag 2f 0 0 1\n", "test.input:1: \"drag\" takes DURATION X1 Y1 X2 Y2"},
+        {"1f move 0.5 0.5\n", "test.input:1: \"move\" with no finger down"},
+        {"1f down 0.5 0.5\n2f up\n3f up\n", "test.input:3: \"up\" with no finger down"},
+        {"1f down 0.5 0.5\n2f down 0.5 0.5\n", "test.input:2: a finger is down already (line 1)"},
+        {"1f down 0.5 0.5\n2f up 0.5 0.5\n", "test.input:2: \"up\" takes nothing"},
+        {"5f down 0.5 0.5\n3f move 0.6 0.5\n", "test.input:2: \"move\" comes before the line above"},
+        {"1f down 0.5 0.5\n0.5 up\n", "test.input:2: a held finger's lines are all timed in frames"},
     };
     for (const Case& c : cases) {
         std::string error;

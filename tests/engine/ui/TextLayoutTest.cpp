@@ -150,12 +150,26 @@ TEST_F(TextTest, BestFitShrinksALongTextUntilItsLastLineShows) {
         const TextLayout cut = text->layoutInFont(1.0f);
         const TextLayout whole = text->layoutInFont(1.0f, rt->rect(), HorizontalWrapMode::Wrap);
         EXPECT_EQ(cut.lines.size() == whole.lines.size(), c.allShown) << c.what;
+        EXPECT_EQ(text->showsWhole(), c.allShown) << c.what;
         EXPECT_LE(text->sizeInUse(1.0f), 40) << c.what;
         EXPECT_GE(text->sizeInUse(1.0f), std::min(c.minSize, 40)) << c.what;
         if (c.text == "OK") {
             EXPECT_EQ(text->sizeInUse(1.0f), 40) << c.what;
         }
     }
+}
+
+// A line let run past its box's sides does not show whole either.
+TEST_F(TextTest, ALineRunningPastItsBoxDoesNotShowWhole) {
+    Canvas* canvas = makeCanvas();
+    RectTransform* rt = makeRect("Label", canvas->transform(), {}, {300, 100});
+    auto* text = rt->gameObject()->addComponent<Text>();
+    text->fontSize = 40;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    text->text = "99,999";
+    EXPECT_TRUE(text->showsWhole());
+    rt->setSizeDelta({60, 100});
+    EXPECT_FALSE(text->showsWhole());
 }
 
 TEST(Utf8Test, DecodesMalformedBytesAsReplacementCharacters) {

@@ -243,10 +243,17 @@ TEST(CommandLineTest, ASigtermEndsTheRunAsAQuitDoes) {
 // The game's assets with the first classic level replaced, for runs that play a damaged level.
 class AssetsWithLevel {
 public:
+    static constexpr const char* kFirstClassicLevel = "levels/classic/easy/level-000.json";
+
     AssetsWithLevel(const testsupport::TempDataFolder& folder, const std::string& level,
-                    const std::string& file = "levels/classic/easy/level-000.json")
+                    const std::string& file = kFirstClassicLevel)
         : mSource(gameAssets()), mRoot(folder / "assets"), mEnv("PRISMHOP_ASSETS", mRoot.c_str()) {
         std::filesystem::copy(mSource, mRoot, std::filesystem::copy_options::recursive);
+        replace(level, file);
+    }
+
+    // Puts another text in the file's place, for the next run.
+    void replace(const std::string& level, const std::string& file = kFirstClassicLevel) {
         std::ofstream(mRoot / file, std::ios::trunc) << level;
     }
 
@@ -293,6 +300,49 @@ std::string readAll(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Level files that would place nothing, or nothing to begin or win at, once played as an empty level
+// with nothing in the log: each is named with its entry and the level goes back to the grid, as an
+// unreadable file does. An entry without a name alone is named and skipped, and the level plays.
+TEST(CommandLineTest, ALevelThatWouldPlayEmptyIsNamedAndLeft) {
+    const std::string file = "Level file levels/classic/easy/level-000.json";
+    const std::string back = file + " cannot be played; back to the level grid";
+    struct Case {
+        const char* what;
+        const char* level;
+        std::string said;
+        bool played;
+    };
+    const std::vector<Case> cases = {
+        {"no entries", "[]", file + " holds no entries, so it is not played", false},
+        {"no entry with a name", R"([{"Name": "start"}, {"Name": "ring-4"}, {"Name": "end"}])",
+         file + ": none of its entries places an item (entries 0 to 2 were skipped)", false},
+        {"no start", R"([{"name": "ring-4"}, {"name": "end"}])",
+         file + ": no entry places the level's start (entry 0 (\"ring-4\") is none)", false},
+        {"no end", R"([{"name": "start"}, {"name": "ring-4"}])",
+         file + ": no entry places the level's end (entry 1 (\"ring-4\") is none)", false},
+        {"one entry without a name",
+         R"([{"name": "start"}, {"size": 3}, {"name": "ring-4"}, {"name": "end"}])",
+         file + ": entry 1 has no \"name\"; the entry is skipped", true},
+    };
+    testsupport::TempDataFolder folder;
+    AssetsWithLevel assets(folder, "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        assets.replace(c.level);
+        std::filesystem::remove_all(folder / "data");
+        const auto out = folder / "out.txt";
+        const auto errors = folder / "errors.txt";
+        EXPECT_EQ(runGame({"--headless", "--no-draw", "--mode", "ClassicChallenge", "--level", "0",
+                           "--frames", "30"},
+                          {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"},
+                          errors, out),
+                  0);
+        const std::string text = readAll(out) + readAll(errors);
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_EQ(text.find(back) == std::string::npos, c.played) << text;
+    }
+}
+
 // The play-tester's verdict is the run's exit status: a clean pass 0, a problem 1, and a pass that
 // never reached its report (its frames ran out) fails as well, saying how far it came. The one-level
 // debug mode keeps each pass short.
@@ -300,20 +350,26 @@ TEST(CommandLineTest, APlayTestExitsOnItsVerdictAndAPassCutShortFails) {
     struct Case {
         const char* what;
         std::vector<std::string> extra;
-        bool brokenLevel;
+        // The text put in place of the mode's one level file, if any.
+        const char* level;
         int status;
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"a clean pass", {}, false, 0, "Ricochet: No problems were encountered in this mode."},
+        {"a clean pass", {}, nullptr, 0, "Ricochet: No problems were encountered in this mode."},
         {"a level file that is no JSON",
          {},
-         true,
+         "[{\"name\": ",
          1,
          "Hard-1: Level file levels/ricochet/hard/level-000.json does not parse"},
+        {"a level file without its start",
+         {},
+         R"([{"name": "brick-4"}])",
+         1,
+         "Hard-1: Level file levels/ricochet/hard/level-000.json: no entry places the level's start"},
         {"its frames run out",
          {"--frames", "120"},
-         false,
+         nullptr,
          4,
          "0 of 1 passes reported; cut short in Ricochet Hard-1"},
     };
@@ -321,8 +377,8 @@ TEST(CommandLineTest, APlayTestExitsOnItsVerdictAndAPassCutShortFails) {
         SCOPED_TRACE(c.what);
         testsupport::TempDataFolder folder;
         std::optional<AssetsWithLevel> assets;
-        if (c.brokenLevel)
-            assets.emplace(folder, "[{\"name\": ", "levels/ricochet/hard/level-000.json");
+        if (c.level)
+            assets.emplace(folder, c.level, "levels/ricochet/hard/level-000.json");
         std::vector<std::string> args = {"--headless", "--no-draw", "--sandbox", "--autotest", "Ricochet"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const auto out = folder / "out.txt";

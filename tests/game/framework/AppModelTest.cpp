@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/storage/Preferences.h"
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
+#include "framework/DeviceInfo.h"
 #include "framework/Extensions.h"
 #include "framework/debug/CustomDebug.h"
 #include "playerdata/GameModeModel.h"
@@ -114,12 +116,19 @@ TEST(AppModelTest, BuildDataDocumentsAreReadFieldByField) {
 }
 
 TEST(AppModelTest, LinksAreEscapedMailAddresses) {
+    // The mail names this platform and the player: the account's id, or without one the device's.
     const std::string support = AppModel::SupportUrl("");
     EXPECT_EQ(support.rfind("mailto:", 0), 0u);
-    EXPECT_NE(support.find("?subject=Prismhop%20Feedback%202.14(931)%20Android&body=Tell%20us"),
+    EXPECT_NE(support.find("?subject=Prismhop%20Feedback%202.14(931)%20" + engine::Application::platform() +
+                           "&body=Tell%20us"),
               std::string::npos)
         << support;
-    EXPECT_NE(support.find("%0A%20user%20ID:%20"), std::string::npos) << support;
+    ASSERT_FALSE(DeviceInfo::uniqueIdentifier().empty());
+    EXPECT_NE(
+        support.find("%0A%20user%20ID:%20" + AppModel::EscapeQueryComponent(DeviceInfo::uniqueIdentifier())),
+        std::string::npos)
+        << support;
+    EXPECT_NE(AppModel::SupportUrl("player-7").find("user%20ID:%20player-7"), std::string::npos);
     EXPECT_EQ(support.find(' '), std::string::npos);
     EXPECT_EQ(AppModel::EscapeUriString("a b\n\xC3\xA9%"), "a%20b%0A%C3%A9%25");
     EXPECT_EQ(AppModel::MerchUrl(), AppModel::MerchUrl(""));

@@ -240,7 +240,11 @@ TEST_F(LevelItemTest, EntriesSetTheItemState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        const std::string text = std::string("[") + c.entry + "]";
+        // A level entry always names its template; the name plays no part in what the item takes.
+        std::string entry = c.entry;
+        if (entry.find("\"name\"") == std::string::npos)
+            entry.insert(1, R"("name": "bar", )");
+        const std::string text = "[" + entry + "]";
         auto entries = LevelLayoutLoader::Instance().loadObstacles(&text, "levels/case.json");
         ASSERT_TRUE(entries && entries->size() == 1);
         LevelItem* it = item("it");

@@ -71,9 +71,11 @@ TEST_F(LevelLayoutLoaderTest, NullAndMissingMembersStayAbsent) {
 }
 
 TEST_F(LevelLayoutLoaderTest, MemberNamesAreSpelledExactly) {
-    auto entries = load(R"([{"Name": "bar", "SPEED": 3}])");
+    LogCapture log;
+    auto entries = load(R"([{"Name": "bar", "SPEED": 3}, {"name": "gap"}])", "levels/spelt.json");
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->front(), Entry{});
+    EXPECT_EQ(log.countContaining("levels/spelt.json: entry 0 has no \"name\""), 1);
 }
 
 // A malformed entry is logged once with the file and its index and comes back empty, so it places
@@ -98,6 +100,9 @@ TEST_F(LevelLayoutLoaderTest, MalformedEntriesAreLoggedAndEmptiedKeepingTheirPla
         {R"({"name": "ring", "powerupArray": {"w": "a"}})", "powerupArray"},
         {R"({"name": "ring", "customParams": {"a": [1]}})", "customParams"},
         {R"({"name": "ring", "customParams": "a=1"})", "customParams"},
+        // Without a name it would place nothing and say nothing.
+        {R"({"size": 3})", ""},
+        {R"({"name": null, "speed": 2})", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -189,10 +194,31 @@ TEST_F(LevelLayoutLoaderTest, ALevelPastTheEntryLimitIsRefusedWithOneLine) {
     }
 }
 
-TEST_F(LevelLayoutLoaderTest, AnEmptyArrayIsALevelWithoutEntries) {
-    auto entries = load("[]");
-    ASSERT_TRUE(entries);
-    EXPECT_TRUE(entries->empty());
+// A file that would place nothing played as an empty level (in Lava the ball fell into the lava) with
+// nothing in the log: it is refused, with a line naming the file and its entries.
+TEST_F(LevelLayoutLoaderTest, AFileThatPlacesNothingIsRefusedNamingItsEntries) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"[]", {"levels/empty.json holds no entries"}},
+        {R"([{"Name": "start"}])",
+         {"levels/empty.json: entry 0 has no \"name\"", "levels/empty.json: none of its entries places an "
+                                                        "item (entry 0 was skipped)"}},
+        {R"([{"size": 3}, {"name": null}, {"name": 7}])",
+         {"entry 0 has no \"name\"", "entry 1 has no \"name\"", "entry 2 member \"name\"",
+          "none of its entries places an item (entries 0 to 2 were skipped)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        EXPECT_FALSE(load(c.text, "levels/empty.json"));
+        EXPECT_EQ(log.count(engine::LogLevel::Error), static_cast<int>(c.said.size()));
+        for (const std::string& line : c.said)
+            EXPECT_EQ(log.countContaining(line), 1) << line;
+        EXPECT_EQ(log.countContaining("so it is not played"), 1);
+    }
 }
 
 TEST_F(LevelLayoutLoaderTest, WritesMembersInDeclarationOrderTwoSpacesWithoutAbsentOnes) {

@@ -192,9 +192,10 @@ TEST_F(ObstacleCatalogTest, ALevelFileBuildsItsItemsSkippingBadEntriesAndKeeping
                          std::to_string(int(it->size)) + ":" + std::to_string(int(it->getPosition().y)));
     }
     EXPECT_EQ(placed, (std::vector<std::string>{"0:start:4:0", "3:square:5:0", "5:ring:10:40"}));
-    EXPECT_EQ(log.count(engine::LogLevel::Error), 2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 3);
     EXPECT_EQ(log.countContaining("levels/test/mixed.json: entry 1 member \"size\""), 1);
     EXPECT_EQ(log.countContaining("levels/test/mixed.json: entry 2 names \"no-such-obstacle\""), 1);
+    EXPECT_EQ(log.countContaining("levels/test/mixed.json: entry 4 has no \"name\""), 1);
 }
 
 TEST(EndlessScheduleTest, StarRowAnswersItsRepeatsAfterEachRefresh) {

@@ -28,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelItemStart.h"
@@ -307,32 +308,23 @@ TEST_F(AutumnModeTest, TheEndlessFlightKeepsAddingItemsAheadAndDroppingThoseBehi
 // Every shipped level resolves to kite items, each with a safe switcher of its own, and no two levels
 // of a tier share their sequence.
 TEST_F(AutumnModeTest, EveryShippedLevelResolvesToKiteItemsThatCarryASafeSwitcher) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/autumn-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+    const shippedlevels::Content content = shippedlevels::content("autumn");
+    ASSERT_TRUE(content);
+    for (const auto* tier :
+         {&content.levels->easyLevels, &content.levels->medLevels, &content.levels->hardLevels}) {
         ASSERT_EQ(tier->size(), 24u);
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const std::string name = (*entries)[e].name.value_or("");
-                names.push_back(name);
-                engine::GameObject* t = engine::Templates::get("autumn/" + name);
-                ASSERT_NE(t, nullptr) << name;
-                ASSERT_NE(t->getComponent<LevelItemAutumn>(), nullptr) << name;
-                bool safeSwitch = false;
-                for (auto* c : t->getComponentsInChildren<Collectible>(true))
-                    safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
-                EXPECT_TRUE(safeSwitch) << name;
-            }
+            const auto names = shippedlevels::stretches(
+                file, content.catalogs, [](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    ASSERT_NE(prefab->getComponent<LevelItemAutumn>(), nullptr);
+                    bool safeSwitch = false;
+                    for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+                        safeSwitch |= c->type == Collectible::Type::Prismhop && c->isSafe;
+                    EXPECT_TRUE(safeSwitch);
+                });
             EXPECT_TRUE(sequences.insert(names).second) << "each level draws its own sequence";
         }
     }
@@ -342,23 +334,20 @@ TEST_F(AutumnModeTest, EveryShippedLevelResolvesToKiteItemsThatCarryASafeSwitche
 
 class AutumnScriptTest : public scriptedrun::ScriptedRunTest<AutumnModeTest> {};
 
-// A kept flight: the frame a finger goes down (counted as the scripted taps count them) and how many
-// frames it stays down, one finger at a time, each lifted before the next goes down.
+// A flight's lift: the frame a finger goes down (counted from the search's start) and how many frames
+// it stays down, one finger at a time, each lifted before the next goes down. A kept flight holds them
+// as script lines ("hold 4f 0.5 0.5").
 struct Lift {
     int frame = 0;
     int held = 0;
 };
 
-void liftFor(int frames) {
-    holdFor(static_cast<float>(frames) / 60.0f);
+std::string liftAction(int frames) {
+    return "hold " + std::to_string(frames) + "f 0.5 0.5";
 }
 
-std::vector<Lift> readLifts(const std::string& fixture) {
-    std::ifstream in(testsupport::fixturePath(fixture));
-    std::vector<Lift> lifts;
-    for (Lift l; in >> l.frame >> l.held;)
-        lifts.push_back(l);
-    return lifts;
+void liftFor(int frames) {
+    scriptedrun::playAction(liftAction(frames));
 }
 
 // Finds lifts that fly a kite level to its finish, for re-timing. A tap search over single taps finds
@@ -548,11 +537,16 @@ protected:
 };
 
 TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary) {
-    const std::string fixture = "modes/AUTUMN-finish.lifts";
+    const std::string fixture = "modes/AUTUMN-finish.input";
+    // As on a first visit, the kept run's first tap puts the tutorial away.
+    AppModel::ActiveDisplayLevel = 0;
     loadGame();
     frames(30);
-    std::vector<Lift> lifts = readLifts(fixture);
     if (GetParam().x == 540.0f && std::getenv("PRISMHOP_MODES_RETIME")) {
+        const int tutorialTap = scriptedrun::keptWarmUp() + 1;
+        scriptedrun::tapOnce();
+        frames(1);
+        const int searchStart = scriptedrun::keptWarmUp();
         // The level's own course: the bars, the switcher on the flight line, into the ring and out.
         KiteCourseSearch search;
         search.status = [this] { return status(); };
@@ -570,12 +564,16 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
                        {11.2f, heightsFrom(-1.5f, 1.5f, 0.3f)}};
         const auto found = search.find();
         ASSERT_TRUE(found) << "no lifts finish the level";
-        lifts = *found;
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const Lift& l : lifts)
-            out << l.frame << " " << l.held << "\n";
+        std::vector<std::pair<int, std::string>> kept = {
+            {tutorialTap - searchStart, scriptedrun::kTapCentre}};
+        for (const Lift& l : *found)
+            kept.emplace_back(l.frame, liftAction(l.held));
+        scriptedrun::writeKept(fixture, kept, searchStart);
+        return;
     }
-    ASSERT_FALSE(lifts.empty()) << fixture;
+    const auto kept = scriptedrun::readKeptActions(fixture);
+    ASSERT_FALSE(kept.empty()) << fixture;
+    EXPECT_EQ(kept.front().second, scriptedrun::kTapCentre) << "the tutorial is put away first";
 
     // The flight is drawn only for its screenshot, in the middle of the ring (the level's last
     // obstacle before the end).
@@ -589,16 +587,15 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
     } drawing;
     std::string flight;
     size_t next = 0;
-    for (int frame = 1; frame <= lifts.back().frame + 600 && status() == scriptedrun::Status::Going;
-         ++frame) {
-        if (next < lifts.size() && lifts[next].frame == frame)
-            liftFor(lifts[next++].held);
+    for (int frame = 1; frame <= kept.back().first + 600 && status() == scriptedrun::Status::Going; ++frame) {
+        if (next < kept.size() && kept[next].first == frame)
+            scriptedrun::playAction(kept[next++].second);
         engine::RenderSystem::drawingEnabled = flight.empty() && ball()->getPosition().x >= ringMiddle;
         if (engine::RenderSystem::drawingEnabled)
             flight = shotPath("flight");
         frames(1);
     }
-    EXPECT_EQ(next, lifts.size()) << "every kept lift was played";
+    EXPECT_EQ(next, kept.size()) << "every kept action was played";
     EXPECT_TRUE(std::filesystem::exists(flight)) << flight;
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), scriptedrun::Status::Won)

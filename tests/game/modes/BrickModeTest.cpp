@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/BrickGridModeFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,40 +31,9 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
-using P = ColorModel::Preset;
-using Type = Collectible::Type;
-
-class BrickModeTest : public GameRunTest {
+class BrickModeTest : public BrickGridModeTest {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Brick);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
-
-    GameModeControllerBrick* brick() const { return dynamic_cast<GameModeControllerBrick*>(mode()); }
-    ColorPaddle* paddle() const { return brick()->paddle(); }
-
-    std::vector<LevelItemBrick*> counted() const {
-        std::vector<LevelItemBrick*> out;
-        for (LevelItem* item : LevelItem::ActiveItems)
-            if (auto* b = dynamic_cast<LevelItemBrick*>(item); b && !b->isBoundary && !b->isInternalBoundary)
-                out.push_back(b);
-        return out;
-    }
-    LevelItemBrick* firstCounted() const {
-        auto all = counted();
-        return all.empty() ? nullptr : all.front();
-    }
     P otherColor(P c) const { return c == P::Blue ? P::Gold : P::Blue; }
-
-    // The screen point over a world point on the play plane.
-    engine::Vec2 screenOf(engine::Vec3 world) const {
-        const engine::Vec3 s = PrismhopCamera::instance->WorldToScreen(world);
-        return {s.x, s.y};
-    }
 };
 
 TEST_F(BrickModeTest, TheFirstDragLaunchesTheBallAtTheBaseSpeedAndTheCameraFramesTheWholeField) {
@@ -442,162 +411,7 @@ TEST_F(BrickModeTest, AContinueCheckClearsTheFieldAndAllowsByTheBrokenShare) {
     EXPECT_TRUE(m->shouldContinue(game->game, nullptr));
 }
 
-// ---- scripted runs ----
-
-// The paddle's finger positions by frame: "frame screen-x" a line. PRISMHOP_MODES_RETIME=1 lets a
-// player who keeps the paddle under the ball find them again and writes them to the working folder.
-class BrickScriptTest : public BrickModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-    struct Move {
-        int frame;
-        float x;
-    };
-    static constexpr int kEvery = 6;
-
-    // Plays the moves; with `follow` the finger goes under the lowest ball falling toward the paddle
-    // every kEvery frames instead, and the moves made are returned.
-    std::vector<Move> play(std::vector<Move> moves, bool follow, int maxFrames) {
-        const float y = screenOf(paddle()->transform()->position()).y;
-        std::vector<Move> made;
-        size_t next = 0;
-        engine::Vec2 finger = screenOf(paddle()->transform()->position());
-        engine::Input::pointerDown(1, finger);
-        frames(1);
-        for (int f = 1; f <= maxFrames && status() == Status::Going; ++f) {
-            if (follow && f % kEvery == 0) {
-                ColorBall* low = nullptr;
-                for (const auto& b : mode()->activeBalls)
-                    if (b && b->getVelocity().y < 0.0f && (!low || b->getPosition().y < low->getPosition().y))
-                        low = b.get();
-                if (low) {
-                    // Off centre, so the bounce heads for the nearest brick still standing.
-                    const engine::Vec3 at = low->getPosition();
-                    float aim = 0.0f, best = 1e9f;
-                    for (LevelItemBrick* b : counted())
-                        if (brick()->isActiveBrick(b) && std::fabs(b->getBrickPosition().x - at.x) < best) {
-                            best = std::fabs(b->getBrickPosition().x - at.x);
-                            aim = b->getBrickPosition().x;
-                        }
-                    const float lean = std::clamp((aim - at.x) / 5.0f, -0.7f, 0.7f);
-                    const float x = std::round(screenOf(at - engine::Vec3{lean, 0, 0}).x);
-                    made.push_back({f, x});
-                    finger = {x, y};
-                    engine::Input::pointerMove(1, finger);
-                }
-            }
-            for (; !follow && next < moves.size() && moves[next].frame == f; ++next) {
-                finger = {moves[next].x, y};
-                engine::Input::pointerMove(1, finger);
-            }
-            frames(1);
-        }
-        engine::Input::pointerUp(1, finger);
-        frames(1);
-        return made;
-    }
-    static std::vector<Move> readMoves(const std::string& fixture) {
-        std::ifstream in(testsupport::fixturePath(fixture));
-        std::vector<Move> moves;
-        for (Move m; in >> m.frame >> m.x;)
-            moves.push_back(m);
-        return moves;
-    }
-};
-
-TEST_F(BrickScriptTest, TheKeptPaddleMovesClearTheFirstLevel) {
-    loadGame();
-    frames(30);
-    const std::string fixture = "modes/BRICK-finish.moves";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        const auto made = play({}, true, 60 * 240);
-        ASSERT_EQ(status(), Status::Won)
-            << "following the ball did not clear the level: " << brick()->bricksRemain << " bricks left";
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const Move& m : made)
-            out << m.frame << " " << m.x << "\n";
-        return;
-    }
-    const auto moves = readMoves(fixture);
-    ASSERT_FALSE(moves.empty()) << fixture;
-    play(moves, false, moves.back().frame + 600);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
-}
-
-TEST_F(BrickScriptTest, ALaunchAndAStillPaddleLoseTheBall) {
-    loadGame();
-    frames(30);
-    // The finger goes down and stays: the paddle never moves from the middle.
-    play({}, false, 60 * 30);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), paddle()->transform()->position().y);
-}
-
 // ---- shipped content ----
-
-struct BrickMode {
-    const char* name;
-    size_t easy, medium, hard;
-};
-
-class BrickLevelsTest : public testsupport::EngineTest, public ::testing::WithParamInterface<BrickMode> {};
-
-// Every level loads with every entry resolved, keeps each item where the file puts it, counts bricks
-// to break, and no two levels of a tier are the same.
-TEST_P(BrickLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) {
-    const std::string name = GetParam().name;
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/" + name + "-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/" + name)->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
-    const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
-        {&levels->easyLevels, GetParam().easy},
-        {&levels->medLevels, GetParam().medium},
-        {&levels->hardLevels, GetParam().hard}};
-    for (auto [tier, count] : tiers) {
-        EXPECT_EQ(tier->size(), count);
-        std::set<std::string> layouts;
-        for (const auto& file : *tier) {
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            int bricks = 0;
-            std::string layout;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                ASSERT_TRUE(entry.pos) << "a grid level places every item";
-                layout +=
-                    *entry.name + std::to_string(entry.pos->x) + "," + std::to_string(entry.pos->y) + ";";
-                if (auto* b = prefab->getComponent<LevelItemBrick>(); b && !b->isBoundary)
-                    ++bricks;
-            }
-            EXPECT_GE(bricks, 6);
-            layouts.insert(layout);
-        }
-        EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, BrickLevelsTest,
-                         ::testing::Values(BrickMode{"brick", 24, 36, 40}, BrickMode{"brick2", 20, 20, 20},
-                                           BrickMode{"ricochet", 0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
     loadGame();
@@ -619,19 +433,16 @@ TEST_F(BrickModeTest, BricksStandWhereTheLevelFilePutsThem) {
 
 // ---- Ricochet ----
 
-class RicochetScriptTest : public BrickScriptTest {
+class RicochetModeTest : public BrickGridModeTest {
 protected:
     void SetUp() override {
-        BrickScriptTest::SetUp();
-        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(Mode::Ricochet);
-        AppModel::ActiveDifficulty = Tier::Hard;
-        AppModel::ActiveLevel = 0;
+        BrickGridModeTest::SetUp();
+        aim(kRicochetMode);
     }
     GameModeControllerRicochet* ricochet() const { return dynamic_cast<GameModeControllerRicochet*>(mode()); }
 };
 
-TEST_F(RicochetScriptTest, TheModeDragsThePaddleOfItsTemplateAndKeepsItsWidth) {
+TEST_F(RicochetModeTest, TheModeDragsThePaddleOfItsTemplateAndKeepsItsWidth) {
     loadGame();
     ASSERT_NE(ricochet(), nullptr) << "the debug table's hard level runs the Ricochet controller";
     ColorPaddle* pad = paddle();
@@ -654,7 +465,7 @@ TEST_F(RicochetScriptTest, TheModeDragsThePaddleOfItsTemplateAndKeepsItsWidth) {
 
 // Shields never break here and bomb bricks break like any other; a shielded brick is left out of
 // the count, so a level that has one can still be won.
-TEST_F(RicochetScriptTest, ShieldsHoldBombsBreakAtOnceAndAShieldedBrickDoesNotBlockTheWin) {
+TEST_F(RicochetModeTest, ShieldsHoldBombsBreakAtOnceAndAShieldedBrickDoesNotBlockTheWin) {
     loadGame();
     auto* m = ricochet();
     ASSERT_NE(m, nullptr);
@@ -693,7 +504,7 @@ TEST_F(RicochetScriptTest, ShieldsHoldBombsBreakAtOnceAndAShieldedBrickDoesNotBl
     EXPECT_TRUE(mode()->gameDone) << "won with the shielded brick still standing";
 }
 
-TEST_F(RicochetScriptTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
+TEST_F(RicochetModeTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
     loadGame();
     auto* m = ricochet();
     ASSERT_NE(m, nullptr);
@@ -713,7 +524,7 @@ TEST_F(RicochetScriptTest, OnlyItsOwnPowerupKindsFallAndRandomDropsAreSpikes) {
 
 // A brick that holds a power-up but names no kind draws from the template's weighted table; only the
 // chance drops of plain bricks are always the spike.
-TEST_F(RicochetScriptTest, AForcedBrickWithoutKindsDrawsFromTheWeightedTable) {
+TEST_F(RicochetModeTest, AForcedBrickWithoutKindsDrawsFromTheWeightedTable) {
     loadGame();
     auto* m = ricochet();
     ASSERT_NE(m, nullptr);
@@ -741,37 +552,6 @@ TEST_F(RicochetScriptTest, AForcedBrickWithoutKindsDrawsFromTheWeightedTable) {
     m->powerupChance = {100.0f, 100.0f};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(dropOnce(false), Type::BrickPowerupSpike);
-}
-
-TEST_F(RicochetScriptTest, TheKeptPaddleMovesClearTheHardLevel) {
-    loadGame();
-    frames(30);
-    const std::string fixture = "modes/RICOCHET-finish.moves";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        const auto made = play({}, true, 60 * 300);
-        ASSERT_EQ(status(), Status::Won)
-            << "following the ball did not clear the level: " << brick()->bricksRemain << " bricks left";
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const Move& m : made)
-            out << m.frame << " " << m.x << "\n";
-        return;
-    }
-    const auto moves = readMoves(fixture);
-    ASSERT_FALSE(moves.empty()) << fixture;
-    play(moves, false, moves.back().frame + 600);
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
-}
-
-TEST_F(RicochetScriptTest, ALaunchAndAStillPaddleLoseTheBall) {
-    loadGame();
-    frames(30);
-    play({}, false, 60 * 30);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), paddle()->transform()->position().y);
 }
 
 } // namespace

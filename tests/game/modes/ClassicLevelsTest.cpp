@@ -7,6 +7,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "levels/LevelLayoutLoader.h"
@@ -41,16 +42,14 @@ protected:
         EngineTest::SetUp();
         mode = engine::Templates::get("modes/classic-mode");
         ASSERT_NE(mode, nullptr);
-        levels = mode->getComponent<ModeLevelCatalog>();
-        ASSERT_NE(levels, nullptr);
-        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/classic");
-        ASSERT_NE(catalogTemplate, nullptr);
-        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
-        ASSERT_TRUE(catalogs.front());
+        const shippedlevels::Content content = shippedlevels::content("classic");
+        ASSERT_TRUE(content);
+        levels = content.levels;
+        catalogs = content.catalogs;
     }
 
     engine::GameObject* mode = nullptr;
-    ModeLevelCatalog* levels = nullptr;
+    const ModeLevelCatalog* levels = nullptr;
     std::vector<engine::Ref<ObstacleCatalog>> catalogs;
 };
 

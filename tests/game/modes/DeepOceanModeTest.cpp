@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/GravityOceanModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -36,55 +36,11 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using DeepOcean = GameModeControllerDeepOcean;
 
-// Every shipped level: its entries resolve, every stretch between start and end is an ocean stretch,
-// and no two levels of a tier are alike.
-class DeepOceanLevelsTest : public testsupport::EngineTest {};
-
-TEST_F(DeepOceanLevelsTest, EveryShippedLevelResolvesToOceanStretchesAndEveryTierDrawsItsOwn) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/deepocean-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/deepocean")->getComponent<ObstacleCatalog>()};
-    for (const auto* files : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
-        EXPECT_EQ(files->size(), 34u);
-        std::set<std::vector<std::string>> sequences;
-        for (const auto& file : *files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                if (e > 0 && e + 1 < entries->size()) {
-                    EXPECT_NE(prefab->getComponent<LevelItemOcean>(), nullptr) << *entry.name;
-                }
-            }
-            sequences.insert(names);
-        }
-        EXPECT_EQ(sequences.size(), files->size()) << "no two levels of a tier alike";
-    }
-}
-
-class DeepOceanTest : public GameRunTest {
+class DeepOceanTest : public GravityOceanModeTest {
 protected:
     void loadDeepOcean(Mode which = Mode::DeepOcean) {
-        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::DeepOcean ? Tier::Easy : Tier::Endless;
-        AppModel::ActiveLevel = 0;
-        AppModel::ActiveDisplayLevel = 0;
-        loadGame();
-        deep = dynamic_cast<DeepOcean*>(mode());
+        load(kDeepOceanMode, 0, which == Mode::DeepOceanEndless);
+        deep = controller<DeepOcean>();
         ASSERT_NE(deep, nullptr);
     }
     void press() {

@@ -1,6 +1,8 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
+#include "game/modes/TowerStoreys.h"
 
 #include <set>
 #include <string>
@@ -319,13 +321,9 @@ using DungeonLevelsTest = testsupport::EngineTest;
 // Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
 // entry resolves to a storey with its exit; every level holds one key and every fourth one chest.
 TEST_F(DungeonLevelsTest, EveryShippedLevelResolvesWithOneKeyAndAChestEveryFourthLevel) {
-    engine::GameObject* mode = engine::Templates::get("modes/dungeon-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/dungeon")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content mode = shippedlevels::content("dungeon");
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
     double previous = 0.0;
     for (const auto& [files, count] :
          std::vector<std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t>>{
@@ -337,28 +335,15 @@ TEST_F(DungeonLevelsTest, EveryShippedLevelResolvesWithOneKeyAndAChestEveryFourt
             const auto& file = (*files)[index];
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
             int keys = 0, chests = 0;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << names.back();
-                ASSERT_NE(prefab->getComponent<LevelItemTower>(), nullptr) << names.back();
-                bool exit = false;
-                for (auto* z : prefab->getComponentsInChildren<TriggerModeEvent>(true))
-                    exit = exit || z->eventName == "tower-teleport-next";
-                EXPECT_TRUE(exit) << names.back();
-                for (auto* c : prefab->getComponentsInChildren<Collectible>(true)) {
-                    keys += c->type == Type::KeyPiece;
-                    chests += c->type == Type::Unlockable;
-                }
-            }
+            const auto names = shippedlevels::stretches(
+                file, mode.catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    towerstoreys::expectStoreyWithExit(prefab);
+                    for (auto* c : prefab->getComponentsInChildren<Collectible>(true)) {
+                        keys += c->type == Type::KeyPiece;
+                        chests += c->type == Type::Unlockable;
+                    }
+                });
             EXPECT_EQ(keys, 1);
             EXPECT_EQ(chests, index % 4 == 3 ? 1 : 0);
             storeys += static_cast<double>(names.size());

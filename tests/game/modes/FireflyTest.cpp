@@ -1,6 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <set>
 
@@ -222,27 +223,18 @@ TEST_F(FireflyTest, AContinueRestartsFromTheLastSafeSwitcherNotTheObstacleThatWa
 }
 
 TEST_F(FireflyTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/firefly-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
-    catalogs.emplace_back(engine::Templates::get("catalogs/firefly")->getComponent<ObstacleCatalog>());
+    const shippedlevels::Content content = shippedlevels::content("firefly");
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
     double previous = 0;
     for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
         EXPECT_EQ(tier->size(), 34u);
         std::set<std::vector<std::string>> sequences;
         double items = 0;
         for (const auto& file : *tier) {
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries) << file->path();
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                names.push_back((*entries)[e].name.value_or(""));
-                EXPECT_NE(ObstacleCatalog::findEntryPrefab(catalogs, (*entries)[e], int(e), file->path()),
-                          nullptr)
-                    << file->path() << " entry " << e;
-            }
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names =
+                shippedlevels::stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {});
             items += static_cast<double>(names.size());
             sequences.insert(names);
         }

@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/GravityOceanModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -32,59 +32,11 @@ using Fireworks = GameModeControllerFireworks;
 using Control = FireworksControlMode;
 using State = ColorBall::BallState;
 
-// Every shipped level: its entries resolve, its start names a control, each tier uses all three
-// controls and draws every level anew.
-class FireworksLevelsTest : public testsupport::EngineTest {};
-
-TEST_F(FireworksLevelsTest, EveryShippedLevelResolvesAndEachTierUsesEveryControl) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/fireworks-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/fireworks")->getComponent<ObstacleCatalog>()};
-    struct TierFiles {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-    };
-    for (const TierFiles t : {TierFiles{&levels->easyLevels, 38}, TierFiles{&levels->medLevels, 42},
-                              TierFiles{&levels->hardLevels, 42}}) {
-        EXPECT_EQ(t.files->size(), t.count);
-        std::set<std::vector<std::string>> sequences;
-        std::set<std::string> controls;
-        for (const auto& file : *t.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            ASSERT_TRUE(entries->front().customParams);
-            controls.insert(entries->front().customParams->at("control"));
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                EXPECT_NE(ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path()), nullptr)
-                    << entry.name.value_or("?");
-            }
-            sequences.insert(names);
-        }
-        EXPECT_EQ(controls, (std::set<std::string>{"0", "1", "2"}));
-        EXPECT_EQ(sequences.size(), t.files->size()) << "no two levels of a tier alike";
-    }
-}
-
-class FireworksTest : public GameRunTest {
+class FireworksTest : public GravityOceanModeTest {
 protected:
     void loadFireworks(int level = 0, Mode which = Mode::Fireworks, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Fireworks ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        fireworks = dynamic_cast<Fireworks*>(mode());
+        load(kFireworksMode, level, which == Mode::FireworksEndless, tier);
+        fireworks = controller<Fireworks>();
         ASSERT_NE(fireworks, nullptr);
     }
     // The screen point of the ball, moved across by dx pixels.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Templates.h"
+#include "game/modes/ShippedLevels.h"
 #include "items/Projectile.h"
 #include "items/ProjectileSpawner.h"
 #include "levels/Collectible.h"
@@ -35,12 +36,10 @@ protected:
         ASSERT_NE(mode, nullptr);
         controller = mode->getComponent<GameModeControllerFreedomFamily>();
         ASSERT_NE(controller, nullptr);
-        levels = mode->getComponent<ModeLevelCatalog>();
-        ASSERT_NE(levels, nullptr);
-        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
-        ASSERT_NE(catalogTemplate, nullptr);
-        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
-        ASSERT_TRUE(catalogs.front());
+        const shippedlevels::Content content = shippedlevels::content(name);
+        ASSERT_TRUE(content);
+        levels = content.levels;
+        catalogs = content.catalogs;
     }
     std::vector<const std::vector<ModeLevelCatalog::Level>*> tiers() const {
         return {&levels->easyLevels, &levels->medLevels, &levels->hardLevels};
@@ -48,7 +47,7 @@ protected:
 
     engine::GameObject* mode = nullptr;
     GameModeControllerFreedomFamily* controller = nullptr;
-    ModeLevelCatalog* levels = nullptr;
+    const ModeLevelCatalog* levels = nullptr;
     std::vector<engine::Ref<ObstacleCatalog>> catalogs;
 };
 
@@ -58,12 +57,9 @@ TEST_P(FreedomFamilyLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSeque
         std::set<std::vector<std::string>> sequences;
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries) << file->path();
-            std::vector<std::string> names;
-            for (const auto& e : *entries)
-                names.push_back(e.name.value_or(""));
-            sequences.insert(names);
+            SCOPED_TRACE(file->path());
+            sequences.insert(
+                shippedlevels::stretches(file, catalogs, [](const auto&, engine::GameObject*) {}));
         }
         EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
     }

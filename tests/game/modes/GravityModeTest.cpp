@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/GravityOceanModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -66,69 +66,11 @@ TEST(GravityBackgroundTest, TheBackdropTurnsToGravityTheShortWayRound) {
     EXPECT_FLOAT_EQ(Gravity::shortestTurn(90.0f, -90.0f), 180.0f);
 }
 
-// Every shipped level: its entries resolve, every stretch holds one zone, a tier's levels differ, and
-// the course turns in whole steps within the tier's reach, upright again for the finish.
-class GravityLevelsTest : public testsupport::EngineTest {};
-
-TEST_F(GravityLevelsTest, EveryShippedLevelResolvesToStretchesWithAZoneEachAndEveryTierDrawsItsOwn) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/gravity-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/gravity")->getComponent<ObstacleCatalog>()};
-    struct Tier {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-        float reach;
-    };
-    for (const Tier t : {Tier{&levels->easyLevels, 24, 45.0f}, Tier{&levels->medLevels, 40, 90.0f},
-                         Tier{&levels->hardLevels, 44, 90.0f}}) {
-        EXPECT_EQ(t.files->size(), t.count);
-        std::set<std::vector<std::string>> sequences;
-        for (const auto& file : *t.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                if (e == 0 || e + 1 == entries->size())
-                    continue;
-                ASSERT_NE(prefab->getComponent<LevelItemGravity>(), nullptr) << *entry.name;
-                EXPECT_EQ(prefab->getComponentsInChildren<TriggerSwitchGravity>(true).size(), 1u)
-                    << *entry.name;
-                const float z = entry.rot ? entry.rot->z : 0.0f;
-                EXPECT_EQ(std::fmod(z, 45.0f), 0.0f) << z;
-                EXPECT_LE(std::fabs(z), t.reach);
-                if (e + 2 == entries->size()) {
-                    EXPECT_EQ(z, 0.0f) << "upright for the finish";
-                }
-            }
-            sequences.insert(names);
-        }
-        EXPECT_EQ(sequences.size(), t.files->size()) << "no two levels of a tier alike";
-    }
-}
-
-class GravityTest : public GameRunTest {
+class GravityTest : public GravityOceanModeTest {
 protected:
     void loadGravity(int level = 0, Mode which = Mode::Gravity, Tier tier = Tier::Easy) {
-        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Gravity ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        gravity = dynamic_cast<Gravity*>(mode());
+        load(kGravityMode, level, which == Mode::GravityEndless, tier);
+        gravity = controller<Gravity>();
         ASSERT_NE(gravity, nullptr);
     }
     std::vector<LevelItemGravity*> stretches() const {

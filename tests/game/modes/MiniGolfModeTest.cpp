@@ -1,6 +1,7 @@
 #include "game/modes/AimedModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <cmath>
 #include <set>
@@ -257,13 +258,10 @@ TEST_F(MiniGolfTest, EndlessCoursesKeepComingAndTurnEachNewStretchTowardTheLast)
 // ---- the shipped content ----
 
 TEST_F(MiniGolfCourseTest, EveryTierHoldsItsLevelsEachItsOwnEndingAtTheHoleAndEveryEntryResolves) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/minigolf-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/minigolf")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content content = shippedlevels::content("minigolf");
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
+    const auto& catalogs = content.catalogs;
     double previous = 0.0;
     for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
         EXPECT_EQ(tier->size(), 34u);

@@ -38,20 +38,28 @@ const char* edgeName(Edge e) {
 }
 
 struct EdgeRule {
-    Edge top, bottom;
+    Edge top, bottom, sides;
 };
 
-// Each mode's top and bottom edges. Walls where the camera keeps its colliding boundaries (the ball
-// stays in a fixed field or is held up from below), a pass where they are see-through or off (the
+// Each mode's top, bottom and side edges. Walls where the camera keeps its colliding boundaries (the
+// ball stays in a fixed field or is held up from below), a pass where they are see-through or off (the
 // ball may drift past them: the course or the camera brings it back, or the mode ends the run its own
-// way), a death where the kill collider above the view waits.
+// way), a death where a kill collider waits: above the view, below it where the view never goes back
+// down for a ball that sinks (Summer), or at its sides where leaving them ends the run (the line modes'
+// camera keeps a ball on its track inside them).
 EdgeRule edgeRule(Mode mode) {
     switch (mode) {
-    case Mode::Gravity:
     case Mode::Summer:
+        return {Edge::Death, Edge::Death, Edge::Death};
+    case Mode::Gravity:
     case Mode::DeepOcean:
     case Mode::UpDown:
-        return {Edge::Death, Edge::Pass};
+        return {Edge::Death, Edge::Pass, Edge::Death};
+    case Mode::Autumn:
+    case Mode::Line:
+    case Mode::Ghost:
+    case Mode::Valentines:
+        return {Edge::Pass, Edge::Pass, Edge::Death};
     case Mode::Defender:
     case Mode::Ski:
     case Mode::Lucky:
@@ -61,18 +69,14 @@ EdgeRule edgeRule(Mode mode) {
     case Mode::Dungeon:
     case Mode::Launch:
     case Mode::MiniGolf:
-    case Mode::Autumn:
     case Mode::Easter:
     case Mode::Ice:
     case Mode::Lava:
     case Mode::WorldCup:
-    case Mode::Line:
-    case Mode::Ghost:
     case Mode::Rebound:
-    case Mode::Valentines:
-        return {Edge::Pass, Edge::Pass};
+        return {Edge::Pass, Edge::Pass, Edge::Pass};
     default:
-        return {Edge::Wall, Edge::Wall};
+        return {Edge::Wall, Edge::Wall, Edge::Wall};
     }
 }
 
@@ -85,19 +89,19 @@ protected:
         AppModel::ActiveDisplayLevel = 0;
     }
 
-    // A ball-sized body on the balls' layer, moved past the edge step by step until it meets a
-    // collider of the rig: a wall, a kill trigger, or nothing within three units.
-    Edge probe(float edgeY, float outward) {
+    // A ball-sized body on the balls' layer, moved out through an edge step by step until it meets a
+    // collider of the rig: a wall, a kill trigger, or nothing within three units. `at` is the point of
+    // the edge the body crosses, `outward` the way out.
+    Edge probe(engine::Vec2 at, engine::Vec2 outward) {
         PrismhopCamera* rig = PrismhopCamera::instance.get();
         engine::GameObject* go = engine::GameObject::create("probe");
         go->setLayer(LayerModel::GameBalls);
         auto* body = go->addComponent<engine::Rigidbody2D>();
         body->setGravityScale(0.0f);
         go->addComponent<engine::CircleCollider2D>()->setRadius(0.2f);
-        const engine::Vec2 h = rig->getVisibleBoundsHorizontal();
         Edge met = Edge::Pass;
         for (float d = -0.5f; d <= 3.0f && met == Edge::Pass; d += 0.1f) {
-            go->transform()->setPosition({(h.x + h.y) * 0.5f, edgeY + outward * d, 0.0f});
+            go->transform()->setPosition({at.x + outward.x * d, at.y + outward.y * d, 0.0f});
             body->setVelocity({0.0f, 0.0f});
             engine::Physics2D::simulate(0.001f);
             auto* self = go->getComponent<engine::Collider2D>();
@@ -154,7 +158,7 @@ const std::map<std::string, StartCheck>& startClassByController() {
 }
 
 // One set-up per mode: the level's start item is the class the controller reads, and a ball leaving
-// the view meets the mode's rule at the top and the bottom.
+// the view meets the mode's rule at the top, the bottom and both sides.
 TEST_P(ModeRulesTest, TheFirstLevelStartsOnTheControllersStartItemAndKeepsTheEdgeRules) {
     loadGame();
     GameModeController* controller = mode();
@@ -169,9 +173,13 @@ TEST_P(ModeRulesTest, TheFirstLevelStartsOnTheControllersStartItemAndKeepsTheEdg
     frames(5);
     ASSERT_TRUE(PrismhopCamera::instance);
     const engine::Vec2 v = PrismhopCamera::instance->getVisibleBounds();
+    const engine::Vec2 h = PrismhopCamera::instance->getVisibleBoundsHorizontal();
+    const engine::Vec2 middle{(h.x + h.y) * 0.5f, (v.x + v.y) * 0.5f};
     const EdgeRule rule = edgeRule(GetParam());
-    EXPECT_STREQ(edgeName(probe(v.y, 1.0f)), edgeName(rule.top)) << "the top edge";
-    EXPECT_STREQ(edgeName(probe(v.x, -1.0f)), edgeName(rule.bottom)) << "the bottom edge";
+    EXPECT_STREQ(edgeName(probe({middle.x, v.y}, {0.0f, 1.0f})), edgeName(rule.top)) << "the top edge";
+    EXPECT_STREQ(edgeName(probe({middle.x, v.x}, {0.0f, -1.0f})), edgeName(rule.bottom)) << "the bottom edge";
+    EXPECT_STREQ(edgeName(probe({h.x, middle.y}, {-1.0f, 0.0f})), edgeName(rule.sides)) << "the left edge";
+    EXPECT_STREQ(edgeName(probe({h.y, middle.y}, {1.0f, 0.0f})), edgeName(rule.sides)) << "the right edge";
 }
 
 // The camera's kill colliders end the run by themselves: a ball in play that reaches the view's side

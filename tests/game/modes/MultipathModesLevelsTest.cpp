@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Templates.h"
+#include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemBlackWhite.h"
 #include "levels/LevelLayoutLoader.h"
@@ -33,16 +34,14 @@ protected:
         mode = engine::Templates::get("modes/" + name + "-mode");
         ASSERT_NE(mode, nullptr);
         ASSERT_NE(mode->getComponent<GameModeController>(), nullptr);
-        levels = mode->getComponent<ModeLevelCatalog>();
-        ASSERT_NE(levels, nullptr);
-        engine::GameObject* catalogTemplate = engine::Templates::get("catalogs/" + name);
-        ASSERT_NE(catalogTemplate, nullptr);
-        catalogs.emplace_back(catalogTemplate->getComponent<ObstacleCatalog>());
-        ASSERT_TRUE(catalogs.front());
+        const shippedlevels::Content content = shippedlevels::content(name);
+        ASSERT_TRUE(content);
+        levels = content.levels;
+        catalogs = content.catalogs;
     }
 
     engine::GameObject* mode = nullptr;
-    ModeLevelCatalog* levels = nullptr;
+    const ModeLevelCatalog* levels = nullptr;
     std::vector<engine::Ref<ObstacleCatalog>> catalogs;
 };
 
@@ -62,34 +61,25 @@ TEST_P(MultipathModesLevelsTest, EveryShippedLevelResolvesAndEveryObstacleCarrie
         for (const auto& file : *tier) {
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 4u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                auto* item = prefab->getComponent<LevelItem>();
-                ASSERT_NE(item, nullptr);
-                if (item->isStart() || item->isEnd())
-                    continue;
-                EXPECT_GT(item->size, 0.0f);
-                bool ownSwitch = false;
-                for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
-                    ownSwitch |= c->type == Collectible::Type::Prismhop;
-                EXPECT_TRUE(ownSwitch) << *entry.name;
-                if (GetParam().blackWhite) {
-                    auto* bw = dynamic_cast<LevelItemBlackWhite*>(item);
-                    ASSERT_NE(bw, nullptr) << *entry.name;
-                    EXPECT_TRUE(bw->flipColorsBySpawnLocation);
-                }
-                items += 1.0;
-            }
+            const auto names = shippedlevels::stretches(
+                file, catalogs, [&](const shippedlevels::Entry& entry, engine::GameObject* prefab) {
+                    auto* item = prefab->getComponent<LevelItem>();
+                    ASSERT_NE(item, nullptr);
+                    if (item->isStart() || item->isEnd())
+                        return;
+                    EXPECT_GT(item->size, 0.0f);
+                    bool ownSwitch = false;
+                    for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
+                        ownSwitch |= c->type == Collectible::Type::Prismhop;
+                    EXPECT_TRUE(ownSwitch) << *entry.name;
+                    if (GetParam().blackWhite) {
+                        auto* bw = dynamic_cast<LevelItemBlackWhite*>(item);
+                        ASSERT_NE(bw, nullptr) << *entry.name;
+                        EXPECT_TRUE(bw->flipColorsBySpawnLocation);
+                    }
+                    items += 1.0;
+                });
+            EXPECT_GE(names.size(), 2u);
             sequences.insert(names);
         }
         EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";

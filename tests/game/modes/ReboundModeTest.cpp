@@ -1,4 +1,5 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/BrickGridModeFixture.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,100 +29,23 @@
 namespace runtest {
 namespace {
 
-using Tier = GameModeModelTypes::LevelDifficulty;
+// The slots' table is checked without a run.
 using P = ColorModel::Preset;
-using Type = Collectible::Type;
 
-class ReboundModeTest : public GameRunTest {
+class ReboundModeTest : public BrickGridModeTest {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Rebound);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-        AppModel::ActiveDisplayLevel = 0;
+        BrickGridModeTest::SetUp();
+        aim(kReboundMode);
     }
-    GameModeControllerRebound* duel() const { return dynamic_cast<GameModeControllerRebound*>(mode()); }
-    ColorPaddle* player() const { return duel()->paddle(); }
+    ColorPaddle* player() const { return paddle(); }
     ColorPaddle* opponent() const { return duel()->aiPaddle.get(); }
-    engine::Vec2 screenOf(engine::Vec3 world) const {
-        const engine::Vec3 s = PrismhopCamera::instance->WorldToScreen(world);
-        return {s.x, s.y};
-    }
-    int filled(const std::vector<int>& v) const {
-        return static_cast<int>(std::count(v.begin(), v.end(), 1));
-    }
+    static int filled(const std::vector<int>& v) { return slotsFilled(v); }
     // The first level's bricks taken off the field, for the checks of the walls, paddles and serves.
     void clearBricks() {
         for (LevelItem* item : LevelLayoutModel::Instance->getAllItems())
             if (dynamic_cast<LevelItemBrick*>(item))
                 item->gameObject()->setActive(false);
-    }
-};
-
-// The player's finger by frame: "frame screen-x" a line. With `follow` the finger goes under the
-// lowest ball coming down, leaning so the bounce heads away from the opponent's paddle.
-class ReboundScriptTest : public ReboundModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    struct Move {
-        int frame;
-        float x;
-    };
-    static constexpr int kEvery = 4;
-    bool rowFull(const std::vector<int>& v) const {
-        return !v.empty() && filled(v) == static_cast<int>(v.size());
-    }
-    Status status() const {
-        if (deaths > 0 || rowFull(duel()->scoreCountAI))
-            return Status::Lost;
-        return rowFull(duel()->scoreCountPlayer) || mode()->gameDone || game->gameDone ? Status::Won
-                                                                                       : Status::Going;
-    }
-    std::vector<Move> play(const std::vector<Move>& moves, bool follow, int maxFrames) {
-        const float y = screenOf(player()->transform()->position()).y;
-        std::vector<Move> made;
-        size_t next = 0;
-        engine::Vec2 finger = screenOf(player()->transform()->position());
-        engine::Input::pointerDown(1, finger);
-        frames(1);
-        for (int f = 1; f <= maxFrames && status() == Status::Going; ++f) {
-            if (follow && f % kEvery == 0) {
-                ColorBall* low = nullptr;
-                for (const auto& b : mode()->activeBalls)
-                    if (b && b->getVelocity().y < 0.0f && (!low || b->getPosition().y < low->getPosition().y))
-                        low = b.get();
-                const bool resting = !mode()->activeBalls.empty() && mode()->activeBalls.front() &&
-                                     mode()->activeBalls.front()->getState() == ColorBall::BallState::Resting;
-                if (low || resting) {
-                    const engine::Vec3 at = low ? low->getPosition() : player()->transform()->position();
-                    // Meet it off centre on the side away from the opponent, so it heads where they are not.
-                    const float away = opponent()->transform()->position().x > at.x ? 0.55f : -0.55f;
-                    const float x =
-                        std::round(screenOf(at + engine::Vec3{away, 0, 0}).x + (resting ? 30.0f : 0.0f));
-                    if (std::fabs(x - finger.x) >= 1.0f) {
-                        made.push_back({f, x});
-                        finger = {x, y};
-                        engine::Input::pointerMove(1, finger);
-                    }
-                }
-            }
-            for (; !follow && next < moves.size() && moves[next].frame == f; ++next) {
-                finger = {moves[next].x, y};
-                engine::Input::pointerMove(1, finger);
-            }
-            frames(1);
-        }
-        engine::Input::pointerUp(1, finger);
-        frames(1);
-        return made;
-    }
-    static std::vector<Move> readMoves(const std::string& fixture) {
-        std::ifstream in(testsupport::fixturePath(fixture));
-        std::vector<Move> moves;
-        for (Move m; in >> m.frame >> m.x;)
-            moves.push_back(m);
-        return moves;
     }
 };
 
@@ -634,14 +558,14 @@ TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlay
 class ReboundLevels : public testsupport::EngineTest {};
 
 TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/rebound-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/rebound")->getComponent<ObstacleCatalog>()};
+    const shippedlevels::Content mode = shippedlevels::content("rebound");
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
+    const auto& catalogs = mode.catalogs;
     const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
-        {&levels->easyLevels, 24}, {&levels->medLevels, 36}, {&levels->hardLevels, 40}};
+        {&levels->easyLevels, kReboundMode.easy},
+        {&levels->medLevels, kReboundMode.medium},
+        {&levels->hardLevels, kReboundMode.hard}};
     float lastSkill = -1.0f;
     for (auto [tier, count] : tiers) {
         ASSERT_EQ(tier->size(), count);
@@ -685,28 +609,7 @@ TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier)
 
 // ---- the scripted runs ----
 
-TEST_F(ReboundScriptTest, TheKeptPaddleMovesWinTheFirstDuel) {
-    loadGame();
-    frames(30);
-    const std::string fixture = "modes/REBOUND-finish.moves";
-    if (std::getenv("PRISMHOP_MODES_RETIME")) {
-        const auto made = play({}, true, 60 * 240);
-        ASSERT_EQ(status(), Status::Won) << "following the ball did not win the duel";
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const Move& m : made)
-            out << m.frame << " " << m.x << "\n";
-        return;
-    }
-    const auto moves = readMoves(fixture);
-    ASSERT_FALSE(moves.empty()) << fixture;
-    play(moves, false, moves.back().frame + 600);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
-}
-
-TEST_F(ReboundScriptTest, APaddleParkedInTheCornerLosesTheDuel) {
+TEST_F(ReboundModeTest, APaddleParkedInTheCornerLosesTheDuel) {
     loadGame();
     frames(30);
     // The finger sits by the left wall and twitches now and then, which serves.

@@ -112,7 +112,8 @@ TEST_P(ModeTitleTest, TheTitleStartsWhollyInViewUnderTheScoreRow) {
         << "across the middle of the view: " << left << " to " << right;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ModeTitleTest, ::testing::Values(Mode::Control, Mode::Holiday),
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTitleTest,
+                         ::testing::Values(Mode::Control, Mode::Holiday, Mode::Lava, Mode::UpDown),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              return AppModel::ModeEnumName(info.param);
                          });

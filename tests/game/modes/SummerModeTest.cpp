@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/GravityOceanModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 
@@ -32,78 +32,11 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using Summer = GameModeControllerSummer;
 
-// Every shipped level: its entries resolve to the start, stretches and the end; a tier's levels
-// differ; a leaning stretch turns camera and gravity onto itself and the next one turns them back.
-class SummerLevelsTest : public testsupport::EngineTest {};
-
-TEST_F(SummerLevelsTest, EveryShippedLevelResolvesAndEveryLeaningStretchIsTurnedBackUpright) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/summer-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/summer")->getComponent<ObstacleCatalog>()};
-    struct TierFiles {
-        const std::vector<ModeLevelCatalog::Level>* files;
-        size_t count;
-    };
-    std::set<std::string> kinds;
-    for (const TierFiles t : {TierFiles{&levels->easyLevels, 38}, TierFiles{&levels->medLevels, 50},
-                              TierFiles{&levels->hardLevels, 34}}) {
-        EXPECT_EQ(t.files->size(), t.count);
-        std::set<std::vector<std::string>> sequences;
-        for (const auto& file : *t.files) {
-            ASSERT_TRUE(file);
-            SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            float lean = 0.0f;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                if (e == 0 || e + 1 == entries->size()) {
-                    EXPECT_EQ(lean, 0.0f) << "upright for the finish";
-                    continue;
-                }
-                ASSERT_NE(prefab->getComponent<LevelItemOcean>(), nullptr) << *entry.name;
-                const std::string kind = entry.name->substr(0, entry.name->find('-'));
-                kinds.insert(kind);
-                const bool turns = !prefab->getComponentsInChildren<TriggerCameraTracking>(true).empty();
-                EXPECT_EQ(turns, kind == "turn") << *entry.name;
-                const float z = entry.rot ? entry.rot->z : 0.0f;
-                if (z != 0.0f) {
-                    EXPECT_TRUE(turns) << "a leaning stretch turns the camera onto itself";
-                }
-                if (lean != 0.0f) {
-                    EXPECT_TRUE(turns) << "the stretch after a leaning one turns back";
-                    EXPECT_EQ(z, 0.0f);
-                }
-                lean = z;
-            }
-            sequences.insert(names);
-        }
-        EXPECT_EQ(sequences.size(), t.files->size()) << "no two levels of a tier alike";
-    }
-    EXPECT_EQ(kinds, (std::set<std::string>{"plain", "current", "drift", "float", "turn"}));
-}
-
-class SummerTest : public GameRunTest {
+class SummerTest : public GravityOceanModeTest {
 protected:
     void loadSummer(int level = 0, Mode which = Mode::Summer, Tier tier = Tier::Easy) {
-        AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Summer ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        summer = dynamic_cast<Summer*>(mode());
+        load(kSummerMode, level, which == Mode::SummerEndless, tier);
+        summer = controller<Summer>();
         ASSERT_NE(summer, nullptr);
     }
     // A zone of the given kind placed at the ball, turned by angle degrees.
@@ -275,6 +208,21 @@ TEST_F(SummerTest, AContinueRestsTheBallUnderTheCurrentGravityWithTheRayFromTheL
     // The next kick floats on under that gravity and current.
     ASSERT_TRUE(summer->tapStart(Vec2{screenX(), 400.0f}));
     EXPECT_EQ(ball()->state, ColorBall::BallState::Floating);
+}
+
+// The view only climbs: a ball that stops kicking sinks out of it below and dies there, once. It is
+// set down near the view's bottom, below the start's floor.
+TEST_F(SummerTest, ABallThatStopsKickingSinksOutOfTheViewAndDiesOnce) {
+    loadSummer();
+    ASSERT_TRUE(summer->tapStart(Vec2{screenX(), 400.0f}));
+    frames(2);
+    const float bottom = PrismhopCamera::instance->getVisibleBounds().x;
+    ball()->teleport({ball()->getPosition().x, bottom + 0.5f, 0.0f});
+    ASSERT_TRUE(summer->tapStart(Vec2{screenX(), 400.0f}));
+    for (int i = 0; i < 20 && deaths == 0; ++i)
+        seconds(0.5f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), PrismhopCamera::instance->getVisibleBounds().x) << "it died below the view";
 }
 
 TEST_F(SummerTest, AfterTheFinishTheBallKicksRightThenLeftEveryQuarterSecondAndSurvivesTheEdges) {

@@ -1,6 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <cmath>
 #include <set>
@@ -93,6 +94,29 @@ TEST_F(TavoraTest, TheSpawnerThrowsThreeSecondsAfterTheStartAndFiveAfterAPickUp)
     EXPECT_FALSE(ball1->activeSelf()) << "the touched fireball goes";
     EXPECT_FLOAT_EQ(spawner()->timeRemain, 5.0f);
     EXPECT_FALSE(spawner()->isActive());
+}
+
+// Nothing is thrown at a ball the player has not set off, in a level or the endless run, nor after a
+// tap that only puts the tutorial away; the first throw is timed from the first jump.
+TEST_F(TavoraTest, NothingIsThrownBeforeTheFirstJumpWhichTimesTheFirstThrow) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        seconds(10.0f);
+        EXPECT_EQ(thrown(), 0) << "no throw while the ball waits";
+        const float rest = ballY();
+        if (tavora->tutorialParent && tavora->tutorialParent->activeInHierarchy()) {
+            tap();
+            seconds(5.0f);
+            EXPECT_EQ(thrown(), 0) << "the tap that puts the tutorial away is no start";
+        }
+        tap();
+        ASSERT_GT(ballY(), rest) << "the ball jumps";
+        seconds(2.8f);
+        EXPECT_EQ(thrown(), 0) << "nothing before three seconds from the jump";
+        seconds(0.4f);
+        EXPECT_EQ(thrown(), 1) << "the first fireball three seconds after the jump";
+    }
 }
 
 TEST_F(TavoraTest, OneFireballCarriesTheBallAndThrowsComeBackThirtyThenTenUnitsHigher) {
@@ -216,12 +240,9 @@ TEST_F(TavoraTest, ATapWhileTheTutorialIsUpOnlyPutsItAway) {
 }
 
 TEST_F(TavoraTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/tavora-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs;
-    catalogs.emplace_back(engine::Templates::get("catalogs/tavora")->getComponent<ObstacleCatalog>());
+    const shippedlevels::Content content = shippedlevels::content("tavora");
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
     const size_t counts[] = {34, 38, 46};
     int t = 0;
     double previous = 0;
@@ -230,15 +251,9 @@ TEST_F(TavoraTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
         std::set<std::vector<std::string>> sequences;
         double items = 0;
         for (const auto& file : *tier) {
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries) << file->path();
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                names.push_back((*entries)[e].name.value_or(""));
-                EXPECT_NE(ObstacleCatalog::findEntryPrefab(catalogs, (*entries)[e], int(e), file->path()),
-                          nullptr)
-                    << file->path() << " entry " << e;
-            }
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names =
+                shippedlevels::stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {});
             items += static_cast<double>(names.size());
             sequences.insert(names);
         }
@@ -256,6 +271,24 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
         frames(7);
     }
     EXPECT_GE(thrown() + (spawner()->isActive() ? 0 : 1), 1);
+}
+
+// The power bar stands over the play, not over the summary; a retry brings it back.
+TEST_F(TavoraTest, ThePowerBarGoesAwayForTheSummaryAndComesBackOnARetry) {
+    for (Mode which : {Mode::Tavora, Mode::TavoraEndless}) {
+        SCOPED_TRACE(AppModel::ModeEnumName(which));
+        loadTavora(0, which);
+        ASSERT_TRUE(tavora->customUIParent);
+        tap();
+        frames(10);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy());
+        game->failGame();
+        seconds(2.0f);
+        EXPECT_FALSE(tavora->customUIParent->activeInHierarchy()) << "the bar stands over the summary";
+        game->restartGame();
+        frames(2);
+        EXPECT_TRUE(tavora->customUIParent->activeInHierarchy()) << "the retry has no bar";
+    }
 }
 
 // ---- scripted runs ----

@@ -84,15 +84,10 @@ TEST_P(TickDrivenModesTest, TheEndlessClimbKeepsAddingObstaclesAhead) {
 // Every entry resolves; every obstacle is the mode's with one safe switcher of its own, and a start
 // frame a level gives reads as a number.
 TEST_P(TickDrivenModesTest, EveryShippedLevelResolvesToTheModesItemsEachCarryingASafeSwitcher) {
-    const std::string folder = GetParam().folder;
-    engine::GameObject* modeTemplate = engine::Templates::get("modes/" + folder + "-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    engine::GameObject* catalog = engine::Templates::get("catalogs/" + folder);
-    ASSERT_NE(catalog, nullptr);
-    const std::vector<engine::Ref<ObstacleCatalog>> catalogs{catalog->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content content = shippedlevels::content(GetParam().folder);
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
+    const auto& catalogs = content.catalogs;
     size_t t = 0;
     for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
         EXPECT_EQ(tier->size(), GetParam().tierLevels[t++]);

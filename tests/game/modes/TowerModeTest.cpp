@@ -1,6 +1,8 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
+#include "game/modes/TowerStoreys.h"
 
 #include <cmath>
 #include <set>
@@ -264,13 +266,9 @@ using TowerLevelsTest = testsupport::EngineTest;
 // Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
 // entry resolves to a storey with its exit, and the secret level's stars are worth two.
 TEST_F(TowerLevelsTest, EveryShippedLevelResolvesToStoreysWithTheirExits) {
-    engine::GameObject* mode = engine::Templates::get("modes/tower-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/tower")->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content mode = shippedlevels::content("tower");
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
     struct Tier {
         const std::vector<ModeLevelCatalog::Level>* files;
         size_t count;
@@ -285,28 +283,14 @@ TEST_F(TowerLevelsTest, EveryShippedLevelResolvesToStoreysWithTheirExits) {
         for (const auto& file : *tier.files) {
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-            ASSERT_TRUE(entries);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
-            std::vector<std::string> names;
-            for (size_t e = 1; e + 1 < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                auto* storey = prefab->getComponent<LevelItemTower>();
-                ASSERT_NE(storey, nullptr) << names.back();
-                bool exit = false;
-                for (auto* z : prefab->getComponentsInChildren<TriggerModeEvent>(true))
-                    exit = exit || z->eventName == "tower-teleport-next";
-                EXPECT_TRUE(exit) << names.back();
-                for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
-                    if (c->type == Collectible::Type::Star) {
-                        EXPECT_EQ(c->collectCount, tier.secret ? 2 : 1) << names.back();
-                    }
-            }
+            const auto names = shippedlevels::stretches(
+                file, mode.catalogs, [&](const shippedlevels::Entry&, engine::GameObject* prefab) {
+                    towerstoreys::expectStoreyWithExit(prefab);
+                    for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+                        if (c->type == Collectible::Type::Star) {
+                            EXPECT_EQ(c->collectCount, tier.secret ? 2 : 1);
+                        }
+                });
             storeys += static_cast<double>(names.size());
             EXPECT_TRUE(sequences.insert(names).second) << "a copy of another level";
         }

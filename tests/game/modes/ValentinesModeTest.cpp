@@ -1,4 +1,4 @@
-#include "game/modes/ScriptedRun.h"
+#include "game/modes/BrickGridModeFixture.h"
 
 #include <cmath>
 #include <string>
@@ -149,10 +149,10 @@ TEST_F(ObstacleSpawnerTest, ReleasesOnePerIntervalOfLevelTimeInItsColourAndKeeps
 
 // ---- the mode ----
 
-class ValentinesModeTest : public GameRunTest {
+class ValentinesModeTest : public BrickGridModeTest {
 protected:
     void load(Tier tier, int level) {
-        AppModel::ActiveMode(Mode::Valentines);
+        aim(kValentinesMode);
         AppModel::ActiveDifficulty = tier;
         AppModel::ActiveLevel = level;
         loadGame();
@@ -383,9 +383,7 @@ TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine
 class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};
 
 TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
-    AppModel::ActiveMode(Mode::Valentines);
-    AppModel::ActiveDifficulty = Tier::Easy;
-    AppModel::ActiveLevel = 0;
+    aim(kValentinesMode);
     loadGame();
     finishWithKeptTaps("modes/INVADER-finish.input");
 }

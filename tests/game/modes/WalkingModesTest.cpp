@@ -44,14 +44,10 @@ TEST_P(WalkingContentTest, TheModePlaysItsOwnMusicInLevelsAndEndless) {
 // Every tier holds the table's count of levels, each its own sequence, longer through the tiers; every
 // entry resolves to one of the mode's stretches, holding what the mode asks of it.
 TEST_P(WalkingContentTest, EveryShippedLevelResolvesToTheModesStretchesAndGrowsThroughTheTiers) {
-    const std::string folder = GetParam().folder;
-    engine::GameObject* mode = engine::Templates::get("modes/" + folder + "-mode");
-    ASSERT_NE(mode, nullptr);
-    auto* levels = mode->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get("catalogs/" + folder)->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content content = shippedlevels::content(GetParam().folder);
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
+    const auto& catalogs = content.catalogs;
     const std::vector<ModeLevelCatalog::Level>* tiers[] = {&levels->easyLevels, &levels->medLevels,
                                                            &levels->hardLevels, &levels->secretLevels};
     double previous = 0.0;

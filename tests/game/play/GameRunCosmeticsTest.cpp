@@ -3,6 +3,7 @@
 #include "GameRunFixture.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Templates.h"
+#include "framework/Formatter.h"
 #include "game/framework/ScriptedRandom.h"
 #include "levels/ModeLevelCatalog.h"
 #include "meta/ChallengeSlot.h"
@@ -127,12 +128,12 @@ TEST_F(GameRunTest, AWonLevelThatCarriesAModeBallOffersIt) {
 namespace runtest {
 namespace {
 
-int thrownStars(engine::GameObject* button) {
-    int count = 0;
+std::vector<engine::Ref<engine::GameObject>> thrownStars(engine::GameObject* button) {
+    std::vector<engine::Ref<engine::GameObject>> out;
     for (engine::Transform* child : button->transform()->parent()->children())
         if (child->gameObject()->name().find("Reward Star") != std::string::npos)
-            ++count;
-    return count;
+            out.emplace_back(child->gameObject());
+    return out;
 }
 
 TEST_F(GameRunTest, TheSummaryVideoButtonPulsesAndItsRewardThrowsStars) {
@@ -150,12 +151,27 @@ TEST_F(GameRunTest, TheSummaryVideoButtonPulsesAndItsRewardThrowsStars) {
     EXPECT_TRUE(summary->rewardScaler->isEnabled()) << "the button pulses once it has popped in";
     const int before = stars();
     summary->watchRewardVideo();
-    seconds(1.0f);
+    for (int i = 0; i < 60 && stars() == before; ++i)
+        frames(1);
     EXPECT_EQ(video->lastPlacement, "EarnStars");
-    EXPECT_EQ(stars(), before + Inventory::starMultiplier(30));
-    EXPECT_EQ(thrownStars(summary->rewardBtn.get()), 30);
-    seconds(1.5f);
-    EXPECT_EQ(thrownStars(summary->rewardBtn.get()), 0) << "the thrown stars fade and go";
+    ASSERT_EQ(stars(), before + Inventory::starMultiplier(30));
+    const auto thrown = thrownStars(summary->rewardBtn.get());
+    ASSERT_EQ(thrown.size(), 30u);
+    // Each star flies from around the button into the balance's star, and the balance counts them up.
+    ASSERT_TRUE(summary->rewardFlyDestination);
+    const Vec3 counter = summary->rewardFlyDestination->position();
+    std::vector<float> startDistance;
+    for (const auto& star : thrown)
+        startDistance.push_back((star->transform()->position() - counter).magnitude());
+    seconds(0.65f);
+    for (size_t i = 0; i < thrown.size(); ++i) {
+        ASSERT_TRUE(thrown[i]) << "star " << i << " is still on its way";
+        EXPECT_LT((thrown[i]->transform()->position() - counter).magnitude(), startDistance[i]) << i;
+    }
+    seconds(1.0f);
+    EXPECT_TRUE(thrownStars(summary->rewardBtn.get()).empty()) << "each star goes as it reaches the balance";
+    seconds(0.5f);
+    EXPECT_EQ(summary->starLabel->getText(), Formatter::commaSep(stars()));
 }
 
 } // namespace

@@ -106,6 +106,9 @@ protected:
     // Loads the game scene and lets it set up and begin the first run.
     void loadGame() {
         engine::SceneManager::loadScene("game");
+        // At once, as the game program does, so that the first frame is the scene's own: a kept run's
+        // frames then fall on the same frames of the scene here as there.
+        engine::SceneManager::processPendingLoads();
         // The overlay uncovers the scene, and takes no touches, after its fade.
         frames(30);
         game = GameControllerPrismhop::instance.get();

@@ -6,6 +6,7 @@
 #include "audio/SummaryAudioModel.h"
 #include "audio/TimerAudioModel.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -170,6 +171,38 @@ TEST_F(GameRunTest, TheFreeContinueWaitsFrozenForTheNextTap) {
     frames(8);
     EXPECT_GT(ballY(), y0 + 0.3f);
     EXPECT_EQ(gameEnds, 0);
+}
+
+TEST_F(GameRunTest, TheBallWaitingAfterAContinueDrawsSparksIntoItself) {
+    videoReady = true;
+    loadGame();
+    collectThreeStars();
+    ASSERT_TRUE(dieAndContinue());
+    ASSERT_TRUE(game->continueEffect);
+    EXPECT_EQ(game->continueEffect->transform()->parent(), ball()->transform()) << "the ball carries it";
+    auto* sparks = game->continueEffect->getComponentInChildren<engine::ParticleSystem>();
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_TRUE(sparks->isPlaying());
+    // Sparks start around the ball, moving outward, and each dies at the ball.
+    const Vec3 centre = sparks->toSimulationSpace(ball()->transform()->position());
+    int young = 0, dying = 0;
+    engine::Particle live[64];
+    for (int frame = 0; frame < 60; ++frame) {
+        frames(1);
+        const int n = sparks->getParticles(live, 64);
+        for (int i = 0; i < n; ++i) {
+            const float distance = (live[i].position - centre).magnitude();
+            if (live[i].startLifetime - live[i].remainingLifetime < 1.5f / 60.0f) {
+                ++young;
+                EXPECT_GT(distance, 0.5f);
+            } else if (live[i].remainingLifetime < 1.5f / 60.0f) {
+                ++dying;
+                EXPECT_LT(distance, 0.1f);
+            }
+        }
+    }
+    EXPECT_GT(young, 10);
+    EXPECT_GT(dying, 10);
 }
 
 TEST_F(GameRunTest, PaidContinuesCost50Then75AndANewRunStartsAt50Again) {

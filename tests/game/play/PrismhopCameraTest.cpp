@@ -37,9 +37,10 @@ protected:
         cam->setAspect(0.5625f);
         for (const char* name : {"left", "right", "top", "bottom"})
             boundaries.push_back(GameObject::create(name, rigObject->transform()));
-        for (const char* name : {"kill left", "kill right", "kill top"})
+        for (const char* name : {"kill left", "kill right", "kill top", "kill bottom"})
             kills.push_back(GameObject::create(name, rigObject->transform()));
         kills[2]->addComponent<engine::BoxCollider2D>()->setSize(Vec2(10, 2));
+        kills[3]->addComponent<engine::BoxCollider2D>()->setSize(Vec2(10, 2));
         rig = rigObject->addComponent<PrismhopCamera>();
         for (auto* b : boundaries)
             rig->boundaries.emplace_back(b->transform());
@@ -161,6 +162,34 @@ TEST_F(PrismhopCameraTest, AlongRayFollowsBackwardWithItsOwnTimeAndPullsTowardTh
     moveBall(Vec3(0, 30, 0));
     frames(1);
     EXPECT_FALSE(rig->adjustDownward);
+}
+
+// A focus sliding back along a ray that runs across the view is not followed back; with a side
+// margin the rig pans across to hold it that far inside the side edges, without one it leaves.
+TEST_F(PrismhopCameraTest, AlongRayHoldsAFocusSlidingBackAcrossTheSideMarginInside) {
+    for (float margin : {0.0f, 1.0f}) {
+        rig->setTrackingStyle(Style::AlongRay);
+        rig->focusSideMargin = margin;
+        rig->transform()->setPosition(Vec3(0, 0, -10));
+        rig->smoothTarget = Vec3(0, 0, -10);
+        rig->smoothVelocity = Vec3();
+        moveBall(Vec3(0, 0, 0));
+        rig->trackObject(ball);
+        rig->setTrackingRay(Vec3(), Vec3(-1, 0, 0));
+        settle(60);
+        for (int step = 0; step < 120; ++step) {
+            const Vec3 back(0.05f * static_cast<float>(step), 0, 0);
+            moveBall(back);
+            rig->setTrackingRay(back, Vec3(-1, 0, 0));
+            frames(1);
+        }
+        const Vec2 across = rig->getVisibleBoundsHorizontal();
+        const float inside = across.y - ball->transform()->position().x;
+        if (margin > 0.0f)
+            EXPECT_NEAR(inside, margin, 1e-3f) << "held at the margin";
+        else
+            EXPECT_LT(inside, 0.0f) << "gone past the right edge";
+    }
 }
 
 TEST_F(PrismhopCameraTest, TowerFramesATargetAboveTheBall) {
@@ -358,6 +387,25 @@ TEST_F(PrismhopCameraTest, KillCollidersSwitchedOnStandAtTheViewsEdgesAtOnce) {
     EXPECT_GT(kills[2]->transform()->position().y, rig->getVisibleBounds().y);
 }
 
+// The bottom kill collider is the mode's choice: off with the plain kill edges, wholly below the view
+// (by its own height and the margin) when asked for, and off again wherever the top one is.
+TEST_F(PrismhopCameraTest, TheBottomKillColliderStandsBelowTheViewOnlyWhenAskedFor) {
+    rig->setExtraBoundaryMargins(0.5f, 1.0f);
+    rig->enableKill();
+    EXPECT_TRUE(kills[2]->activeSelf());
+    EXPECT_FALSE(kills[3]->activeSelf()) << "the sides and the top only";
+    rig->enableKill(true);
+    ASSERT_TRUE(kills[3]->activeSelf());
+    EXPECT_NEAR(kills[3]->transform()->position().y, rig->getVisibleBounds().x - 2.0f - 1.0f, 1e-3f);
+    rig->disableKill();
+    EXPECT_FALSE(kills[3]->activeSelf());
+    rig->enableKill();
+    EXPECT_FALSE(kills[3]->activeSelf()) << "a later plain switch-on does not keep the bottom";
+    rig->disableBoundary();
+    rig->enableKill(true);
+    EXPECT_FALSE(kills[3]->activeSelf()) << "no bottom edge in a view that keeps no edges";
+}
+
 TEST_F(PrismhopCameraTest, TwoKillCollidersGiveLeftAndRightOnly) {
     rig->killBoundaries.resize(2);
     kills[2]->transform()->setPosition(Vec3(42, 42, 42));
@@ -392,7 +440,7 @@ TEST_F(PrismhopCameraTest, TheRigTemplateCarriesEveryPart) {
     EXPECT_EQ(fromTemplate->boundaries.size(), 4u);
     for (auto& b : fromTemplate->boundaries)
         EXPECT_NE(b.get(), nullptr);
-    EXPECT_EQ(fromTemplate->killBoundaries.size(), 3u);
+    EXPECT_EQ(fromTemplate->killBoundaries.size(), 4u);
     EXPECT_EQ(PrismhopCamera::instance.get(), fromTemplate);
 }
 

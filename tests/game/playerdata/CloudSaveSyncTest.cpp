@@ -163,7 +163,12 @@ TEST_P(CloudSaveDecisionTest, TheCopyIsMergedTakenOverOrLeftAsTheTableSays) {
     EXPECT_EQ(errors, *row.error ? std::vector<std::string>{row.error} : std::vector<std::string>{});
     EXPECT_EQ(model().possibleCorruption, std::string(row.error) == "Corrupted cloud data.");
     EXPECT_EQ(ProgressModel::Instance().cloudSynced, row.synced);
-    if (row.damage == Damage::WholeBlob) {
+    if (model().possibleCorruption) {
+        // Nor at the next change of screen: the player decides.
+        Inventory::Instance().earn(Inventory::Currency::Stars, 1);
+        TransitionView::saveIfNeeded();
+        frames(5);
+        EXPECT_EQ(uploads(), row.uploaded ? 1u : 0u) << "no upload after a partly damaged copy";
         EXPECT_EQ(local().savedGameBytes(kFile), bytes) << "a damaged copy is never replaced unasked";
     }
     for (const auto& id : ProgressModel::Instance().getLocalMergedIds())

@@ -124,7 +124,6 @@ TEST_F(CloudSettingsViewTest, TheConfirmButtonStaysOffForEveryCopyThatCannotBeLo
     const Case cases[] = {
         {"offline", false, Answer::Succeed, true, "Cloud Data Unavailable",
          "You are not connected to the internet."},
-        {"no copy yet", true, Answer::Succeed, false, "No Cloud Data", "No valid cloud save data was found."},
         {"the open fails", true, Answer::Fail, true, "Invalid Cloud Data",
          "No valid cloud save data was found."},
     };
@@ -160,6 +159,35 @@ TEST_F(CloudSettingsViewTest, TheConfirmButtonStaysOffForEveryCopyThatCannotBeLo
     frames(30);
     EXPECT_EQ(opens(), asked);
     EXPECT_EQ(stars(), before);
+}
+
+// With no copy kept yet, LOAD offers to make the first one from this device's progress; the next
+// LOAD finds it.
+TEST_F(CloudSettingsViewTest, TheFirstLoadWithNoCopyThereSavesThisDevicesProgress) {
+    testsupport::localGameServices().setSavedGameBytes(kFile, {});
+    openSettings();
+    Inventory::Instance().currencyData.stars = 40;
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(metadataText(), "No Cloud Data");
+    EXPECT_EQ(promptText(), "No cloud save yet. Save this device's progress to the cloud?");
+    ASSERT_TRUE(confirmEnabled());
+    screentaps::tap(view->confirmLoadButton->gameObject());
+    frames(30);
+    EXPECT_FALSE(view->_informPopup->isShown()) << "no error to tell";
+    const auto bytes = testsupport::localGameServices().savedGameBytes(kFile);
+    ASSERT_TRUE(bytes && !bytes->empty()) << "the first copy is saved";
+    const auto copy = CloudSaveData::load(*bytes);
+    ASSERT_TRUE(copy);
+    const auto* inventory = copy->getChunk<Tavora::InventorySaveData>("inventory2");
+    ASSERT_TRUE(inventory);
+    EXPECT_EQ(inventory->data.at("stars"), 40);
+
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(promptText(), "Load this data from cloud? Progress will overwrite your current saved data.");
+    view->confirmLoadPopup->exitCancel();
+    frames(30);
 }
 
 TEST_F(CloudSettingsViewTest, PausingAfterAConfirmedLoadHidesThePopupsAndLoadsNothing) {
@@ -201,6 +229,22 @@ TEST_F(CloudSettingsViewTest, AFailedLoadShowsTheServicesTextInTheMessagePopup) 
     EXPECT_EQ(view->_informPopup->_bodyText->text, "An error occurred:\nCorrupted cloud data.");
     EXPECT_EQ(view->_informPopup->_headerText->text, "");
     EXPECT_EQ(stars(), 40) << "the local progress is kept";
+
+    // The damaged copy stays until the player chooses: the next LOAD offers to save over it.
+    view->_informPopup->exitOK();
+    frames(30);
+    tapLoad();
+    frames(30);
+    EXPECT_EQ(promptText(), "The cloud save is partly damaged. Save this device's progress over it?");
+    ASSERT_TRUE(confirmEnabled());
+    screentaps::tap(view->confirmLoadButton->gameObject());
+    frames(30);
+    const auto bytes = testsupport::localGameServices().savedGameBytes(kFile);
+    ASSERT_TRUE(bytes);
+    const auto copy = CloudSaveData::load(*bytes);
+    ASSERT_TRUE(copy) << "this device's progress replaced the damaged copy";
+    EXPECT_EQ(copy->getChunk<Tavora::InventorySaveData>("inventory2")->data.at("stars"), 40);
+    EXPECT_FALSE(GameServicesModel::Instance().possibleCorruption);
 }
 
 TEST_F(CloudSettingsViewTest, OpeningTheSettingsKeepsCloudSyncOff) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -27,6 +28,8 @@
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
+#include "framework/SmartCanvas.h"
+#include "meta/AchievementEarnedView.h"
 #include "obstacles/AnimAutoBase.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
@@ -203,6 +206,51 @@ TEST_F(HomeToyAndServicesTest, TheAchievementEvaluationIsACandidateOnlyWhileSign
     frames(1);
     ASSERT_TRUE(registered("achievement-eval"));
     EXPECT_EQ(PopupManager::Instance().getEntries().back().priority, PopupManager::PriorityLowest);
+}
+
+TEST_F(HomeToyAndServicesTest, EachAchievementTheServicesConfirmIsAnnouncedOnTheScreenInTurnAndOnce) {
+    engine::SceneManager::loadScene(AppModel::HomeScene());
+    engine::SceneManager::processPendingLoads();
+    frames(2);
+    signIn();
+    auto& achievements = AchievementsModel::Instance();
+    const auto due = achievements.evaluate(false);
+    ASSERT_GE(due.size(), 2u);
+    auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    achievements.evalAchievements();
+    frames(3);
+    engine::GameObject* notice = AchievementEarnedView::notice.get();
+    ASSERT_NE(notice, nullptr) << "the first confirmation opens the notice";
+    ASSERT_TRUE(SmartCanvas::Instance);
+    EXPECT_EQ(notice->transform()->parent(), SmartCanvas::Instance->transform());
+    auto* view = notice->getComponent<AchievementEarnedView>();
+    auto* dialog = notice->getComponent<AlertDialog>();
+    ASSERT_TRUE(view && dialog && view->title && view->body);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(view->title->getText(), upper(due[0]->displayName));
+    EXPECT_EQ(view->body->getText(), due[0]->desc);
+
+    // Each stays its time and fades by itself; the next waits until then.
+    frames(static_cast<int>(view->shownFor * 60.0f) - 10);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(view->title->getText(), upper(due[0]->displayName));
+    frames(40);
+    EXPECT_TRUE(dialog->isShown());
+    EXPECT_EQ(view->title->getText(), upper(due[1]->displayName));
+    for (size_t shown = 2; shown < due.size(); ++shown)
+        frames(static_cast<int>(view->shownFor * 60.0f) + 30);
+    frames(static_cast<int>(view->shownFor * 60.0f) + 30);
+    EXPECT_FALSE(dialog->isShown());
+    EXPECT_FALSE(notice->activeSelf());
+
+    // Already confirmed, they go to the services again but are not announced again.
+    achievements.evalAchievements();
+    frames(30);
+    EXPECT_FALSE(notice->activeSelf());
 }
 
 TEST_F(HomeToyAndServicesTest, TheHolidayCalendarIsAnnouncedOncePerEventWhileItRuns) {

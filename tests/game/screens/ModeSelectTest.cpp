@@ -268,6 +268,32 @@ TEST_F(ModeSelectTest, ButtonsShowTheirModesIconsUntilCollectedAndTheChallengeBa
     EXPECT_EQ(button(57)->bg->color, button(57)->colorUnlocked);
 }
 
+TEST_F(ModeSelectTest, TheChallengeBadgeOnAModesTilePulsesWhileItShows) {
+    loadSelect();
+    GameModeSelectView* view = tile(Mode::Lucky);
+    ASSERT_NE(view, nullptr);
+    view->forceBadge = true;
+    view->show(false, 0.0f);
+    engine::GameObject* badge = nullptr;
+    for (auto* made : view->gameObject()->getComponentsInChildren<engine::CanvasGroup>(true))
+        if (made->gameObject()->name().find("Challenge Badge") != std::string::npos)
+            badge = made->gameObject();
+    ASSERT_NE(badge, nullptr) << "the tile of today's challenge mode carries the badge";
+    auto* group = badge->getComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    // It fades a little and back, over and over, on the interface's clock.
+    float low = 1.0f, high = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        low = std::min(low, group->alpha);
+        high = std::max(high, group->alpha);
+    }
+    EXPECT_NEAR(low, 0.7f, 0.02f);
+    EXPECT_NEAR(high, 1.0f, 0.02f);
+    badge->setActive(false);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "put away, it is left whole";
+}
+
 TEST_F(ModeSelectTest, ScrollPositionsFollowTheHeadersAndRows) {
     loadSelect();
     open(Mode::ClassicChallenge);

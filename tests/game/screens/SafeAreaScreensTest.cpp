@@ -12,27 +12,20 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "game/screens/PlayerScreensTest.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/SettingsModel.h"
-#include "support/EngineTest.h"
 
 namespace {
 
 // Every screen a player reaches, on a notched 9:16 phone at two sizes and on a 3:4 tablet: what sits
 // in the top fifth of the screen (titles, back buttons, balances, tabs) stays below the notch on a
 // phone and inside the phone-wide column on a tablet.
-class SafeAreaScreensTest : public testsupport::EngineTest {
+class SafeAreaScreensTest : public playerscreens::PlayerScreensTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::openPhoneScreen());
-        EngineTest::SetUp();
-        SettingsModel::markCheckpointVersion("Update Dialog-seen",
-                                             GameModeModel::Settings().newestBuildNumber);
-    }
     void TearDown() override {
         engine::Screen::setSafeArea({});
-        EngineTest::TearDown();
-        engine::Graphics::close();
+        PlayerScreensTest::TearDown();
     }
     struct Box {
         float left, bottom, right, top;
@@ -62,12 +55,6 @@ protected:
         }
         return found;
     }
-    static std::string pathOf(engine::GameObject* go) {
-        std::string path = go->name();
-        for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
-            path = t->gameObject()->name() + "/" + path;
-        return path;
-    }
 };
 
 TEST_F(SafeAreaScreensTest, NoScreensHeaderSitsUnderTheNotchOrOutsideATabletsColumn) {
@@ -75,21 +62,13 @@ TEST_F(SafeAreaScreensTest, NoScreensHeaderSitsUnderTheNotchOrOutsideATabletsCol
         int width, height;
         bool tablet;
     };
-    const std::vector<std::string> scenes = {AppModel::HomeScene(),
-                                             AppModel::ModeSelectScene(),
-                                             AppModel::EndlessModeSelectScene(),
-                                             AppModel::ChallengeScene(),
-                                             AppModel::StoreScene(),
-                                             AppModel::PrizeWheelScene(),
-                                             AppModel::StatsScene(),
-                                             "game"};
     for (const Shape s : {Shape{540, 960, false}, Shape{1080, 1920, false}, Shape{1536, 2048, true}}) {
         engine::Graphics::setSize(s.width, s.height);
         const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
         // A notch at the top and a home bar at the bottom.
         const float notch = 0.05f * h, bar = 0.02f * h;
         engine::Screen::setSafeArea({0.0f, bar, w, h - notch - bar});
-        for (const std::string& name : scenes) {
+        for (const std::string& name : playerscreens::scenes()) {
             const std::string where =
                 name + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
             SCOPED_TRACE(where);
@@ -102,13 +81,13 @@ TEST_F(SafeAreaScreensTest, NoScreensHeaderSitsUnderTheNotchOrOutsideATabletsCol
             for (engine::GameObject* go : found) {
                 const Box b = onScreen(go);
                 if (s.tablet) {
-                    EXPECT_GE(b.left, 0.125f * w - 1.0f) << pathOf(go);
-                    EXPECT_LE(b.right, 0.875f * w + 1.0f) << pathOf(go);
-                    EXPECT_LE(b.top, h + 1.0f) << pathOf(go);
+                    EXPECT_GE(b.left, 0.125f * w - 1.0f) << playerscreens::pathOf(go);
+                    EXPECT_LE(b.right, 0.875f * w + 1.0f) << playerscreens::pathOf(go);
+                    EXPECT_LE(b.top, h + 1.0f) << playerscreens::pathOf(go);
                 } else {
-                    EXPECT_LE(b.top, h - notch + 1.0f) << pathOf(go) << " is under the notch";
-                    EXPECT_GE(b.left, -1.0f) << pathOf(go);
-                    EXPECT_LE(b.right, w + 1.0f) << pathOf(go);
+                    EXPECT_LE(b.top, h - notch + 1.0f) << playerscreens::pathOf(go) << " is under the notch";
+                    EXPECT_GE(b.left, -1.0f) << playerscreens::pathOf(go);
+                    EXPECT_LE(b.right, w + 1.0f) << playerscreens::pathOf(go);
                 }
             }
         }

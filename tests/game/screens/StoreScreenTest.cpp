@@ -221,19 +221,32 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
         {"Trails Tab", [] { return TrailModel::Instance.get(); }},
         {"Balls Tab", [] { return CustomBallModel::Instance.get(); }},
     };
+    // The store opens again on the chosen catalogue: the new one once its list is filled (the scene is
+    // reloaded, so for some frames there is no store at all), or null when none comes.
+    // (Told apart by the object's id: a new store may sit where the old one was freed.)
+    auto reopenedAfter = [this](int32_t old) -> StoreController* {
+        for (int i = 0; i < 600; ++i) {
+            engine::GameObject* go = engine::GameObject::find("Store");
+            StoreController* now = go ? go->getComponent<StoreController>() : nullptr;
+            if (now && now->instanceId() != old && now->scrollingParent && !listed(*now).empty()) {
+                // Its tabs take taps once its opening has played.
+                frames(120);
+                go = engine::GameObject::find("Store");
+                return go ? go->getComponent<StoreController>() : nullptr;
+            }
+            frames(1);
+        }
+        return nullptr;
+    };
     StoreController* store = openStoreFromHome();
     ASSERT_TRUE(store);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         engine::GameObject* tab = engine::GameObject::find(c.tab);
         ASSERT_TRUE(tab);
+        const int32_t old = store->instanceId();
         screentaps::tap(tab);
-        // The store opens again on the chosen catalogue.
-        for (int i = 0;
-             i < 120 && engine::GameObject::find("Store")->getComponent<StoreController>() == store; ++i)
-            frames(1);
-        frames(10);
-        store = engine::GameObject::find("Store")->getComponent<StoreController>();
+        store = reopenedAfter(old);
         ASSERT_TRUE(store && store->activeCatalog == c.catalogue());
         const IItemCatalog& catalogue = *c.catalogue();
         EXPECT_EQ(listed(*store), expectedListing(catalogue));
@@ -246,12 +259,9 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
     const auto exclusive = CustomBallModel::Instance->getItems(Availability::Exclusive, false);
     ASSERT_FALSE(exclusive.empty());
     ASSERT_TRUE(Inventory::Instance().grantItem(*exclusive.front()));
+    const int32_t old = store->instanceId();
     screentaps::tap(engine::GameObject::find("Balls Tab"));
-    for (int i = 0; i < 120 && engine::GameObject::find("Store")->getComponent<StoreController>() == store;
-         ++i)
-        frames(1);
-    frames(10);
-    store = engine::GameObject::find("Store")->getComponent<StoreController>();
+    store = reopenedAfter(old);
     ASSERT_TRUE(store);
     EXPECT_EQ(listed(*store).count(exclusive.front()->itemID), 1u);
     EXPECT_EQ(listed(*store), expectedListing(*CustomBallModel::Instance));

@@ -10,6 +10,8 @@
 #include "framework/GameplayEvents.h"
 #include "playerdata/NimboCloudData.h"
 #include "playerdata/NimboCloudSaveController.h"
+#include "playerdata/ProgressModel.h"
+#include "playerdata/ProgressSaveData.h"
 #include "services/AuthenticationController.h"
 #include "support/BackendServerProcess.h"
 
@@ -213,4 +215,65 @@ TEST_F(CloudAccountTest, KeptSessionSignsInOnStart) {
     EXPECT_TRUE(next->authenticated);
     EXPECT_EQ(next->userID, id);
     GameplayEvents::OnAuthStateChange.remove(handle);
+}
+
+// The player's phone, the same account on another device: it reads the copy, adds a level of its
+// own and writes it back, as a client that keeps to the versions does.
+class Phone {
+public:
+    template <class Until> void addLevel(int level, Until until) {
+        std::optional<engine::backend::DocumentResult> read, written;
+        const std::string id = backend.currentUser()->id;
+        backend.readDocument(id, [&](const auto& r) { read = r; });
+        until([&] { return read.has_value(); });
+        NimboCloudData copy = read->hasValue ? *NimboCloudData::Load(read->value) : NimboCloudData{};
+        copy.GetMetadata("phone").saveId = "phone";
+        const std::string key = ProgressModel::KeyForMode(AppModel::Mode::ClassicChallenge);
+        Tavora::ProgressSaveData levels;
+        if (const Tavora::ProgressSaveData* kept = copy.GetProgressData(key))
+            levels = *kept;
+        levels.data["e" + std::to_string(level)] |= 3;
+        levels.data["emax"] = std::max(levels.data["emax"], level + 1);
+        copy.AddProgressData(key, levels);
+        backend.writeDocument(id, NimboCloudData::Save(copy), [&](const auto& r) { written = r; });
+        until([&] { return written.has_value(); });
+        ASSERT_EQ(written->outcome, engine::backend::RequestOutcome::Completed) << written->message;
+    }
+
+    engine::backend::WebBackend backend;
+};
+
+// This device and the phone upload in turns, each over a copy the other has changed since it read
+// it: this device's upload merges the phone's copy first, so the levels of both are kept, here and
+// in the cloud.
+TEST_F(CloudAccountTest, AnUploadOverAnotherDevicesCopyMergesItFirst) {
+    using Mode = AppModel::Mode;
+    using Tier = ProgressModel::Tier;
+    ASSERT_EQ(signUp("ada@example.org").second, "Registered");
+    Phone phone;
+    auto wait = [this](auto done) { until(done); };
+    signInElsewhere(phone.backend, "ada@example.org");
+    ProgressModel& progress = ProgressModel::Instance();
+
+    progress.setLevelDone(Mode::ClassicChallenge, Tier::Easy, 0);
+    EXPECT_EQ(cloudCopy(), "(no value)");
+    phone.addLevel(1, wait);
+    ASSERT_TRUE(upload(progress.buildNimboDocument())) << "the phone's copy is merged, then written over";
+    EXPECT_TRUE(progress.getLevelDone(Mode::ClassicChallenge, Tier::Easy, 1)) << "the phone's level is here";
+
+    phone.addLevel(2, wait);
+    progress.setLevelDone(Mode::ClassicChallenge, Tier::Easy, 3);
+    ASSERT_TRUE(upload(progress.buildNimboDocument()));
+
+    const auto kept = NimboCloudData::Load(cloudCopy());
+    ASSERT_TRUE(kept);
+    const Tavora::ProgressSaveData* levels =
+        kept->GetProgressData(ProgressModel::KeyForMode(Mode::ClassicChallenge));
+    ASSERT_TRUE(levels);
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_TRUE(progress.getLevelDone(Mode::ClassicChallenge, Tier::Easy, level)) << level;
+        const auto bits = levels->data.find("e" + std::to_string(level));
+        EXPECT_TRUE(bits != levels->data.end() && (bits->second & 2))
+            << "level " << level << " is in the cloud";
+    }
 }

@@ -113,12 +113,30 @@ TEST_F(OfflineStarsTest, AFailedRequestKeepsCountingAndAnEarlierRunsCountIsRepor
     GameplayEvents::OnCurrencyEarn.raise(2);
     EXPECT_EQ(stored(), 14) << "counted while requests fail";
 
+    // A server that answers only its failure is no way through either.
+    {
+        testsupport::LocalHttpServer failing;
+        failing.setBody(testsupport::LocalHttpServer::Body::ServerError);
+        t->_probeUrl = failing.url();
+        for (int i = 0; i < 60 * 60 && failing.requests() == 0; ++i)
+            frames(1);
+        engine::WebRequest::waitForAll();
+        frames(2);
+        ASSERT_GT(failing.requests(), 0);
+    }
+    EXPECT_TRUE(t->_checkIsActive);
+    EXPECT_EQ(offlineStarEvents(), 0);
+    GameplayEvents::OnCurrencyEarn.raise(1);
+    EXPECT_EQ(stored(), 15) << "counted while the server fails";
+
     testsupport::LocalHttpServer server;
     t->_probeUrl = server.url();
-    frames(60 * 6);
-    untilDone(t);
+    for (int i = 0; i < 60 * 60 && t->_checkIsActive; ++i) {
+        engine::WebRequest::waitForAll();
+        frames(1);
+    }
     EXPECT_EQ(offlineStarEvents(), 1);
-    EXPECT_EQ(std::get<int64_t>(analytics().records().back().parameters[0].value), 14);
+    EXPECT_EQ(std::get<int64_t>(analytics().records().back().parameters[0].value), 15);
     EXPECT_EQ(stored(), 0);
 }
 

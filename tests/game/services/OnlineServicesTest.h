@@ -37,6 +37,13 @@ protected:
         while (!done())
             frames(1);
     }
+    // Signs the account in on another device's web client (the player's phone, say).
+    void signInElsewhere(engine::backend::WebBackend& device, const std::string& email) {
+        device.setBaseUrl(mServer->url());
+        bool done = false;
+        device.signIn(email, "password1", [&](const engine::backend::AccountResult&) { done = true; });
+        until([&] { return done; });
+    }
     // The account's cloud document as the server keeps it (of userId, or of the signed-in account):
     // its text, "(no value)" when there is none, or the failure text after "!".
     std::string cloudCopy(const std::string& userId = {}) {

@@ -70,7 +70,14 @@ TEST_F(LevelValidationRunTest, TheShippedClassicLevelsPassAndBrokenFilesFail) {
                 R"([{"name": "start", "forceColor": 1}, {"name": "square", "forceColor": 13}, {"name": "end"}])",
                 Category::ForceStartColor},
             Case{R"([{"name": "start"}, )", Category::Other},
-            Case{"[]", Category::MissingLevelEntry},
+            // Files the game would have played as an empty level, or as one without a way to begin
+            // or to be won.
+            Case{"[]", Category::Other},
+            Case{R"([{"Name": "start"}, {"Name": "end"}])", Category::Other},
+            Case{R"([{"name": "ring-4"}, {"name": "end"}])", Category::MissingLevelEntry},
+            Case{R"([{"name": "start"}, {"name": "ring-4"}])", Category::MissingLevelEntry},
+            Case{R"([{"name": "start"}, {"name": "ring-4"}, {"size": 3}])", Category::MissingLevelEntry},
+            Case{R"([{"name": "start"}, {"size": 3}, {"name": "end"}])", Category::NoObstacleEntry},
         }) {
         model.validationReportItems.clear();
         const engine::TextAsset level(c.text);
@@ -78,7 +85,7 @@ TEST_F(LevelValidationRunTest, TheShippedClassicLevelsPassAndBrokenFilesFail) {
         EXPECT_EQ(model.filterItemsBy(c.category, "severity", true).size(), 1u) << c.text;
     }
     const engine::TextAsset good(
-        R"([{"name": "start", "forceColor": 2}, {"name": "square", "forceColor": 13}])");
+        R"([{"name": "start", "forceColor": 2}, {"name": "square", "forceColor": 13}, {"name": "end"}])");
     EXPECT_TRUE(model.validateOne(&good, AppModel::Mode::ClassicChallenge));
 }
 
@@ -133,6 +140,11 @@ TEST_F(LevelValidationRunTest, EveryBrickLevelIsClearedWithoutALuckyDrop) {
         EXPECT_EQ(model.validateOne(&level, AppModel::Mode::Brick), c.clears) << c.text;
         EXPECT_EQ(model.filterItemsBy(Category::LuckyDrop, "severity", true).empty(), c.clears) << c.text;
     }
+    // The last brick wins a brick level, so it needs no end; but the ball begins at its start.
+    model.validationReportItems.clear();
+    const engine::TextAsset noStart(R"([{"name": "brick-1", "pos": {"x": 0, "y": 4.3, "z": 0}}])");
+    EXPECT_FALSE(model.validateOne(&noStart, AppModel::Mode::Brick));
+    EXPECT_EQ(model.filterItemsBy(Category::MissingLevelEntry, "severity", true).size(), 1u);
 }
 
 TEST_F(LevelValidationRunTest, AModeWithoutItsPartsAndAPassThatDoesNotExistFail) {

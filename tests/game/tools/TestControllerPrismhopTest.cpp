@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
 #include "play/ColorBall.h"
@@ -105,6 +107,26 @@ engine::Vec2 screenOf(engine::Vec3 world) {
 }
 
 } // namespace
+
+// The scene's own buttons (BACK, STRESS, MUSIC) stand below the run's score row, clear of the score
+// and the pause button.
+TEST_F(TestControllerPrismhopTest, TheScenesButtonsStandBelowTheScoreRow) {
+    auto box = [](engine::GameObject* go) {
+        engine::Vec3 c[4];
+        static_cast<engine::RectTransform*>(go->transform())->getWorldCorners(c);
+        return engine::Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    engine::GameObject* canvas = engine::GameObject::find("Canvas");
+    ASSERT_TRUE(canvas);
+    engine::GameObject* row = engine::GameObject::find("Shifter");
+    ASSERT_TRUE(row && row->transform()->find("Pause Button")) << "no score row";
+    const engine::Rect score = box(row);
+    for (const char* name : {"Back Button", "Stress Button", "Music Button"}) {
+        engine::Transform* button = canvas->transform()->find(name);
+        ASSERT_TRUE(button && button->gameObject()->getComponent<engine::Button>()) << name;
+        EXPECT_LE(box(button->gameObject()).yMax(), score.yMin()) << name << " stands in the score row";
+    }
+}
 
 TEST_F(TestControllerPrismhopTest, TheMusicPanelLabelsItsSongsAndPlaysThemAfterAQuarterSecondTwice) {
     engine::GameObject* canvas = engine::GameObject::find("Canvas");

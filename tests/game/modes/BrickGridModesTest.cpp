@@ -1,0 +1,130 @@
+#include "game/modes/BrickGridModeFixture.h"
+#include "game/modes/ShippedLevels.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Templates.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ModeLevelCatalog.h"
+#include "levels/ObstacleCatalog.h"
+
+namespace runtest {
+namespace {
+
+class BrickGridModesTest : public BrickGridModeTest, public ::testing::WithParamInterface<BrickGridMode> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrickGridModesTest,
+                         ::testing::Values(kBrickMode, kBrick2Mode, kRicochetMode, kReboundMode,
+                                           kValentinesMode),
+                         gridModeName);
+
+// A hit only queues its brick, once however often it is hit; the queue breaks after the frame, the
+// brick counts once and the score shows it.
+TEST_P(BrickGridModesTest, ABrickHitTwiceInOneFrameBreaksOnceAfterTheFrameAndScoresOnce) {
+    aim(GetParam());
+    loadGame();
+    frames(2);
+    GameModeControllerBrickGrid* m = grid();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(PrismhopCamera::instance->trackingStyle, PrismhopCamera::TrackingStyle::Fixed);
+    ASSERT_GT(m->bricksMax, 1);
+    EXPECT_EQ(m->bricksRemain, m->bricksMax);
+    LevelItemBrick* b = firstCounted();
+    ASSERT_NE(b, nullptr);
+    b->isBombBrick = false;
+    ball()->setColor(b->colorType);
+    m->ballHitBrick(ball(), b);
+    m->ballHitBrick(ball(), b);
+    EXPECT_EQ(m->killBricks.size(), 1u);
+    EXPECT_TRUE(m->inBreakQueue(b));
+    EXPECT_EQ(m->bricksRemain, m->bricksMax) << "a hit only queues";
+    frames(1);
+    EXPECT_TRUE(m->killBricks.empty());
+    EXPECT_EQ(m->bricksRemain, m->bricksMax - 1);
+    EXPECT_FLOAT_EQ(game->game->score, 1.0f);
+}
+
+// ---- the kept paddle runs ----
+
+class BrickGridKeptRunTest : public BrickGridModesTest {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrickGridKeptRunTest,
+                         ::testing::Values(kBrickMode, kRicochetMode, kReboundMode), gridModeName);
+
+TEST_P(BrickGridKeptRunTest, TheKeptPaddleMovesFinishTheLevel) {
+    aim(GetParam());
+    loadGame();
+    frames(30);
+    finishWithKeptMoves();
+}
+
+class BrickGridStillPaddleTest : public BrickGridModesTest {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrickGridStillPaddleTest, ::testing::Values(kBrickMode, kRicochetMode),
+                         gridModeName);
+
+TEST_P(BrickGridStillPaddleTest, ALaunchAndAStillPaddleLoseTheBall) {
+    aim(GetParam());
+    loadGame();
+    frames(30);
+    // The finger goes down and stays: the paddle never moves from the middle.
+    play({}, false, 60 * 30);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_LT(ballY(), paddle()->transform()->position().y);
+}
+
+// ---- shipped content ----
+
+class BrickGridLevelsTest : public testsupport::EngineTest,
+                            public ::testing::WithParamInterface<BrickGridMode> {};
+
+// The duels' levels differ as much by their slots and their opponent as by their bricks: Rebound
+// checks its own.
+INSTANTIATE_TEST_SUITE_P(Modes, BrickGridLevelsTest,
+                         ::testing::Values(kBrickMode, kBrick2Mode, kRicochetMode, kValentinesMode),
+                         gridModeName);
+
+// Every level loads with every entry resolved, keeps each item where the file puts it, counts bricks
+// to break, and no two levels of a tier are the same.
+TEST_P(BrickGridLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) {
+    const shippedlevels::Content mode = shippedlevels::content(GetParam().files);
+    ASSERT_TRUE(mode);
+    const ModeLevelCatalog* levels = mode.levels;
+    const auto& catalogs = mode.catalogs;
+    const std::pair<const std::vector<ModeLevelCatalog::Level>*, size_t> tiers[] = {
+        {&levels->easyLevels, GetParam().easy},
+        {&levels->medLevels, GetParam().medium},
+        {&levels->hardLevels, GetParam().hard}};
+    for (auto [tier, count] : tiers) {
+        EXPECT_EQ(tier->size(), count);
+        std::set<std::string> layouts;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            EXPECT_EQ(entries->front().name, "start");
+            int bricks = 0;
+            std::string layout;
+            for (size_t e = 0; e < entries->size(); ++e) {
+                const auto& entry = (*entries)[e];
+                engine::GameObject* prefab =
+                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
+                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
+                ASSERT_TRUE(entry.pos) << "a grid level places every item";
+                layout +=
+                    *entry.name + std::to_string(entry.pos->x) + "," + std::to_string(entry.pos->y) + ";";
+                if (auto* b = prefab->getComponent<LevelItemBrick>(); b && !b->isBoundary)
+                    ++bricks;
+            }
+            EXPECT_GE(bricks, GetParam().minBricks);
+            layouts.insert(layout);
+        }
+        EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
+    }
+}
+
+} // namespace
+} // namespace runtest
