@@ -83,6 +83,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class RectTransform;
     void markDirty();
     static void notifyParentChanged(GameObject* go);
     void attachChild(Transform* child, int index);
@@ -96,6 +97,8 @@ private:
     mutable Mat4 mWorld;
     mutable bool mDirty = true;
     uint32_t mVersion = 1;
+    // Set by the rectangle transform: the interface asks on every node it passes.
+    bool mIsRect = false;
 };
 
 } // namespace engine

@@ -67,6 +67,34 @@ int validHull(const Vec2* points, int count, b2Vec2 (&hull)[b2_maxPolygonVertice
     return m;
 }
 
+void setPolygonFromHull(b2PolygonShape& polygon, const b2Vec2* hull, int count) {
+    // What b2PolygonShape::Set does once it has its hull, in its order and float arithmetic: the hull
+    // is ours already, and a pulsing part takes a new outline every step.
+    polygon.m_count = count;
+    for (int i = 0; i < count; ++i)
+        polygon.m_vertices[i] = hull[i];
+    for (int i = 0; i < count; ++i) {
+        const b2Vec2 edge = polygon.m_vertices[i + 1 < count ? i + 1 : 0] - polygon.m_vertices[i];
+        polygon.m_normals[i] = b2Cross(edge, 1.0f);
+        polygon.m_normals[i].Normalize();
+    }
+    b2Vec2 c(0.0f, 0.0f);
+    float area = 0.0f;
+    const b2Vec2 s = hull[0];
+    const float inv3 = 1.0f / 3.0f;
+    for (int i = 0; i < count; ++i) {
+        const b2Vec2 p1 = hull[0] - s;
+        const b2Vec2 p2 = hull[i] - s;
+        const b2Vec2 p3 = i + 1 < count ? hull[i + 1] - s : hull[0] - s;
+        const b2Vec2 e1 = p2 - p1;
+        const b2Vec2 e2 = p3 - p1;
+        const float triangleArea = 0.5f * b2Cross(e1, e2);
+        area += triangleArea;
+        c += triangleArea * inv3 * (p1 + p2 + p3);
+    }
+    polygon.m_centroid = (1.0f / area) * c + s;
+}
+
 const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage) {
     switch (shape.kind) {
     case ColliderShape::Kind::Circle:
@@ -80,7 +108,7 @@ const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage) {
         int n = validHull(shape.vertices.data(), shape.count, hull);
         if (n < 3)
             return nullptr;
-        storage.polygon.Set(hull, n);
+        setPolygonFromHull(storage.polygon, hull, n);
         return &storage.polygon;
     }
     case ColliderShape::Kind::Edge: {

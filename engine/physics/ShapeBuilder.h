@@ -20,6 +20,10 @@ const b2Shape* makeB2Shape(const ColliderShape& shape, ShapeStorage& storage);
 // The convex hull of the points as Box2D computes it (welded, counter-clockwise); 0 when degenerate.
 int validHull(const Vec2* points, int count, b2Vec2 (&hull)[b2_maxPolygonVertices]);
 
+// The polygon over a hull validHull made, as b2PolygonShape::Set would make it, without computing the
+// hull a second time.
+void setPolygonFromHull(b2PolygonShape& polygon, const b2Vec2* hull, int count);
+
 // Whether Box2D can take the mass of `body`'s fixtures with `extra` (of `extraDensity`) added in front,
 // as CreateFixture adds it, and the fixtures in `leaving` left out. Box2D asserts (ending the process)
 // when the rotational inertia about the centre of mass rounds to zero or below, as it does for a huge

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -12,25 +11,13 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectTransform);
 
-namespace {
-// Every rectangle transform alive: one lookup answers what a type test would, far more cheaply.
-std::unordered_set<const Transform*>& rects() {
-    // Never freed: transforms may still go after static destruction has begun.
-    static auto* s = new std::unordered_set<const Transform*>();
-    return *s;
-}
-
-} // namespace
-
 RectTransform::RectTransform() {
-    rects().insert(this);
+    mIsRect = true;
 }
-RectTransform::~RectTransform() {
-    rects().erase(this);
-}
+RectTransform::~RectTransform() = default;
 
 RectTransform* RectTransform::cast(Transform* t) {
-    return t && rects().count(t) ? static_cast<RectTransform*>(t) : nullptr;
+    return t && t->mIsRect ? static_cast<RectTransform*>(t) : nullptr;
 }
 
 namespace {

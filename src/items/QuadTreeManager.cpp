@@ -214,7 +214,11 @@ void ColorObstacleQuadTreeManager::fixedUpdate() {
     QuadTree::InjectBoundsOffset(offset);
     std::vector<DTO> nearest = nearestInArea(ball, 35.0f);
     for (const DTO& old : currenttEnabledDTOs) {
-        if (old.localCollider)
+        // A part that stays in the set keeps its collider: switching it off and on rebuilt its
+        // fixtures, contacts and broad-phase proxy every step. Its effect still starts over.
+        const bool stays =
+            std::any_of(nearest.begin(), nearest.end(), [&](const DTO& n) { return sameRecord(n, old); });
+        if (old.localCollider && !stays)
             old.localCollider->setEnabled(false);
         if (old.particles && old.particles->isPlaying())
             old.particles->stop();

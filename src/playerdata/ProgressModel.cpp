@@ -313,12 +313,7 @@ ModeData* ProgressModel::findMode(Mode mode, bool addIfMissing) {
     return &made;
 }
 
-ModeData& ProgressModel::createModeData(Mode mode) {
-    if (ModeData* existing = findMode(mode)) {
-        engine::Log::warning("Tried to create a new ModeData for " + AppModel::ModeEnumName(mode) +
-                             " but already have one in the list");
-        return *existing;
-    }
+ModeData ProgressModel::freshModeData(Mode mode) {
     ModeData record;
     record.id = mode;
     if (!GameModeModel::isEndless(mode))
@@ -326,7 +321,16 @@ ModeData& ProgressModel::createModeData(Mode mode) {
             record.setAvailable(tier, GameModeModel::getLevelsForGroup(mode, tier));
             record.setFlag(tier, 0, Open);
         }
-    modeData.push_back(std::move(record));
+    return record;
+}
+
+ModeData& ProgressModel::createModeData(Mode mode) {
+    if (ModeData* existing = findMode(mode)) {
+        engine::Log::warning("Tried to create a new ModeData for " + AppModel::ModeEnumName(mode) +
+                             " but already have one in the list");
+        return *existing;
+    }
+    modeData.push_back(freshModeData(mode));
     return modeData.back();
 }
 
@@ -695,6 +699,11 @@ bool ProgressModel::saveMode(const ModeData& record) {
     const std::string name = progressFilename(record.id, true);
     if (auto saved = mSavedModes.find(record.id);
         saved != mSavedModes.end() && saved->second == record && PlayerDataFile::exists(name))
+        return true;
+    // A mode never played reads back the same from no file at all: the first save of a new player
+    // wrote eighty files, each synced to disk, on the frame the first level ended.
+    if (!PlayerDataFile::exists(name) && !PlayerDataFile::exists(progressFilename(record.id, false)) &&
+        record == freshModeData(record.id))
         return true;
     Tavora::ProgressSaveData data;
     data.copyFrom(record);

@@ -102,6 +102,8 @@ public:
     const ModeData* findMode(Mode mode) const;
     ModeData* findMode(Mode mode, bool addIfMissing);
     ModeData& createModeData(Mode mode);
+    // The record of a mode no save has touched: its first level of each tier open.
+    static ModeData freshModeData(Mode mode);
 
     void setLevelFlag(Mode mode, Tier tier, int level, int32_t flag);
     bool getLevelFlag(Mode mode, Tier tier, int level, int32_t flag) const;

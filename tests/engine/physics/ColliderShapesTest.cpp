@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/PolygonDecomposition.h"
+#include "engine/physics/ShapeBuilder.h"
 
 using namespace engine;
 using physicstest::PhysicsTest;
@@ -80,6 +83,35 @@ TEST(PolygonDecompositionTest, SplitsIntoConvexPiecesOfAtMostEightPointsKeepingT
             EXPECT_GT(PolygonDecomposition::signedArea(piece), 0.0f);
         }
     }
+}
+
+TEST(ShapeBuilderTest, APolygonFromOurHullIsBitForBitWhatBox2DWouldMake) {
+    // Runs replay exactly only while every outline lands as Box2D's own Set would leave it.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(-3.0f, 3.0f), scale(0.01f, 40.0f);
+    int compared = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const float k = scale(random);
+        std::array<engine::Vec2, b2_maxPolygonVertices> points;
+        const int count = 3 + trial % (b2_maxPolygonVertices - 2);
+        for (int i = 0; i < count; ++i)
+            points[static_cast<size_t>(i)] = {k * at(random) + 5.0f, k * at(random) - 2.0f};
+        b2Vec2 hull[b2_maxPolygonVertices];
+        const int n = engine::physics::validHull(points.data(), count, hull);
+        if (n < 3)
+            continue;
+        b2PolygonShape box2d, ours;
+        box2d.Set(hull, n);
+        engine::physics::setPolygonFromHull(ours, hull, n);
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(ours.m_count, box2d.m_count);
+        EXPECT_EQ(std::memcmp(ours.m_vertices, box2d.m_vertices, sizeof(b2Vec2) * static_cast<size_t>(n)), 0);
+        EXPECT_EQ(std::memcmp(ours.m_normals, box2d.m_normals, sizeof(b2Vec2) * static_cast<size_t>(n)), 0);
+        EXPECT_EQ(std::memcmp(&ours.m_centroid, &box2d.m_centroid, sizeof(b2Vec2)), 0);
+        EXPECT_EQ(ours.m_radius, box2d.m_radius);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 TEST(PolygonDecompositionTest, BadPathsAreReportedAndLeftOut) {

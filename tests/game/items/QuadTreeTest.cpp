@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/GameplayEvents.h"
 #include "items/KNN.h"
@@ -183,6 +184,27 @@ TEST_F(PartitionTest, TheNearestPartsFollowTheBallAlongBothAxesOfPlay) {
     EXPECT_FALSE(near1->enabled());
     EXPECT_TRUE(near2->enabled());
     EXPECT_TRUE(far->enabled());
+}
+
+TEST_F(PartitionTest, APartThatStaysNearKeepsItsShapeFromStepToStep) {
+    moveBall(0, 100);
+    GameplayEvents::OnModeChange.raise(AppModel::Mode::ClassicEndless);
+    GameplayEvents::OnGameStart.raise();
+    engine::Collider2D* near1 = part(0, 101);
+    engine::Collider2D* near2 = part(0, 103);
+    part(0, 110);
+    frames(1);
+    ASSERT_TRUE(near1->enabled());
+    ASSERT_TRUE(near2->enabled());
+    // The same two stay nearest while the ball moves a little: nothing is rebuilt.
+    const uint64_t built = engine::physics::PhysicsWorld::get().shapesBuilt();
+    for (int i = 0; i < 10; ++i) {
+        moveBall(0, 100.0f + 0.1f * static_cast<float>(i));
+        frames(1);
+    }
+    EXPECT_EQ(engine::physics::PhysicsWorld::get().shapesBuilt(), built);
+    EXPECT_TRUE(near1->enabled());
+    EXPECT_TRUE(near2->enabled());
 }
 
 TEST_F(PartitionTest, RecordsFiledBeforeTheFirstStartAreFiledAgainInTheNewTree) {

@@ -112,6 +112,26 @@ TEST_F(ProgressSaveTest, SavingUntouchedDataWritesNothing) {
     EXPECT_TRUE(exists("progress_2m35.dat")) << "a file gone from the disk is written again";
 }
 
+TEST_F(ProgressSaveTest, ANewPlayersFirstSaveWritesOnlyTheModesPlayed) {
+    auto& m = model();
+    m.setLevelDone(Mode::Line, Tier::Easy, 0);
+    m.requestSave();
+    ASSERT_TRUE(m.save(false));
+    EXPECT_TRUE(exists("progress_2m35.dat"));
+    EXPECT_FALSE(exists("progress_2m17.dat")) << "Star was never played";
+    EXPECT_TRUE(exists("progress2_common.dat"));
+    // What was not written reads back as it was.
+    const auto star = *m.findMode(Mode::Star);
+    auto& r = reload();
+    EXPECT_EQ(r.findMode(Mode::Star)->easy, star.easy);
+    EXPECT_TRUE(r.getLevelOpen(Mode::Star, Tier::Easy, 0));
+    EXPECT_TRUE(r.getLevelDone(Mode::Line, Tier::Easy, 0));
+    // Once played, the mode gets its file.
+    r.setLevelDone(Mode::Star, Tier::Easy, 0);
+    ASSERT_TRUE(r.save(false));
+    EXPECT_TRUE(exists("progress_2m17.dat"));
+}
+
 TEST_F(ProgressSaveTest, ALegacyModeFileIsReadOnlyWhenTheCurrentOneIsMissing) {
     writeMode("progress_m17.dat", {{"emax", 3}, {"e0", 3}, {"e1", 2}, {"cookie", 4}},
               Quenby::LegacyProgressSaveData::kind);
