@@ -11,6 +11,7 @@
 #include "engine/backend/WebGameServices.h"
 #include "playerdata/CloudSaveData.h"
 #include "playerdata/GameServicesModel.h"
+#include "playerdata/LeaderboardModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/ProgressSaveData.h"
 
@@ -29,6 +30,10 @@ protected:
     void SetUp() override {
         OnlineServicesTest::SetUp();
         engine::backend::Services::setGameServices(&engine::backend::Services::webGameServices());
+        // This test's models start before the sign-in: one first asked for inside the sign-in's
+        // notice would replace the last test's while that notice is still calling it.
+        model();
+        LeaderboardModel::Instance();
         bool done = false;
         auth->CreateUser("ada@example.org", "password1",
                          [&](const std::string&, const std::string&) { done = true; });
