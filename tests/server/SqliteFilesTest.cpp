@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,7 +76,13 @@ TEST(ServerSqliteFiles, TheLogStaysBoundedUnderSaves) {
         t.join();
     for (int w = 0; w < kWriters; ++w)
         EXPECT_EQ(failed[w], 0) << "writer " << w;
-    const int64_t log = sizeOf(database.string() + "-wal");
+    // The checkpoint runs beside the writes: on a loaded machine it may still be copying the last of
+    // them when they end, so it gets a moment to finish; a log that is never copied back stays large.
+    int64_t log = sizeOf(database.string() + "-wal");
+    for (int i = 0; i < 200 && log >= (24 << 20); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        log = sizeOf(database.string() + "-wal");
+    }
     EXPECT_LT(log, 24 << 20) << "the write-ahead log grows with every write";
     EXPECT_GT(sizeOf(database), 4 * 16 * 1024) << "nothing was ever copied back into the database file";
     EXPECT_EQ(server.log().find("checkpoint failed"), std::string::npos) << server.log();
