@@ -1,5 +1,6 @@
 #include "levels/LevelItemBrick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -136,11 +137,17 @@ void LevelItemBrick::disableAllSprites() {
 }
 
 std::vector<Collectible::Type> LevelItemBrick::decodePowerupVector(engine::Vec4 v) {
+    const float slots[4] = {v.x, v.y, v.z, v.w};
+    size_t used = 0;
+    for (size_t i = 0; i < 4; ++i)
+        if (slots[i] > 0.0f)
+            used = i + 1;
     std::vector<Collectible::Type> kinds;
-    for (float slot : {v.x, v.y, v.z, v.w}) {
-        const auto stored = static_cast<int32_t>(std::nearbyint(slot));
-        if (stored > 0)
-            kinds.push_back(static_cast<Collectible::Type>(stored - 1));
+    kinds.reserve(used);
+    // Halves round to even; a slot far outside the kinds stays a number that names none.
+    for (size_t i = 0; i < used; ++i) {
+        const float stored = std::clamp(std::nearbyint(slots[i]), -65536.0f, 65536.0f);
+        kinds.push_back(static_cast<Collectible::Type>(static_cast<int32_t>(stored) - 1));
     }
     return kinds;
 }

@@ -79,8 +79,9 @@ public:
     void enableAllSprites();
     void disableAllSprites();
 
-    // The level file stores each kind as its number + 1 in up to four slots. A 0 slot is empty and
-    // is skipped, so no slot ever decodes to a kind that does not exist; no positive slot means any.
+    // The level file stores each kind as its number + 1 in up to four slots, up to the last positive
+    // one; an empty slot before it stays in the list as -1, which drops nothing. No positive slot
+    // means any kind.
     static std::vector<Collectible::Type> decodePowerupVector(engine::Vec4 v);
     static engine::Vec4 encodePowerupVector(const std::vector<Collectible::Type>& kinds);
 

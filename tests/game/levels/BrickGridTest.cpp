@@ -180,27 +180,40 @@ TEST_F(BrickGridTest, AShieldHoldsUntilBrokenThenTheBrickCountsAndAResetRestores
     EXPECT_EQ(imageShown(b), 0);
 }
 
-// Kinds are stored as number + 1; an empty slot before a used one must not become a kind.
-TEST_F(BrickGridTest, PowerupVectorsDecodeEveryUsedSlotAndSkipEmptyOnes) {
+// Kinds are stored as number + 1 up to the last positive slot; an empty slot before it stays as -1,
+// which names no kind and drops nothing.
+TEST_F(BrickGridTest, PowerupVectorsDecodeUpToTheLastUsedSlotAndKeepEmptyOnesBeforeIt) {
+    const Type none = static_cast<Type>(-1);
     struct Case {
         Vec4 stored;
         std::vector<Type> kinds;
     };
     const Case cases[] = {
         {{12, 0, 0, 0}, {Type::BrickPowerupSpike}},
-        {{0, 15, 0, 0}, {Type::BrickPowerupRocket}},
+        {{0, 15, 0, 0}, {none, Type::BrickPowerupRocket}},
         {{0, 0, 0, 0}, {}},
         {{2.5f, 0, 0, 0}, {Type::Star}},
-        {{6, 0, 0, 23}, {Type::BrickPowerupGrow, Type::BrickPowerupBomb}},
-        {{-3, 8, 9, 10}, {Type::BrickPowerupFast, Type::BrickPowerupSlow, Type::BrickPowerupMultiball}},
+        {{3.5f, 0, 0, 0}, {Type::LaunchNode}},
+        {{6, 0, 0, 23}, {Type::BrickPowerupGrow, none, none, Type::BrickPowerupBomb}},
+        {{-3, 8, 9, 10},
+         {static_cast<Type>(-4), Type::BrickPowerupFast, Type::BrickPowerupSlow,
+          Type::BrickPowerupMultiball}},
+        {{9, -2, 0, 0}, {Type::BrickPowerupSlow}},
+        {{-1, -1, -1, -1}, {}},
+        {{0, 0, 1e30f, 0}, {none, none, static_cast<Type>(65535)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.stored.x << "," << c.stored.y << "," << c.stored.z << "," << c.stored.w);
-        const auto kinds = LevelItemBrick::decodePowerupVector(c.stored);
-        EXPECT_EQ(kinds, c.kinds);
-        EXPECT_EQ(LevelItemBrick::decodePowerupVector(LevelItemBrick::encodePowerupVector(kinds)), kinds);
+        EXPECT_EQ(LevelItemBrick::decodePowerupVector(c.stored), c.kinds);
     }
+    // Every list the editor writes reads back the same.
+    for (const std::vector<Type>& kinds :
+         std::vector<std::vector<Type>>{{},
+                                        {Type::BrickPowerupRocket},
+                                        {none, Type::BrickPowerupRocket},
+                                        {Type::BrickPowerupGrow, none, none, Type::BrickPowerupBomb}})
+        EXPECT_EQ(LevelItemBrick::decodePowerupVector(LevelItemBrick::encodePowerupVector(kinds)), kinds);
 }
 
 TEST_F(BrickGridTest, AnEntrySetsTheBricksColourAndDropsButOnlyPlayColoursTint) {

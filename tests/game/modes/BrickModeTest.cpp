@@ -11,6 +11,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "framework/AppModelData.h"
+#include "game/framework/ScriptedRandom.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/ColorRocket.h"
 #include "levels/LevelItemBrick.h"
@@ -298,6 +299,36 @@ TEST_F(BrickModeTest, AForcedPowerupBrickGlowsAndDropsItsKind) {
     ASSERT_EQ(m->activePowerups.size(), 1u);
     auto* drop = m->activePowerups.front()->getComponent<Collectible>();
     EXPECT_EQ(drop->type, Type::BrickPowerupMultiball);
+}
+
+// An empty slot before the last used one stays in the list: the brick glows plainly, and its draw
+// drops the rocket or, on the empty slot, nothing.
+TEST_F(BrickModeTest, AnEmptySlotBeforeTheLastKindDropsNothingWhenDrawn) {
+    loadGame();
+    auto* m = brick();
+    LevelItemBrick* b = firstCounted();
+    ASSERT_NE(b, nullptr);
+    LevelLayoutLoader::ObstacleEntry entry;
+    entry.forcePowerup = true;
+    entry.powerupArray = engine::Vec4{0, 15, 0, 0};
+    entry.pos = b->transform()->position();
+    b->updateFromEntry(&entry);
+    ASSERT_EQ(b->limitPowerupTypes, (std::vector<Type>{static_cast<Type>(-1), Type::BrickPowerupRocket}));
+    mode()->reset();
+    ASSERT_EQ(m->brickGlows.count(b->gameObject()), 1u);
+    EXPECT_NE(m->brickGlows[b->gameObject()]->name(), m->brickContainsRocketPrefab->name())
+        << "two slots are not the rocket alone";
+    for (const bool rocket : {false, true}) {
+        SCOPED_TRACE(rocket ? "the rocket's slot" : "the empty slot");
+        mode()->reset();
+        // The first draw picks the slot; the spawn may draw more.
+        ScriptedRandom draws({rocket ? 0.99f : 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+        m->dropFromBrick(b, true);
+        ASSERT_EQ(m->activePowerups.size(), rocket ? 1u : 0u);
+        if (rocket) {
+            EXPECT_EQ(m->activePowerups.front()->getComponent<Collectible>()->type, Type::BrickPowerupRocket);
+        }
+    }
 }
 
 // The revive ball crosses the field inert and unseen, through the bricks, and plays from the first
