@@ -6,11 +6,49 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "obstacles/IColorBall.h"
 #include "obstacles/LevelItemCollider.h"
 #include "obstacles/ObstacleDamageModel.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemBrick);
+
+void LevelItemBrick::startInstance() {
+    setupDelegate(nullptr);
+    if (!isBoundary)
+        resetContacts();
+}
+
+void LevelItemBrick::setupDelegate(ICollideGameDelegate* newDel) {
+    if (newDel)
+        gameDelegate = newDel;
+    else if (BrickModeDelegate)
+        gameDelegate = BrickModeDelegate;
+}
+
+void LevelItemBrick::setAllDelegates(ICollideGameDelegate* newDel) {
+    for (size_t i = 0; i < ActiveItems.size(); ++i)
+        if (auto* brick = dynamic_cast<LevelItemBrick*>(ActiveItems[i]))
+            brick->setupDelegate(newDel);
+}
+
+void LevelItemBrick::onCollisionEnter2D(const engine::Collision2D& collision) {
+    collisionEnter(collision, gameObject());
+}
+
+void LevelItemBrick::collisionEnter(const engine::Collision2D& coll, engine::GameObject*) {
+    // The body that touched the brick carries the ball, whichever of its colliders met it.
+    engine::GameObject* other = coll.rigidbody() ? coll.rigidbody()->gameObject() : coll.gameObject();
+    auto* ball = other ? other->getComponent<IColorBall>() : nullptr;
+    ICollideGameDelegate* del = gameDelegate.get();
+    if (!ball || !del)
+        return;
+    if (isBoundary || isInternalBoundary)
+        del->ballHitBoundary(ball, this);
+    else
+        del->ballHitBrick(ball, this);
+}
 
 void LevelItemBrick::ballHitTrigger(IColorBall* ball) {
     ICollideGameDelegate* del = gameDelegate.get();

@@ -35,6 +35,9 @@ public:
     engine::Ref<engine::SpriteRenderer> shield;
     // Explodes a moment after a plain ball breaks it; the mode times it.
     bool isBombBrick = false;
+    // The brick mode that takes every brick given no receiver of its own; set by that mode while it
+    // runs.
+    static inline engine::Ref<ICollideGameDelegate> BrickModeDelegate;
 
     template <class F> static void fields(F& f) {
         LevelItem::fields(f);
@@ -51,6 +54,15 @@ public:
         f("shield", &LevelItemBrick::shield);
         f("isBombBrick", &LevelItemBrick::isBombBrick);
     }
+
+    void onCollisionEnter2D(const engine::Collision2D& collision) override;
+    void startInstance() override;
+    // The given receiver; with none, the running brick mode when there is one, else unchanged.
+    void setupDelegate(ICollideGameDelegate* newDel);
+    // setupDelegate on every brick in play.
+    static void setAllDelegates(ICollideGameDelegate* newDel);
+    // A solid contact: a ball reports a boundary hit on walls and inner walls, else a brick hit.
+    void collisionEnter(const engine::Collision2D& coll, engine::GameObject* obj) override;
 
     bool isShielded() const { return isShieldedBrick && !shieldBroken; }
     bool hasBeenDestroyed() const { return hitsTaken >= hitsMax; }

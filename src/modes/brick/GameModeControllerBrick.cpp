@@ -45,6 +45,7 @@ void enableBrickColliders(LevelItemBrick* brick, bool on) {
 
 void GameModeControllerBrick::init() {
     instance = this;
+    LevelItemBrick::BrickModeDelegate = static_cast<ICollideGameDelegate*>(this);
     GameModeControllerBrickGrid::init();
     delayKillBricks.clear();
     delayKillBricks.reserve(4);

@@ -33,9 +33,7 @@ void GameModeControllerBrickGrid::init() {
         prefabPool = std::make_unique<PrefabPool>(gameObject());
     killBricks.clear();
     killBricks.reserve(4);
-    for (LevelItem* item : LevelItem::ActiveItems)
-        if (auto* brick = dynamic_cast<LevelItemBrick*>(item))
-            brick->gameDelegate = this;
+    LevelItemBrick::setAllDelegates(this);
 }
 
 void GameModeControllerBrickGrid::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {

@@ -10,6 +10,8 @@
 
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "framework/AppModelData.h"
 #include "game/framework/ScriptedRandom.h"
 #include "game/modes/ScriptedRun.h"
@@ -329,6 +331,50 @@ TEST_F(BrickModeTest, AnEmptySlotBeforeTheLastKindDropsNothingWhenDrawn) {
             EXPECT_EQ(m->activePowerups.front()->getComponent<Collectible>()->type, Type::BrickPowerupRocket);
         }
     }
+}
+
+// A brick that comes into play without a receiver answers to the running brick mode; a solid
+// contact reports like a trigger contact, walls as walls.
+TEST_F(BrickModeTest, ANewBrickAnswersToTheRunningModeAndSolidContactsReachIt) {
+    loadGame();
+    auto* m = brick();
+    engine::GameObject* go = engine::Templates::instantiate("brick/brick-1");
+    ASSERT_NE(go, nullptr);
+    auto* added = go->getComponent<LevelItemBrick>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->gameDelegate.get(), nullptr) << "not yet started";
+    frames(1);
+    EXPECT_EQ(added->gameDelegate.get(), static_cast<ICollideGameDelegate*>(m));
+    // A receiver given is kept; none given leaves the mode.
+    added->setupDelegate(nullptr);
+    EXPECT_EQ(added->gameDelegate.get(), static_cast<ICollideGameDelegate*>(m));
+
+    LevelItemBrick* b = firstCounted();
+    auto* ballCollider = ball()->getComponent<engine::Collider2D>();
+    auto* brickCollider = b->gameObject()->getComponentInChildren<engine::Collider2D>(true);
+    ASSERT_NE(ballCollider, nullptr);
+    ASSERT_NE(brickCollider, nullptr);
+    const engine::Collision2D touch(ballCollider, brickCollider, {0.0f, 1.0f}, {});
+    struct Case {
+        const char* what;
+        bool innerWall;
+        bool queued;
+    };
+    for (const Case& c : {Case{"a brick", false, true}, Case{"an inner wall", true, false}}) {
+        SCOPED_TRACE(c.what);
+        mode()->reset();
+        b->isInternalBoundary = c.innerWall;
+        ball()->setColor(b->colorType);
+        b->onCollisionEnter2D(touch);
+        EXPECT_EQ(m->inBreakQueue(b), c.queued);
+        EXPECT_EQ(b->hitsTaken, c.queued ? b->hitsMax : 0);
+    }
+    b->isInternalBoundary = false;
+    // Something that is not a ball reports nothing.
+    mode()->reset();
+    const engine::Collision2D other(brickCollider, ballCollider, {0.0f, 1.0f}, {});
+    b->onCollisionEnter2D(other);
+    EXPECT_FALSE(m->inBreakQueue(b));
 }
 
 // The revive ball crosses the field inert and unseen, through the bricks, and plays from the first

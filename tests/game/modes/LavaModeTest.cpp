@@ -62,7 +62,8 @@ protected:
         auto* go = engine::GameObject::create("test brick");
         auto* brick = go->addComponent<LevelItemBrick>();
         brick->hitsMax = hitsMax;
-        go->addComponent<engine::BoxCollider2D>();
+        // A trigger, as the mode's brick template has it: a solid one reports the ball's touch too.
+        go->addComponent<engine::BoxCollider2D>()->setIsTrigger(true);
         go->addComponent<LevelItemCollider>();
         frames(1);
         return brick;
