@@ -14,6 +14,14 @@
 
 ENGINE_REGISTER_COMPONENT(LevelItemBrick);
 
+void LevelItemBrick::onEnable() {
+    LevelItem::onEnable();
+    if (colorCycler) {
+        cyclerDefaultBlendTime = colorCycler->blendTime;
+        cyclerDefaultSolidTime = colorCycler->solidTime;
+    }
+}
+
 void LevelItemBrick::startInstance() {
     setupDelegate(nullptr);
     if (!isBoundary)
@@ -92,6 +100,25 @@ void LevelItemBrick::resetShield() {
         shield->gameObject()->setActive(true);
 }
 
+void LevelItemBrick::resetCycler() {
+    restartCycler(cyclerDefaultSolidTime, cyclerDefaultBlendTime);
+}
+
+void LevelItemBrick::bombBrickBrokenByBall() {
+    if (isBombBrick)
+        restartCycler(0.05f, 0.1f);
+}
+
+void LevelItemBrick::restartCycler(float solid, float blend) {
+    AnimAutoColorCycle* cycler = colorCycler.get();
+    if (!cycler)
+        return;
+    cycler->solidTime = solid;
+    cycler->blendTime = blend;
+    cycler->resetLocalTime();
+    cycler->play();
+}
+
 void LevelItemBrick::forceKill() {
     hitsTaken = hitsMax;
     disableAllSprites();
@@ -115,7 +142,9 @@ void LevelItemBrick::updateColors() {
 void LevelItemBrick::reset() {
     LevelItem::reset();
     resetContacts();
+    resetAnimations();
     resetShield();
+    resetCycler();
     // A broken brick stops being a platform; a reset one is whole again, colliders included.
     if (!isBoundary)
         for (auto* named : gameObject()->getComponentsInChildren<LevelItemCollider>(true))

@@ -8,6 +8,7 @@
 #include "levels/Collectible.h"
 #include "levels/ICollideGameDelegate.h"
 #include "levels/LevelItem.h"
+#include "obstacles/AnimAutoColorCycle.h"
 
 // A brick of the brick-breaking modes: breakable, a wall, or shielded until its shield breaks. It
 // counts the hits the mode gives it, shows a crack image per hit and reports every ball contact to
@@ -35,6 +36,13 @@ public:
     engine::Ref<engine::SpriteRenderer> shield;
     // Explodes a moment after a plain ball breaks it; the mode times it.
     bool isBombBrick = false;
+    // The brick's flashing; a lit bomb brick flashes fast until it blows.
+    engine::Ref<AnimAutoColorCycle> colorCycler;
+    // The cycler's timing as authored, taken when the brick comes into play, so a reset undoes the
+    // fast flash of a lit bomb.
+    float cyclerDefaultBlendTime = 0.6f;
+    float cyclerDefaultSolidTime = 0.1f;
+
     // The brick mode that takes every brick given no receiver of its own; set by that mode while it
     // runs.
     static inline engine::Ref<ICollideGameDelegate> BrickModeDelegate;
@@ -53,8 +61,10 @@ public:
         f("isShieldedBrick", &LevelItemBrick::isShieldedBrick);
         f("shield", &LevelItemBrick::shield);
         f("isBombBrick", &LevelItemBrick::isBombBrick);
+        f("colorCycler", &LevelItemBrick::colorCycler);
     }
 
+    void onEnable() override;
     void onCollisionEnter2D(const engine::Collision2D& collision) override;
     void startInstance() override;
     // The given receiver; with none, the running brick mode when there is one, else unchanged.
@@ -76,6 +86,10 @@ public:
     bool addHit(bool forceKill, int32_t damage);
     void breakShield();
     void resetShield();
+    // The cycler back to its authored timing, restarted.
+    void resetCycler();
+    // A bomb brick the ball has lit flashes fast until the mode blows it.
+    void bombBrickBrokenByBall();
     // Hits to the maximum and the sprites off; the mode calls it when it breaks the brick.
     void forceKill();
     void resetContacts();
@@ -99,4 +113,5 @@ public:
 
 private:
     template <class Fn> void forEachSprite(Fn fn);
+    void restartCycler(float solid, float blend);
 };

@@ -146,7 +146,12 @@ def brick_template(name, hits, shielded=False, bomb=False, internal=False):
         children.append({"name": "shield", "id": "shield", "components": [renderer("brick-shield", 3)]})
         comp["shield"] = {"ref": "shield"}
     if bomb:
-        children.append({"name": "mark", "components": [renderer("brick-bomb-mark", 3, "#202020")]})
+        # The mark pulses slowly; a lit bomb's flashes fast until it blows.
+        mark = dict(renderer("brick-bomb-mark", 3, "#202020"), id="markArt")
+        flash = {"type": "AnimAutoColorCycle", "id": "flash", "sprites": [{"ref": "markArt"}],
+                 "colors": ["#202020", "#FF5722"], "solidTime": 0.3, "blendTime": 0.6}
+        children.append({"name": "mark", "components": [mark, flash]})
+        comp["colorCycler"] = {"ref": "flash"}
     # The collider sits on a child naming the brick: a rocket takes only such colliders for targets.
     children.insert(0, {"name": "collider", "layer": OBSTACLE_LAYER,
                         "components": [{"type": "BoxCollider2D", "size": [BRICK_W, BRICK_H], "isTrigger": True},

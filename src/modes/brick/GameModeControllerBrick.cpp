@@ -327,6 +327,7 @@ void GameModeControllerBrick::ballHitBrick(IColorBall* hit, LevelItemBrick* bric
         return;
     mBombs.push_back({brick, bombBrickExplodeDelay});
     delayKillBricks.emplace_back(brick);
+    brick->bombBrickBrokenByBall();
 }
 
 void GameModeControllerBrick::hitWithoutBreak(LevelItemBrick* brick, bool shieldBreaks, float delay) {

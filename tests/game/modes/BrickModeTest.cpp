@@ -25,6 +25,7 @@
 #include "levels/TavoraBallCollider.h"
 #include "modes/brick/GameModeControllerBrick.h"
 #include "modes/brick/GameModeControllerRicochet.h"
+#include "obstacles/AnimAutoColorCycle.h"
 #include "obstacles/ColorObstacle.h"
 #include "play/ColorBall.h"
 #include "play/ColorPaddle.h"
@@ -331,6 +332,50 @@ TEST_F(BrickModeTest, AnEmptySlotBeforeTheLastKindDropsNothingWhenDrawn) {
             EXPECT_EQ(m->activePowerups.front()->getComponent<Collectible>()->type, Type::BrickPowerupRocket);
         }
     }
+}
+
+// A plain ball lights a bomb brick: its mark flashes fast until the blast, and the next run puts
+// the authored pace back.
+TEST_F(BrickModeTest, ALitBombBrickFlashesFastUntilItBlowsAndTheNextRunCalmsIt) {
+    AppModel::ActiveDifficulty = Tier::Hard;
+    loadGame();
+    auto* m = brick();
+    LevelItemBrick* bomb = nullptr;
+    for (LevelItemBrick* b : counted())
+        if (b->isBombBrick && !bomb)
+            bomb = b;
+    ASSERT_NE(bomb, nullptr) << "the first hard level has bomb bricks";
+    AnimAutoColorCycle* flash = bomb->colorCycler.get();
+    ASSERT_NE(flash, nullptr) << "the bomb brick template flashes";
+    const float solid = flash->solidTime, blend = flash->blendTime;
+    EXPECT_FLOAT_EQ(bomb->cyclerDefaultSolidTime, solid);
+    EXPECT_FLOAT_EQ(bomb->cyclerDefaultBlendTime, blend);
+    ASSERT_GT(solid, 0.05f);
+
+    ball()->setColor(bomb->colorType);
+    m->ballHitBrick(ball(), bomb);
+    EXPECT_FLOAT_EQ(flash->solidTime, 0.05f);
+    EXPECT_FLOAT_EQ(flash->blendTime, 0.1f);
+    EXPECT_TRUE(flash->playing);
+    // Lit, the mark changes colour within a few frames; at the authored pace it would hold.
+    ASSERT_FALSE(flash->sprites.empty());
+    engine::SpriteRenderer* mark = flash->sprites.front().get();
+    frames(1);
+    const engine::Color first = mark->color;
+    frames(6);
+    EXPECT_FALSE(mark->color == first) << "the lit mark flashes";
+    frames(30);
+    EXPECT_TRUE(bomb->hasBeenDestroyed()) << "the bomb blew";
+
+    mode()->reset();
+    EXPECT_FLOAT_EQ(flash->solidTime, solid);
+    EXPECT_FLOAT_EQ(flash->blendTime, blend);
+    EXPECT_FALSE(bomb->hasBeenDestroyed());
+
+    // A brick that is no bomb keeps its pace when broken.
+    bomb->isBombBrick = false;
+    bomb->bombBrickBrokenByBall();
+    EXPECT_FLOAT_EQ(flash->solidTime, solid);
 }
 
 // A brick that comes into play without a receiver answers to the running brick mode; a solid
