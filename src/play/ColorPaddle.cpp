@@ -128,6 +128,18 @@ void ColorPaddle::addPowerupMagnet() {
         activePowerups.push_back(Collectible::Type::BrickPowerupMagnet);
 }
 
+void ColorPaddle::addPowerupSwitch() {
+    std::swap(colorL, colorR);
+    paintHalves();
+}
+
+void ColorPaddle::addPowerupRocket(engine::GameObject* obj) {
+    if (!obj)
+        return;
+    obj->setActive(true);
+    obj->transform()->setParent(transform(), true);
+}
+
 bool ColorPaddle::hasPowerup(Collectible::Type type) const {
     return std::find(activePowerups.begin(), activePowerups.end(), type) != activePowerups.end();
 }

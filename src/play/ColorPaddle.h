@@ -105,6 +105,10 @@ public:
     void resetPowerups();
     // Carried once, however often it is caught.
     void addPowerupMagnet();
+    // The halves trade colours; a power-up reset gives the start colours back.
+    void addPowerupSwitch();
+    // The object rides with the paddle from now on.
+    void addPowerupRocket(engine::GameObject* obj);
     bool hasPowerup(Collectible::Type type) const;
     void updateWidth(int step, bool animated);
     void bounceBall(ColorBall* ball);

@@ -422,6 +422,33 @@ TEST_F(BrickModeTest, ANewBrickAnswersToTheRunningModeAndSolidContactsReachIt) {
     EXPECT_FALSE(m->inBreakQueue(b));
 }
 
+// The paddle's colour switch trades its halves until its power-ups reset; an object handed to it
+// rides along.
+TEST_F(BrickModeTest, ThePaddleSwitchesItsHalvesAndCarriesWhatItIsGiven) {
+    loadGame();
+    ColorPaddle* pad = paddle();
+    const P left = pad->colorL, right = pad->colorR;
+    ASSERT_NE(left, right);
+    pad->addPowerupSwitch();
+    EXPECT_EQ(pad->colorL, right);
+    EXPECT_EQ(pad->colorR, left);
+    EXPECT_EQ(pad->spriteL->color, ColorModel::getColor(right, false));
+    EXPECT_EQ(pad->startColorL, left) << "the start colours stay";
+    pad->resetPowerups();
+    EXPECT_EQ(pad->colorL, left);
+    EXPECT_EQ(pad->spriteR->color, ColorModel::getColor(right, false));
+
+    engine::GameObject* rider = engine::GameObject::create("rider");
+    rider->setActive(false);
+    rider->transform()->setPosition(pad->transform()->position() + engine::Vec3{0.0f, 0.5f, 0.0f});
+    pad->addPowerupRocket(rider);
+    EXPECT_TRUE(rider->activeSelf());
+    EXPECT_EQ(rider->transform()->parent(), pad->transform());
+    EXPECT_EQ(rider->transform()->localPosition(), (engine::Vec3{0.0f, 0.5f, 0.0f})) << "where it was";
+    pad->teleport(pad->transform()->position() + engine::Vec3{1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(rider->transform()->position().x, pad->transform()->position().x, 1e-4f);
+}
+
 // The revive ball crosses the field inert and unseen, through the bricks, and plays from the first
 // marked wall it touches; a wall whose marker is off lets it pass.
 TEST_F(BrickModeTest, TheReviveBallWaitsForAMarkedColliderAndThenPlays) {
