@@ -108,12 +108,13 @@ def brick_template():
 
 
 def bar_template():
-    """A bar that crosses the screen: released by the spawner, it kills a ball of another colour."""
+    """A bar that crosses the screen: released by the spawner, it kills a ball of another colour. It
+    stands still while the ball waits after a continue."""
     return {
         "name": "bar",
         "layer": OBSTACLE_LAYER,
         "active": False,
-        "components": [{"type": "LevelItem", "size": 0}],
+        "components": [{"type": "LevelItemValentines", "size": 0}],
         "children": [{
             "name": "body",
             "layer": OBSTACLE_LAYER,

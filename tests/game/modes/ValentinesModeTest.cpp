@@ -12,6 +12,7 @@
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleSpawner.h"
 #include "modes/valentines/GameModeControllerValentines.h"
+#include "modes/valentines/LevelItemValentines.h"
 #include "modes/valentines/LevelItemValentinesBrick.h"
 #include "modes/valentines/ValentinesSpawnPoint.h"
 #include "obstacles/ColorObstacle.h"
@@ -283,6 +284,43 @@ TEST_F(ValentinesModeTest, AContinueNeedsMostHeartsDownAndWaitsOnTheSamePointInT
     EXPECT_FALSE(v->aimFXParent->activeSelf());
     seconds(1.6f);
     EXPECT_TRUE(v->aimFXParent->activeSelf());
+}
+
+// While the ball waits after a continue the bars stand still; the first tap's release lets them move
+// on at the speed they came into play with.
+TEST_F(ValentinesModeTest, TheBarsStandStillWhileTheBallWaitsAfterAContinue) {
+    load(Tier::Easy, 4);
+    GameModeControllerValentines* v = valentines();
+    seconds(3.0f);
+    LevelItemValentines* bar = nullptr;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* b = dynamic_cast<LevelItemValentines*>(item); b && !bar)
+            bar = b;
+    ASSERT_NE(bar, nullptr) << "the spawner released a bar";
+    auto* mover = bar->gameObject()->getComponentInChildren<ObstacleMover>(true);
+    ASSERT_NE(mover, nullptr);
+    const float speed = bar->speed;
+    EXPECT_FLOAT_EQ(bar->baseSpeed, speed);
+    auto at = [mover] { return mover->transform()->position(); };
+    const engine::Vec3 before = at();
+    frames(30);
+    const float step = (at() - before).magnitude();
+    ASSERT_GT(step, 0.3f) << "bars move in play";
+
+    v->continueGame(nullptr);
+    EXPECT_FLOAT_EQ(bar->speed, 0.0f);
+    frames(2);
+    const engine::Vec3 held = at();
+    frames(30);
+    EXPECT_LT((at() - held).magnitude(), 1e-4f) << "held while the ball waits";
+
+    v->gameContinued(false);
+    EXPECT_FLOAT_EQ(bar->speed, speed);
+    frames(2);
+    const engine::Vec3 again = at();
+    frames(30);
+    // Within a physics step of the pace before the continue.
+    EXPECT_NEAR((at() - again).magnitude(), step, 0.04f) << "on at its own pace";
 }
 
 // The fiftieth level of the mode carries the key to its secret tier; no other level writes it.
