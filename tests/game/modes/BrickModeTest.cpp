@@ -378,6 +378,34 @@ TEST_F(BrickModeTest, ALitBombBrickFlashesFastUntilItBlowsAndTheNextRunCalmsIt) 
     EXPECT_FLOAT_EQ(flash->solidTime, solid);
 }
 
+// A continue puts the ball and the paddle back; what the run broke stays broken and counted.
+TEST_F(BrickModeTest, AContinueKeepsTheBrokenBricksBroken) {
+    loadGame();
+    auto* m = brick();
+    auto all = counted();
+    ASSERT_GE(all.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        ball()->setColor(all[i]->colorType);
+        m->ballHitBrick(ball(), all[i]);
+    }
+    m->processBreakQueue();
+    const int remain = m->bricksRemain;
+    ASSERT_EQ(remain, m->bricksMax - 2);
+    ASSERT_TRUE(m->shouldContinue(game->game, nullptr));
+    m->continueGame(nullptr);
+    m->gameContinued(false);
+    frames(10);
+    EXPECT_EQ(m->bricksRemain, remain);
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool broken = i < 2;
+        EXPECT_EQ(all[i]->hasBeenDestroyed(), broken);
+        EXPECT_EQ(all[i]->sprite->isEnabled(), !broken);
+        EXPECT_EQ(m->isActiveBrick(all[i]), !broken);
+    }
+    EXPECT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+}
+
 // A brick that comes into play without a receiver answers to the running brick mode; a solid
 // contact reports like a trigger contact, walls as walls.
 TEST_F(BrickModeTest, ANewBrickAnswersToTheRunningModeAndSolidContactsReachIt) {

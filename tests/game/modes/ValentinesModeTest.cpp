@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Templates.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "framework/TimeModel.h"
 #include "framework/debug/CustomDebug.h"
+#include "game/framework/ScriptedRandom.h"
 #include "levels/Collectible.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
@@ -20,6 +22,7 @@
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/PrismhopCamera.h"
 
 namespace runtest {
 namespace {
@@ -321,6 +324,95 @@ TEST_F(ValentinesModeTest, TheBarsStandStillWhileTheBallWaitsAfterAContinue) {
     frames(30);
     // Within a physics step of the pace before the continue.
     EXPECT_NEAR((at() - again).magnitude(), step, 0.04f) << "on at its own pace";
+}
+
+// Stars drop by a chance that climbs 20 points per heart without one and falls back after a drop;
+// a dropped star is a bonus star by the bonus rate, picked by the bonus weights.
+TEST_F(ValentinesModeTest, TheStarChanceClimbsUntilAStarDropsAndTheBonusPickFollowsItsWeights) {
+    load(Tier::Easy, 0);
+    GameModeControllerValentines* v = valentines();
+    LevelItemValentinesBrick* heart = nullptr;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* h = dynamic_cast<LevelItemValentinesBrick*>(item); h && !heart)
+            heart = h;
+    ASSERT_NE(heart, nullptr);
+    ASSERT_FALSE(v->starSchedule.empty());
+    engine::GameObject* plain = v->starSchedule.front().prefab.get();
+    ASSERT_NE(plain, nullptr);
+    engine::GameObject* bonusA = engine::Templates::get("valentines/star");
+    engine::GameObject* bonusB = engine::Templates::get("valentines/secret-star");
+    ASSERT_NE(bonusA, nullptr);
+    ASSERT_NE(bonusB, nullptr);
+    v->bonusStarRate = 0.5f;
+    v->bonusStarDistribution = {0.3f, 0.7f};
+    v->bonusStarPrefabs = {engine::Ref<engine::GameObject>(bonusA), engine::Ref<engine::GameObject>(bonusB)};
+    auto dropped = [v](engine::GameObject* prefab) { return v->prefabPool->getActiveCount(prefab); };
+
+    // The first schedule row's 10%: misses at 10, 30 and 50, then a drop under 70.
+    const int expectChance[] = {10, 30, 50, 70};
+    ScriptedRandom draws({0.15f, 0.35f, 0.55f});
+    for (int i = 0; i < 3; ++i) {
+        v->spawnStuffFromBrick(heart, true);
+        EXPECT_EQ(v->currDropChance, expectChance[i + 1]);
+    }
+    EXPECT_EQ(dropped(plain), 0);
+    draws.push({0.69f, 0.9f});
+    v->spawnStuffFromBrick(heart, true);
+    EXPECT_EQ(dropped(plain), 1) << "the bonus rate missed: a plain star";
+    EXPECT_EQ(v->currDropChance, 10) << "back to the first row's chance";
+
+    // A bonus: 0.4 lies past the first weight (0.3) and inside the second.
+    draws.push({0.05f, 0.2f, 0.4f});
+    v->spawnStuffFromBrick(heart, true);
+    EXPECT_EQ(dropped(bonusB), 1);
+    EXPECT_EQ(dropped(bonusA), 0);
+    draws.push({0.05f, 0.2f, 0.1f});
+    v->spawnStuffFromBrick(heart, true);
+    EXPECT_EQ(dropped(bonusA), 1);
+    // Nothing drops from the batch that takes the last hearts.
+    const int taken = draws.taken();
+    v->spawnStuffFromBrick(heart, false);
+    EXPECT_EQ(draws.taken(), taken);
+    // Tables of different lengths: a plain star, and the error said.
+    v->bonusStarDistribution = {1.0f};
+    draws.push({0.05f, 0.2f});
+    v->spawnStuffFromBrick(heart, true);
+    EXPECT_EQ(dropped(plain), 2);
+    EXPECT_NE(CustomDebug::GetEntireContents().find(
+                  "Bonus star distribution and prefab tables must match in length!"),
+              std::string::npos);
+}
+
+// A continue while the ship climbs puts the ball back where it boarded, under the camera, with the
+// hearts still down and no spawn point sought; a ship that sat on the unset point puts it at the
+// origin.
+TEST_F(ValentinesModeTest, AContinueDuringTheShipsFlightPutsTheBallWhereItBoarded) {
+    ProgressModel::Instance().setCookieCount(Mode::Valentines, 2);
+    load(Tier::Secret, 0);
+    GameModeControllerValentines* v = valentines();
+    scriptedrun::playTaps(
+        {10, 100, 190}, 0, [] { return scriptedrun::Status::Going; }, [this] { frames(1); });
+    seconds(2.5f);
+    ASSERT_TRUE(v->flyingTheShip);
+    const engine::Vec3 boarded = v->secretLevelContinuePoint;
+    ASSERT_GT(ballY(), boarded.y + 1.0f) << "climbing";
+
+    v->continueGame(nullptr);
+    EXPECT_LT((ball()->getPosition() - boarded).magnitude(), 1e-3f);
+    EXPECT_EQ(PrismhopCamera::instance->focusObj.get(), ball()->gameObject());
+    EXPECT_TRUE(v->flyingTheShip);
+    EXPECT_EQ(v->bricksRemain, 0) << "the hearts stay down";
+    EXPECT_EQ(ball()->transform()->parent(), nullptr) << "not put back on a spawn point";
+    v->gameContinued(false);
+    frames(30);
+    EXPECT_FALSE(mode()->gameDone);
+    EXPECT_EQ(v->runawayCounter, 0);
+    EXPECT_EQ(deaths, 0);
+
+    v->secretLevelContinuePoint = {0.0f, -1.0f, 0.0f};
+    v->continueGame(nullptr);
+    EXPECT_LT(ball()->getPosition().magnitude(), 1e-3f);
+    EXPECT_EQ(v->secretLevelContinuePoint, (engine::Vec3{0.0f, 0.0f, 0.0f}));
 }
 
 // The fiftieth level of the mode carries the key to its secret tier; no other level writes it.
