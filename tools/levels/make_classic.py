@@ -669,8 +669,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"classic-{tier}-{index}")
     progress = index / max(1, count - 1)
     base = {"easy": 3, "medium": 6, "hard": 9, "bonus": 8}[tier]
@@ -765,17 +763,18 @@ def level_random(name, tier, index, attempt=0):
     return random.Random(f"{name}-{tier}-{index}" + (f"-redraw-{attempt}" if attempt else ""))
 
 
-def write_levels(mode, tiers, level_of, redraws=0):
-    """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
-    the mode template, by tier. A level equal to an earlier one of its tier (the same templates with
-    the same parameters) is drawn again, up to `redraws` times, as level_of(tier, index, count,
-    attempt); a copy left after that stops the recipe."""
+def write_levels(mode, tiers, level_of, redraws=0, first=None):
+    """One file per level of each (tier, count) from level_of(tier, index, count), but the easy tier's
+    first where one is given (laid out by hand); the level lists of the mode template, by tier. A
+    level equal to an earlier one of its tier (the same templates with the same parameters) is drawn
+    again, up to `redraws` times, as level_of(tier, index, count, attempt); a copy left after that
+    stops the recipe."""
     catalog = {}
     for tier, count in tiers:
         files = []
         seen = {}
         for i in range(count):
-            doc = level_of(tier, i, count)
+            doc = first if first is not None and tier == "easy" and i == 0 else level_of(tier, i, count)
             attempt = 0
             while json.dumps(doc, sort_keys=True) in seen and attempt < redraws:
                 attempt += 1
@@ -792,7 +791,7 @@ def write_levels(mode, tiers, level_of, redraws=0):
 
 
 def levels():
-    return write_levels("classic", TIERS, level)
+    return write_levels("classic", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):

@@ -221,8 +221,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"star-{tier}-{index}")
     progress, obstacles, difficulty = tier_course(rng, tier, index, count, TIER_BASES)
     pool = TIER_POOLS[tier]
@@ -255,7 +253,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("star", TIERS, level)
+    return write_levels("star", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
