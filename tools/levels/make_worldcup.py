@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import aimed_node  # noqa: E402
+from recipe_kit import aim_line, aimed_node  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -145,13 +145,7 @@ def specials():
     })
     # The aim: a line from the ball along the kick, fading out; the preview shows where a soccer
     # ball in the way would be pushed.
-    write("templates/worldcup/aim-line.json", {
-        "name": "aim-line",
-        "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * 10, "startWidth": 0.22,
-                        "endWidth": 0.03, "useColorGradient": True, "sortingOrder": 0,
-                        "colorGradient": {"colorKeys": [["#FFFFFF", 0], ["#FFFFFF", 1]],
-                                          "alphaKeys": [[0.9, 0], [0.6, 0.5], [0, 1]]}}],
-    })
+    write("templates/worldcup/aim-line.json", aim_line(10, 0.22, [[0.9, 0], [0.6, 0.5], [0, 1]]))
     write("templates/worldcup/ball-aim-line.json", {
         "name": "ball-aim-line",
         "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * 2, "startWidth": 0.06,

@@ -524,6 +524,18 @@ def aimed_node(radius, kind=AIM_NODE_KIND):
             "children": [{"name": "item", "id": "node-item"}]}
 
 
+def aim_line(points, start_width, alpha_keys):
+    """The aim: a white line of `points` from the ball, narrowing to its end and fading by the
+    alpha keys."""
+    return {
+        "name": "aim-line",
+        "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * points, "startWidth": start_width,
+                        "endWidth": 0.03, "useColorGradient": True, "sortingOrder": 0,
+                        "colorGradient": {"colorKeys": [["#FFFFFF", 0], ["#FFFFFF", 1]],
+                                          "alphaKeys": alpha_keys}}],
+    }
+
+
 def aimed_controller(controller, modes, ball, background, folder, star_schedule, fields):
     """An aimed-shot mode's controller: the mode's ball, the background, the level title only at the
     end (the start leaves no room for it under the resting ball), the catalogue of the folder, the
