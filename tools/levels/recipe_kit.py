@@ -205,15 +205,16 @@ def star(position, name="star", safe=False):
     }
 
 
-def switcher(position):
-    """The classic four-way switcher, sized to sit inside a stretch."""
+def switcher(position=None):
+    """The classic four-way switcher, sized to sit inside a stretch (at the position, when given)."""
     with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
         doc = json.load(f)
     doc["components"][1]["size"] = 0
     doc["name"] = "switch"
     doc["components"][1]["item"] = {"ref": "switch-item"}
     doc["children"][0]["id"] = "switch-item"
-    doc["transform"] = {"position": list(position)}
+    if position is not None:
+        doc["transform"] = {"position": list(position)}
     return doc
 
 
