@@ -34,6 +34,27 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def course_start(color):
+    """A course's start: the ball stands on the ground near the top of the start item, where the
+    camera frames the start of a run (the room below is the margin the camera may show under it). The
+    ground, of the colour, is solid where it is drawn: the ball falls back onto it until the climb
+    begins."""
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
+                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
+        "children": [{
+            "name": "ground",
+            "layer": BOUNDARY_LAYER,
+            "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": color},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
+        }],
+    }
+
+
 def course_end(color, width):
     """A course's end: a finish line of the colour across the width, which ends the level."""
     return {
@@ -177,23 +198,7 @@ def specials():
     for name, colors in SWITCHERS.items():
         write(f"templates/classic/{name}.json", switcher(name, colors))
     write("templates/classic/star.json", star_item("#FFFFFF"))
-    write("templates/classic/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        # The ball stands on the ground near the top of the start item, where the camera frames the
-        # start of a run; the room below is the margin the camera may show under it.
-        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
-                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
-        # The ground is solid where it is drawn: the ball falls back onto it until the climb begins.
-        "children": [{
-            "name": "ground",
-            "layer": BOUNDARY_LAYER,
-            "transform": {"position": [0, 2.0, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFFFFF"},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
+    write("templates/classic/start.json", course_start("#FFFFFF"))
     write("templates/classic/end.json", course_end("#FFFFFF", 6))
     write("templates/classic/high-score.json", {
         "name": "high-score",

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          catalogue_entry, course_end, switcher_catalogue, write, write_levels)
+                          catalogue_entry, course_end, course_start, switcher_catalogue, write, write_levels)
 from recipe_kit import tier_course  # noqa: E402
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
@@ -83,20 +83,7 @@ def specials():
         "children": [sprite("sprites/star.shape.json", "#FFD23F40", 3, 1.7),
                      dict(sprite("sprites/star-halo.shape.json", "#FFD23F80", 3, 1.7), name="halo")],
     })
-    write("templates/star/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
-                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
-        "children": [{
-            "name": "ground",
-            "layer": 9,
-            "transform": {"position": [0, 2.0, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFE066"},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
+    write("templates/star/start.json", course_start("#FFE066"))
     write("templates/star/end.json", course_end("#FFE066", 6))
     # The title of a star level carries the star indicators that the mode hides.
     write("templates/star/mode-title.json", {
