@@ -11,8 +11,8 @@ the repository root:
 """
 import random
 
-from make_classic import OBSTACLES, RANDOM, level_random, write, write_levels
-from recipe_kit import course_size, music, write_own_catalogue, write_sound_set
+from make_classic import OBSTACLES, level_random, write, write_levels
+from recipe_kit import course_size, music, star_drop_controller, write_own_catalogue, write_sound_set
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -178,22 +178,8 @@ def halloween_sky():
 
 
 def mode_template(mode, cfg, catalog):
-    controller = {
-        "type": cfg["controller"],
-        "supportedModes": cfg["modes"],
-        "inputStyle": 0,
-        "layoutStyle": 9,
-        "useCullingGroupRangeChecks": False,
-        "setBackgroundColor": True,
-        "backgroundColor": mode_colour(cfg["background"]),
-        "ballPrefab": {"template": "ball"},
-        "startColor": RANDOM,
-        "levelTitlePrefab": {"template": "hud/mode-title"},
-        "obstacleCatalogPrefabs": [{"template": f"catalogs/{mode}"}],
-        "starSchedule": [
-            {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-        "audioModel": {"ref": "sounds"},
-    }
+    controller = star_drop_controller(cfg["controller"], cfg["modes"], mode_colour(cfg["background"]), mode, {},
+                                      layout_style=9)
     children = [{"template": f"sounds/mode-{mode}", "id": "sounds"}]
     if mode == "freedom":
         controller["endlessStarSchedule"] = [
