@@ -14,6 +14,23 @@ float FollowTrackedObject::angleForVelocity(Vec2 velocity) {
     return Vec2::signedAngle(Vec2::up(), velocity / speed);
 }
 
+void FollowTrackedObject::attach(engine::GameObject* fx, engine::Rigidbody2D* body, engine::Transform* holder,
+                                 Vec2 velocity, std::optional<Vec2> offset) {
+    if (!fx)
+        return;
+    if (auto* follow = fx->getComponent<FollowTrackedObject>()) {
+        // Without an offset the effect keeps the one its template gives it.
+        if (offset)
+            follow->setParent(body, velocity, *offset);
+        else
+            follow->setParent(body, velocity);
+        return;
+    }
+    fx->transform()->setParent(holder, false);
+    fx->transform()->setLocalPosition({});
+    fx->transform()->setRotation(engine::Quat::euler(0.0f, 0.0f, angleForVelocity(velocity)));
+}
+
 void FollowTrackedObject::turnTo(Vec2 velocity) {
     transform()->setRotation(engine::Quat::euler(0.0f, 0.0f, angleForVelocity(velocity)));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "framework/ManagedUpdateController.h"
@@ -30,6 +32,11 @@ public:
 
     // Up axis along the velocity; a standing body gives rotation 0.
     static float angleForVelocity(engine::Vec2 velocity);
+
+    // Puts an effect instance on a moving body: one that follows bodies tracks it (at the offset, when
+    // given); any other effect rides on the holder, turned to the velocity.
+    static void attach(engine::GameObject* fx, engine::Rigidbody2D* body, engine::Transform* holder,
+                       engine::Vec2 velocity, std::optional<engine::Vec2> offset = std::nullopt);
 
 private:
     void turnTo(engine::Vec2 velocity);

@@ -57,10 +57,6 @@ using Channel = TimeModel::Channel;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 // A low-frame-rate record starts from the run being played, when there is one.
 const bool frameRateRunSet = (
     FrameRateWatchdogManager::runParameters =
@@ -243,7 +239,7 @@ bool GameControllerPrismhop::setupMode() {
     activeMode = modeObject->getComponentInChildren<GameModeController>(true);
     modeObject->setActive(true);
     activeMode->activate(this, gameCamera.get());
-    if (!endlessPlay() && LevelLayoutModel::Instance)
+    if (!GameModeModel::isPlayingEndless() && LevelLayoutModel::Instance)
         for (ModeLevelCatalog* catalog : modeObject->getComponentsInChildren<ModeLevelCatalog>(true))
             if (catalog->supportsMode(mode)) {
                 LevelLayoutModel::Instance->setLevelCatalog(catalog);
@@ -277,7 +273,7 @@ Analytics::Parameters GameControllerPrismhop::generateAnalyticsParams() const {
         {"Diff", GameModeModelTypes::difficultyName(AppModel::ActiveDifficulty)},
         {"Level", int64_t{AppModel::ActiveLevel}},
         {"DisplayLevel", int64_t{AppModel::ActiveDisplayLevel}},
-        {"Endless", endlessPlay()},
+        {"Endless", GameModeModel::isPlayingEndless()},
         {"Score", int64_t{engine::Mathf::roundToInt(score)}},
     };
 }
@@ -525,7 +521,7 @@ void GameControllerPrismhop::setRunScore(int score) {
 void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX) {
     const engine::Vec3 position = item->getCollectPosition();
     const int stars = Inventory::starMultiplier(num);
-    if (!endlessPlay() && item->levelFlag != 0)
+    if (!GameModeModel::isPlayingEndless() && item->levelFlag != 0)
         ProgressModel::Instance().setLevelFlag(AppModel::ActiveMode(), AppModel::ActiveDifficulty,
                                                AppModel::ActiveLevel, item->levelFlag);
     game->score += 1.0f;
@@ -540,6 +536,12 @@ void GameControllerPrismhop::collectStar(Collectible* item, int num, bool playFX
         if (audioModel)
             playSound(audioModel->collectStar.get());
     }
+}
+
+void GameControllerPrismhop::collectMarkedPiece(Collectible* item, const std::string& marker) {
+    if (!GameModeModel::isPlayingEndless())
+        ProgressModel::Instance().setLevelMarker(AppModel::ActiveMode(), marker, 1);
+    collectStar(item, item->getCollectCount(), true);
 }
 
 // ---- layout callbacks ----

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -166,6 +167,9 @@ public:
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
     void collectStar(Collectible* item, int num, bool playFX);
+    // A piece that marks its level (a key, a chest, a clover leaf) sets that marker in level play; in
+    // endless play it belongs to no level. Either way it counts as stars.
+    void collectMarkedPiece(Collectible* item, const std::string& marker);
     // A mode that counts its own score (the bricks broken) sets it here, so that the head-up display
     // and the summary say the same.
     void setRunScore(int score);

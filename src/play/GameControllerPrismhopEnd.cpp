@@ -33,10 +33,6 @@
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 void setContinueInProgress(GameControllerPrismhop& c, bool on) {
     c.continueInProgress = on;
     GameplayStates::continueInProgress = on;
@@ -241,7 +237,7 @@ void GameControllerPrismhop::confirmEndGame(bool didWin, float delayTime) {
 
 void GameControllerPrismhop::showSummary(bool didWin, int stars, int score, float delayTime,
                                          std::vector<ChallengeSlot*> completed) {
-    const bool endless = endlessPlay();
+    const bool endless = GameModeModel::isPlayingEndless();
     if (sharingController)
         sharingController->setSummaryInfo(didWin, AppModel::ModeName(AppModel::ActiveMode()),
                                           AppModel::ActiveDisplayLevel + 1, endless);
@@ -293,7 +289,7 @@ const ModeRewardEntry* GameControllerPrismhop::wonModeReward() const {
 
 void GameControllerPrismhop::saveProgress(bool gameComplete) {
     const AppModel::Mode mode = AppModel::ActiveMode();
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         ProgressModel::Instance().setTopScore(mode, game->score);
     } else if (gameComplete) {
         ProgressModel::Instance().setLevelDone(mode, AppModel::ActiveDifficulty, AppModel::ActiveLevel);
@@ -321,7 +317,7 @@ void GameControllerPrismhop::updateTimePlayed() {
 void GameControllerPrismhop::checkModeComplete() {
     const AppModel::Mode mode = AppModel::ActiveMode();
     // An endless mode has no levels to finish: its "all levels done" holds from the start.
-    if (!GameModeModel::isCompletable(mode) || endlessPlay())
+    if (!GameModeModel::isCompletable(mode) || GameModeModel::isPlayingEndless())
         return;
     if (ProgressModel::Instance().isModeComplete(mode) && !AchieveStats::Instance().getModeComplete(mode)) {
         trackRunEvent("ModeComplete", generateAnalyticsParams(), Analytics::Level::Minimal);
@@ -352,7 +348,7 @@ void GameControllerPrismhop::restartGame() {
     playSound(audioModel ? audioModel->buttonTap.get() : nullptr);
     trackRunEvent("LevelRetry", generateAnalyticsParams(), Analytics::Level::Minimal);
     resetGame();
-    if (endlessPlay() && LevelLayoutModel::Instance)
+    if (GameModeModel::isPlayingEndless() && LevelLayoutModel::Instance)
         LevelLayoutModel::Instance->nudgeEndlessObstacles();
     beginGame();
 }

@@ -40,14 +40,6 @@
 
 ENGINE_REGISTER_COMPONENT(GameModeController);
 
-namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-} // namespace
-
 void GameModeController::awake() {
     tapFxPool = std::make_unique<PrefabPool>(gameObject());
     activeBalls.clear();
@@ -330,7 +322,7 @@ ColorModel::Preset GameModeController::getStartColorNoLookAhead() {
 }
 
 ColorModel::Preset GameModeController::getStartColorWithLookAhead() {
-    if (endlessPlay() && LevelLayoutModel::Instance)
+    if (GameModeModel::isPlayingEndless() && LevelLayoutModel::Instance)
         startColor = LevelLayoutModel::Instance->getNextColor(startItem.get());
     return getStartColorNoLookAhead();
 }
@@ -357,7 +349,7 @@ ModeTitleView* makeTitle(engine::GameObject* prefab) {
 } // namespace
 
 void GameModeController::updateModeTitles() {
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         if (modeTitleStart)
             modeTitleStart->hide(false);
         if (modeTitleEnd)
@@ -491,14 +483,14 @@ engine::Vec3 GameModeController::getSafeLocation(LevelItem* hitObstacle) {
 }
 
 int GameModeController::getContinueLimit() {
-    return endlessPlay() ? continueTriesEndless : continueTriesChallenge;
+    return GameModeModel::isPlayingEndless() ? continueTriesEndless : continueTriesChallenge;
 }
 
 bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
     if (!game)
         return false;
     const float score = game->score;
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         const float best = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
         return score >= endlessContinueMinScore && score >= best * endlessContinueScoreTarget * 0.01f;
     }
@@ -512,7 +504,7 @@ bool GameModeController::shouldContinue(GameSessionPrismhop* game, LevelItem* fr
 bool GameModeController::shouldContinueByProgress(GameSessionPrismhop* game, LevelItem* fromObstacle) {
     if (!game)
         return false;
-    if (endlessPlay())
+    if (GameModeModel::isPlayingEndless())
         return GameModeController::shouldContinue(game, fromObstacle);
     LevelItem* from = lastCollectedItem ? lastCollectedItem.get() : fromObstacle;
     const float progress =

@@ -29,7 +29,7 @@ void ModeTitleView::show(const std::string& title, int level) {
     gameObject()->setActive(true);
     if (!digits.empty()) {
         engine::GameObject* parent = digitsParent(digits);
-        if (level < 0 || GameModeModel::isEndless(AppModel::ActiveMode())) {
+        if (level < 0 || GameModeModel::isPlayingEndless()) {
             if (parent)
                 parent->setActive(false);
         } else {

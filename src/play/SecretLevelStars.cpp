@@ -6,6 +6,7 @@
 #include "framework/PrefabPool.h"
 #include "items/TriggerEndGoal.h"
 #include "levels/Collectible.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 
 bool SecretLevelStars::isSecretStar(const Collectible* item) {
@@ -48,6 +49,21 @@ bool SecretLevelStars::spawnLevelStar(Collectible* item, bool replacementEnabled
     setCollidersEnabled(item, true);
     setSpritesEnabled(item, true);
     return restored;
+}
+
+bool SecretLevelStars::spawnStar(Collectible* item, bool replacementEnabled, engine::GameObject* secretLook,
+                                 int& starsChecked, PrefabPool* pool) {
+    if (!item || item->type != Collectible::Type::Star)
+        return true;
+    return !GameModeModel::isPlayingEndless() &&
+           spawnLevelStar(item, replacementEnabled, secretLook, starsChecked, pool);
+}
+
+void SecretLevelStars::countCollected(const Collectible* item) {
+    if (!isSecretStar(item))
+        return;
+    ProgressModel& progress = ProgressModel::Instance();
+    progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
 }
 
 void SecretLevelStars::showReplaced(Collectible* item, engine::GameObject* look, PrefabPool* pool) {

@@ -21,6 +21,12 @@ public:
     // plain star that the standard spawn (the star schedule) may still replace.
     static bool spawnLevelStar(Collectible* item, bool replacementEnabled, engine::GameObject* secretLook,
                                int& starsChecked, PrefabPool* pool);
+    // The spawn rule of these modes: true when nothing is left to do (not a star, or a level star settled
+    // by spawnLevelStar); false leaves a star to the standard spawn, as every star is in endless play.
+    static bool spawnStar(Collectible* item, bool replacementEnabled, engine::GameObject* secretLook,
+                          int& starsChecked, PrefabPool* pool);
+    // A secret-level star taken is one more of the mode's found ones (its cookie count).
+    static void countCollected(const Collectible* item);
     // The star shows look at a quarter of its alpha: a star on the finish keeps the goal working and
     // gives nothing, any other cannot be taken.
     static void showReplaced(Collectible* item, engine::GameObject* look, PrefabPool* pool);

@@ -44,6 +44,8 @@ public:
     static bool ShouldRevealSecret(AppModel::Mode mode);
 
     static bool isEndless(AppModel::Mode mode) { return AppModel::isEndlessMode(mode); }
+    // Whether the mode being played (or about to be) is an endless one.
+    static bool isPlayingEndless() { return isEndless(AppModel::ActiveMode()); }
     static bool isProduction(AppModel::Mode mode);
     // Easy + Medium + Hard levels, plus Secret and Bonus when asked; 0 for a mode without rules.
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);

@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import music, write_catalogue, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 24)]
 AUTUMN_MODE, AUTUMN_ENDLESS = 43, 44
@@ -225,21 +226,8 @@ def catalogue(sizes):
                 "endlessCanReverse": False}
         return {"name": own, "prefab": {"template": f"autumn/{own}",
                                         "overrides": {"": {"name": own, "LevelItemAutumn": item}}}}
-    write("templates/catalogs/autumn.json", {
-        "name": "Autumn Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Autumn",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score", "classic"),
-            "entryCollectStar": special("star", "classic"),
-            "entrySwitch4": special("switch-4", "classic"),
-            "entrySwitch3": special("switch-3", "classic"),
-            "collectibles": [special("star", "classic")],
-            "obstacles": [entry(n) for n in sizes],
-        }],
-    })
+    write_catalogue("autumn", "Autumn", [entry(n) for n in sizes], [special("star", "classic")],
+                    high_score=special("high-score", "classic"), switch3=True)
 
 
 # The first level a player meets: a column of bars to pick a height in, then a ring to fly through.
@@ -295,17 +283,8 @@ def draw_level(tier, index, count, attempt):
 
 
 def write_sounds():
-    def source(name, clip, volume=1.0):
-        return {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-    music = source("modeMusic", "music-autumn", 0.8)
-    music["components"][0]["loop"] = True
-    write("templates/sounds/mode-autumn.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", "tap-autumn", 0.5), source("collectStar", "collect-star"), music],
-    })
+    write_sound_set("templates/sounds/mode-autumn.json", "ModeAudioModelClassic", [
+        ("tapBall", "tap-autumn", 0.5), ("collectStar", "collect-star"), music("music-autumn")])
 
 
 def mode_template(catalog):

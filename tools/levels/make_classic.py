@@ -34,6 +34,27 @@ def write(rel, doc, compact=False):
             f.write("\n")
 
 
+def course_start(color):
+    """A course's start: the ball stands on the ground near the top of the start item, where the
+    camera frames the start of a run (the room below is the margin the camera may show under it). The
+    ground, of the colour, is solid where it is drawn: the ball falls back onto it until the climb
+    begins."""
+    return {
+        "name": "start",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
+                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
+        "children": [{
+            "name": "ground",
+            "layer": BOUNDARY_LAYER,
+            "transform": {"position": [0, 2.0, 0]},
+            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
+                            "color": color},
+                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
+        }],
+    }
+
+
 def course_end(color, width):
     """A course's end: a finish line of the colour across the width, which ends the level."""
     return {
@@ -177,23 +198,7 @@ def specials():
     for name, colors in SWITCHERS.items():
         write(f"templates/classic/{name}.json", switcher(name, colors))
     write("templates/classic/star.json", star_item("#FFFFFF"))
-    write("templates/classic/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        # The ball stands on the ground near the top of the start item, where the camera frames the
-        # start of a run; the room below is the margin the camera may show under it.
-        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
-                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
-        # The ground is solid where it is drawn: the ball falls back onto it until the climb begins.
-        "children": [{
-            "name": "ground",
-            "layer": BOUNDARY_LAYER,
-            "transform": {"position": [0, 2.0, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFFFFF"},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
+    write("templates/classic/start.json", course_start("#FFFFFF"))
     write("templates/classic/end.json", course_end("#FFFFFF", 6))
     write("templates/classic/high-score.json", {
         "name": "high-score",
@@ -669,8 +674,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"classic-{tier}-{index}")
     progress = index / max(1, count - 1)
     base = {"easy": 3, "medium": 6, "hard": 9, "bonus": 8}[tier]
@@ -765,17 +768,18 @@ def level_random(name, tier, index, attempt=0):
     return random.Random(f"{name}-{tier}-{index}" + (f"-redraw-{attempt}" if attempt else ""))
 
 
-def write_levels(mode, tiers, level_of, redraws=0):
-    """One file per level of each (tier, count) from level_of(tier, index, count); the level lists of
-    the mode template, by tier. A level equal to an earlier one of its tier (the same templates with
-    the same parameters) is drawn again, up to `redraws` times, as level_of(tier, index, count,
-    attempt); a copy left after that stops the recipe."""
+def write_levels(mode, tiers, level_of, redraws=0, first=None):
+    """One file per level of each (tier, count) from level_of(tier, index, count), but the easy tier's
+    first where one is given (laid out by hand); the level lists of the mode template, by tier. A
+    level equal to an earlier one of its tier (the same templates with the same parameters) is drawn
+    again, up to `redraws` times, as level_of(tier, index, count, attempt); a copy left after that
+    stops the recipe."""
     catalog = {}
     for tier, count in tiers:
         files = []
         seen = {}
         for i in range(count):
-            doc = level_of(tier, i, count)
+            doc = first if first is not None and tier == "easy" and i == 0 else level_of(tier, i, count)
             attempt = 0
             while json.dumps(doc, sort_keys=True) in seen and attempt < redraws:
                 attempt += 1
@@ -792,7 +796,7 @@ def write_levels(mode, tiers, level_of, redraws=0):
 
 
 def levels():
-    return write_levels("classic", TIERS, level)
+    return write_levels("classic", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):

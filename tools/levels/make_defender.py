@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, course_end,  # noqa: E402
                           worded_tutorial, write, write_levels)
+from recipe_kit import CLASSIC_GAPS, write_catalogue  # noqa: E402
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 # The power-ups a wave drops (shield, fire speed, multishot, laser, rocket, multi-rocket), their weights
@@ -329,22 +330,11 @@ def catalogue():
             "LevelItemDefender": {"size": WAVE_SIZE, "endlessAvailable": True, "endlessStartEnd": [start, -1],
                           "endlessMediumHard": [medium, medium + 15], "endlessForceSwitch": 0,
                           "endlessForceStar": False, "endlessCanReverse": False}}}}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Defender",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        # The boss and the power-up stretches come only by level files and the endless countdowns.
-        "obstacles": [wave_entry(n) for n in list(WAVES) + list(AMBUSHES) + list(WALLS)] + [special("boss")] +
-                     [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()],
-    }
-    write("templates/catalogs/defender.json", {"name": "Defender Catalog", "components": [component]})
+    # The boss and the power-up stretches come only by level files and the endless countdowns.
+    obstacles = ([wave_entry(n) for n in list(WAVES) + list(AMBUSHES) + list(WALLS)] + [special("boss")] +
+                 [special(f"powerup-item-{name}") for name, _ in POWERUPS.values()])
+    write_catalogue("defender", "Defender", obstacles, [special("star")], high_score=special("high-score", "classic"),
+                    switch3=True, gaps=CLASSIC_GAPS)
 
 
 TIER_POOLS = {

@@ -11,8 +11,8 @@ the repository root:
 """
 import random
 
-from make_classic import OBSTACLES, RANDOM, level_random, write, write_levels
-from recipe_kit import course_size, write_own_catalogue
+from make_classic import OBSTACLES, level_random, write, write_levels
+from recipe_kit import course_size, music, star_drop_controller, write_own_catalogue, write_sound_set
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -146,17 +146,8 @@ def levels(mode, cfg):
 
 def write_sounds(mode):
     """The mode's sound set: tap-<mode>, star-<mode> and its looping music-<mode>."""
-    def source(name, clip, volume=1.0):
-        return {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-    music = source("modeMusic", f"music-{mode}", 0.8)
-    music["components"][0]["loop"] = True
-    write(f"templates/sounds/mode-{mode}.json", {
-        "name": "ModeAudioModelClassic",
-        "components": [{"type": "ModeAudioModelClassic", "tapBall": {"ref": "tapBall"},
-                        "collectStar": {"ref": "collectStar"}, "modeMusic": {"ref": "modeMusic"}}],
-        "children": [source("tapBall", f"tap-{mode}"), source("collectStar", f"star-{mode}"), music],
-    })
+    write_sound_set(f"templates/sounds/mode-{mode}.json", "ModeAudioModelClassic", [
+        ("tapBall", f"tap-{mode}"), ("collectStar", f"star-{mode}"), music(f"music-{mode}")])
 
 
 def halloween_sky():
@@ -187,22 +178,8 @@ def halloween_sky():
 
 
 def mode_template(mode, cfg, catalog):
-    controller = {
-        "type": cfg["controller"],
-        "supportedModes": cfg["modes"],
-        "inputStyle": 0,
-        "layoutStyle": 9,
-        "useCullingGroupRangeChecks": False,
-        "setBackgroundColor": True,
-        "backgroundColor": mode_colour(cfg["background"]),
-        "ballPrefab": {"template": "ball"},
-        "startColor": RANDOM,
-        "levelTitlePrefab": {"template": "hud/mode-title"},
-        "obstacleCatalogPrefabs": [{"template": f"catalogs/{mode}"}],
-        "starSchedule": [
-            {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-        "audioModel": {"ref": "sounds"},
-    }
+    controller = star_drop_controller(cfg["controller"], cfg["modes"], mode_colour(cfg["background"]), mode, {},
+                                      layout_style=9)
     children = [{"template": f"sounds/mode-{mode}", "id": "sounds"}]
     if mode == "freedom":
         controller["endlessStarSchedule"] = [

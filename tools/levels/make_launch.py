@@ -8,16 +8,15 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_launch.py
 """
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
-from recipe_kit import (aimed_controller, aimed_node, dressed, endless_entry, four_forms, library_part,  # noqa: E402
-                        music, particles, special, stretch_entry, tier_course, tilted, write_catalogue, write_mode,
-                        write_sound_set)
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
+from recipe_kit import (aim_line, aimed_controller, aimed_node, dressed, endless_entry, four_forms,  # noqa: E402
+                        library_part, music, particles, special, stretch_entry, switcher, tier_course, tilted,
+                        write_catalogue, write_mode, write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
 LAUNCH_MODE, LAUNCH_ENDLESS = 5, 6
@@ -45,17 +44,6 @@ def star(position, name="star"):
                        {"type": "Collectible", "collectType": STAR_KIND, "size": 0, "item": {"ref": f"{name}-item"}}],
         "children": [dict(sprite("sprites/star.shape.json", "#FFFFFF", 3), name="item", id=f"{name}-item")],
     }
-
-
-def switcher():
-    with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
-        doc = json.load(f)
-    doc["components"][1]["size"] = 0
-    doc["name"] = "switch"
-    # The ids inside the copy name its own item.
-    doc["components"][1]["item"] = {"ref": "switch-item"}
-    doc["children"][0]["id"] = "switch-item"
-    return doc
 
 
 # ---- special items ----
@@ -120,13 +108,7 @@ def specials():
                                  "sprites/launch-aim-spark.shape.json")],
     })
     # The aim: a line that grows from the ball to the next node and a spark that runs along it.
-    write("templates/launch/aim-line.json", {
-        "name": "aim-line",
-        "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * 12, "startWidth": 0.09,
-                        "endWidth": 0.03, "useColorGradient": True, "sortingOrder": 0,
-                        "colorGradient": {"colorKeys": [["#FFFFFF", 0], ["#FFFFFF", 1]],
-                                          "alphaKeys": [[0.8, 0], [0.5, 0.6], [0, 1]]}}],
-    })
+    write("templates/launch/aim-line.json", aim_line(12, 0.09, [[0.8, 0], [0.5, 0.6], [0, 1]]))
     write("templates/launch/aim-spark.json", {
         "name": "aim-spark",
         "components": [particles([0.25, 0.4], [0.1, 0.4], [0.08, 0.14], "#FFFFFF", True, 48, 50, 0.05,

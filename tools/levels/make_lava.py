@@ -18,6 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import CLASSIC_GAPS, special, write_catalogue  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 LAVA_MODE, LAVA_ENDLESS = 27, 28
@@ -264,22 +265,9 @@ PARTS = ["platform", "platform-small", "platform-glide", "brick", "ember", "spin
 
 
 def catalogue():
-    def special(name, folder="lava"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-    component = {
-        "type": "ObstacleCatalog",
-        "title": "Lava",
-        "entryStart": special("start"),
-        "entryEnd": special("end"),
-        "entryHighScore": special("high-score", "classic"),
-        "entryCollectStar": special("star"),
-        "entrySwitch4": special("switch-4", "classic"),
-        "entrySwitch3": special("switch-3", "classic"),
-        "gaps": [special("gap-small", "classic"), special("gap", "classic"), special("gap-big", "classic")],
-        "collectibles": [special("star")],
-        "obstacles": [special(n) for n in PARTS] + [special(n[0]) for n in chunk_names()],
-    }
-    write("templates/catalogs/lava.json", {"name": "Lava Catalog", "components": [component]})
+    obstacles = [special("lava", n) for n in PARTS] + [special("lava", n[0]) for n in chunk_names()]
+    write_catalogue("lava", "Lava", obstacles, [special("lava", "star")], high_score=special("classic", "high-score"),
+                    switch3=True, gaps=CLASSIC_GAPS)
 
 
 # Per tier: (rows, chance of a brick, of a small or gliding platform, of an ember, of a spinner,

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM,  # noqa: E402
-                          catalogue_entry, course_end, star_item, switcher_catalogue, write, write_levels)
+                          catalogue_entry, course_end, course_start, star_item, switcher_catalogue, write, write_levels)
 from recipe_kit import mode_controller, switched_course  # noqa: E402
 
 TIERS = [("easy", 19), ("hard", 7)]
@@ -34,20 +34,7 @@ def specials():
     for name, color, height in SHEETS:
         write(f"sprites/paper-{name}.shape.json", {"kind": "rectangle", "width": SHEET_WIDTH, "height": height})
     write("templates/paper/star.json", star_item("#FFD66B"))
-    write("templates/paper/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
-                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
-        "children": [{
-            "name": "ground",
-            "layer": 9,
-            "transform": {"position": [0, 2.0, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": INK},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
+    write("templates/paper/start.json", course_start(INK))
     write("templates/paper/end.json", course_end(INK, 6))
     paper_fan()
 

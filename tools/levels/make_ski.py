@@ -14,7 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, slope_entries, write, write_levels  # noqa: E402
-from recipe_kit import mode_controller, music, slope_level, start_hint, write_mode, write_sound_set  # noqa: E402
+from recipe_kit import (CLASSIC_GAPS, mode_controller, music, slope_level, special, start_hint,  # noqa: E402
+                        write_catalogue, write_mode, write_sound_set)
 
 TIERS = [("easy", 26), ("medium", 26), ("hard", 30)]
 SKI_MODE, SKI_ENDLESS = 75, 76
@@ -86,25 +87,8 @@ def snow():
 
 
 def catalogue():
-    def special(name, folder="ski"):
-        return {"name": name, "prefab": {"template": f"{folder}/{name}"}}
-
-    write("templates/catalogs/ski.json", {
-        "name": "Ski Catalog",
-        "components": [{
-            "type": "ObstacleCatalog",
-            "title": "Ski",
-            "entryStart": special("start"),
-            "entryEnd": special("end"),
-            "entryHighScore": special("high-score", "classic"),
-            "entryCollectStar": special("star", "classic"),
-            "entrySwitch4": special("switch-4", "classic"),
-            "entrySwitch3": special("switch-3", "classic"),
-            "gaps": [special("gap-small", "classic"), special("gap", "classic")],
-            "collectibles": [special("star", "classic")],
-            "obstacles": slope_entries("ski", "#2E4A62", SKI_OPENINGS),
-        }],
-    })
+    write_catalogue("ski", "Ski", slope_entries("ski", "#2E4A62", SKI_OPENINGS), [special("classic", "star")],
+                    high_score=special("classic", "high-score"), switch3=True, gaps=CLASSIC_GAPS[:2])
 
 
 # A ski turns slowly at speed: the ring and the square leave a lane on both sides, and only the bar

@@ -16,7 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
-                          catalogue_entry, course_end, switcher_catalogue, write, write_levels)
+                          catalogue_entry, course_end, course_start, switcher_catalogue, write, write_levels)
+from recipe_kit import tier_course  # noqa: E402
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -82,20 +83,7 @@ def specials():
         "children": [sprite("sprites/star.shape.json", "#FFD23F40", 3, 1.7),
                      dict(sprite("sprites/star-halo.shape.json", "#FFD23F80", 3, 1.7), name="halo")],
     })
-    write("templates/star/start.json", {
-        "name": "start",
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStart", "size": 10, "ballOffset": [0, 2.25, 0], "levelChannels": 2,
-                        "titleOffset": [0, 0.9, 0], "endlessForceSwitch": RANDOM}],
-        "children": [{
-            "name": "ground",
-            "layer": 9,
-            "transform": {"position": [0, 2.0, 0]},
-            "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/start-ground.shape.json"},
-                            "color": "#FFE066"},
-                           {"type": "BoxCollider2D", "size": [2.6, 0.1]}],
-        }],
-    })
+    write("templates/star/start.json", course_start("#FFE066"))
     write("templates/star/end.json", course_end("#FFE066", 6))
     # The title of a star level carries the star indicators that the mode hides.
     write("templates/star/mode-title.json", {
@@ -195,6 +183,8 @@ TIER_SWITCHERS = {
     "hard": ["switch-4", "switch-3", "switch-pink-purple", "switch-gold-purple", "switch-blue-pink"],
     "secret": ["switch-4"],
 }
+# How many obstacles a tier's levels start from.
+TIER_BASES = {"easy": 3, "medium": 5, "hard": 8, "secret": 8}
 STAR_INSIDE = {name: OBSTACLES[name][4] for name in STAR_OBSTACLES}
 STAR_INSIDE["star-ring"] = True
 # Obstacles whose colours are only three of the four: a switcher before them must leave one of those.
@@ -218,14 +208,8 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"star-{tier}-{index}")
-    progress = index / max(1, count - 1)
-    base = {"easy": 3, "medium": 5, "hard": 8, "secret": 8}[tier]
-    obstacles = base + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2,
-                  "secret": 1}[tier]
+    progress, obstacles, difficulty = tier_course(rng, tier, index, count, TIER_BASES)
     pool = TIER_POOLS[tier]
     # The level's own star waits in one of the obstacles of the second half.
     flagged = rng.randint(obstacles // 2, obstacles - 1)
@@ -256,7 +240,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("star", TIERS, level)
+    return write_levels("star", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):

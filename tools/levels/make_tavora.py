@@ -14,7 +14,7 @@ import os
 import random
 
 from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
-from recipe_kit import course_size, switched_course, star_drop_controller, write_mode
+from recipe_kit import course_size, music, star_drop_controller, switched_course, write_mode, write_sound_set
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
 BACKGROUND = "#9E1717"  # the mode table's colour
@@ -181,23 +181,10 @@ def catalogue():
 
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    clips = {"tapBall": "tap-tavora", "fireballCollect": "fireball-collect", "tavoraStart": "power-start",
-             "tavoraEnd": "power-end", "fireballShoot": "fireball-shoot"}
-    children = [source(k, v) for k, v in clips.items()]
-    children.append(source("tavoraLoop", "power-loop", 0.7, True))
-    children.append(source("modeMusic", "music-tavora", 0.8, True))
-    refs = {k: {"ref": k} for k in list(clips) + ["tavoraLoop", "modeMusic"]}
-    write("templates/sounds/mode-tavora.json", {
-        "name": "ModeAudioModelTavora",
-        "components": [dict({"type": "ModeAudioModelTavora"}, **refs)],
-        "children": children,
-    })
+    write_sound_set("templates/sounds/mode-tavora.json", "ModeAudioModelTavora", [
+        ("tapBall", "tap-tavora"), ("fireballCollect", "fireball-collect"), ("tavoraStart", "power-start"),
+        ("tavoraEnd", "power-end"), ("fireballShoot", "fireball-shoot"), ("tavoraLoop", "power-loop", 0.7, True),
+        music("music-tavora")])
 
 
 TIER_POOLS = {

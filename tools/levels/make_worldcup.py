@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import aimed_node  # noqa: E402
+from recipe_kit import aim_line, aimed_node, music, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -145,13 +145,7 @@ def specials():
     })
     # The aim: a line from the ball along the kick, fading out; the preview shows where a soccer
     # ball in the way would be pushed.
-    write("templates/worldcup/aim-line.json", {
-        "name": "aim-line",
-        "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * 10, "startWidth": 0.22,
-                        "endWidth": 0.03, "useColorGradient": True, "sortingOrder": 0,
-                        "colorGradient": {"colorKeys": [["#FFFFFF", 0], ["#FFFFFF", 1]],
-                                          "alphaKeys": [[0.9, 0], [0.6, 0.5], [0, 1]]}}],
-    })
+    write("templates/worldcup/aim-line.json", aim_line(10, 0.22, [[0.9, 0], [0.6, 0.5], [0, 1]]))
     write("templates/worldcup/ball-aim-line.json", {
         "name": "ball-aim-line",
         "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * 2, "startWidth": 0.06,
@@ -334,22 +328,9 @@ def catalogue():
 # ---- sounds ----
 
 def write_sounds():
-    def source(name, clip, volume=1.0, loop=False):
-        node = {"name": name, "id": name,
-                "components": [{"type": "AudioSource", "clip": {"asset": f"sounds/{clip}.wav"}, "volume": volume}]}
-        if loop:
-            node["components"][0]["loop"] = True
-        return node
-    clips = {"tapBall": "kick-ball", "hitNode": "hit-node", "scoreGoal": "score-goal",
-             "ballHitSpeedupTrigger": "speedup", "ballTeleported": "teleport"}
-    children = [source(k, v) for k, v in clips.items()]
-    children.append(source("modeMusic", "music-worldcup", 0.8, True))
-    refs = {k: {"ref": k} for k in list(clips) + ["modeMusic"]}
-    write("templates/sounds/mode-world-cup.json", {
-        "name": "ModeAudioModelWorldCup",
-        "components": [dict({"type": "ModeAudioModelWorldCup"}, **refs)],
-        "children": children,
-    })
+    write_sound_set("templates/sounds/mode-world-cup.json", "ModeAudioModelWorldCup", [
+        ("tapBall", "kick-ball"), ("hitNode", "hit-node"), ("scoreGoal", "score-goal"),
+        ("ballHitSpeedupTrigger", "speedup"), ("ballTeleported", "teleport"), music("music-worldcup")])
 
 
 # ---- levels ----

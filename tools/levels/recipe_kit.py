@@ -95,10 +95,11 @@ def write_sound_set(rel, audio_type, sounds):
 
 def tier_course(rng, tier, index, count, base):
     """How far through its tier a level is, how many stretches it has (the tier's base, up to three
-    more through the tier, and one at random) and their difficulty."""
+    more through the tier, and one at random) and their difficulty (1 throughout the secret tier)."""
     progress = index / max(1, count - 1)
     stretches = base[tier] + int(progress * 3) + rng.randint(0, 1)
-    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2}[tier]
+    difficulty = {"easy": 0, "medium": 0 if progress < 0.5 else 1, "hard": 1 if progress < 0.4 else 2,
+                  "secret": 1}[tier]
     return progress, stretches, difficulty
 
 
@@ -204,15 +205,16 @@ def star(position, name="star", safe=False):
     }
 
 
-def switcher(position):
-    """The classic four-way switcher, sized to sit inside a stretch."""
+def switcher(position=None):
+    """The classic four-way switcher, sized to sit inside a stretch (at the position, when given)."""
     with open(os.path.join(ASSETS, "templates", "classic", "switch-4.json")) as f:
         doc = json.load(f)
     doc["components"][1]["size"] = 0
     doc["name"] = "switch"
     doc["components"][1]["item"] = {"ref": "switch-item"}
     doc["children"][0]["id"] = "switch-item"
-    doc["transform"] = {"position": list(position)}
+    if position is not None:
+        doc["transform"] = {"position": list(position)}
     return doc
 
 
@@ -264,22 +266,17 @@ def best_line():
 
 
 def family_controller(controller, modes, input_style, ball, background, folder, tutorial, fx=None, **own):
-    """The controller of a gravity or ocean mode's template: the ball with its own settings, the
-    background, the folder's catalogue and backdrop, the bonus star from level 20, the sound set and
-    the tutorial, then the mode's own fields in the order given."""
-    c = {"type": controller, "supportedModes": modes, "inputStyle": input_style, "useCullingGroupRangeChecks": False,
-         "ballPrefab": {"template": "ball", "overrides": {"": {"ColorBall": ball}}},
-         "startColor": RANDOM, "setBackgroundColor": True, "backgroundColor": background,
-         "levelTitlePrefab": {"template": "hud/mode-title"},
-         "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}],
-         "starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
-                           "prefab": {"template": "items/drops/bonus-star-5"}}]}
+    """The controller of a gravity or ocean mode's template: a mode controller (no layout style) with
+    the ball's own settings, any colour to start, the bonus star from level 20, the effects and the
+    tutorial, then the mode's own fields in the order given."""
+    extra = {"starSchedule": [{"levelThreshold": 20, "dropChancePct": 4,
+                               "prefab": {"template": "items/drops/bonus-star-5"}}]}
     if fx:
-        c["fxPrefabs"] = [{"template": fx}]
-    c["audioModel"] = {"ref": "sounds"}
-    c["modeTutorialPrefab"] = {"template": tutorial}
-    c.update(own)
-    return c
+        extra["fxPrefabs"] = [{"template": fx}]
+    fields = {"modeTutorialPrefab": {"template": tutorial}, **own}
+    return mode_controller(controller, modes, background, folder, fields,
+                           ball={"template": "ball", "overrides": {"": {"ColorBall": ball}}},
+                           input_style=input_style, layout_style=None, start_color=RANDOM, before_sounds=extra)
 
 
 def write_family_mode(folder, title, mode, catalog, controller, extra_children=()):
@@ -345,16 +342,21 @@ def grid_mode_template(title, controller, levels, sounds):
 # ---- mode templates ----
 
 def mode_controller(controller, modes, background, folder, fields, ball=None, input_style=0, layout_style=0,
-                    start_color=BLUE):
-    """A mode's controller: every item where its level puts it, the ball (the plain one by default),
-    the background, the level title, the catalogue of the folder and the sound set, then the mode's
-    own fields in order."""
-    return {"type": controller, "supportedModes": modes, "inputStyle": input_style, "layoutStyle": layout_style,
-            "useCullingGroupRangeChecks": False, "ballPrefab": ball or {"template": "ball"},
-            "startColor": start_color, "setBackgroundColor": True, "backgroundColor": background,
-            "levelTitlePrefab": {"template": "hud/mode-title"},
-            "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], "audioModel": {"ref": "sounds"},
-            **fields}
+                    start_color=BLUE, before_sounds=None):
+    """A mode's controller: every item where its level puts it (no layout style at all where it is
+    None), the ball (the plain one by default), the background, the level title, the catalogue of the
+    folder, any fields that stand before the sound set, the sound set, then the mode's own fields in
+    order."""
+    c = {"type": controller, "supportedModes": modes, "inputStyle": input_style}
+    if layout_style is not None:
+        c["layoutStyle"] = layout_style
+    c.update({"useCullingGroupRangeChecks": False, "ballPrefab": ball or {"template": "ball"},
+              "startColor": start_color, "setBackgroundColor": True, "backgroundColor": background,
+              "levelTitlePrefab": {"template": "hud/mode-title"},
+              "obstacleCatalogPrefabs": [{"template": f"catalogs/{folder}"}], **(before_sounds or {}),
+              "audioModel": {"ref": "sounds"}})
+    c.update(fields)
+    return c
 
 
 def write_mode(folder, title, controller, catalog, children, level_mode=None):
@@ -521,6 +523,18 @@ def aimed_node(radius, kind=AIM_NODE_KIND):
                            {"type": "Collectible", "collectType": kind, "size": 0, "collectCount": 0,
                             "allowBonusUpgrade": False, "item": {"ref": "node-item"}}],
             "children": [{"name": "item", "id": "node-item"}]}
+
+
+def aim_line(points, start_width, alpha_keys):
+    """The aim: a white line of `points` from the ball, narrowing to its end and fading by the
+    alpha keys."""
+    return {
+        "name": "aim-line",
+        "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]] * points, "startWidth": start_width,
+                        "endWidth": 0.03, "useColorGradient": True, "sortingOrder": 0,
+                        "colorGradient": {"colorKeys": [["#FFFFFF", 0], ["#FFFFFF", 1]],
+                                          "alphaKeys": alpha_keys}}],
+    }
 
 
 def aimed_controller(controller, modes, ball, background, folder, star_schedule, fields):

@@ -40,7 +40,7 @@ bool isTriggerStar(const Collectible* item) {
 bool rollTriggerStar(Collectible* star, int levelStart, int endlessStart, int chance, PrefabPool* pool,
                      engine::GameObject* triggerLook) {
     bool thresholdMet;
-    if (GameModeModel::isEndless(AppModel::ActiveMode())) {
+    if (GameModeModel::isPlayingEndless()) {
         const GameSessionPrismhop* run = GameSessionPrismhop::ActiveGame();
         thresholdMet = !run || run->score >= static_cast<float>(endlessStart);
     } else {

@@ -30,10 +30,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 Vec3 planar(Vec2 v) {
     return {v.x, v.y, 0.0f};
 }
@@ -74,7 +70,7 @@ void GameModeControllerAutumn::setupCameraBuffer() {
         const Vec2 h = gameCamera->getVisibleBoundsHorizontal();
         visible = h.y - h.x;
     }
-    const float buffer = cameraBufferFor(endlessPlay(), obstacleCameraBuffer, visible);
+    const float buffer = cameraBufferFor(GameModeModel::isPlayingEndless(), obstacleCameraBuffer, visible);
     if (auto* horizontal = dynamic_cast<LevelLayoutDelegateStackHorizontal*>(layoutDelegate.get()))
         horizontal->obstacleCameraBuffer = buffer;
     if (LevelLayoutModel::Instance)
@@ -84,7 +80,7 @@ void GameModeControllerAutumn::setupCameraBuffer() {
 void GameModeControllerAutumn::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
     GameModeController::activate(delegate, camera);
     setupBackgrounds();
-    firstLevel = AppModel::ActiveDisplayLevel == 0 && !endlessPlay();
+    firstLevel = AppModel::ActiveDisplayLevel == 0 && !GameModeModel::isPlayingEndless();
     // The first level explains the flight on every attempt.
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
@@ -138,7 +134,7 @@ void GameModeControllerAutumn::setupStartItem(engine::GameObject* obstacleParent
 
 void GameModeControllerAutumn::updateModeTitles() {
     const bool tutorialMade = static_cast<bool>(tutorialParent);
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         if (modeTitleStart)
             modeTitleStart->hide(false);
         if (modeTitleEnd)

@@ -17,6 +17,7 @@
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
+#include "playerdata/GameModeModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerBlackWhite);
@@ -24,10 +25,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerBlackWhite);
 using Preset = ColorModel::Preset;
 
 namespace {
-
-bool endlessPlay() {
-    return AppModel::isEndlessMode(AppModel::ActiveMode());
-}
 
 bool sameColor(engine::Color a, engine::Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -82,7 +79,7 @@ void GameModeControllerBlackWhite::prepareTimer(GameTimerView* timer) {
 }
 
 ColorModel::Preset GameModeControllerBlackWhite::getStartColorWithLookAhead() {
-    if (endlessPlay() && endlessStartColor != Preset::None)
+    if (GameModeModel::isPlayingEndless() && endlessStartColor != Preset::None)
         startColor = endlessStartColor;
     else
         startColor = startItem ? startItem->endlessForceSwitch : Preset::Blue;
@@ -106,7 +103,7 @@ void GameModeControllerBlackWhite::setupStartItem(engine::GameObject* obstaclePa
     GameModeControllerFreedomFamily::setupStartItem(obstacleParent);
     startItemBlackWhite = dynamic_cast<LevelItemStartBlackWhite*>(startItem.get());
     LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (endlessPlay() || !items || !startItem)
+    if (GameModeModel::isPlayingEndless() || !items || !startItem)
         return;
     // Items alternate colourings; an item that does not advance the count shares its predecessor's.
     int count = 0;

@@ -118,7 +118,7 @@ bool GameModeControllerVerticalConstantMotion::dragEnd(engine::GameObject*, engi
 }
 
 void GameModeControllerVerticalConstantMotion::ManagedUpdate() {
-    if (useEndlessSpeedScaling && GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (useEndlessSpeedScaling && GameModeModel::isPlayingEndless())
         updateBallAndObstacleSpeedEndless();
 }
 
@@ -128,14 +128,19 @@ float GameModeControllerVerticalConstantMotion::GetScaleFactor() {
     return std::max(activeBall->getPosition().y, 0.0f);
 }
 
-void GameModeControllerVerticalConstantMotion::updateBallAndObstacleSpeedEndless() {
+float GameModeControllerVerticalConstantMotion::rampEndlessSpeed() {
     if (!activeBall)
-        return;
+        return 0.0f;
     float speed = std::min(GetScaleFactor() * endlessSpeedScaleRate + ballSpeedBase(), endlessMaxSpeed);
     speed = std::max(speed, ballSpeedBase());
     setBallSpeed(speed);
     setItemSpeed(speed / ballSpeedBase());
-    activeBall->setSlideSpeed(speed);
+    return speed;
+}
+
+void GameModeControllerVerticalConstantMotion::updateBallAndObstacleSpeedEndless() {
+    if (activeBall)
+        activeBall->setSlideSpeed(rampEndlessSpeed());
 }
 
 void GameModeControllerVerticalConstantMotion::updateLevelItemSpeeds() {

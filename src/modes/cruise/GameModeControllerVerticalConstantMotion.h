@@ -73,4 +73,7 @@ public:
 protected:
     // Counts a drag update; true on the ones that show a tap effect.
     bool countDragFX();
+    // The endless ramp: the speed grows with the distance made, from the base to the cap, and the ball
+    // and the items take it. Answers it (0 without a ball).
+    float rampEndlessSpeed();
 };

@@ -29,10 +29,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 // Bubbles rise behind a diving ball: a standing or rising ball still points them up.
 Vec2 bubbleVelocity(const ColorBall* ball) {
     Vec2 v = ball->getVelocity();
@@ -85,7 +81,7 @@ void GameModeControllerDeepOcean::assignCamera(PrismhopCamera* camera) {
 
 // Endless play has a single title, the level one.
 void GameModeControllerDeepOcean::updateModeTitles() {
-    if (!endlessPlay()) {
+    if (!GameModeModel::isPlayingEndless()) {
         GameModeController::updateModeTitles();
         return;
     }
@@ -189,14 +185,8 @@ void GameModeControllerDeepOcean::playBubbles() {
     engine::GameObject* fx = prefabPool->getInstance(jumpFXDefault.get());
     if (!fx)
         return;
-    const Vec2 v = bubbleVelocity(activeBall.get());
-    if (auto* follow = fx->getComponent<FollowTrackedObject>()) {
-        follow->setParent(activeBall->mRB.get(), v, bubbleOffset);
-    } else {
-        fx->transform()->setParent(activeBall->transform(), false);
-        fx->transform()->setLocalPosition({});
-        fx->transform()->setEulerAngles({0.0f, 0.0f, FollowTrackedObject::angleForVelocity(v)});
-    }
+    FollowTrackedObject::attach(fx, activeBall->mRB.get(), activeBall->transform(),
+                                bubbleVelocity(activeBall.get()), bubbleOffset);
     if (!updateBubbleColors)
         return;
     const engine::Color c = ColorModel::getColor(activeBall->colorType);

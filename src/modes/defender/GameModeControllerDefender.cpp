@@ -368,7 +368,7 @@ void GameModeControllerDefender::itemCollected(Collectible* item, ColorBall* bal
 // ---- continues ----
 
 bool GameModeControllerDefender::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (GameModeModel::isPlayingEndless())
         return GameModeControllerVerticalConstantMotion::shouldContinue(game, fromObstacle);
     if (!game || !lastCollectedItem || lastSafePos.magnitude() < 0.00001f)
         return false;

@@ -34,10 +34,6 @@ using Type = Collectible::Type;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 std::string keyMarker(int displayLevel) {
     return "key" + std::to_string(displayLevel);
 }
@@ -219,8 +215,10 @@ void GameModeControllerDungeon::updateChests() {
     // Without the game controller (a physics test scene) chests are open and nothing is remembered.
     const bool testScene = !GameControllerPrismhop::instance;
     const int level = AppModel::ActiveDisplayLevel;
-    const bool open = testScene || endlessPlay() || (isChestLevel() && keyCollected(level));
-    const bool opened = !testScene && !endlessPlay() && isLevelTreasureChestCollected(level);
+    const bool open =
+        testScene || GameModeModel::isPlayingEndless() || (isChestLevel() && keyCollected(level));
+    const bool opened =
+        !testScene && !GameModeModel::isPlayingEndless() && isLevelTreasureChestCollected(level);
     auto* dungeon = dynamic_cast<LevelCompositionDelegateDungeon*>(compositionDelegate.get());
     for (UnlockableCollectible* u : std::vector<UnlockableCollectible*>(UnlockableCollectible::unlockables)) {
         auto* chest = dynamic_cast<TreasureChest*>(u);
@@ -233,7 +231,8 @@ void GameModeControllerDungeon::updateChests() {
             continue;
         }
         chest->setCollectionDelegate(this);
-        chest->keyCollected = endlessPlay() ? (!dungeon || dungeon->getKeyCollected()) : open;
+        chest->keyCollected =
+            GameModeModel::isPlayingEndless() ? (!dungeon || dungeon->getKeyCollected()) : open;
         chest->collectibleActivation();
     }
 }
@@ -241,7 +240,7 @@ void GameModeControllerDungeon::updateChests() {
 void GameModeControllerDungeon::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
     if (!item)
         return;
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         itemSpawningStandard(game, item);
         return;
     }
@@ -287,23 +286,16 @@ bool GameModeControllerDungeon::collectItem(GameSessionPrismhop* session, Collec
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
     if (!game || !isKeyOrChest(item))
         return true;
-    // Endless keys and chests belong to no level: they count as stars and mark nothing.
-    const bool levelPlay = !endlessPlay();
     const int level = AppModel::ActiveDisplayLevel;
-    ProgressModel& progress = ProgressModel::Instance();
-    if (item->type == Type::KeyPiece) {
-        if (levelPlay)
-            progress.setLevelMarker(AppModel::ActiveMode(), keyMarker(level), 1);
-        game->collectStar(item, item->getCollectCount(), true);
-        if (auto* dungeon = dynamic_cast<LevelCompositionDelegateDungeon*>(compositionDelegate.get()))
-            dungeon->collectedKey(true);
-        // A key taken on a chest level opens its chest at once.
-        updateChests();
-    } else {
-        if (levelPlay)
-            progress.setLevelMarker(AppModel::ActiveMode(), chestMarker(level), 1);
-        game->collectStar(item, item->getCollectCount(), true);
+    if (item->type != Type::KeyPiece) {
+        game->collectMarkedPiece(item, chestMarker(level));
+        return true;
     }
+    game->collectMarkedPiece(item, keyMarker(level));
+    if (auto* dungeon = dynamic_cast<LevelCompositionDelegateDungeon*>(compositionDelegate.get()))
+        dungeon->collectedKey(true);
+    // A key taken on a chest level opens its chest at once.
+    updateChests();
     return true;
 }
 

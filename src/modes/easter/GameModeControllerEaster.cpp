@@ -95,9 +95,7 @@ void GameModeControllerEaster::assignCamera(PrismhopCamera* camera) {
     GameModeController::assignCamera(camera);
     if (!camera)
         return;
-    camera->enableBoundary(false);
-    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
-    camera->setCustomWidth(cameraFieldWidth);
+    frameCamera(camera, cameraFieldWidth);
     camera->platformerOffsets = {cameraOffsets.x, cameraOffsets.y, 0.0f};
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::Platformer);
     camera->setMoveDirection({cameraDir.x, cameraDir.y, 0.0f});
@@ -110,15 +108,13 @@ void GameModeControllerEaster::assignCamera(PrismhopCamera* camera) {
 // ---- run ----
 
 void GameModeControllerEaster::reset() {
-    GameModeController::reset();
+    GameModeControllerWalking::reset();
     if (startItem)
         startItem->gameObject()->setActive(true);
     cameraMinMaxJumpAxisPos = cameraMinMaxJumpAxisPosBase;
     if (gameCamera)
         gameCamera->setCameraJumpAxisRange(cameraMinMaxJumpAxisPos.x, cameraMinMaxJumpAxisPos.y);
-    ignoreKillTriggers = false;
     gravityReverse = false;
-    currNumJumps = 0;
     firstSpawn = true;
     killBlocks.clear();
     LevelItemPlatformerBlock::setAllDelegates(this);

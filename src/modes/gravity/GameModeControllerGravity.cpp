@@ -23,14 +23,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerGravity);
 using engine::Vec2;
 using engine::Vec3;
 
-namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-} // namespace
-
 // ---- set-up ----
 
 void GameModeControllerGravity::setupLayoutDelegate() {
@@ -100,7 +92,7 @@ void GameModeControllerGravity::resetGravity() {
 
 void GameModeControllerGravity::beginGame() {
     GameModeController::beginGame();
-    disableSwitchers(endlessPlay() ? 1 : 0);
+    disableSwitchers(GameModeModel::isPlayingEndless() ? 1 : 0);
     const int delay = !startItemGravity || startItemGravity->disableFirstObstacleSwitchers >= 1 ? 1 : 0;
     enableNextItemSwitchers(startItem.get(), delay);
 }
@@ -196,7 +188,7 @@ void GameModeControllerGravity::itemCollected(Collectible* item, ColorBall*, eng
     if (item->type == Collectible::Type::Prismhop) {
         if (item->itemParent)
             enableNextItemSwitchers(owner, 0);
-    } else if (endlessPlay() && startItemGravity) {
+    } else if (GameModeModel::isPlayingEndless() && startItemGravity) {
         startItemGravity->gameObject()->setActive(false);
     }
 }

@@ -137,18 +137,8 @@ bool GameModeControllerGravityOcean::tapStartSided(bool sideRight) {
 void GameModeControllerGravityOcean::spawnJumpFX() {
     if (!jumpFXDefault || !prefabPool || !activeBall)
         return;
-    engine::GameObject* fx = prefabPool->getInstance(jumpFXDefault.get());
-    if (!fx)
-        return;
-    const Vec2 v = activeBall->getVelocity();
-    if (auto* follow = fx->getComponent<FollowTrackedObject>()) {
-        follow->setParent(activeBall->mRB.get(), v);
-        return;
-    }
-    fx->transform()->setParent(activeBall->transform(), false);
-    fx->transform()->setLocalPosition({});
-    // Turned to where the kick sends the ball; at rest it stands upright.
-    fx->transform()->setRotation(engine::Quat::euler({0.0f, 0.0f, FollowTrackedObject::angleForVelocity(v)}));
+    FollowTrackedObject::attach(prefabPool->getInstance(jumpFXDefault.get()), activeBall->mRB.get(),
+                                activeBall->transform(), activeBall->getVelocity());
 }
 
 engine::Routine GameModeControllerGravityOcean::kickBothWays(engine::Ref<ColorBall> ball) {

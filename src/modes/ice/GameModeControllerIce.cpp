@@ -54,9 +54,7 @@ void GameModeControllerIce::assignCamera(PrismhopCamera* camera) {
     if (!camera)
         return;
     // The edges only show effects here: pits and spikes end a run, the view's sides do not.
-    camera->enableBoundary(false);
-    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
-    camera->setCustomWidth(cameraFieldWidth);
+    frameCamera(camera, cameraFieldWidth);
     camera->updateBoundaries();
     camera->rayOffsets = Vec3(cameraOffsets.x, cameraOffsets.y, 0.0f);
     camera->setTrackingStyle(PrismhopCamera::TrackingStyle::AlongRay);
@@ -79,11 +77,9 @@ void GameModeControllerIce::snapCamera(Vec3 ballPos) {
 // ---- run ----
 
 void GameModeControllerIce::reset() {
-    GameModeController::reset();
+    GameModeControllerWalking::reset();
     if (startPivot)
         startPivot->gameObject()->setActive(true);
-    ignoreKillTriggers = false;
-    currNumJumps = 0;
     resetSled();
 }
 

@@ -32,10 +32,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 float playerDelta() {
     return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
 }
@@ -77,7 +73,7 @@ void GameModeControllerLaunch::setupAimLine() {
 
 void GameModeControllerLaunch::setupLayoutDelegate() {
     auto layout = std::make_shared<LevelLayoutDelegateLaunch>();
-    layout->setSkipTilt(endlessPlay() ? 1 : 0);
+    layout->setSkipTilt(GameModeModel::isPlayingEndless() ? 1 : 0);
     layoutDelegate = layout;
 }
 

@@ -39,10 +39,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerLava);
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 float playerDelta() {
     return TimeModel::Instance().deltaTime(TimeModel::Channel::Player);
 }
@@ -98,7 +94,7 @@ void GameModeControllerLava::autoTapBall() {
 
 ColorModel::Preset GameModeControllerLava::getStartColorWithLookAhead() {
     using P = ColorModel::Preset;
-    if (endlessPlay() && endlessStartColor != P::None) {
+    if (GameModeModel::isPlayingEndless() && endlessStartColor != P::None) {
         startColor = endlessStartColor;
     } else {
         P forced = startItem ? startItem->endlessForceSwitch : P::Blue;
@@ -159,11 +155,11 @@ void GameModeControllerLava::assignCamera(PrismhopCamera* camera) {
 }
 
 LevelLayoutStyle GameModeControllerLava::getLayoutStyle() {
-    return endlessPlay() ? LevelLayoutStyle::StackVerticalMultipath : layoutStyle;
+    return GameModeModel::isPlayingEndless() ? LevelLayoutStyle::StackVerticalMultipath : layoutStyle;
 }
 
 void GameModeControllerLava::setupLayoutDelegate() {
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         auto stack = std::make_shared<LevelLayoutDelegateStackVertMultipath>();
         stack->setStartPosition(0.0f);
         layoutDelegate = stack;
@@ -285,7 +281,7 @@ bool GameModeControllerLava::shouldObstacleKill(ColorBall*, LevelItem* obstacle)
 void GameModeControllerLava::ballBounced(ColorBall* ball) {
     if (audioModel)
         audioModel->Play(audioModel->tapBall.get());
-    if (!endlessPlay() || !ball)
+    if (!GameModeModel::isPlayingEndless() || !ball)
         return;
     lastCollectedItem = nullptr;
     if (activeBall)

@@ -176,7 +176,7 @@ Vec3 GameModeControllerLineWalk::getSafeLocation(LevelItem*) {
 }
 
 bool GameModeControllerLineWalk::shouldContinue(GameSessionPrismhop* game, LevelItem* fromObstacle) {
-    if (GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (GameModeModel::isPlayingEndless())
         return GameModeController::shouldContinue(game, fromObstacle);
     // The progress that counts is the continue point's, not the obstacle's that was hit.
     return GameModeController::shouldContinue(game, lastCollectedItem.get());

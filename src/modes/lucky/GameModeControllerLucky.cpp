@@ -39,10 +39,6 @@ bool isCloverPiece(const Collectible* item) {
     return item && (item->type == Type::KeyPiece || item->type == Type::Unlockable);
 }
 
-bool endless() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 } // namespace
 
 void GameModeControllerLucky::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
@@ -112,7 +108,7 @@ bool GameModeControllerLucky::isLevelFullCloverCollected(int level) {
 }
 
 void GameModeControllerLucky::updateClovers() {
-    if (endless() || !isCloverLevel())
+    if (GameModeModel::isPlayingEndless() || !isCloverLevel())
         return;
     const std::array<bool, 4> flags = leavesGathered(AppModel::ActiveDisplayLevel);
     for (UnlockableCollectible* clover : UnlockableCollectible::unlockables)
@@ -128,7 +124,7 @@ void GameModeControllerLucky::itemSpawning(GameSessionPrismhop* game, Collectibl
         return;
     }
     engine::GameObject* replacement = nullptr;
-    if (!endless() && enableReplacement) {
+    if (!GameModeModel::isPlayingEndless() && enableReplacement) {
         const int level = AppModel::ActiveDisplayLevel;
         if (item->type == Type::Unlockable && isLevelFullCloverCollected(level))
             replacement = replaceFullClover.get();
@@ -156,22 +152,15 @@ bool GameModeControllerLucky::collectItem(GameSessionPrismhop*, Collectible* ite
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
     if (!game || !isCloverPiece(item))
         return true;
-    // Endless pieces belong to no level: they count as stars and mark nothing.
-    const bool levelPlay = !endless();
     const int level = AppModel::ActiveDisplayLevel;
-    ProgressModel& progress = ProgressModel::Instance();
-    if (item->type == Type::KeyPiece) {
-        if (levelPlay)
-            progress.setLevelMarker(AppModel::ActiveMode(), leafMarker(level), 1);
-        game->collectStar(item, item->getCollectCount(), true);
-        updateClovers();
-        if (auto* lucky = dynamic_cast<LevelCompositionDelegateLucky*>(compositionDelegate.get()))
-            lucky->collectCloverLeaf();
-    } else {
-        if (levelPlay)
-            progress.setLevelMarker(AppModel::ActiveMode(), fullCloverMarker(level), 1);
-        game->collectStar(item, item->getCollectCount(), true);
+    if (item->type != Type::KeyPiece) {
+        game->collectMarkedPiece(item, fullCloverMarker(level));
+        return true;
     }
+    game->collectMarkedPiece(item, leafMarker(level));
+    updateClovers();
+    if (auto* lucky = dynamic_cast<LevelCompositionDelegateLucky*>(compositionDelegate.get()))
+        lucky->collectCloverLeaf();
     return true;
 }
 

@@ -41,10 +41,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 bool thrusting(const ColorBall* ball) {
     return ball && ball->state == ColorBall::BallState::Thrusting;
 }
@@ -92,7 +88,7 @@ void GameModeControllerMiniGolf::setupAimFX() {
 
 void GameModeControllerMiniGolf::setupLayoutDelegate() {
     auto layout = std::make_shared<LevelLayoutDelegateLaunchMultipath>();
-    layout->setSkipTilt(endlessPlay() ? 1 : 0);
+    layout->setSkipTilt(GameModeModel::isPlayingEndless() ? 1 : 0);
     layoutDelegate = layout;
 }
 
@@ -116,7 +112,7 @@ void GameModeControllerMiniGolf::setupStartItem(engine::GameObject* obstaclePare
 }
 
 void GameModeControllerMiniGolf::updateModeTitles() {
-    const bool endless = endlessPlay();
+    const bool endless = GameModeModel::isPlayingEndless();
     const std::string name = AppModel::ModeName(AppModel::ActiveMode());
     const int level = endless ? -1 : AppModel::ActiveDisplayLevel;
     if (levelTitlePrefab) {

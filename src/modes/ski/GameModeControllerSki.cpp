@@ -121,7 +121,7 @@ bool GameModeControllerSki::shouldContinue(GameSessionPrismhop* game, LevelItem*
     if (!game)
         return false;
     const float score = game->score;
-    if (GameModeModel::isEndless(AppModel::ActiveMode())) {
+    if (GameModeModel::isPlayingEndless()) {
         const float best = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
         return score >= endlessContinueMinScore && score >= best * endlessContinueScoreTarget * 0.01f;
     }
@@ -159,10 +159,7 @@ float GameModeControllerSki::GetScaleFactor() {
 void GameModeControllerSki::updateBallAndObstacleSpeedEndless() {
     if (!activeBall)
         return;
-    float speed = std::min(GetScaleFactor() * endlessSpeedScaleRate + ballSpeedBase(), endlessMaxSpeed);
-    speed = std::max(speed, ballSpeedBase());
-    setBallSpeed(speed);
-    setItemSpeed(speed / ballSpeedBase());
+    const float speed = rampEndlessSpeed();
     activeBall->skiMoveSpeedMinMax.y = ballSpeedMaxBase * speed;
     activeBall->skiAccelerationRate = ballAccelerationRateBase * speed;
     updateLevelItemSpeeds();
@@ -172,7 +169,7 @@ void GameModeControllerSki::ManagedFixedUpdate() {
     if (gameCamera)
         recycleForegrounds(gameCamera->getVisibleBounds().y);
     // The endless speed step runs here, with the physics steps the mode is registered for.
-    if (useEndlessSpeedScaling && GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (useEndlessSpeedScaling && GameModeModel::isPlayingEndless())
         updateBallAndObstacleSpeedEndless();
 }
 

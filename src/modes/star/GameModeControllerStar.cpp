@@ -19,14 +19,6 @@
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerStar);
 
-namespace {
-
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
-} // namespace
-
 void GameModeControllerStar::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
     GameModeController::activate(delegate, camera);
     setupBackground();
@@ -113,19 +105,12 @@ void GameModeControllerStar::updateModeTitles() {
 
 bool GameModeControllerStar::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                          engine::GameObject*) {
-    if (SecretLevelStars::isSecretStar(item)) {
-        ProgressModel& progress = ProgressModel::Instance();
-        progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
-    }
+    SecretLevelStars::countCollected(item);
     return true;
 }
 
 void GameModeControllerStar::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    if (!item || item->type != Collectible::Type::Star)
-        return;
-    if (!endlessPlay() &&
-        SecretLevelStars::spawnLevelStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
-                                         prefabPool.get()))
-        return;
-    itemSpawningStandard(game, item);
+    if (!SecretLevelStars::spawnStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
+                                     prefabPool.get()))
+        itemSpawningStandard(game, item);
 }

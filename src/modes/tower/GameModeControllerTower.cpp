@@ -36,10 +36,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 std::string lowered(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -310,20 +306,17 @@ void GameModeControllerTower::continueGame(LevelItem*) {
 
 bool GameModeControllerTower::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                           engine::GameObject*) {
-    if (SecretLevelStars::isSecretStar(item)) {
-        ProgressModel& progress = ProgressModel::Instance();
-        progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
-    }
+    SecretLevelStars::countCollected(item);
     return true;
 }
 
 void GameModeControllerTower::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    if (!item || item->type != Collectible::Type::Star || endlessPlay())
+    // Endless towers keep their stars as placed: no star schedule.
+    if (GameModeModel::isPlayingEndless())
         return;
-    if (SecretLevelStars::spawnLevelStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
-                                         prefabPool.get()))
-        return;
-    itemSpawningStandard(game, item);
+    if (!SecretLevelStars::spawnStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
+                                     prefabPool.get()))
+        itemSpawningStandard(game, item);
 }
 
 void GameModeControllerTower::endlessItemSpawned(LevelItem* newItem) {

@@ -33,10 +33,6 @@ using engine::Vec3;
 
 namespace {
 
-bool endlessPlay() {
-    return GameModeModel::isEndless(AppModel::ActiveMode());
-}
-
 constexpr double FinishFlipInterval = 0.5;
 
 } // namespace
@@ -106,7 +102,7 @@ void GameModeControllerUpDown::delegateTriggers() {
 }
 
 void GameModeControllerUpDown::updateModeTitles() {
-    if (endlessPlay()) {
+    if (GameModeModel::isPlayingEndless()) {
         // The endless title is the level title without a number.
         engine::Ref<engine::GameObject> endlessTitle = endlessTitlePrefab;
         endlessTitlePrefab = levelTitlePrefab;
@@ -130,12 +126,11 @@ void GameModeControllerUpDown::updateModeTitles() {
 // ---- run ----
 
 void GameModeControllerUpDown::reset() {
-    GameModeController::reset();
+    GameModeControllerWalking::reset();
     if (startItem)
         startItem->gameObject()->setActive(true);
     starsChecked = 0;
     gravityReverse = true;
-    ignoreKillTriggers = false;
 }
 
 void GameModeControllerUpDown::beginGame() {
@@ -203,21 +198,14 @@ void GameModeControllerUpDown::ballEnteredBoost(IColorBall* ball, engine::GameOb
 
 bool GameModeControllerUpDown::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                            engine::GameObject*) {
-    if (SecretLevelStars::isSecretStar(item)) {
-        ProgressModel& progress = ProgressModel::Instance();
-        progress.setCookieCount(AppModel::ActiveMode(), progress.getCookieCount(AppModel::ActiveMode()) + 1);
-    }
+    SecretLevelStars::countCollected(item);
     return true;
 }
 
 void GameModeControllerUpDown::itemSpawning(GameSessionPrismhop* game, Collectible* item) {
-    if (!item || item->type != Collectible::Type::Star)
-        return;
-    if (!endlessPlay() &&
-        SecretLevelStars::spawnLevelStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
-                                         prefabPool.get()))
-        return;
-    itemSpawningStandard(game, item);
+    if (!SecretLevelStars::spawnStar(item, enableReplacement, replaceSecretLevelStars.get(), starsChecked,
+                                     prefabPool.get()))
+        itemSpawningStandard(game, item);
 }
 
 // ---- continues ----

@@ -11,6 +11,7 @@
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
 
 void GameModeControllerWalking::activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) {
     GameModeController::activate(delegate, camera);
@@ -18,10 +19,22 @@ void GameModeControllerWalking::activate(IGameControllerDelegate* delegate, Pris
     viewTutorial();
 }
 
+void GameModeControllerWalking::reset() {
+    GameModeController::reset();
+    ignoreKillTriggers = false;
+    currNumJumps = 0;
+}
+
+void GameModeControllerWalking::frameCamera(PrismhopCamera* camera, float fieldWidth) const {
+    camera->enableBoundary(false);
+    camera->setExtraBoundaryMargins(cameraMargins.x, cameraMargins.y);
+    camera->setCustomWidth(fieldWidth);
+}
+
 void GameModeControllerWalking::viewTutorial() {
     if (!modeTutorialPrefab)
         return;
-    if (!forceTutorial && GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (!forceTutorial && GameModeModel::isPlayingEndless())
         return;
     showModeTutorial(modeTutorialPrefab.get(), forceTutorial || firstLevel, tutorialParent, modeTutorial);
 }
@@ -38,7 +51,7 @@ void GameModeControllerWalking::setupStartItem(engine::GameObject* obstacleParen
 
 void GameModeControllerWalking::updateModeTitles() {
     GameModeController::updateModeTitles();
-    if (GameModeModel::isEndless(AppModel::ActiveMode()))
+    if (GameModeModel::isPlayingEndless())
         return;
     if (tutorialParent && tutorialParent->activeInHierarchy() && modeTitleStart)
         modeTitleStart->hide(false);

@@ -43,6 +43,8 @@ public:
     }
 
     void activate(IGameControllerDelegate* delegate, PrismhopCamera* camera) override;
+    // A new run: kill triggers kill again and no jump is counted.
+    void reset() override;
     void setupStartItem(engine::GameObject* obstacleParent) override;
     // Outside endless play the start title gives way to the tutorial, and the level title stands at
     // the horizontal end.
@@ -77,6 +79,8 @@ protected:
     virtual bool endTitleNeedsEnd() const { return false; }
     virtual void playTapSound() = 0;
 
+    // The view of a course the ball walks: no hard edges, the family's margins and the given width.
+    void frameCamera(PrismhopCamera* camera, float fieldWidth) const;
     // The first tap: the tutorial goes, and the ball walks with the gravity it has.
     void startWalk();
     // A tap while the ball walks, by the jump rule; it sounds when the jump is taken.

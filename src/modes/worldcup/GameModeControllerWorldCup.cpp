@@ -415,18 +415,8 @@ void GameModeControllerWorldCup::dragRelease() {
 void GameModeControllerWorldCup::spawnJumpFX() {
     if (!jumpFXDefault || !prefabPool || !activeBall)
         return;
-    engine::GameObject* fx = prefabPool->getInstance(jumpFXDefault.get());
-    if (!fx)
-        return;
-    const Vec2 v = activeBall->getVelocity();
-    if (auto* follow = fx->getComponent<FollowTrackedObject>()) {
-        follow->setParent(activeBall->mRB.get(), v);
-        return;
-    }
-    fx->transform()->setParent(activeBall->transform(), false);
-    fx->transform()->setLocalPosition({});
-    const float angle = v.sqrMagnitude() > 1e-10f ? -std::atan2(v.x, v.y) * engine::Mathf::Rad2Deg : 0.0f;
-    fx->transform()->setRotation(engine::Quat::euler({0.0f, 0.0f, angle}));
+    FollowTrackedObject::attach(prefabPool->getInstance(jumpFXDefault.get()), activeBall->mRB.get(),
+                                activeBall->transform(), activeBall->getVelocity());
 }
 
 // ---- end of a shot ----
@@ -768,7 +758,7 @@ bool GameModeControllerWorldCup::shouldContinue(GameSessionPrismhop* game, Level
     if (!game)
         return false;
     const float score = game->score;
-    if (GameModeModel::isEndless(AppModel::ActiveMode())) {
+    if (GameModeModel::isPlayingEndless()) {
         const float best = ProgressModel::Instance().getTopScore(AppModel::ActiveMode());
         return score >= endlessContinueMinScore && score >= best * endlessContinueScoreTarget / 100.0f;
     }

@@ -157,32 +157,16 @@ TEST_F(BlackWhiteModeTest, EndlessStartsInTheConfiguredColourOrElseTheStartItems
 
 // ---- scripted runs ----
 
-class BlackWhiteScriptTest : public BlackWhiteModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-};
+class BlackWhiteScriptTest : public scriptedrun::ScriptedRunTest<BlackWhiteModeTest> {};
 
-class BlackWhiteFinishTest : public scriptedrun::ScriptedRunTest<BlackWhiteModeTest> {};
-
-TEST_F(BlackWhiteFinishTest, TheKeptTapsFinishTheFirstLevel) {
+TEST_F(BlackWhiteScriptTest, TheKeptTapsFinishTheFirstLevel) {
     load();
     finishWithKeptTaps("modes/BLACKWHITE-finish.input");
 }
 
 TEST_F(BlackWhiteScriptTest, TappingBlindlyDies) {
     load();
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 30; t += 9)
-        taps.push_back(t);
-    scriptedrun::playTaps(
-        taps, 0, [this] { return status(); }, [this] { frames(1); });
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    dieTappingBlindly();
 }
 
 } // namespace

@@ -69,11 +69,8 @@ TEST_F(ClassicLevelsTest, EveryShippedLevelLoadsResolvesAndIsPassable) {
             const auto& file = (*tier)[i];
             ASSERT_TRUE(file) << "level " << i << " has no file";
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            const auto entries = shippedlevels::startToEnd(file, 3);
             ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 3u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
             Colors ball = {Preset::Blue, Preset::Gold, Preset::Pink, Preset::Purple};
             for (size_t e = 0; e < entries->size(); ++e) {
                 const auto& entry = (*entries)[e];

@@ -275,10 +275,7 @@ protected:
         search.maxTaps = 150;
         search.frameStep = 4;
         search.progressStep = 0.25f;
-        const bool drawing = engine::RenderSystem::drawingEnabled;
-        engine::RenderSystem::drawingEnabled = false;
-        const auto steps = search.findSteps();
-        engine::RenderSystem::drawingEnabled = drawing;
+        const auto steps = scriptedrun::undrawn([&search] { return search.findSteps(); });
         if (!steps)
             return false;
         std::ofstream out(std::filesystem::path(fixture).filename());
@@ -303,10 +300,7 @@ TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
         steps.push_back(s);
     ASSERT_FALSE(steps.empty()) << fixture;
     // The run does not depend on drawing (the search plays without it), and is quicker without.
-    const bool drawing = engine::RenderSystem::drawingEnabled;
-    engine::RenderSystem::drawingEnabled = false;
-    playPaces(steps, 600);
-    engine::RenderSystem::drawingEnabled = drawing;
+    scriptedrun::undrawn([&] { playPaces(steps, 600); });
     EXPECT_EQ(deaths, 0);
     ASSERT_EQ(status(), scriptedrun::Status::Won)
         << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";

@@ -972,19 +972,7 @@ TEST_F(DefenderModeTest, TheEndlessCruiseSpeedsUpWithHeightUpToItsCap) {
 namespace runtest {
 namespace {
 
-class DefenderScriptTest : public DefenderModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-    void playTaps(const std::vector<int>& taps, int after) {
-        scriptedrun::playTaps(
-            taps, after, [this] { return status(); }, [this] { frames(1); });
-    }
-};
+class DefenderScriptTest : public scriptedrun::ScriptedRunTest<DefenderModeTest> {};
 
 // The walls open off the middle: the kept taps steer to each opening as well as shoot. As on a first
 // visit, the kept run's first tap puts the tutorial away.
@@ -1002,11 +990,7 @@ TEST_F(DefenderScriptTest, TheKeptStepsShootAndSteerTheWayThroughTheFirstLevel) 
         });
     if (std::getenv("PRISMHOP_MODES_RETIME") || HasFatalFailure())
         return;
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    expectFinished();
 }
 
 // Steady taps from the middle shoot the plain waves down but meet a wall's armoured middle.

@@ -225,23 +225,7 @@ TEST_F(FireflyTest, AContinueRestartsFromTheLastSafeSwitcherNotTheObstacleThatWa
 TEST_F(FireflyTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
     const shippedlevels::Content content = shippedlevels::content("firefly");
     ASSERT_TRUE(content);
-    const ModeLevelCatalog* levels = content.levels;
-    double previous = 0;
-    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
-        EXPECT_EQ(tier->size(), 34u);
-        std::set<std::vector<std::string>> sequences;
-        double items = 0;
-        for (const auto& file : *tier) {
-            SCOPED_TRACE(file ? file->path() : "");
-            const auto names =
-                shippedlevels::stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {});
-            items += static_cast<double>(names.size());
-            sequences.insert(names);
-        }
-        EXPECT_GT(sequences.size(), tier->size() * 9 / 10);
-        EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
-        previous = items / static_cast<double>(tier->size());
-    }
+    shippedlevels::expectGrowingTiers(content, {34, 34, 34});
 }
 
 // ---- scripted runs ----

@@ -142,35 +142,16 @@ TEST_F(FluxModeTest, ASmoothRotationClosesAFiftiethOfTheGapEachStep) {
 
 // ---- scripted runs ----
 
-class FluxScriptTest : public FluxModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-};
+class FluxScriptTest : public scriptedrun::ScriptedRunTest<FluxModeTest> {};
 
 // As on a first visit, the kept run's first tap puts the tutorial away.
 TEST_F(FluxScriptTest, TheKeptWindsTurnTheWayOpenThroughTheFirstLevel) {
     SettingsModel::unmarkCheckpoint(Mode::Flux);
     loadGame();
-    const std::string fixture = "modes/FLUX-finish.input";
-    scriptedrun::playKeptAfterTutorial(
-        fixture, 900, [this] { return status(); }, [this] { frames(1); }, 1,
-        [&] {
-            return scriptedrun::retimeIfAsked(
-                fixture, [this] { return status(); }, [this] { frames(1); }, [this] { return ballY(); },
-                {40, 60, 90}, false, kWind);
-        });
-    if (std::getenv("PRISMHOP_MODES_RETIME") || HasFatalFailure())
-        return;
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    scriptedrun::Retiming retiming;
+    retiming.gaps = {40, 60, 90};
+    retiming.action = kWind;
+    finishWithKeptTapsAfterTutorial("modes/FLUX-finish.input", 1, 900, retiming);
 }
 
 } // namespace

@@ -40,11 +40,8 @@ TEST_P(FreedomFamilyLevelsTest, EveryShippedLevelResolvesAndEachObstacleCarriesA
     for (const auto* tier : tiers()) {
         for (const auto& file : *tier) {
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            const auto entries = shippedlevels::startToEnd(file, 5);
             ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
             int obstacles = 0;
             for (size_t e = 0; e < entries->size(); ++e) {
                 const auto& entry = (*entries)[e];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Templates.h"
+#include "game/modes/ShippedLevels.h"
 #include "items/TriggerCameraTracking.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/LevelItemGravity.h"
@@ -119,11 +120,8 @@ TEST_P(GravityOceanContentTest, EveryShippedLevelResolvesToTheModesStretchesAndE
         for (const auto& file : *tiers[t]) {
             ASSERT_TRUE(file);
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            const auto entries = shippedlevels::startToEnd(file, 5);
             ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 5u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
             marks.lean = 0.0f;
             std::vector<std::string> names;
             for (size_t e = 0; e < entries->size(); ++e) {

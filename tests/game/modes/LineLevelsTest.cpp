@@ -56,11 +56,8 @@ TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
     for (const auto* tier : tiers()) {
         for (const auto& file : *tier) {
             SCOPED_TRACE(file->path());
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            const auto entries = shippedlevels::startToEnd(file, 4);
             ASSERT_TRUE(entries);
-            ASSERT_GE(entries->size(), 4u);
-            EXPECT_EQ(entries->front().name, "start");
-            EXPECT_EQ(entries->back().name, "end");
             Colors ball;
             bool switched = false;
             for (size_t e = 0; e < entries->size(); ++e) {

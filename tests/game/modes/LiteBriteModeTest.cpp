@@ -127,37 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteModeTest, ::testing::Values(Mode::LiteB
 
 // ---- scripted runs ----
 
-class LiteBriteScriptTest : public LiteBriteModeTest {
-protected:
-    using Status = scriptedrun::Status;
-    Status status() const {
-        if (deaths > 0)
-            return Status::Lost;
-        return mode()->gameDone ? Status::Won : Status::Going;
-    }
-};
+class LiteBriteScriptTest : public scriptedrun::ScriptedRunTest<LiteBriteModeTest> {};
 
-class LiteBriteFinishTest : public scriptedrun::ScriptedRunTest<LiteBriteModeTest> {};
-
-TEST_P(LiteBriteFinishTest, TheKeptTapsFinishTheFirstLevel) {
+TEST_P(LiteBriteScriptTest, TheKeptTapsFinishTheFirstLevel) {
     load();
     std::string name = AppModel::ModeName(GetParam());
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     finishWithKeptTaps("modes/" + name + "-finish.input");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteFinishTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),
-                         [](const auto& info) { return AppModel::ModeName(info.param); });
-
 TEST_P(LiteBriteScriptTest, TappingBlindlyDies) {
     load();
-    std::vector<int> taps;
-    for (int t = 1; t < 60 * 30; t += 9)
-        taps.push_back(t);
-    scriptedrun::playTaps(
-        taps, 0, [this] { return status(); }, [this] { frames(1); });
-    EXPECT_EQ(deaths, 1);
-    EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
+    dieTappingBlindly();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteScriptTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),

@@ -239,14 +239,9 @@ TEST_F(LuckyScriptTest, TheKeptStepsSteerThroughTheFirstLevel) {
     finishWithKeptSteps("modes/LUCKY-finish.input", {15, 30}, [this] { return ballY(); });
 }
 
-TEST_F(LuckyModeTest, ACruiseStraightUpTheMiddleRunsIntoAnObstacleOfAnotherColour) {
+TEST_F(LuckyScriptTest, ACruiseStraightUpTheMiddleRunsIntoAnObstacleOfAnotherColour) {
     loadGame();
-    using Status = scriptedrun::Status;
-    auto status = [this] {
-        return deaths > 0 ? Status::Lost : mode()->gameDone ? Status::Won : Status::Going;
-    };
-    scriptedrun::playTaps({1}, 60 * 30, status, [this] { frames(1); });
-    EXPECT_EQ(deaths, 1);
+    dieGoingStraight();
     EXPECT_LT(ballY(), mode()->endItem->getPosition().y);
 }
 

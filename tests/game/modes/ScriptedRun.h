@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -34,6 +35,21 @@ inline int keptWarmUp() {
 
 // The action of one kept tap of the modes that are only tapped.
 inline const std::string kTapCentre = "tap 0.5 0.5";
+
+// Calls `play` with drawing off and gives back what it answers: a search plays many runs and a kept
+// run does not depend on drawing, so neither needs to be seen.
+template <class Play> auto undrawn(Play&& play) {
+    const bool drawing = engine::RenderSystem::drawingEnabled;
+    engine::RenderSystem::drawingEnabled = false;
+    if constexpr (std::is_void_v<decltype(play())>) {
+        play();
+        engine::RenderSystem::drawingEnabled = drawing;
+    } else {
+        auto answer = play();
+        engine::RenderSystem::drawingEnabled = drawing;
+        return answer;
+    }
+}
 
 // Plays one action of the script format (such as "tap 0.5 0.5") on the next frame.
 inline void playAction(const std::string& action) {
@@ -229,10 +245,7 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     search.frameStep = 4;
     search.progressStep = 0.5f;
     search.maxTries = 50000;
-    const bool drawing = engine::RenderSystem::drawingEnabled;
-    engine::RenderSystem::drawingEnabled = false;
-    const auto steps = search.findSteps();
-    engine::RenderSystem::drawingEnabled = drawing;
+    const auto steps = undrawn([&search] { return search.findSteps(); });
     if (!steps)
         return false;
     std::vector<std::pair<int, std::string>> kept;
@@ -283,11 +296,7 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     if (onlyTheseGaps)
         search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
-    // The search plays many runs; none of them needs to be seen.
-    const bool drawing = engine::RenderSystem::drawingEnabled;
-    engine::RenderSystem::drawingEnabled = false;
-    const auto taps = search.find();
-    engine::RenderSystem::drawingEnabled = drawing;
+    const auto taps = undrawn([&search] { return search.find(); });
     if (!taps)
         return false;
     std::vector<std::pair<int, std::string>> kept;
@@ -336,6 +345,8 @@ struct Retiming {
 // list of taps that finishes it, and steady taps that die in it.
 template <class Base> class ScriptedRunTest : public Base {
 protected:
+    using Status = scriptedrun::Status;
+
     Status status() const {
         if (this->deaths > 0)
             return Status::Lost;
@@ -419,6 +430,12 @@ protected:
         playTaps(taps, 0);
         EXPECT_EQ(this->deaths, 1) << "the ball met a part of another colour";
         EXPECT_LT(this->ballY(), this->mode()->endItem->getPosition().y);
+    }
+
+    // One tap sets the ball off and no other follows: it runs straight on into a part of another colour.
+    void dieGoingStraight() {
+        playTaps({1}, 60 * 30);
+        EXPECT_EQ(this->deaths, 1) << "the ball met a part of another colour";
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,24 @@ inline Content content(const std::string& folder, const std::vector<std::string>
     return out;
 }
 
+// A shipped level file's entries, checked to read and to run from "start" to "end" over at least
+// `least` entries; none when it does not read or is shorter (the test has failed, saying why).
+inline std::optional<std::vector<Entry>> startToEnd(const ModeLevelCatalog::Level& file, size_t least) {
+    EXPECT_TRUE(file);
+    if (!file)
+        return std::nullopt;
+    auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+    EXPECT_TRUE(entries);
+    if (!entries)
+        return std::nullopt;
+    EXPECT_GE(entries->size(), least);
+    if (entries->size() < least)
+        return std::nullopt;
+    EXPECT_EQ(entries->front().name, "start");
+    EXPECT_EQ(entries->back().name, "end");
+    return entries;
+}
+
 // Reads a shipped level file, checks that it runs from "start" to "end" and that every entry resolves
 // through the catalogues, and hands each resolved entry between the two ends to `each`. Gives the
 // names of those entries in order (empty when the file does not read).
@@ -50,15 +69,9 @@ inline std::vector<std::string>
 stretches(const ModeLevelCatalog::Level& file, const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
           const std::function<void(const Entry& entry, engine::GameObject* prefab)>& each) {
     std::vector<std::string> names;
-    EXPECT_TRUE(file);
-    if (!file)
+    const auto entries = startToEnd(file, 2);
+    if (!entries)
         return names;
-    const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
-    EXPECT_TRUE(entries);
-    if (!entries || entries->empty())
-        return names;
-    EXPECT_EQ(entries->front().name, "start");
-    EXPECT_EQ(entries->back().name, "end");
     for (size_t e = 0; e < entries->size(); ++e) {
         const auto& entry = (*entries)[e];
         engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
@@ -70,6 +83,29 @@ stretches(const ModeLevelCatalog::Level& file, const std::vector<engine::Ref<Obs
         each(entry, prefab);
     }
     return names;
+}
+
+// The easy, medium and hard tiers of a mode's shipped levels hold these counts, every entry resolves,
+// nine levels in ten at least are their own, and a tier's levels are longer on average than the
+// tier's before.
+inline void expectGrowingTiers(const Content& content, const std::array<size_t, 3>& counts) {
+    const ModeLevelCatalog* levels = content.levels;
+    size_t t = 0;
+    double previous = 0;
+    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+        EXPECT_EQ(tier->size(), counts[t++]);
+        std::set<std::vector<std::string>> sequences;
+        double items = 0;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file ? file->path() : "");
+            const auto names = stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {});
+            items += static_cast<double>(names.size());
+            sequences.insert(names);
+        }
+        EXPECT_GT(sequences.size(), tier->size() * 9 / 10);
+        EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
+        previous = items / static_cast<double>(tier->size());
+    }
 }
 
 // A test over several modes' shipped content, one mode a parameter (its `name` is the folder): the

@@ -194,14 +194,9 @@ TEST_F(SkiScriptTest, TheKeptStepsSteerDownTheFirstSlope) {
     finishWithKeptSteps("modes/SKI-finish.input", {15, 30}, [this] { return -ballY(); });
 }
 
-TEST_F(SkiModeTest, APushOffStraightDownRunsIntoAnObstacleOfAnotherColour) {
+TEST_F(SkiScriptTest, APushOffStraightDownRunsIntoAnObstacleOfAnotherColour) {
     loadGame();
-    using Status = scriptedrun::Status;
-    auto status = [this] {
-        return deaths > 0 ? Status::Lost : mode()->gameDone ? Status::Won : Status::Going;
-    };
-    scriptedrun::playTaps({1}, 60 * 30, status, [this] { frames(1); });
-    EXPECT_EQ(deaths, 1);
+    dieGoingStraight();
     EXPECT_GT(ballY(), mode()->endItem->getPosition().y);
 }
 

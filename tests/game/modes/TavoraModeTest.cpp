@@ -242,25 +242,7 @@ TEST_F(TavoraTest, ATapWhileTheTutorialIsUpOnlyPutsItAway) {
 TEST_F(TavoraTest, EveryTierHoldsItsLevelsEachItsOwnAndEveryEntryResolves) {
     const shippedlevels::Content content = shippedlevels::content("tavora");
     ASSERT_TRUE(content);
-    const ModeLevelCatalog* levels = content.levels;
-    const size_t counts[] = {34, 38, 46};
-    int t = 0;
-    double previous = 0;
-    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
-        EXPECT_EQ(tier->size(), counts[t++]);
-        std::set<std::vector<std::string>> sequences;
-        double items = 0;
-        for (const auto& file : *tier) {
-            SCOPED_TRACE(file ? file->path() : "");
-            const auto names =
-                shippedlevels::stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {});
-            items += static_cast<double>(names.size());
-            sequences.insert(names);
-        }
-        EXPECT_GT(sequences.size(), tier->size() * 9 / 10);
-        EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";
-        previous = items / static_cast<double>(tier->size());
-    }
+    shippedlevels::expectGrowingTiers(content, {34, 38, 46});
 }
 
 TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
