@@ -17,6 +17,8 @@ struct Response;
 
 namespace server {
 
+class BoundedHttpServer;
+
 // The game's backend over HTTP with JSON: accounts and their sessions, each account's cloud
 // document, saved games, achievements and leaderboards. Every request but sign-up and sign-in
 // carries "Authorization: Bearer <token>" and reaches only the documents of its own account.
@@ -25,6 +27,11 @@ public:
     struct Config {
         int64_t sessionSeconds = 7 * 24 * 3600;
         int threads = 16;
+        // Every request, head and body, is read within this; a client address holds at most this
+        // many connections (phones behind one carrier address share it). Plain HTTP only: behind
+        // TLS the library's own per-read time-outs apply.
+        int64_t requestSeconds = 10;
+        int connectionsPerAddress = 8;
         // Sign-ins to one address from one client address that may fail in a row before each further
         // attempt has to wait; sign-ins from one client address in an hour, whatever the account; and
         // sign-ups from one client address in an hour. Phones behind one carrier address share the
@@ -100,6 +107,8 @@ private:
     // Password hashes under way.
     std::atomic<int> mHashing{0};
     std::unique_ptr<httplib::Server> mHttp;
+    // mHttp when it speaks plain HTTP.
+    BoundedHttpServer* mBounded = nullptr;
 };
 
 } // namespace server

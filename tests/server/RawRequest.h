@@ -59,6 +59,21 @@ public:
         return out;
     }
 
+    // Whether the server closed the connection within the wait; what it sent before is dropped.
+    bool ended(std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        char buffer[4096];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{mSocket, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            if (recv(mSocket, buffer, sizeof buffer, 0) <= 0)
+                return true;
+        }
+    }
+
 private:
     // Whether answer holds its head and as much body as its Content-Length says.
     static bool whole(const std::string& answer) {

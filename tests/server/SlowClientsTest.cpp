@@ -1,0 +1,142 @@
+#include "server/Databases.h"
+#include "server/RawRequest.h"
+#include "support/BackendServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using servertest::RawConnection;
+
+namespace {
+
+class ServerSlowClients : public servertest::DatabaseTest {
+protected:
+    // A server whose requests must be read within seconds, with at most 8 connections an address.
+    std::unique_ptr<testsupport::BackendServerProcess> start(int seconds) {
+        database = freshDatabase(folder / "");
+        if (database.empty())
+            return nullptr;
+        return std::make_unique<testsupport::BackendServerProcess>(
+            PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log",
+            std::vector<std::string>{"--request-seconds", std::to_string(seconds),
+                                     "--connections-per-address", "8"});
+    }
+
+    testsupport::TempFolder folder;
+    std::string database;
+};
+
+// Connections that each send one more byte of their request every 200 ms, until stopped, so that no
+// single read ever waits long.
+class Trickle {
+public:
+    Trickle(int port, const char* from, const std::string& opening, int count) {
+        for (int i = 0; i < count; ++i) {
+            mConnections.push_back(std::make_unique<RawConnection>(port, from));
+            mConnections.back()->send(opening);
+        }
+        mThread = std::thread([this] {
+            while (!mStop) {
+                for (auto& c : mConnections)
+                    c->send("a");
+                std::this_thread::sleep_for(200ms);
+            }
+        });
+    }
+    ~Trickle() {
+        mStop = true;
+        mThread.join();
+    }
+    Trickle(const Trickle&) = delete;
+    Trickle& operator=(const Trickle&) = delete;
+
+    // How many of the connections the server closed within the wait.
+    int ended(std::chrono::milliseconds wait) {
+        int count = 0;
+        for (auto& c : mConnections)
+            count += c->ended(wait) ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::vector<std::unique_ptr<RawConnection>> mConnections;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
+// The health route asked over a connection of its own from the address; its status, 0 for none
+// within the wait.
+int health(int port, const char* from, std::chrono::milliseconds wait = 3000ms) {
+    RawConnection c(port, from);
+    if (!c.connected() || !c.send("GET /v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"))
+        return 0;
+    return servertest::statusOf(c.receive(wait));
+}
+
+} // namespace
+
+// Sixteen clients each sending a request head a byte at a time, from one address, hold no worker:
+// another address is answered at once, and the same one as soon as the deadline has cut them off.
+TEST_P(ServerSlowClients, ByteAtATimeClientsHoldNoWorker) {
+    const auto server = start(2);
+    SKIP_WITHOUT_DATABASE(database);
+    Trickle slow(server->port(), "127.0.0.1",
+                 "PUT /v1/cloudsave/x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ", 16);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(health(server->port(), "127.0.0.2"), 200);
+    int status = 0;
+    for (int tries = 0; tries < 30 && status != 200; ++tries) {
+        status = health(server->port(), "127.0.0.1");
+        if (status != 200)
+            std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(status, 200) << "the same address is served once its slow connections are cut";
+    EXPECT_EQ(slow.ended(2000ms), 16);
+}
+
+// A body sent a byte at a time is cut at the request's deadline, though each byte comes quickly.
+TEST_P(ServerSlowClients, TricklingBodyIsCutAtTheDeadline) {
+    const auto server = start(2);
+    SKIP_WITHOUT_DATABASE(database);
+    Trickle slow(server->port(), "127.0.0.1",
+                 "POST /v1/sessions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                 "Content-Length: 1000\r\n\r\n{\"email\": \"",
+                 1);
+    EXPECT_EQ(slow.ended(4000ms), 1);
+    EXPECT_EQ(health(server->port(), "127.0.0.1"), 200);
+}
+
+// One address holds at most 8 connections, idle or not; the ninth is answered 503 at once, other
+// addresses are not touched, and a place freed is taken again.
+TEST_P(ServerSlowClients, ConnectionsPerAddressAreCapped) {
+    const auto server = start(10);
+    SKIP_WITHOUT_DATABASE(database);
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(std::make_unique<RawConnection>(server->port(), "127.0.0.3"));
+    {
+        RawConnection ninth(server->port(), "127.0.0.3");
+        const std::string answer = ninth.receive(3000ms);
+        EXPECT_EQ(servertest::statusOf(answer), 503);
+        EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
+    }
+    EXPECT_EQ(health(server->port(), "127.0.0.4"), 200);
+    idle.pop_back();
+    int status = 0;
+    for (int tries = 0; tries < 20 && status != 200; ++tries) {
+        status = health(server->port(), "127.0.0.3");
+        if (status != 200)
+            std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(status, 200);
+}
+
+SERVER_STORAGES(ServerSlowClients);
