@@ -309,10 +309,12 @@ void BoundedHttpServer::watch() {
             if (!polled[i + 1].revents)
                 continue;
             Connection* c = watched[i];
-            if (!c->take())
-                gone.push_back(c);
-            else if (c->headIn() || c->pending() >= kHeadLimit)
+            // A client may close its side once it has sent its request: it is answered all the same.
+            const bool open = c->take();
+            if (c->headIn() || c->pending() >= kHeadLimit)
                 done.push_back(c);
+            else if (!open)
+                gone.push_back(c);
         }
         {
             const std::lock_guard lock(mMutex);
