@@ -139,4 +139,25 @@ TEST_P(ServerSlowClients, ConnectionsPerAddressAreCapped) {
     EXPECT_EQ(status, 200);
 }
 
+// Requests sent one after another without waiting are all answered, in order, on their connection:
+// the second one came with the first and is not waited for again.
+TEST_P(ServerSlowClients, RequestsSentTogetherAreAllAnswered) {
+    const auto server = start(10);
+    SKIP_WITHOUT_DATABASE(database);
+    RawConnection c(server->port(), "127.0.0.5");
+    const std::string request = "GET /v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_TRUE(c.send(request + request + "GET /v1/config HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    // The answers, however they come in.
+    std::string answers;
+    std::vector<int> statuses;
+    for (int i = 0; i < 5 && statuses.size() < 3; ++i) {
+        answers += c.receive(1000ms);
+        statuses.clear();
+        for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos;
+             at = answers.find("HTTP/1.1 ", at + 1))
+            statuses.push_back(servertest::statusOf(answers.substr(at)));
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 404}));
+}
+
 SERVER_STORAGES(ServerSlowClients);
