@@ -247,24 +247,13 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     credentials::initialise();
     if (mConfig.certificateFile.empty() != mConfig.keyFile.empty())
         throw std::invalid_argument("TLS needs both a certificate and its key");
-    const int threads = std::max(1, mConfig.threads);
-    if (mConfig.certificateFile.empty()) {
-        BoundedHttpServer::Limits limits;
-        limits.workers = static_cast<size_t>(threads);
-        limits.requestTime = std::chrono::seconds(mConfig.requestSeconds);
-        limits.connectionsPerAddress = static_cast<size_t>(std::max(1, mConfig.connectionsPerAddress));
-        auto bounded = std::make_unique<BoundedHttpServer>(limits);
-        mBounded = bounded.get();
-        mHttp = std::move(bounded);
-    } else {
-        auto tls =
-            std::make_unique<httplib::SSLServer>(mConfig.certificateFile.c_str(), mConfig.keyFile.c_str());
-        if (!tls->is_valid())
-            throw std::invalid_argument("cannot load the TLS certificate " + mConfig.certificateFile +
-                                        " with the key " + mConfig.keyFile);
-        tls->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-        mHttp = std::move(tls);
-    }
+    BoundedHttpServer::Limits limits;
+    limits.workers = static_cast<size_t>(std::max(1, mConfig.threads));
+    limits.requestTime = std::chrono::seconds(mConfig.requestSeconds);
+    limits.connectionsPerAddress = static_cast<size_t>(std::max(1, mConfig.connectionsPerAddress));
+    limits.certificateFile = mConfig.certificateFile;
+    limits.keyFile = mConfig.keyFile;
+    mHttp = std::make_unique<BoundedHttpServer>(limits);
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
     mDummyHash = credentials::hashPassword(credentials::newToken());
@@ -344,10 +333,7 @@ int BackendServer::bind(const std::string& host, int port) {
 }
 
 void BackendServer::run() {
-    if (mBounded)
-        mBounded->serve();
-    else
-        mHttp->listen_after_bind();
+    mHttp->serve();
 }
 
 void BackendServer::stop() {

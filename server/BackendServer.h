@@ -27,9 +27,8 @@ public:
     struct Config {
         int64_t sessionSeconds = 7 * 24 * 3600;
         int threads = 16;
-        // Every request, head and body, is read within this; a client address holds at most this
-        // many connections (phones behind one carrier address share it). Plain HTTP only: behind
-        // TLS the library's own per-read time-outs apply.
+        // Every request, head and body (and with TLS its handshake), is read within this; a client
+        // address holds at most this many connections (phones behind one carrier address share it).
         int64_t requestSeconds = 10;
         int connectionsPerAddress = 8;
         // Sign-ins to one address from one client address that may fail in a row before each further
@@ -106,9 +105,7 @@ private:
     std::string mDummyHash;
     // Password hashes under way.
     std::atomic<int> mHashing{0};
-    std::unique_ptr<httplib::Server> mHttp;
-    // mHttp when it speaks plain HTTP.
-    BoundedHttpServer* mBounded = nullptr;
+    std::unique_ptr<BoundedHttpServer> mHttp;
 };
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -78,8 +81,16 @@ struct BoundedHttpServer::Connection {
 
     size_t pending() const { return buffer.size() - at; }
     bool headIn() const { return headEnds(buffer, at); }
-    // Reads what the socket holds without waiting; false when the client closed or failed.
-    bool take() {
+    // With TLS: the session, whether its handshake is done, and what it waits for.
+    SSL* tls = nullptr;
+    bool handshaken = false;
+    short events = POLLIN;
+
+    // Reads what has come without waiting; false when the client closed or failed.
+    bool take() { return tls ? takeTls() : takePlain(); }
+
+private:
+    bool takePlain() {
         char chunk[16384];
         for (;;) {
             const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
@@ -94,6 +105,35 @@ struct BoundedHttpServer::Connection {
             return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         }
     }
+
+    // Whether the session only waits for the socket after a result of r; what for goes to events.
+    bool waits(int r) {
+        const int error = SSL_get_error(tls, r);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            return false;
+        events = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+        return true;
+    }
+
+    bool takeTls() {
+        ERR_clear_error();
+        if (!handshaken) {
+            const int r = SSL_accept(tls);
+            if (r != 1)
+                return waits(r);
+            handshaken = true;
+        }
+        char chunk[16384];
+        for (;;) {
+            const int n = SSL_read(tls, chunk, sizeof chunk);
+            if (n <= 0)
+                return waits(n);
+            buffer.append(chunk, static_cast<size_t>(n));
+            events = POLLIN;
+            if (pending() >= kHeadLimit)
+                return true;
+        }
+    }
 };
 
 namespace {
@@ -104,40 +144,59 @@ public:
     explicit DeadlineStream(BoundedHttpServer::Connection& connection) : mConnection(connection) {}
 
     bool is_readable() const override {
-        return mConnection.pending() > 0 || ready(mConnection.fd, POLLIN, mConnection.deadline);
+        return mConnection.pending() > 0 || (mConnection.tls && SSL_pending(mConnection.tls) > 0) ||
+               ready(mConnection.fd, POLLIN, mConnection.deadline);
     }
     bool is_writable() const override { return ready(mConnection.fd, POLLOUT, Clock::now() + kWriteStall); }
 
     ssize_t read(char* ptr, size_t size) override {
         auto& c = mConnection;
-        while (c.pending() == 0) {
+        for (;;) {
+            if (c.pending() > 0)
+                return static_cast<ssize_t>(copy(ptr, size));
             c.buffer.clear();
             c.at = 0;
-            if (!ready(c.fd, POLLIN, c.deadline)) {
+            // Taken first: a TLS session may hold what came already.
+            const bool open = c.take();
+            if (c.pending() > 0)
+                continue;
+            if (!open)
+                return -1;
+            if (!ready(c.fd, c.events, c.deadline)) {
                 mExpired = true;
                 return -1;
             }
-            if (!c.take())
-                return c.pending() > 0 ? static_cast<ssize_t>(copy(ptr, size)) : -1;
         }
-        return static_cast<ssize_t>(copy(ptr, size));
     }
 
     ssize_t write(const char* ptr, size_t size) override {
         noteHead(ptr, size);
+        auto& c = mConnection;
         size_t sent = 0;
         while (sent < size) {
-            const ssize_t n = send(mConnection.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
-                continue;
+            short wanted = 0;
+            if (c.tls) {
+                ERR_clear_error();
+                const int n =
+                    SSL_write(c.tls, ptr + sent, static_cast<int>(std::min<size_t>(size - sent, INT_MAX)));
+                if (n > 0) {
+                    sent += static_cast<size_t>(n);
+                    continue;
+                }
+                const int error = SSL_get_error(c.tls, n);
+                wanted = error == SSL_ERROR_WANT_WRITE ? POLLOUT : error == SSL_ERROR_WANT_READ ? POLLIN : 0;
+            } else {
+                const ssize_t n = send(c.fd, ptr + sent, size - sent, MSG_NOSIGNAL);
+                if (n > 0) {
+                    sent += static_cast<size_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                wanted = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? POLLOUT : 0;
             }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                ready(mConnection.fd, POLLOUT, Clock::now() + kWriteStall))
-                continue;
-            return -1;
+            if (!wanted || !ready(c.fd, wanted, Clock::now() + kWriteStall))
+                return -1;
         }
         return static_cast<ssize_t>(size);
     }
@@ -207,9 +266,27 @@ BoundedHttpServer::BoundedHttpServer(Limits limits) : mLimits(limits) {
         throw std::runtime_error("cannot make the server's wake-up pipe");
     mWakeRead = wake[0];
     mWakeWrite = wake[1];
+    if (mLimits.certificateFile.empty() && mLimits.keyFile.empty())
+        return;
+    mTls = SSL_CTX_new(TLS_server_method());
+    const bool loaded = mTls && SSL_CTX_set_min_proto_version(mTls, TLS1_2_VERSION) == 1 &&
+                        SSL_CTX_use_certificate_chain_file(mTls, mLimits.certificateFile.c_str()) == 1 &&
+                        SSL_CTX_use_PrivateKey_file(mTls, mLimits.keyFile.c_str(), SSL_FILETYPE_PEM) == 1 &&
+                        SSL_CTX_check_private_key(mTls) == 1;
+    ERR_clear_error();
+    if (!loaded) {
+        SSL_CTX_free(mTls);
+        ::close(mWakeRead);
+        ::close(mWakeWrite);
+        throw std::invalid_argument("cannot load the TLS certificate " + mLimits.certificateFile +
+                                    " with the key " + mLimits.keyFile);
+    }
+    SSL_CTX_set_options(mTls, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_mode(mTls, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
 }
 
 BoundedHttpServer::~BoundedHttpServer() {
+    SSL_CTX_free(mTls);
     ::close(mWakeRead);
     ::close(mWakeWrite);
 }
@@ -255,6 +332,16 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
         }
         ++open;
         fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
+        if (mTls) {
+            connection->tls = SSL_new(mTls);
+            if (!connection->tls || SSL_set_fd(connection->tls, sock) != 1) {
+                SSL_free(connection->tls);
+                if (--open == 0)
+                    mOpen.erase(connection->address);
+                ::close(sock);
+                return false;
+            }
+        }
         connection->deadline = Clock::now() + mLimits.requestTime;
         mWaiting.push_back(connection.release());
     }
@@ -291,7 +378,7 @@ void BoundedHttpServer::watch() {
         }
         std::vector<pollfd> polled{{mWakeRead, POLLIN, 0}};
         for (Connection* c : watched) {
-            polled.push_back({c->fd, POLLIN, 0});
+            polled.push_back({c->fd, c->events, 0});
             nearest = std::min(nearest, c->deadline);
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()) +
@@ -339,6 +426,9 @@ void BoundedHttpServer::work(Connection* connection) {
 }
 
 void BoundedHttpServer::release(Connection* connection, bool again) {
+    // What came after the last request, some of it perhaps held by the TLS session.
+    if (again && !connection->take() && !connection->headIn())
+        again = false;
     if (again) {
         const std::lock_guard lock(mMutex);
         if (!mStopping) {
@@ -362,6 +452,13 @@ void BoundedHttpServer::close(Connection* connection) {
         const auto open = mOpen.find(connection->address);
         if (open != mOpen.end() && --open->second == 0)
             mOpen.erase(open);
+    }
+    if (connection->tls) {
+        // Tells the client the session ends, if the socket takes it at once.
+        if (connection->handshaken)
+            SSL_shutdown(connection->tls);
+        SSL_free(connection->tls);
+        ERR_clear_error();
     }
     shutdown(connection->fd, SHUT_RDWR);
     ::close(connection->fd);

@@ -18,7 +18,8 @@ namespace server {
 // and its body, has a deadline from the moment its connection is ready for it, after which the
 // connection is closed; and one client address holds a bounded number of connections, past which
 // new ones are answered 503 and closed. A client sending a byte at a time thus costs a socket, not a
-// worker, and only for the deadline.
+// worker, and only for the deadline. Given a certificate and its key it speaks only TLS, the
+// handshake too on the watching thread.
 class BoundedHttpServer : public httplib::Server {
 public:
     struct Limits {
@@ -27,8 +28,12 @@ public:
         size_t connectionsPerAddress = 8;
         // Requests on one connection before it is closed.
         size_t requestsPerConnection = 100;
+        // PEM files; with both, TLS.
+        std::string certificateFile;
+        std::string keyFile;
     };
 
+    // Throws std::invalid_argument when the certificate or the key cannot be loaded.
     explicit BoundedHttpServer(Limits limits);
     ~BoundedHttpServer() override;
 
@@ -49,6 +54,7 @@ private:
     void wake();
 
     const Limits mLimits;
+    SSL_CTX* mTls = nullptr;
     std::mutex mMutex;
     std::map<std::string, size_t> mOpen;
     std::vector<Connection*> mWaiting;

@@ -14,6 +14,7 @@
 
 using namespace std::chrono_literals;
 using servertest::RawConnection;
+using servertest::Trickle;
 
 namespace {
 
@@ -32,44 +33,6 @@ protected:
 
     testsupport::TempFolder folder;
     std::string database;
-};
-
-// Connections that each send one more byte of their request every 200 ms, until stopped, so that no
-// single read ever waits long.
-class Trickle {
-public:
-    Trickle(int port, const char* from, const std::string& opening, int count) {
-        for (int i = 0; i < count; ++i) {
-            mConnections.push_back(std::make_unique<RawConnection>(port, from));
-            mConnections.back()->send(opening);
-        }
-        mThread = std::thread([this] {
-            while (!mStop) {
-                for (auto& c : mConnections)
-                    c->send("a");
-                std::this_thread::sleep_for(200ms);
-            }
-        });
-    }
-    ~Trickle() {
-        mStop = true;
-        mThread.join();
-    }
-    Trickle(const Trickle&) = delete;
-    Trickle& operator=(const Trickle&) = delete;
-
-    // How many of the connections the server closed within the wait.
-    int ended(std::chrono::milliseconds wait) {
-        int count = 0;
-        for (auto& c : mConnections)
-            count += c->ended(wait) ? 1 : 0;
-        return count;
-    }
-
-private:
-    std::vector<std::unique_ptr<RawConnection>> mConnections;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
 };
 
 // The health route asked over a connection of its own from the address; its status, 0 for none
