@@ -185,9 +185,10 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     Running run;
     run.storage = server::openStorage(location);
     server::BackendServer::Config config;
-    // Every account of the run is made from this one address.
+    // Every account and every client of the run comes from this one address.
     config.freeSignUps = 2 * kClients;
     config.freeFailedSignInsFrom = 1 << 30;
+    config.connectionsPerAddress = 2 * kClients;
     run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock, config);
     run.port = run.backend->bind("127.0.0.1", 0);
     run.thread = std::thread([&] { run.backend->run(); });

@@ -1,5 +1,6 @@
 #include "server/BackendServer.h"
 
+#include "server/BoundedHttpServer.h"
 #include "server/Credentials.h"
 #include "server/JsonText.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -245,21 +247,16 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     credentials::initialise();
     if (mConfig.certificateFile.empty() != mConfig.keyFile.empty())
         throw std::invalid_argument("TLS needs both a certificate and its key");
-    if (mConfig.certificateFile.empty()) {
-        mHttp = std::make_unique<httplib::Server>();
-    } else {
-        auto tls =
-            std::make_unique<httplib::SSLServer>(mConfig.certificateFile.c_str(), mConfig.keyFile.c_str());
-        if (!tls->is_valid())
-            throw std::invalid_argument("cannot load the TLS certificate " + mConfig.certificateFile +
-                                        " with the key " + mConfig.keyFile);
-        mHttp = std::move(tls);
-    }
+    BoundedHttpServer::Limits limits;
+    limits.workers = static_cast<size_t>(std::max(1, mConfig.threads));
+    limits.requestTime = std::chrono::seconds(mConfig.requestSeconds);
+    limits.connectionsPerAddress = static_cast<size_t>(std::max(1, mConfig.connectionsPerAddress));
+    limits.certificateFile = mConfig.certificateFile;
+    limits.keyFile = mConfig.keyFile;
+    mHttp = std::make_unique<BoundedHttpServer>(limits);
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
     mDummyHash = credentials::hashPassword(credentials::newToken());
-    const int threads = std::max(1, mConfig.threads);
-    mHttp->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
     // The library reads chunked bodies and inflates compressed ones before its size cap applies, so
     // both are refused here, before any body is read. The game sends neither. The connection closes
@@ -336,7 +333,7 @@ int BackendServer::bind(const std::string& host, int port) {
 }
 
 void BackendServer::run() {
-    mHttp->listen_after_bind();
+    mHttp->serve();
 }
 
 void BackendServer::stop() {

@@ -17,6 +17,8 @@ struct Response;
 
 namespace server {
 
+class BoundedHttpServer;
+
 // The game's backend over HTTP with JSON: accounts and their sessions, each account's cloud
 // document, saved games, achievements and leaderboards. Every request but sign-up and sign-in
 // carries "Authorization: Bearer <token>" and reaches only the documents of its own account.
@@ -25,6 +27,10 @@ public:
     struct Config {
         int64_t sessionSeconds = 7 * 24 * 3600;
         int threads = 16;
+        // Every request, head and body (and with TLS its handshake), is read within this; a client
+        // address holds at most this many connections (phones behind one carrier address share it).
+        int64_t requestSeconds = 10;
+        int connectionsPerAddress = 8;
         // Sign-ins to one address from one client address that may fail in a row before each further
         // attempt has to wait; sign-ins from one client address in an hour, whatever the account; and
         // sign-ups from one client address in an hour. Phones behind one carrier address share the
@@ -99,7 +105,7 @@ private:
     std::string mDummyHash;
     // Password hashes under way.
     std::atomic<int> mHashing{0};
-    std::unique_ptr<httplib::Server> mHttp;
+    std::unique_ptr<BoundedHttpServer> mHttp;
 };
 
 } // namespace server

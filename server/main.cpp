@@ -1,7 +1,9 @@
 // prismhop-server: the game's backend. Usage:
 //   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
-//                   [--session-hours H] [--secret-file FILE] [--config FILE]
-//                   [--tls-certificate PEM --tls-key PEM]
+//                   [--request-seconds S] [--connections-per-address N] [--session-hours H]
+//                   [--secret-file FILE] [--config FILE] [--tls-certificate PEM --tls-key PEM]
+// --request-seconds bounds the reading of each request, head and body (10 s); a client address
+// holds at most --connections-per-address connections at once (8), further ones are answered 503.
 // --secret-file names a file of at least 32 secret bytes that keys the digests of e-mail addresses;
 // --config a JSON object served to the game as its remote configuration; with a certificate and its
 // key the server speaks only TLS.
@@ -25,7 +27,8 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
               << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
-                 "[--threads N] [--session-hours H] [--secret-file FILE] [--config FILE] "
+                 "[--threads N] [--request-seconds S] [--connections-per-address N] [--session-hours H] "
+                 "[--secret-file FILE] [--config FILE] "
                  "[--tls-certificate PEM --tls-key PEM]\n";
     return 2;
 }
@@ -47,6 +50,8 @@ struct NumberOption {
 };
 constexpr NumberOption kPort{"--port", 0, 65535};
 constexpr NumberOption kThreads{"--threads", 1, 256};
+constexpr NumberOption kRequestSeconds{"--request-seconds", 1, 3600};
+constexpr NumberOption kConnectionsPerAddress{"--connections-per-address", 1, 65536};
 // Up to a year: longer sessions outlive any device, and hours past this would overflow the expiry.
 constexpr NumberOption kSessionHours{"--session-hours", 1, 24 * 366};
 
@@ -79,6 +84,10 @@ int main(int argc, char** argv) {
                 port = static_cast<int>(number(kPort));
             else if (arg == kThreads.name)
                 config.threads = static_cast<int>(number(kThreads));
+            else if (arg == kRequestSeconds.name)
+                config.requestSeconds = number(kRequestSeconds);
+            else if (arg == kConnectionsPerAddress.name)
+                config.connectionsPerAddress = static_cast<int>(number(kConnectionsPerAddress));
             else if (arg == kSessionHours.name)
                 config.sessionSeconds = number(kSessionHours) * 3600;
             else if (arg == "--secret-file")

@@ -5,8 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace servertest {
 
@@ -59,6 +63,21 @@ public:
         return out;
     }
 
+    // Whether the server closed the connection within the wait; what it sent before is dropped.
+    bool ended(std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        char buffer[4096];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd ready{mSocket, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            if (recv(mSocket, buffer, sizeof buffer, 0) <= 0)
+                return true;
+        }
+    }
+
 private:
     // Whether answer holds its head and as much body as its Content-Length says.
     static bool whole(const std::string& answer) {
@@ -73,6 +92,44 @@ private:
 
     int mSocket;
     bool mConnected = false;
+};
+
+// Connections that each send one more byte of their request every 200 ms, until stopped, so that no
+// single read ever waits long.
+class Trickle {
+public:
+    Trickle(int port, const char* from, const std::string& opening, int count) {
+        for (int i = 0; i < count; ++i) {
+            mConnections.push_back(std::make_unique<RawConnection>(port, from));
+            mConnections.back()->send(opening);
+        }
+        mThread = std::thread([this] {
+            while (!mStop) {
+                for (auto& c : mConnections)
+                    c->send("a");
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    ~Trickle() {
+        mStop = true;
+        mThread.join();
+    }
+    Trickle(const Trickle&) = delete;
+    Trickle& operator=(const Trickle&) = delete;
+
+    // How many of the connections the server closed within the wait.
+    int ended(std::chrono::milliseconds wait) {
+        int count = 0;
+        for (auto& c : mConnections)
+            count += c->ended(wait) ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::vector<std::unique_ptr<RawConnection>> mConnections;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
 };
 
 // The status of a raw answer, or 0 when there is none.

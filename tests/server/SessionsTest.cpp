@@ -234,8 +234,10 @@ TEST_P(ServerSessions, ParallelGuessesCannotRaceTheCount) {
     SKIP_WITHOUT_DATABASE(database);
     server::BackendServer::Config config;
     config.freeFailedSignInsFrom = 6;
-    // Workers enough that every guess reaches the count at once, none turned away as busy.
+    // Workers and connections enough that every guess reaches the count at once, none turned away as
+    // busy.
     config.threads = 4 * 24;
+    config.connectionsPerAddress = 24;
     InProcessServer server(database, config);
     httplib::Client client = server.client();
     ASSERT_EQ(signUp(client, "ada@example.org", "password").status, 201);
