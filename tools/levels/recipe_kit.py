@@ -415,12 +415,17 @@ def course_kinds(rng, tier_rules, tier, index, count, first, colored, colored_ru
     return out
 
 
-def walking_level(mode, tier_rules):
+def walking_level(mode, tier_rules, roof=None, not_after=()):
     """The level writer of a jumping course (Easter, the sled): the easy tier starts on a flat stretch
-    and a gate takes one of the colours."""
+    and a gate takes one of the colours. Every level after the first holds one `roof` stretch, under
+    which a jump loses, so that steady jumping never finishes; it is placed by a draw of its own (the
+    rest of the course as without it), never straight after a stretch of `not_after`."""
     def level(tier, index, count):
         rng = random.Random(f"{mode}-{tier}-{index}")
         kinds = course_kinds(rng, tier_rules, tier, index, count, "flat", "gate")
+        if roof and not (tier == "easy" and index == 0):
+            places = [i for i in range(1, len(kinds)) if kinds[i - 1] not in not_after]
+            kinds.insert(random.Random(f"{mode}-{tier}-{index}-{roof}").choice(places), roof)
         return [{"name": "start"}] + [{"name": k} for k in kinds] + [{"name": "end"}]
     return level
 
