@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the run mode's content: its start and finish stretches, the run items between them with
-their ground, pits, spikes, colour gates with their switchers, hovering egg blocks that break when the
-ball jumps into them from below and free a star, speed, air-jump and gravity-flip zones; the obstacle
-catalogue, the mode template, and one level file for every level of its tiers (24 easy, 32 medium,
-44 hard and one secret level).
+"""Writes the run mode's content: its start and finish stretches, the run items between them with their
+ground, pits, spikes, colour gates with their switchers, hovering egg blocks that break when the ball
+jumps into them from below and free a star, low roofs to walk under, speed, air-jump and gravity-flip
+zones; the obstacle catalogue, the mode template, and one level file for every level of its tiers (24
+easy, 32 medium, 44 hard and one secret level).
 
 The course runs left to right on ground at height 0; every run item is 6 wide and leaves at the
 height it starts at, so the stretches chain in levels and in endless play alike. The ball walks 5 a

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sled mode's content: its start and finish stretches, the ice stretches between them with
-their snow, pits, icicles, colour gates with their switchers, ice blocks to jump on, kickers the sled
-flies off, speed-boost and air-jump zones; the sled ball, the obstacle catalogue, the mode
-template, and one level file for every level of its tiers (20 easy, 24 medium, 24 hard).
+their snow, pits, icicles, low overhangs to slide under, colour gates with their switchers, ice blocks
+to jump on, kickers the sled flies off, speed-boost and air-jump zones; the sled ball, the obstacle
+catalogue, the mode template, and one level file for every level of its tiers (20 easy, 24 medium, 24
+hard).
 
 The course runs left to right on snow at height 0; every stretch is 6 wide and leaves at the height it
 starts at, so the stretches chain in levels and in endless play alike. The sled slides 5 a second and

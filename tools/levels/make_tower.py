@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tower mode's content: its start room, storeys and finish room, their walls, kill blocks,
-colour doors with their switchers, stars, and the speed, air-jump and gravity zones; the obstacle
-catalogue, the mode template, and one level file for every level of its tiers (24 easy, 32 medium,
-44 hard and one secret level).
+colour doors with their switchers, low roofs to walk under, stars, and the speed, air-jump and gravity
+zones; the obstacle catalogue, the mode template, and one level file for every level of its tiers (24
+easy, 32 medium, 44 hard and one secret level).
 
 A storey is one room 8 wide and 4 high; the ball starts in the first one. The ball lands at one side and walks to the exit at the other,
 where a teleport zone moves it into the next storey: rooms that exit right ("-r") and left ("-l")
