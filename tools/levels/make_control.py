@@ -224,6 +224,10 @@ def level(tier, index, count, attempt=0):
         if tier == "hard":
             entry["speed"] = round(1.0 + 0.2 * progress, 2)
         entries.append(entry)
+    # One kind of clockwork all the way repeats one rhythm, which steady taps can keep; such a level is
+    # drawn again.
+    if len({e["name"].removesuffix("-star") for e in entries[1:]}) < 2:
+        return level(tier, index, count, attempt + 1)
     entries.append({"name": "end"})
     return entries
 

@@ -21,9 +21,10 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
 from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, course_kinds, start_hint,  # noqa: E402
-                        walking_catalogue, walking_controller, write_mode)
+                        walking_catalogue, walking_controller, with_roof, write_mode)
 from make_tower import (HEIGHT, KILL_COLOR, LAND_X, WIDTH, c_air, c_block,  # noqa: E402
-                        c_blocks, c_flip, c_glide, c_plain, c_speed, door_content, end_room, mirrored, room_shell)
+                        c_blocks, c_flip, c_glide, c_low, c_plain, c_speed, door_content, end_room, mirrored,
+                        room_shell)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32)]
 DUNGEON_MODE, DUNGEON_ENDLESS = 67, 68
@@ -152,7 +153,8 @@ def c_chest(s):
 
 
 # (name, from which endless item on, builder) as in the tower, plus the dungeon's own rooms.
-CONTENTS = [("plain", 0, c_plain), ("block", 0, c_block), ("blocks", 4, c_blocks), ("glide", 8, c_glide)] + \
+CONTENTS = [("plain", 0, c_plain), ("block", 0, c_block), ("blocks", 4, c_blocks), ("glide", 8, c_glide),
+            ("low", 4, c_low)] + \
     [(f"door-{COLOR_NAMES[c]}", 6, door_content(c)) for c in COLORS] + \
     [("speed", 12, c_speed), ("air", 16, c_air), ("flip", 24, c_flip)]
 # Keys and chests come to endless play through their own schedules, never as plain storeys.
@@ -232,6 +234,8 @@ def level(tier, index, count):
     names[key_at] = "key-block" if tier != "easy" and rng.random() < 0.5 else "key"
     if index % CHEST_LEVEL_EVERY == CHEST_LEVEL_EVERY - 1:
         names[rng.randrange(storeys // 2 + 1, storeys)] = "chest"
+    # A ball the flip leaves on the ceiling comes into the next room high: no low room there.
+    names = with_roof("dungeon", tier, index, names, "low", not_after=("flip",))
     entries = [{"name": "start"}]
     entries += [{"name": f"{kind}-{'l' if i % 2 else 'r'}"} for i, kind in enumerate(names)]
     entries.append({"name": "end"})

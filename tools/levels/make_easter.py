@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the run mode's content: its start and finish stretches, the run items between them with
-their ground, pits, spikes, colour gates with their switchers, hovering egg blocks that break when the
-ball jumps into them from below and free a star, speed, air-jump and gravity-flip zones; the obstacle
-catalogue, the mode template, and one level file for every level of its tiers (24 easy, 32 medium,
-44 hard and one secret level).
+"""Writes the run mode's content: its start and finish stretches, the run items between them with their
+ground, pits, spikes, colour gates with their switchers, hovering egg blocks that break when the ball
+jumps into them from below and free a star, low roofs to walk under, speed, air-jump and gravity-flip
+zones; the obstacle catalogue, the mode template, and one level file for every level of its tiers (24
+easy, 32 medium, 44 hard and one secret level).
 
 The course runs left to right on ground at height 0; every run item is 6 wide and leaves at the
 height it starts at, so the stretches chain in levels and in endless play alike. The ball walks 5 a
@@ -32,6 +32,10 @@ GRASS = "#7CCB6A"
 SOIL = "#A77B5A"
 SPIKE = "#E8505B"
 WIDTH = 6.0
+# The low roof of an overhang: from x to x, its underside over the ground. A ball walking along passes
+# under it; one that jumps under it, or is still in the air as it comes, hits it.
+OVERHANG = (1.4, 4.6, 0.75)
+OVERHANG_TOP = 4.0
 BLOCK_Y = 1.8  # a block's middle: its underside at 1.5, in reach of one jump
 
 
@@ -50,6 +54,7 @@ def sprites():
     shape("gate", {"kind": "rounded-rectangle", "width": 0.3, "height": 4.0, "cornerRadius": 0.15})
     shape("glow", {"kind": "rounded-rectangle", "width": 1, "height": 1, "cornerRadius": 0.2})
     shape("hill", {"kind": "circle", "radius": 2.2})
+    shape("overhang", {"kind": "rectangle", "width": OVERHANG[1] - OVERHANG[0], "height": OVERHANG_TOP - OVERHANG[2]})
 
 
 def sprite(name, color, order=1, scale=None):
@@ -241,6 +246,20 @@ def c_wide(s):
     return [ground("ground a", 0, 1.6), ground("ground b", 4.9, WIDTH), star(3.2, 2.2, s)]
 
 
+def c_overhang(s):
+    """A roof hanging low over the ground, spikes along its underside: the ball must not jump under it."""
+    x0, x1, low = OVERHANG
+    roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + OVERHANG_TOP) / 2),
+            "components": [sprite("overhang", "#8E7CC3", 2),
+                           {"type": "BoxCollider2D", "size": [r2(x1 - x0), r2(OVERHANG_TOP - low)], "isTrigger": True},
+                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+    # The spikes are for the look: the roof's box is what the ball meets.
+    spikes = [{"name": f"spike {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
+                                                    "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
+               "components": [sprite("spike", SPIKE, 3)]} for i in range(5)]
+    return [ground("ground", 0, WIDTH), roof] + spikes + [star((x0 + x1) / 2, 0.4, s)]
+
+
 def c_flip(s):
     """The ball walks the ceiling over the spikes, and the second zone brings it down again."""
     return [ground("ground", 0, WIDTH), ceiling("ceiling", 0.8, 5.4, 3.2),
@@ -251,7 +270,7 @@ def c_flip(s):
 
 
 CONTENTS = [("flat", 0, c_flat), ("pit", 0, c_pit), ("spike", 0, c_spike), ("blocks", 0, c_blocks),
-            ("spikes", 4, c_spikes), ("hop", 6, c_hop)] + \
+            ("spikes", 4, c_spikes), ("overhang", 4, c_overhang), ("hop", 6, c_hop)] + \
     [(f"gate-{COLOR_NAMES[c]}", 8, gate_content(c)) for c in COLORS] + \
     [("stones", 10, c_stones), ("speed", 12, c_speed), ("tall", 14, c_tall), ("wide", 18, c_wide),
      ("flip", 24, c_flip)]
@@ -317,7 +336,8 @@ TIER_RULES = {
 }
 
 
-level = walking_level("easter", TIER_RULES)
+# A ball the flip brings down falls from the ceiling as the next stretch begins: no roof there.
+level = walking_level("easter", TIER_RULES, roof="overhang", not_after=("flip",))
 
 
 def mode_template(catalog):

@@ -161,6 +161,10 @@ def level(tier, index, count):
         # The first stretch goes straight up from the start; the last comes back upright for the finish.
         if 0 < i < stretches - 1 and rng.random() < 0.55:
             turn = rng.choice(steps) * rng.choice([-1, 1])
+            # Sliding bars right after the first stretch turn no more than 45: a quarter turn lays them
+            # back across the start, onto the resting ball.
+            if i == 1 and name.startswith("bars"):
+                turn = max(-45, min(45, turn))
             if abs(heading + turn) > limit:
                 turn = -turn
             if abs(heading + turn) <= limit:

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sled mode's content: its start and finish stretches, the ice stretches between them with
-their snow, pits, icicles, colour gates with their switchers, ice blocks to jump on, kickers the sled
-flies off, speed-boost and air-jump zones; the sled ball, the obstacle catalogue, the mode
-template, and one level file for every level of its tiers (20 easy, 24 medium, 24 hard).
+their snow, pits, icicles, low overhangs to slide under, colour gates with their switchers, ice blocks
+to jump on, kickers the sled flies off, speed-boost and air-jump zones; the sled ball, the obstacle
+catalogue, the mode template, and one level file for every level of its tiers (20 easy, 24 medium, 24
+hard).
 
 The course runs left to right on snow at height 0; every stretch is 6 wide and leaves at the height it
 starts at, so the stretches chain in levels and in endless play alike. The sled slides 5 a second and
@@ -34,6 +35,10 @@ ICE = "#A9DDF3"
 DEEP_ICE = "#6FB7DB"
 SHARD = "#3E8FC4"
 WIDTH = 6.0
+# The low ice roof of an overhang: from x to x, its underside over the snow. A sled sliding along passes
+# under it; one that jumps under it, or is still in the air as it comes, hits it.
+OVERHANG = (1.4, 4.6, 0.8)
+OVERHANG_TOP = 4.0
 
 
 def shape(name, doc):
@@ -49,6 +54,7 @@ def sprites():
     shape("flake", {"kind": "circle", "radius": 0.06})
     shape("block", {"kind": "rounded-rectangle", "width": 1.6, "height": 0.7, "cornerRadius": 0.08})
     shape("ramp", {"kind": "rectangle", "width": 1.4, "height": 0.3})
+    shape("overhang", {"kind": "rectangle", "width": OVERHANG[1] - OVERHANG[0], "height": OVERHANG_TOP - OVERHANG[2]})
     # The sled under the ball: a deck on two runners curling up at the front.
     shape("sled", {"kind": "polygon", "vertices": [[-0.3, -0.2], [0.24, -0.2], [0.34, -0.12], [0.3, -0.1],
                                                    [0.22, -0.16], [-0.3, -0.16]]})
@@ -176,6 +182,20 @@ def c_hop(s):
             star(3.1, 1.3, s)]
 
 
+def c_overhang(s):
+    """A roof of ice hanging low over the snow: the sled must not jump under it."""
+    x0, x1, low = OVERHANG
+    roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + OVERHANG_TOP) / 2),
+            "components": [sprite("overhang", DEEP_ICE, 2),
+                           {"type": "BoxCollider2D", "size": [r2(x1 - x0), r2(OVERHANG_TOP - low)], "isTrigger": True},
+                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+    # Shards along its underside, for the look: the roof's box is what the sled meets.
+    shards = [{"name": f"shard {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
+                                                    "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
+               "components": [sprite("icicle", SHARD, 3)]} for i in range(5)]
+    return [ground("snow", 0, WIDTH), roof] + shards + [star((x0 + x1) / 2, 0.4, s)]
+
+
 def gate_content(color):
     def build(s):
         return [ground("snow", 0, WIDTH), switcher(color, 1.6, 0.45, s + "-sw"), gate("gate", 4.2, color),
@@ -202,7 +222,7 @@ def c_wide(s):
 
 
 CONTENTS = [("flat", 0, c_flat), ("pit", 0, c_pit), ("icicle", 0, c_icicle), ("bump", 0, c_bump),
-            ("icicles", 4, c_icicles), ("block", 6, c_block), ("hop", 8, c_hop)] + \
+            ("icicles", 4, c_icicles), ("overhang", 4, c_overhang), ("block", 6, c_block), ("hop", 8, c_hop)] + \
     [(f"gate-{COLOR_NAMES[c]}", 8, gate_content(c)) for c in COLORS] + \
     [("speed", 12, c_speed), ("tall", 14, c_tall), ("wide", 18, c_wide)]
 
@@ -287,7 +307,7 @@ TIER_RULES = {
 }
 
 
-level = walking_level("ice", TIER_RULES)
+level = walking_level("ice", TIER_RULES, roof="overhang")
 
 
 def mode_template(catalog):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tower mode's content: its start room, storeys and finish room, their walls, kill blocks,
-colour doors with their switchers, stars, and the speed, air-jump and gravity zones; the obstacle
-catalogue, the mode template, and one level file for every level of its tiers (24 easy, 32 medium,
-44 hard and one secret level).
+colour doors with their switchers, low roofs to walk under, stars, and the speed, air-jump and gravity
+zones; the obstacle catalogue, the mode template, and one level file for every level of its tiers (24
+easy, 32 medium, 44 hard and one secret level).
 
 A storey is one room 8 wide and 4 high; the ball starts in the first one. The ball lands at one side and walks to the exit at the other,
 where a teleport zone moves it into the next storey: rooms that exit right ("-r") and left ("-l")
@@ -23,7 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
 from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, KILL, at, course_kinds, r2, start_hint,  # noqa: E402
-                        walking_catalogue, walking_controller, write_mode)
+                        walking_catalogue, walking_controller, with_roof, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
@@ -34,6 +34,10 @@ KILL_COLOR = "#E8505B"
 WIDTH, HEIGHT = 8.0, 4.0
 LAND_X = 3.5  # the landing side's distance from the middle
 EXIT_X = 3.55  # the exit zone's distance from the middle
+# A low room's roof: its half width about the middle and its underside over the floor. A ball walking
+# along passes under it; one that jumps under it, or is still in the air as it comes, hits it.
+ROOF_HALF, ROOF_LOW = 1.2, 0.8
+ROOF_TOP = HEIGHT - 0.6
 
 
 def sprite(name, shape):
@@ -52,6 +56,7 @@ def sprites():
     sprite("pad", {"kind": "rounded-rectangle", "width": 1.2, "height": 0.12, "cornerRadius": 0.06})
     sprite("foundation", {"kind": "rectangle", "width": WIDTH + 0.8, "height": 12})
     sprite("glow", {"kind": "rounded-rectangle", "width": 0.6, "height": HEIGHT, "cornerRadius": 0.3})
+    sprite("roof", {"kind": "rectangle", "width": 2 * ROOF_HALF, "height": ROOF_TOP - ROOF_LOW})
 
 
 def solid(name, size, pos, shape, color, bounce=0.0, order=1):
@@ -204,6 +209,16 @@ def door_content(color):
     return build
 
 
+def c_low(s):
+    """A roof hanging low in the middle of the room: the ball must walk under it without jumping."""
+    return [{"name": "roof", "layer": OBSTACLE_LAYER, "transform": at(0, (ROOF_LOW + ROOF_TOP) / 2), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-roof.shape.json"}, "color": KILL_COLOR,
+         "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": [2 * ROOF_HALF, ROOF_TOP - ROOF_LOW], "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]},
+        star(0, 0.45, s)]
+
+
 def c_speed(s):
     return [zone("boost", "tower-speed-boost", (-2.3, 0.2), [0.8, 0.4], value=9, glow="#7CFFB230"),
             kill_block("block", 1.6), star(1.6, 1.3, s)]
@@ -222,7 +237,8 @@ def c_flip(s):
             kill_block("block a", -0.6), kill_block("block b", 1.4), star(0.4, HEIGHT - 1.0, s)]
 
 
-CONTENTS = [("plain", 0, c_plain), ("block", 0, c_block), ("blocks", 4, c_blocks), ("glide", 8, c_glide)] + \
+CONTENTS = [("plain", 0, c_plain), ("block", 0, c_block), ("blocks", 4, c_blocks), ("glide", 8, c_glide),
+            ("low", 4, c_low)] + \
     [(f"door-{COLOR_NAMES[c]}", 6, door_content(c)) for c in COLORS] + \
     [("speed", 12, c_speed), ("air", 16, c_air), ("flip", 24, c_flip)]
 
@@ -300,13 +316,16 @@ TIER_RULES = {
     "hard": (["blocks", "glide", "door", "door", "speed", "air", "flip"], 12, 18),
     "secret": (["blocks", "glide", "door", "speed", "air", "flip"], 14, 14),
 }
-SECRET_KINDS = {"blocks", "glide", "speed", "air", "flip", "plain"} | {f"door-{n}" for n in COLOR_NAMES.values()}
+SECRET_KINDS = {"blocks", "glide", "speed", "air", "flip", "plain", "low"} | {f"door-{n}" for n in COLOR_NAMES.values()}
 
 
 def level(tier, index, count):
     rng = random.Random(f"tower-{tier}-{index}")
     # The first storey of the easy tier is an empty room to learn the walk in.
     kinds = course_kinds(rng, TIER_RULES, tier, index, count, "plain", "door", colored_runs=True)
+    # A ball the flip leaves on the ceiling comes into the next room high: no low room there. The first
+    # level's rooms are short enough for steady jumping to clear: it has its low room too.
+    kinds = with_roof("tower", tier, index, kinds, "low", not_after=("flip",), first_level=True)
     secret = "-secret" if tier == "secret" else ""
     # The first storey is walked to the right, and the next ones turn in turn.
     return [{"name": "start"}] + [{"name": f"{kind}-{'l' if i % 2 else 'r'}{secret}"}

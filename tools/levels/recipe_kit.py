@@ -417,12 +417,27 @@ def course_kinds(rng, tier_rules, tier, index, count, first, colored, colored_ru
     return out
 
 
-def walking_level(mode, tier_rules):
+def with_roof(mode, tier, index, kinds, roof, not_after=(), first_level=False):
+    """The contents with one `roof` stretch among them, under which a jump loses, so that steady
+    jumping never finishes: in every level after the first (and the first where first_level), placed
+    by a draw of its own (the rest of the course as without it), never first nor straight after a
+    content of `not_after`."""
+    if tier == "easy" and index == 0 and not first_level:
+        return kinds
+    places = [i for i in range(1, len(kinds)) if kinds[i - 1] not in not_after]
+    kinds = list(kinds)
+    kinds.insert(random.Random(f"{mode}-{tier}-{index}-{roof}").choice(places), roof)
+    return kinds
+
+
+def walking_level(mode, tier_rules, roof=None, not_after=()):
     """The level writer of a jumping course (Easter, the sled): the easy tier starts on a flat stretch
-    and a gate takes one of the colours."""
+    and a gate takes one of the colours; a `roof` stretch as with_roof places it."""
     def level(tier, index, count):
         rng = random.Random(f"{mode}-{tier}-{index}")
         kinds = course_kinds(rng, tier_rules, tier, index, count, "flat", "gate")
+        if roof:
+            kinds = with_roof(mode, tier, index, kinds, roof, not_after)
         return [{"name": "start"}] + [{"name": k} for k in kinds] + [{"name": "end"}]
     return level
 

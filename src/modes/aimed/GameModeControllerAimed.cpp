@@ -77,6 +77,9 @@ void GameModeControllerAimed::beginGame() {
     // The ball waits at its node for the first shot.
     if (activeBall)
         activeBall->setResting();
+    // The first stretch's switcher sits at the start node, under the resting ball: the ball starts in
+    // the start's colour instead of taking it before the first shot.
+    hideFirstSwitcher();
     skipTargetAdvance = false;
     startRoutine(trackFirstItem());
 }
