@@ -165,7 +165,7 @@ public:
     void itemSpawning(Collectible* item) override;
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
-    void collectStar(Collectible* item, int num, bool playFX);
+    void collectStar(Collectible* item, int num, bool playFX) override;
     // A mode that counts its own score (the bricks broken) sets it here, so that the head-up display
     // and the summary say the same.
     void setRunScore(int score);

@@ -7,6 +7,7 @@
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/PrefabPool.h"
+#include "items/ICollectibleDelegate.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemStartModes.h"
@@ -41,6 +42,11 @@ bool isCloverPiece(const Collectible* item) {
 
 bool endless() {
     return GameModeModel::isEndless(AppModel::ActiveMode());
+}
+
+// The physics test scene's receiver: set only where no game scene controller runs.
+ICollectibleDelegate* testSceneCollector() {
+    return GameControllerPrismhop::instance ? nullptr : Collectible::sceneDelegate.get();
 }
 
 } // namespace
@@ -112,7 +118,7 @@ bool GameModeControllerLucky::isLevelFullCloverCollected(int level) {
 }
 
 void GameModeControllerLucky::updateClovers() {
-    if (endless() || !isCloverLevel())
+    if (!testSceneCollector() && (endless() || !isCloverLevel()))
         return;
     const std::array<bool, 4> flags = leavesGathered(AppModel::ActiveDisplayLevel);
     for (UnlockableCollectible* clover : UnlockableCollectible::unlockables)
@@ -154,8 +160,15 @@ bool GameModeControllerLucky::canCollectItem(GameSessionPrismhop*, Collectible* 
 bool GameModeControllerLucky::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                           engine::GameObject*) {
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-    if (!game || !isCloverPiece(item))
+    if (!isCloverPiece(item))
         return true;
+    if (!game) {
+        // The test scene counts nothing: a leaf or clover shows and sounds as a star there, the
+        // stars and switchers it handles itself.
+        if (ICollectibleDelegate* scene = testSceneCollector())
+            scene->collectStar(item, item->getCollectCount(), true);
+        return true;
+    }
     // Endless pieces belong to no level: they count as stars and mark nothing.
     const bool levelPlay = !endless();
     const int level = AppModel::ActiveDisplayLevel;
