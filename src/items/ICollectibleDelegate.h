@@ -16,4 +16,6 @@ public:
     virtual ~ICollectibleDelegate() = default;
     virtual void itemSpawning(Collectible* item) = 0;
     virtual void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) = 0;
+    // Counts num stars for the item (a scene without scoring only shows and sounds them).
+    virtual void collectStar(Collectible* item, int num, bool playFX) = 0;
 };

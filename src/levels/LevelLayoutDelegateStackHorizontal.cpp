@@ -2,6 +2,8 @@
 
 #include "levels/ILevelLayoutGameDelegate.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelItemModes.h"
+#include "levels/LevelLayoutModel.h"
 #include "stage/PrismhopCamera.h"
 
 bool LevelLayoutDelegateStackHorizontal::readyForNewEndlessItem(PrismhopCamera* cam) {
@@ -37,5 +39,11 @@ void LevelLayoutDelegateStackHorizontalMultipath::placeNextItem(LevelItem* item,
         return;
     alignItem(item);
     const engine::Vec3 offset = item->startPos;
-    updatePendingObstacles(item, !placeAlong(item, offset, offset));
+    engine::Vec3 advance = offset;
+    // An endless piece whose path leaves it higher or lower than it came in starts the next one
+    // there; a level file gives that rise in its offsets instead.
+    if (LevelLayoutModel::Instance && LevelLayoutModel::Instance->isEndless)
+        if (const auto* piece = dynamic_cast<const LevelItemEaster*>(item))
+            advance.y += piece->exitHeight;
+    updatePendingObstacles(item, !placeAlong(item, offset, advance));
 }

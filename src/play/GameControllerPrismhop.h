@@ -166,7 +166,7 @@ public:
     void itemSpawning(Collectible* item) override;
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
-    void collectStar(Collectible* item, int num, bool playFX);
+    void collectStar(Collectible* item, int num, bool playFX) override;
     // A piece that marks its level (a key, a chest, a clover leaf) sets that marker in level play; in
     // endless play it belongs to no level. Either way it counts as stars.
     void collectMarkedPiece(Collectible* item, const std::string& marker);

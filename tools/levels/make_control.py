@@ -91,7 +91,8 @@ def pose_parts(parts, name, wheel, spinner, rotor):
             child.setdefault("transform", {})["position"] = [-1.55, 0, 0]
 
 
-def write_climb_ends(folder, start_type, color, title_height=4.0):
+# The start title stands just above the ball, low enough to fit whole under the top of the view.
+def write_climb_ends(folder, start_type, color, title_height=1.7):
     write(f"templates/{folder}/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
@@ -181,7 +182,7 @@ def write_climb_mode(folder, title, controller, modes, input_style, background, 
 
 def specials():
     # The clock's title stands low enough to be wholly in view under the score row.
-    write_climb_ends("control", "LevelItemStartControl", "#FFE0B2", title_height=1.7)
+    write_climb_ends("control", "LevelItemStartControl", "#FFE0B2")
     return write_climb_obstacles("control", OBSTACLES, lambda name: OBSTACLES[name][4], obstacle)
 
 

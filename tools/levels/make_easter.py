@@ -223,6 +223,19 @@ def c_hop(s):
             star(3.1, 1.3, s)]
 
 
+STEP = 0.9  # a step's rise: one jump clears it
+
+
+def c_step_up(s):
+    """The ground rises by a step; the run goes on at the new height."""
+    return [ground("ground a", 0, 3.0), surface("ground b", 3.0, WIDTH, STEP, GRASS, True), star(3.6, STEP + 1.2, s)]
+
+
+def c_step_down(s):
+    """The ground drops by a step; the run goes on at the new height."""
+    return [ground("ground a", 0, 3.0), surface("ground b", 3.0, WIDTH, -STEP, GRASS, True), star(3.6, 0.8, s)]
+
+
 def gate_content(color):
     def build(s):
         return [ground("ground", 0, WIDTH), switcher(color, 1.6, 0.45, s + "-sw"), gate("gate", 4.2, color),
@@ -273,7 +286,9 @@ CONTENTS = [("flat", 0, c_flat), ("pit", 0, c_pit), ("spike", 0, c_spike), ("blo
             ("spikes", 4, c_spikes), ("overhang", 4, c_overhang), ("hop", 6, c_hop)] + \
     [(f"gate-{COLOR_NAMES[c]}", 8, gate_content(c)) for c in COLORS] + \
     [("stones", 10, c_stones), ("speed", 12, c_speed), ("tall", 14, c_tall), ("wide", 18, c_wide),
-     ("flip", 24, c_flip)]
+     ("flip", 24, c_flip), ("step-up", 6, c_step_up), ("step-down", 6, c_step_down)]
+# Endless play starts the next piece at a piece's exit height; level files give it in their offsets.
+EXIT_HEIGHTS = {"step-up": STEP, "step-down": -STEP}
 
 
 def run_item(name, start, build, endless=True):
@@ -282,7 +297,7 @@ def run_item(name, start, build, endless=True):
                                                                 {"name": "spawn", "id": f"spawn{sfx}",
                                                                  "transform": at(0.6, 0.3)}]
     return {"name": name, "layer": OBSTACLE_LAYER, "components": [
-        {"type": "LevelItemEaster", "size": WIDTH, "exitHeight": 0, "spawnPoint": {"ref": f"spawn{sfx}"},
+        {"type": "LevelItemEaster", "size": WIDTH, "exitHeight": EXIT_HEIGHTS.get(name, 0), "spawnPoint": {"ref": f"spawn{sfx}"},
          "canSpawnStandardGravity": True, "canSpawnReverseGravity": False, "bottomExit": False,
          "endlessAvailable": endless, "endlessStartEnd": [start, -1],
          "endlessMediumHard": [start + 10, start + 25], "endlessForceSwitch": 0, "endlessForceStar": False}],

@@ -80,12 +80,14 @@ def specials():
     write("sprites/escape-hub.shape.json", {"kind": "circle", "radius": 0.12})
     for name, (parts, kind, reverse) in RINGS.items():
         ring(name, parts, kind, reverse)
-    # No ground: the ball waits in the air until the first tap lets it fall.
+    # No ground: the ball waits in the air until the first tap lets it fall. The view frames the way
+    # down, the ball near its top, so the title stands below the ball and its tutorial, above the
+    # first ring.
     write("templates/escape/start.json", {
         "name": "start",
         "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStart", "size": 6, "ballOffset": [0, 0.5, 0], "levelChannels": 2,
-                        "titleOffset": [0, 2.2, 0], "endlessForceSwitch": RANDOM3}],
+                        "titleOffset": [0, -6.9, 0], "endlessForceSwitch": RANDOM3}],
     })
     for name in ["end", "high-score", "gap-small", "gap", "gap-big", "switch-3", "star"]:
         write(f"templates/escape/{name}.json", {"template": f"classic/{name}", "name": name})

@@ -49,6 +49,13 @@ def path(points):
             "components": [{"type": "BezierSpline", "points": points, "samplesPerCurve": 60}]}
 
 
+def track_line():
+    # The track itself, dim under the gliding dots (opaque, so its joints do not show); the item lays it along its path.
+    return {"name": "line", "layer": OBSTACLE_LAYER,
+            "components": [{"type": "LineRenderer", "useWorldSpace": False, "startWidth": 0.05, "endWidth": 0.05,
+                            "startColor": "#4B5B70", "endColor": "#4B5B70", "sortingOrder": -1}]}
+
+
 def strip_culling(node):
     # The proximity culling is the classic modes' own; a track piece keeps every part live.
     node["components"] = [c for c in node.get("components", [])
@@ -112,7 +119,7 @@ def piece(name, points, children=(), item=None, kind="LevelItemLine"):
         "name": name,
         "layer": OBSTACLE_LAYER,
         "components": [length_hint],
-        "children": [path(points)] + list(children),
+        "children": [path(points), track_line()] + list(children),
     })
 
 
@@ -126,14 +133,14 @@ def specials():
                   "chaserStartOffset": 2.0, "chaserContinueDelay": 1.5, "chaserContinueOffset": 3.0}
     write("templates/line/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER, "components": [start_item],
-        "children": [path(straight(6.0))],
+        "children": [path(straight(6.0)), track_line()],
     })
     write("templates/line/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEndLine", "linePrefab": {"template": "line/dot"},
                         "distancePerDot": DOT_SPACING, "spline": {"ref": "path"},
                         "titleOffset": [0, 3.6, 0], "finishLine": {"ref": "finish"}}],
-        "children": [path(straight(6.0)), {
+        "children": [path(straight(6.0)), track_line(), {
             "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
             "transform": {"position": [0, 2.0, 0]},
             "components": [

@@ -92,12 +92,16 @@ void ColorProjectile::Activate() {
     Extensions::Activate(gameObject());
     invincibleTimer = 0.0f;
     // A pooled shot comes back opaque, however its last flight left it.
-    if (mSprite) {
-        engine::Color c = mSprite->color;
-        c.a = 1.0f;
-        mSprite->setColor(c);
-    }
+    setAlpha(1.0f);
     setColor(colorType);
+}
+
+void ColorProjectile::setAlpha(float alpha) {
+    if (!mSprite)
+        return;
+    engine::Color c = ColorModel::getColor(colorType, invertColorType);
+    c.a = alpha;
+    mSprite->setColor(c);
 }
 
 void ColorProjectile::Deactivate() {

@@ -36,6 +36,8 @@ public:
     void ManagedFixedUpdate() override;
 
     void setColor(ColorModel::Preset which);
+    // The palette colour of the shot's colour at that alpha.
+    void setAlpha(float alpha);
     void Activate();
     void Deactivate();
     void setInvincible(float time) { invincibleTimer = time; }

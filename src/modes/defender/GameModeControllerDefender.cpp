@@ -493,12 +493,22 @@ void GameModeControllerDefender::bulletHitEnemy(ColorProjectile* projectile, Lev
         overrideKill ||
         (projectile && (projectile->isInvincible() || projectile->colorType == enemy->colorType));
     if (!enemy->addHit(kill, 1)) {
+        // The hit sounds at once; the break sound follows on the frame's stagger, so a volley of
+        // hits rattles instead of stacking on one instant.
+        const float d = bricksHitAudioDelay;
+        bricksHitAudioDelay += RandomModel::Range(multiBrickAudioDelays.x, multiBrickAudioDelays.y);
         if (audioModel && audioModel->bulletHitEnemy)
             audioModel->Play(audioModel->bulletHitEnemy.get());
+        if (audioModel && audioModel->enemyDestroyed)
+            audioModel->PlayDelayed(audioModel->enemyDestroyed.get(), d);
         return;
     }
-    if (isActiveEnemy(enemy) && std::find(killEnemies.begin(), killEnemies.end(), enemy) == killEnemies.end())
+    if (isActiveEnemy(enemy) &&
+        std::find(killEnemies.begin(), killEnemies.end(), enemy) == killEnemies.end()) {
+        if (audioModel && audioModel->enemyDestroyed)
+            audioModel->Play(audioModel->enemyDestroyed.get());
         killEnemies.push_back(enemy);
+    }
 }
 
 void GameModeControllerDefender::enemyDamaged(LevelItemEnemy* enemy, ObstacleDamageModel* dmg) {

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/Extensions.h"
 #include "framework/RandomModel.h"
@@ -272,9 +273,21 @@ engine::Routine LevelItemEnemy::launchShot(engine::Ref<engine::GameObject> bulle
 }
 
 void LevelItemEnemy::onTriggerEnter2D(engine::Collider2D* other) {
-    if (!isEnabled() || !other)
-        return;
-    engine::GameObject* go = other->gameObject();
+    if (isEnabled() && other)
+        contact(other->gameObject());
+}
+
+void LevelItemEnemy::onCollisionEnter2D(const engine::Collision2D& collision) {
+    collisionEnter(collision, gameObject());
+}
+
+// A solid body (a shot or a damage carrier with a real collider) hits as a trigger would.
+void LevelItemEnemy::collisionEnter(const engine::Collision2D& coll, engine::GameObject*) {
+    if (isEnabled() && coll.collider())
+        contact(coll.collider()->gameObject());
+}
+
+void LevelItemEnemy::contact(engine::GameObject* go) {
     if (auto* shot = go->getComponent<ColorProjectile>(); shot && !shot->isEnemyProjectile) {
         if (bulletDelegate)
             bulletDelegate->bulletHitEnemy(shot, this, false);

@@ -86,6 +86,8 @@ public:
     void updateColors() override;
     void updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) override;
     void onTriggerEnter2D(engine::Collider2D* other) override;
+    void onCollisionEnter2D(const engine::Collision2D& collision) override;
+    void collisionEnter(const engine::Collision2D& coll, engine::GameObject* obj) override;
 
     static void setAllDelegates(IBulletCollideGameDelegate* newDel, IGameControllerDelegate* gameDel);
     static void respawnAll();
@@ -126,4 +128,6 @@ private:
     static void setCollidersEnabled(engine::GameObject* bullet, bool enabled);
     void setSpriteShown(bool shown);
     void showBrokenStage();
+    // What touched the enemy: a ball's shot, or a damage carrier.
+    void contact(engine::GameObject* other);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Quat.h"
+#include "engine/render/LineRenderer.h"
 #include "framework/debug/CustomDebug.h"
 #include "levels/LevelItem.h"
 #include "obstacles/BezierSpline.h"
@@ -70,6 +71,19 @@ const BezierSpline* splineOf(const LevelItem& item, const engine::Ref<BezierSpli
     if (cache)
         return cache.get();
     return item.gameObject()->getComponentInChildren<BezierSpline>(true);
+}
+
+void drawAlong(const BezierSpline* spline, engine::LineRenderer& line, float spacing) {
+    const float len = length(spline);
+    const int segments = std::max(1, static_cast<int>(std::ceil(len / std::max(spacing, 0.01f))));
+    std::vector<engine::Vec3> points;
+    points.reserve(static_cast<size_t>(segments) + 1);
+    const engine::Transform* own = line.transform();
+    for (int i = 0; i <= segments; ++i)
+        points.push_back(
+            own->inverseTransformPoint(pointAtPercent(spline, static_cast<float>(i) / segments)));
+    line.useWorldSpace = false;
+    line.setPositions(std::move(points));
 }
 
 } // namespace LineTrack

@@ -4,6 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec3.h"
 
+namespace engine {
+class LineRenderer;
+}
 class BezierSpline;
 class LevelItem;
 
@@ -23,6 +26,9 @@ float length(const BezierSpline* spline);
 // World point and direction at pct, clamped to 0..1, measured along the arc length.
 engine::Vec3 pointAtPercent(const BezierSpline* spline, float pct);
 engine::Vec3 dirAtPercent(const BezierSpline* spline, float pct);
+// Lays the line along the whole track, in the line's own space, a point every spacing or closer,
+// so it moves with the piece wherever the layout puts it.
+void drawAlong(const BezierSpline* spline, engine::LineRenderer& line, float spacing);
 // The first spline among the item's children, found once; logs when there is none.
 BezierSpline* findSpline(LevelItem& item, engine::Ref<BezierSpline>& cache, bool logMissing);
 // The same for a question that may not remember it.

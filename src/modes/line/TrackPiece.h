@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/render/LineRenderer.h"
 #include "framework/ManagedUpdateController.h"
 #include "levels/ILevelItemLineDelegate.h"
 #include "modes/line/LineTrack.h"
@@ -13,6 +14,8 @@
 template <class Item> class TrackPiece : public Item, public ILevelItemLineDelegate, public IManagedUpdate {
 public:
     engine::Ref<BezierSpline> spline;
+    // The track's drawn line, beneath the gliding dots.
+    engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::GameObject> linePrefab;
     float lineAngleOffset = 90.0f;
     float distancePerDot = 0.6f;
@@ -22,6 +25,7 @@ public:
     template <class F> static void fields(F& f) {
         Item::fields(f);
         f("spline", &TrackPiece::spline);
+        f("line", &TrackPiece::line);
         f("linePrefab", &TrackPiece::linePrefab);
         f("lineAngleOffset", &TrackPiece::lineAngleOffset);
         f("distancePerDot", &TrackPiece::distancePerDot);
@@ -66,6 +70,10 @@ public:
         BezierSpline* s = LineTrack::findSpline(*this, spline, true);
         if (!s)
             return;
+        if (!line)
+            line = this->gameObject()->template getComponentInChildren<engine::LineRenderer>(true);
+        if (line)
+            LineTrack::drawAlong(s, *line, kLineSpacing);
         lineDots.build(*this, linePrefab.get(),
                        LineTrack::dotCount(s->getLength() - dotsStartDistance(), distancePerDot));
         dotsBuilt();
@@ -82,6 +90,8 @@ public:
     }
 
 protected:
+    // Fine enough that the tightest curve (radius 3.5) reads as a curve.
+    static constexpr float kLineSpacing = 0.5f;
     BezierSpline* track() { return LineTrack::findSpline(*this, spline, false); }
     // How far along the track the first dot sits.
     virtual float dotsStartDistance() const { return 0.0f; }

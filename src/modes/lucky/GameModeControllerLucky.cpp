@@ -7,6 +7,7 @@
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
 #include "framework/PrefabPool.h"
+#include "items/ICollectibleDelegate.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
 #include "levels/LevelItemStartModes.h"
@@ -37,6 +38,11 @@ std::string fullCloverMarker(int displayLevel) {
 
 bool isCloverPiece(const Collectible* item) {
     return item && (item->type == Type::KeyPiece || item->type == Type::Unlockable);
+}
+
+// The physics test scene's receiver: set only where no game scene controller runs.
+ICollectibleDelegate* testSceneCollector() {
+    return GameControllerPrismhop::instance ? nullptr : Collectible::sceneDelegate.get();
 }
 
 } // namespace
@@ -108,7 +114,7 @@ bool GameModeControllerLucky::isLevelFullCloverCollected(int level) {
 }
 
 void GameModeControllerLucky::updateClovers() {
-    if (GameModeModel::isPlayingEndless() || !isCloverLevel())
+    if (!testSceneCollector() && (GameModeModel::isPlayingEndless() || !isCloverLevel()))
         return;
     const std::array<bool, 4> flags = leavesGathered(AppModel::ActiveDisplayLevel);
     for (UnlockableCollectible* clover : UnlockableCollectible::unlockables)
@@ -150,8 +156,15 @@ bool GameModeControllerLucky::canCollectItem(GameSessionPrismhop*, Collectible* 
 bool GameModeControllerLucky::collectItem(GameSessionPrismhop*, Collectible* item, ColorBall*,
                                           engine::GameObject*) {
     GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
-    if (!game || !isCloverPiece(item))
+    if (!isCloverPiece(item))
         return true;
+    if (!game) {
+        // The test scene counts nothing: a leaf or clover shows and sounds as a star there, the
+        // stars and switchers it handles itself.
+        if (ICollectibleDelegate* scene = testSceneCollector())
+            scene->collectStar(item, item->getCollectCount(), true);
+        return true;
+    }
     const int level = AppModel::ActiveDisplayLevel;
     if (item->type != Type::KeyPiece) {
         game->collectMarkedPiece(item, fullCloverMarker(level));

@@ -91,7 +91,7 @@ public:
     // Pick-ups: shown and heard, never counted.
     void collectItem(Collectible* item, IColorBall* withBall, engine::GameObject* withPaddle) override;
     void itemSpawning(Collectible* item) override;
-    void collectStar(Collectible* item, int num, bool playFX);
+    void collectStar(Collectible* item, int num, bool playFX) override;
     void collectSwitcher(Collectible* item, bool playFX);
     void switchColor(ColorModel::Preset colorType, bool playFX);
 

@@ -28,6 +28,7 @@ public:
         lastPaddle = withPaddle;
         item->consumeItem();
     }
+    void collectStar(Collectible*, int, bool) override {}
 };
 
 // A real scene with a ball, so that touches come from real colliders.

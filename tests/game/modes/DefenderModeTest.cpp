@@ -1,8 +1,11 @@
 #include "game/play/GameRunFixture.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
+#include "audio/ModeAudioModel.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -150,6 +153,36 @@ TEST_F(DefenderModeTest, EnemiesTakeHitsByColourAndInvincibleOnesIgnoreThem) {
     }
 }
 
+// A shot that only wears an enemy down sounds its hit at once and the break after the frame's
+// stagger; a shot that destroys it sounds the break as the enemy is queued for removal.
+TEST_F(DefenderModeTest, AHitSoundsAtOnceAndItsBreakOnTheStaggerAKillSoundsWhenQueued) {
+    loadGame();
+    ModeAudioModelDefender* audio = defender()->audioModel.get();
+    ASSERT_NE(audio, nullptr);
+    engine::AudioSource* hit = audio->bulletHitEnemy.get();
+    engine::AudioSource* broken = audio->enemyDestroyed.get();
+    ASSERT_NE(hit, nullptr);
+    ASSERT_NE(broken, nullptr);
+    LevelItemEnemy* e = makeEnemy(P::Blue, 4);
+    ASSERT_NE(std::find(LevelItemEnemy::ActiveEnemies.begin(), LevelItemEnemy::ActiveEnemies.end(), e),
+              LevelItemEnemy::ActiveEnemies.end());
+
+    hit->stop();
+    broken->stop();
+    defender()->bulletHitEnemy(makeShot(P::Gold), e, false);
+    EXPECT_TRUE(hit->isPlaying()) << "the hit sounds at once";
+    EXPECT_FALSE(broken->isPlaying()) << "the break waits for the stagger";
+    frames(2);
+    EXPECT_TRUE(broken->isPlaying()) << "and follows";
+
+    hit->stop();
+    broken->stop();
+    defender()->bulletHitEnemy(makeShot(P::Blue), e, false);
+    ASSERT_TRUE(e->hasBeenDestroyed());
+    EXPECT_TRUE(broken->isPlaying()) << "the kill sounds before the frame removes the enemy";
+    EXPECT_FALSE(hit->isPlaying());
+}
+
 // A palette change recolours every item in play at once; an enemy also paints its own sprite again.
 TEST_F(DefenderModeTest, RecolouringEveryItemRepaintsTheEnemiesSprites) {
     loadGame();
@@ -245,6 +278,32 @@ TEST_F(DefenderModeTest, OnlySceneryDamagesOtherEnemiesItTouches) {
         frames(1);
         target->onTriggerEnter2D(collider);
         EXPECT_EQ(target->hitsTaken, c.damaged ? 1 : 0);
+    }
+}
+
+// An enemy with a solid collider is hit by what runs into it as by what passes through a trigger one.
+TEST_F(DefenderModeTest, ASolidEnemyTakesHitsFromShotsAndDamageCarriersThatRunIntoIt) {
+    loadGame();
+    for (const bool shot : {true, false}) {
+        SCOPED_TRACE(shot ? "a shot of another colour" : "a damage carrier");
+        LevelItemEnemy* target = makeEnemy(P::Blue, 4);
+        target->transform()->setPosition({0.0f, 80.0f, 0.0f});
+        target->gameObject()->addComponent<engine::CircleCollider2D>()->setRadius(0.45f);
+        auto* mover = engine::GameObject::create("mover");
+        mover->transform()->setPosition({0.0f, 78.0f, 0.0f});
+        if (shot) {
+            auto* projectile = mover->addComponent<ColorProjectile>();
+            projectile->colorType = P::Gold;
+            projectile->firingSpeed = 10.0f;
+        } else
+            mover->addComponent<ObstacleDamageModel>()->damage = 1;
+        mover->addComponent<engine::CircleCollider2D>()->setRadius(0.2f);
+        auto* body = mover->addComponent<engine::Rigidbody2D>();
+        body->setGravityScale(0.0f);
+        frames(1);
+        body->setVelocity({0.0f, 10.0f});
+        frames(20);
+        EXPECT_EQ(target->hitsTaken, 1);
     }
 }
 

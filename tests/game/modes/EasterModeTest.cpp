@@ -15,6 +15,7 @@
 #include "levels/LevelItemModes.h"
 #include "levels/LevelItemPlatformerBlock.h"
 #include "levels/LevelItemStart.h"
+#include "levels/LevelLayoutDelegateStackHorizontal.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
@@ -263,6 +264,34 @@ TEST_F(EasterModeTest, EndlessStretchesBelowTheLastTakeItsScaleAndItsBottomExitF
         prev->exitHeight = last->exitHeight = 0.0f;
         prev->bottomExit = false;
         last->transform()->setLocalScale({1.0f, 1.0f, 1.0f});
+    }
+}
+
+// A step piece leaves the run higher or lower than it came in: in endless play the next piece starts
+// at that height; a level file gives the rise in its own offsets, so there the cursor keeps its height.
+TEST_F(EasterModeTest, AStepPieceStartsTheNextOneAtItsExitHeightInEndlessPlayOnly) {
+    struct Case {
+        Mode mode;
+        const char* piece;
+        float rise;
+    };
+    for (const Case& c :
+         {Case{Mode::EasterEndless, "easter/step-up", 0.9f},
+          Case{Mode::EasterEndless, "easter/step-down", -0.9f}, Case{Mode::Easter, "easter/step-up", 0.0f}}) {
+        SCOPED_TRACE(c.piece);
+        AppModel::ActiveMode(c.mode);
+        loadGame();
+        auto* stack =
+            dynamic_cast<LevelLayoutDelegateStackHorizontalMultipath*>(mode()->layoutDelegate.get());
+        ASSERT_NE(stack, nullptr);
+        auto* step = engine::Templates::instantiate(c.piece, game->obstacleParent->transform())
+                         ->getComponent<LevelItemEaster>();
+        ASSERT_NE(step, nullptr);
+        const Vec3 before = stack->maxPos;
+        stack->placeNextItem(step, {}, 0, 1);
+        EXPECT_NEAR(step->transform()->position().y, before.y, 1e-4f);
+        EXPECT_NEAR(stack->maxPos.x, before.x + 6.0f, 1e-4f);
+        EXPECT_NEAR(stack->maxPos.y, before.y + c.rise, 1e-4f);
     }
 }
 

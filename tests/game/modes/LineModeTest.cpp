@@ -10,6 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/input/InputScript.h"
 #include "engine/math/Quat.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/debug/CustomDebug.h"
 #include "game/modes/ScriptedRun.h"
@@ -299,6 +300,29 @@ TEST_F(LineModeTest, TheLevelIsOneTrackAndTheBallRestsOnItUntilTheFirstTap) {
     EXPECT_EQ(ball()->state, ColorBall::BallState::LineTracking);
     frames(10);
     EXPECT_GT(ball()->getLineDist(), 2.0f) << "the tap pushed it along the track";
+}
+
+// Under the gliding dots every piece draws its whole track, which stays on the track wherever the
+// layout has turned and moved the piece.
+TEST_F(LineModeTest, EveryPieceDrawsItsTrackBeneathItsDots) {
+    loadLine(0);
+    const auto all = items();
+    ASSERT_GE(all.size(), 4u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]->gameObject()->name());
+        auto* drawn = all[i]->gameObject()->getComponentInChildren<engine::LineRenderer>(true);
+        ASSERT_NE(drawn, nullptr);
+        const int n = drawn->positionCount();
+        ASSERT_GE(n, 3);
+        ASSERT_FALSE(drawn->useWorldSpace);
+        const engine::Transform* at = drawn->transform();
+        for (const int k : {0, n / 2, n - 1}) {
+            const Vec3 onTrack =
+                track(i)->getLineAtPercent(static_cast<float>(k) / static_cast<float>(n - 1));
+            EXPECT_LT((at->transformPoint(drawn->getPosition(k)) - onTrack).magnitude(), 1e-3f)
+                << "point " << k;
+        }
+    }
 }
 
 TEST_F(LineModeTest, WalkingTheLineCarriesTheDistanceFromPieceToPiece) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/PrismhopAudioModel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "levels/Collectible.h"
+#include "modes/lucky/GameModeControllerLucky.h"
 #include "play/ColorBall.h"
 #include "play/GameModeController.h"
 #include "support/EngineTest.h"
@@ -29,7 +32,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::RenderSystem::drawingEnabled = false;
-        AppModel::ActiveMode(AppModel::Mode::ClassicChallenge);
+        AppModel::ActiveMode(sceneMode());
         engine::SceneManager::loadScene(AppModel::PhysicsTestScene());
         frames(3);
         controller = TestControllerPrismhop::instance.get();
@@ -38,6 +41,7 @@ protected:
         engine::RenderSystem::drawingEnabled = true;
         EngineTest::TearDown();
     }
+    virtual AppModel::Mode sceneMode() const { return AppModel::Mode::ClassicChallenge; }
     ColorBall* ball() const {
         return controller->activeMode ? controller->activeMode->getActiveBall() : nullptr;
     }
@@ -194,3 +198,31 @@ TEST_F(TestControllerPrismhopTest, TheSceneSetsTheLoadingSettings) {
     EXPECT_TRUE(engine::LoadingSettings::asyncUploadPersistentBuffer);
     EXPECT_EQ(engine::LoadingSettings::backgroundLoadingPriority, engine::ThreadPriority::Low);
 }
+
+namespace {
+
+class TestSceneLuckyTest : public TestControllerPrismhopTest {
+protected:
+    AppModel::Mode sceneMode() const override { return AppModel::Mode::Lucky; }
+};
+
+// Nothing is counted in the test scene, but a clover leaf or a full clover still shows and sounds as
+// the star it is worth.
+TEST_F(TestSceneLuckyTest, TheLuckyModePlaysThereAndItsCloverPiecesCollectAsStars) {
+    ASSERT_NE(dynamic_cast<GameModeControllerLucky*>(controller->activeMode.get()), nullptr);
+    ASSERT_NE(ball(), nullptr);
+    engine::AudioSource* star = controller->audioModel->collectStar.get();
+    ASSERT_NE(star, nullptr);
+    for (const Collectible::Type type : {Collectible::Type::KeyPiece, Collectible::Type::Unlockable}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        auto* go = engine::GameObject::create("clover piece");
+        auto* piece = go->addComponent<Collectible>();
+        piece->type = type;
+        frames(1);
+        star->stop();
+        controller->collectItem(piece, ball(), nullptr);
+        EXPECT_TRUE(star->isPlaying());
+    }
+}
+
+} // namespace
