@@ -347,6 +347,13 @@ int main(int argc, char** argv) {
             AppModel::ActiveDisplayLevel = 0;
         }
         options.scene = "game";
+    } else if (!options.scene.empty()) {
+        // A scene opened by name starts where the splash leaves the game, with the classic endless
+        // run chosen: no screen sees the mode the program starts with.
+        AppModel::ActiveMode(AppModel::Mode::ClassicEndless);
+        AppModel::ActiveDifficulty = GameModeModel::LevelDifficulty::Easy;
+        AppModel::ActiveLevel = 0;
+        AppModel::ActiveDisplayLevel = 0;
     }
     if (!options.scene.empty()) {
         if (!engine::SceneManager::sceneExists(options.scene)) {

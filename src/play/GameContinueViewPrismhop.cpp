@@ -6,18 +6,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIActions.h"
+#include "framework/Colors.h"
 #include "framework/Formatter.h"
 #include "playerdata/Inventory.h"
 
 ENGINE_REGISTER_COMPONENT(GameContinueViewPrismhop);
-
-namespace {
-constexpr float disabledAlpha = 0.35f;
-} // namespace
 
 void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, Action instantAction,
                                     int cost) {
@@ -30,8 +26,7 @@ void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, 
     if (instantButton) {
         const bool affordable = Inventory::Instance().getCurrency(Inventory::Currency::Stars) >= cost;
         instantButton->setInteractable(affordable);
-        if (auto* group = instantButton->gameObject()->getComponent<engine::CanvasGroup>())
-            group->alpha = affordable ? 1.0f : disabledAlpha;
+        showInstantPrice(affordable);
     }
     if (countdownText)
         countdownText->setText(Formatter::commaSep(static_cast<int>(std::ceil(countdownTime))));
@@ -39,6 +34,22 @@ void GameContinueViewPrismhop::show(Action continueAction, Action cancelAction, 
         radialFill->fillAmount = 1.0f;
     mShowing = true;
     gameObject()->setActive(true);
+}
+
+void GameContinueViewPrismhop::showInstantPrice(bool affordable) {
+    // Before the offer first opens, the button has not yet taken its own graphic as its target.
+    engine::Graphic* pill = instantButton->targetGraphic ? instantButton->targetGraphic.get()
+                                                         : instantButton->getComponent<engine::Graphic>();
+    if (mPriceMarks.empty())
+        for (engine::Graphic* g : instantButton->gameObject()->getComponentsInChildren<engine::Graphic>(true))
+            if (g != pill)
+                mPriceMarks.push_back({g, g->color});
+    // The disabled tint dims the pill; a price drawn in the pill's own dark ink would sink into it.
+    const engine::Color dimmed =
+        pill ? pill->color * instantButton->colors.disabledColor : engine::Color(0.0f, 0.0f, 0.0f);
+    for (auto& [mark, designed] : mPriceMarks)
+        if (mark)
+            mark->color = affordable ? designed : Colors::readableText(designed, dimmed);
 }
 
 void GameContinueViewPrismhop::update() {

@@ -1,10 +1,14 @@
 #pragma once
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 class Button;
+class Graphic;
 class Image;
 class Text;
 } // namespace engine
@@ -19,7 +23,8 @@ public:
     float countdownTime = 5.0f;
     engine::Ref<engine::Text> countdownText;
     engine::Ref<engine::Text> instantCostText;
-    // The pay-stars button: dimmed and deaf while the player cannot afford the cost.
+    // The pay-stars button: dimmed by its disabled tint and deaf while the player cannot afford the
+    // cost; its price stays readable over the dimmed pill.
     engine::Ref<engine::Button> instantButton;
     Action onContinue, onCancel, onInstant;
     float elapsedCountdownTime = 0.0f;
@@ -44,6 +49,9 @@ public:
 private:
     void choose(Action& action);
     void showCountdown();
+    void showInstantPrice(bool affordable);
 
     bool mShowing = false;
+    // The price and star over the pay-stars button, with the colours they were designed in.
+    std::vector<std::pair<engine::Ref<engine::Graphic>, engine::Color>> mPriceMarks;
 };

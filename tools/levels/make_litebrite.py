@@ -25,17 +25,18 @@ MODES = {
     "litebrite": {
         "title": "LED", "controller": "GameModeControllerLiteBrite", "modes": [20, 19],
         "tiers": [("easy", 28), ("medium", 28), ("hard", 36)], "background": "#1C1C1C",
-        # Neon pegs on a dark board.
+        # Neon pegs on a dark board, in colours of their own.
         "palette": ["#00E5FF", "#FFEA00", "#FF2D95", "#B388FF"],
         "peg": "circle", "rim": "#FFFFFF", "risky_rim": "#FF5252", "respawn": 4.0, "sounds": "lite-brite",
         "ground": "#5A5A5A", "star": "#FFFFFF",
     },
     "holiday": {
         "title": "HOLIDAY", "controller": "GameModeControllerHoliday", "modes": [48, 47],
-        "tiers": [("easy", 24), ("medium", 24), ("hard", 34)], "background": "#B52412",
-        # A string of festive bulbs on red.
-        "palette": ["#2ECC40", "#FFD700", "#FFFFFF", "#7FDBFF"],
-        "peg": "bulb", "rim": "#FFD700", "risky_rim": "#1B5E20", "respawn": 5.0, "sounds": "holiday",
+        "tiers": [("easy", 24), ("medium", 24), ("hard", 34)], "background": "#4A0E17",
+        # A string of festive bulbs on deep red, lit in the ball's own colours (and the player's
+        # colour scheme): a bulb the ball can never match would read as a wall. The red is dark
+        # enough for every play colour to stand out.
+        "peg": "bulb", "rim": "#FFD700", "risky_rim": "#FF6B6B", "respawn": 5.0, "sounds": "holiday",
         "ground": "#FFFFFF", "star": "#FFD700",
         # The bulbs' title sits lower, wholly in view under the score row.
         "title_offset": 1.6,
@@ -190,26 +191,29 @@ def level(mode, cfg, tier, index, count, attempt=0):
 
 
 def mode_template(mode, cfg, catalog):
+    controller = {
+        "type": cfg["controller"],
+        "supportedModes": cfg["modes"],
+        "inputStyle": 0,
+        "layoutStyle": 5,
+        "useCullingGroupRangeChecks": False,
+    }
+    if "palette" in cfg:
+        controller.update({"colorSchemeExempt": True, "modeColors": cfg["palette"]})
+    controller.update({
+        "setBackgroundColor": True,
+        "backgroundColor": cfg["background"],
+        "ballPrefab": {"template": "ball"},
+        "startColor": RANDOM,
+        "levelTitlePrefab": {"template": "hud/mode-title"},
+        "obstacleCatalogPrefabs": [{"template": f"catalogs/{mode}"}],
+        "starSchedule": [
+            {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+        "audioModel": {"ref": "sounds"},
+    })
     write(f"templates/modes/{mode}-mode.json", {
         "name": f"{cfg['title'].title()} Mode",
-        "components": [{
-            "type": cfg["controller"],
-            "supportedModes": cfg["modes"],
-            "inputStyle": 0,
-            "layoutStyle": 5,
-            "useCullingGroupRangeChecks": False,
-            "colorSchemeExempt": True,
-            "modeColors": cfg["palette"],
-            "setBackgroundColor": True,
-            "backgroundColor": cfg["background"],
-            "ballPrefab": {"template": "ball"},
-            "startColor": RANDOM,
-            "levelTitlePrefab": {"template": "hud/mode-title"},
-            "obstacleCatalogPrefabs": [{"template": f"catalogs/{mode}"}],
-            "starSchedule": [
-                {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-            "audioModel": {"ref": "sounds"},
-        }, {
+        "components": [controller, {
             "type": "ModeLevelCatalog",
             "supportedModes": [cfg["modes"][1]],
             "easyLevels": catalog["easy"],

@@ -20,7 +20,7 @@ DebugConsoleView* DebugConsoleView::Instance() {
 }
 
 void DebugConsoleView::writeLine(std::string_view line) {
-    engine::Log::info("CustomDebug:: " + std::string(line));
+    engine::Log::debug("CustomDebug:: " + std::string(line));
     CustomDebug::Log(line);
 }
 

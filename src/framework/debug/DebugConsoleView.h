@@ -22,7 +22,8 @@ public:
     }
 
     static DebugConsoleView* Instance();
-    // Logs "CustomDebug:: " and the line, then captures the line; works with no console anywhere.
+    // Logs "CustomDebug:: " and the line at debug level, then captures the line; works with no console
+    // anywhere.
     static void writeLine(std::string_view line);
     static void kill();
 

@@ -450,14 +450,43 @@ TEST(CommandLineTest, ANameThatIsNoSceneOrNoScriptIsRefused) {
     }
 }
 
+// A player's terminal holds what the game tells them, not the developers' notes: the home screen of
+// a fresh start and the test scene opened by name print none of these lines at the default log level.
+TEST(CommandLineTest, ADefaultRunPrintsNoDevelopersLines) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--no-draw", "--frames", "400"},
+        {"--headless", "--no-draw", "--frames", "60", "--sandbox", "--scene", "hopPhysicsTestScene"},
+    };
+    const std::vector<std::string> notes = {
+        "CustomDebug::", "::FETCH DATA ASYNC::", "No level found for mode", "Fetch failed for unknown reason",
+        "Unable to load mode controller"};
+    for (const auto& args : runs) {
+        testsupport::TempDataFolder folder;
+        const auto errors = folder / "errors.txt", out = folder / "out.txt";
+        ASSERT_EQ(runGame(args,
+                          {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent",
+                           "PRISMHOP_OFFLINE=1", "PRISMHOP_BACKEND_URL=http://127.0.0.1:9"},
+                          errors, out),
+                  0);
+        for (const auto& file : {errors, out}) {
+            std::ifstream in(file);
+            std::string line;
+            while (std::getline(in, line))
+                for (const std::string& note : notes)
+                    EXPECT_EQ(line.find(note), std::string::npos) << args.back() << ": " << line;
+        }
+    }
+}
+
 } // namespace
 
 // The game's own services are the backend server's: without an account signed in, its silent
-// sign-in fails at once, where the in-process stand-in would have let it in.
+// sign-in fails at once, where the in-process stand-in would have let it in (a developers' line, so
+// read with --verbose).
 TEST(CommandLineTest, TheGameServicesAreTheBackendServers) {
     testsupport::TempDataFolder folder;
     const auto errors = folder / "errors.txt";
-    EXPECT_EQ(runGame({"--headless", "--no-draw", "--frames", "30", "--scene", "hopStatsScene"},
+    EXPECT_EQ(runGame({"--headless", "--no-draw", "--frames", "30", "--scene", "hopStatsScene", "--verbose"},
                       {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"}, errors),
               0);
     std::ifstream in(errors);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "game/modes/ScriptedRun.h"
@@ -9,6 +10,7 @@
 #include "items/TriggerModeEvent.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
+#include "meta/SchemeModel.h"
 #include "modes/litebrite/GameModeControllerHoliday.h"
 #include "modes/litebrite/GameModeControllerLiteBrite.h"
 #include "obstacles/ObstacleChannelSwitch.h"
@@ -124,6 +126,46 @@ TEST_P(LiteBriteModeTest, AZoneInAnEndlessItemSwitchesTheLightsToTheirOtherSet) 
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiteBriteModeTest, ::testing::Values(Mode::LiteBrite, Mode::Holiday),
                          [](const auto& info) { return AppModel::ModeName(info.param); });
+
+// Holiday's bulbs light in the ball's own colours, the player's colour scheme included: a bulb of a
+// colour the ball can never take would be a wall dressed as a way through.
+class HolidayColoursTest : public GameRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HolidayColoursTest, TheBulbsAndTheBallShowOnlyThePlayersBallColours) {
+    SettingsModel::Instance().setScheme(GetParam());
+    AppModel::ActiveMode(Mode::Holiday);
+    AppModel::ActiveDifficulty = Tier::Easy;
+    AppModel::ActiveLevel = 0;
+    loadGame();
+    frames(2);
+    std::vector<engine::Color> play(ColorModel::defaultActiveColors().begin() + 1,
+                                    ColorModel::defaultActiveColors().begin() + 5);
+    ASSERT_TRUE(SchemeModel::Instance);
+    if (const auto scheme = SchemeModel::Instance->getColorScheme())
+        play.assign(scheme->begin(), scheme->end());
+    auto inPlay = [&](engine::Color c) {
+        return std::any_of(play.begin(), play.end(), [&](engine::Color p) {
+            return std::abs(p.r - c.r) < 0.01f && std::abs(p.g - c.g) < 0.01f && std::abs(p.b - c.b) < 0.01f;
+        });
+    };
+    ASSERT_TRUE(ball() && ball()->sprite);
+    EXPECT_TRUE(inPlay(ball()->sprite->color));
+    int bulbs = 0;
+    for (const auto& part : ColorObstacle::ActiveObstacles)
+        if (part && part->sprite && part->gameObject()->activeInHierarchy()) {
+            ++bulbs;
+            const engine::Color c = part->sprite->color;
+            EXPECT_TRUE(inPlay(c)) << part->gameObject()->path() << " shows " << c.r << ", " << c.g << ", "
+                                   << c.b;
+        }
+    EXPECT_GT(bulbs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HolidayColoursTest, ::testing::Values("Standard", "scheme.neon"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "Standard" ? "StandardPalette"
+                                                                          : "ChosenScheme";
+                         });
 
 // ---- scripted runs ----
 

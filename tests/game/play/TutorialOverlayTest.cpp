@@ -39,7 +39,7 @@ TEST_F(GameRunTest, ThePauseMenuIsDrawnOverTheTutorialsHint) {
     const auto drawn = canvas->getComponentsInChildren<engine::Text>();
     const int hint = drawIndex(drawn, "TAP TO JUMP");
     ASSERT_GE(hint, 0) << "the hint waits under the menu";
-    for (const char* label : {"RESUME", "MENU", "SOUND"}) {
+    for (const char* label : {"RESUME", "MENU", "SETTINGS"}) {
         const int at = drawIndex(drawn, label);
         ASSERT_GE(at, 0) << label;
         EXPECT_GT(at, hint) << label << " is drawn under the hint";

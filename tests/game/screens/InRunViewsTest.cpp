@@ -10,9 +10,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/VectorShape.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/AppModel.h"
+#include "framework/Colors.h"
 #include "framework/RandomModel.h"
 #include "meta/ChallengeModel.h"
 #include "meta/DailyChallengeRewardView.h"
@@ -249,6 +252,60 @@ TEST_F(InRunViewsTest, TheCountdownCancelsOnceWhenLeftAlone) {
     frames(10);
     EXPECT_EQ(continues, 1);
     EXPECT_EQ(cancels, 1);
+}
+
+// What a graphic puts on the screen over `ground`: its colour, its tint and its groups' alpha.
+engine::Color shownOver(const engine::Graphic* g, engine::Color ground) {
+    const engine::Color c = g->drawColor(engine::CanvasGroup::stateAt(g->transform()).alpha);
+    return engine::Color(c.r * c.a + ground.r * (1 - c.a), c.g * c.a + ground.g * (1 - c.a),
+                         c.b * c.a + ground.b * (1 - c.a));
+}
+
+// The pay-stars price reads whether or not the player can pay: it dims with its button, never fades
+// into the dark behind the offer; once the player can pay it shows as designed again.
+TEST_F(InRunViewsTest, TheInstantContinuePriceReadsWhenThePlayerCannotPayIt) {
+    GameObject* go = engine::Templates::instantiate("hud/continue-offer");
+    ASSERT_TRUE(go);
+    auto* view = go->getComponent<GameContinueViewPrismhop>();
+    ASSERT_TRUE(view && view->instantButton && view->instantCostText);
+    const engine::Graphic* pill = view->instantButton->gameObject()->getComponent<engine::Image>();
+    ASSERT_TRUE(pill);
+    const engine::Image* backdrop = nullptr;
+    for (engine::Image* image : go->getComponentsInChildren<engine::Image>(true))
+        if (image->gameObject()->name() == "Backdrop")
+            backdrop = image;
+    ASSERT_TRUE(backdrop);
+    const auto marks = view->instantButton->gameObject()->getComponentsInChildren<engine::Graphic>(true);
+    ASSERT_EQ(marks.size(), 3u) << "the pill, its price and its star";
+    const engine::Color designed = view->instantCostText->color;
+
+    for (const auto& [stars, affordable] :
+         {std::pair{0, false}, std::pair{120, true}, std::pair{49, false}}) {
+        SCOPED_TRACE(std::to_string(stars) + " stars for 50");
+        Inventory& inventory = Inventory::Instance();
+        inventory.spend(Inventory::Currency::Stars, inventory.getCurrency(Inventory::Currency::Stars));
+        inventory.earn(Inventory::Currency::Stars, stars);
+        view->show({}, {}, {}, 50);
+        frames(20);
+        EXPECT_EQ(view->instantButton->interactable, affordable);
+        // The pill as it settles once its tint has faded to the button's state (the fade runs on real
+        // time, which these frames do not take).
+        const engine::ColorBlock& tints = view->instantButton->colors;
+        const engine::Color settled = pill->color * (affordable ? tints.normalColor : tints.disabledColor);
+        const engine::Color ground = shownOver(backdrop, engine::Color(0, 0, 0));
+        const engine::Color behind(settled.r * settled.a + ground.r * (1 - settled.a),
+                                   settled.g * settled.a + ground.g * (1 - settled.a),
+                                   settled.b * settled.a + ground.b * (1 - settled.a));
+        for (const engine::Graphic* mark : marks) {
+            if (mark == pill)
+                continue;
+            EXPECT_GE(Colors::contrast(shownOver(mark, behind), behind), Colors::readableContrast)
+                << mark->gameObject()->name() << " on " << behind.toHex();
+        }
+        if (affordable) {
+            EXPECT_EQ(view->instantCostText->color, designed);
+        }
+    }
 }
 
 TEST_F(InRunViewsTest, TheSummaryPresentsItsStepsASecondApartInOrder) {

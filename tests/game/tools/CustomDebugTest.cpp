@@ -76,6 +76,9 @@ TEST_F(CustomDebugTest, WriteLineLogsTwiceAndCapturesOnceWithoutAConsole) {
     ASSERT_EQ(log.entries().size(), 2u);
     EXPECT_EQ(log.entries()[0].message, "CustomDebug:: saved");
     EXPECT_EQ(log.entries()[1].message, "saved");
+    for (const engine::LogEntry& entry : log.entries())
+        EXPECT_EQ(entry.level, engine::LogLevel::Debug)
+            << entry.message << ": developers' lines, not the player's";
     ASSERT_EQ(CustomDebug::ConsoleContents().size(), 1u);
     EXPECT_EQ(CustomDebug::ConsoleContents()[0].priority, LogPriority::Notify);
     DebugConsoleView::kill();
