@@ -1,6 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFileGroup.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<AtomicFile::Step> gFailAt;
+AtomicFile::StepHook gStepHook;
 
 // Whether the injected failure hits this step; it fires once.
 bool injected(AtomicFile::Step step) {
@@ -64,9 +66,19 @@ void AtomicFile::failNextWriteAt(Step step) {
     gFailAt = step;
 }
 
+void AtomicFile::setStepHook(StepHook hook) {
+    gStepHook = std::move(hook);
+}
+
+void AtomicFile::passStep(std::string_view step, const fs::path& path) {
+    if (gStepHook)
+        gStepHook(step, path);
+}
+
 bool AtomicFile::write(const fs::path& path, std::span<const std::uint8_t> bytes) {
     if (path.filename().empty())
         return fail(path, "naming the file", EINVAL);
+    AtomicFileGroup::finishInterrupted();
     fs::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -103,9 +115,19 @@ bool AtomicFile::write(const fs::path& path, std::span<const std::uint8_t> bytes
     fd = -1;
     if (closed != 0)
         return abandon("closing");
+    if (AtomicFileGroup* group = AtomicFileGroup::active()) {
+        // The group puts it in place together with the others.
+        if (!group->stage(temp, path)) {
+            errno = EINVAL;
+            return abandon("joining the save group");
+        }
+        passStep("staged", path);
+        return true;
+    }
     if (injected(Step::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
         return abandon("renaming");
     syncFolder(folder);
+    passStep("written", path);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,12 @@ public:
     // failing device would, to check that the previous file survives.
     enum class Step { CreateTemp, Write, Sync, Rename };
     static void failNextWriteAt(Step step);
+
+    // Called after each step of a save lands on disk ("written" or, inside an AtomicFileGroup,
+    // "staged" for a file, then the group's own steps), so that a test can kill the process there.
+    using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
+    static void setStepHook(StepHook hook);
+    static void passStep(std::string_view step, const std::filesystem::path& path);
 };
 
 } // namespace engine

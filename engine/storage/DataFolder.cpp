@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/AtomicFileGroup.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -75,13 +76,15 @@ fs::path DataFolder::path() {
         if (ec)
             Log::error("DataFolder: cannot create " + folder.string() + ": " + ec.message());
     }
-    // The first use of a folder in a run is the game's start-up there: saves a crash or a kill
-    // interrupted left their temporary files behind.
+    // The first use of a folder in a run is the game's start-up there: a group of saves whose list
+    // was written is finished, then the temporary files that interrupted saves left are removed.
     static std::mutex lock;
     static std::set<fs::path> tidied;
     std::lock_guard hold(lock);
-    if (tidied.insert(folder).second)
+    if (tidied.insert(folder).second) {
+        AtomicFileGroup::recover(folder);
         AtomicFile::removeStaleTemporaries(folder);
+    }
     return folder;
 }
 

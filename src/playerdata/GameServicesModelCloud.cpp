@@ -338,9 +338,7 @@ void GameServicesModel::processLoadedData(const std::vector<uint8_t>& bytes) {
     }
 
     // What was applied is kept: memory and files must not disagree about what was merged.
-    progress.save(true);
-    stats.save(true);
-    inventory.Save(true);
+    progress.saveAllTogether();
     if (possibleCorruption) {
         reportCorruption();
         return;

@@ -13,6 +13,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunScoped.h"
+#include "engine/storage/AtomicFileGroup.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
 #include "framework/RandomModel.h"
 #include "framework/debug/DebugConsoleView.h"
@@ -747,6 +749,28 @@ bool ProgressModel::save(bool forced) {
     return true;
 }
 
+bool ProgressModel::saveAllTogether() {
+    AchieveStats& stats = AchieveStats::Instance();
+    Inventory& inventory = Inventory::Instance();
+    engine::AtomicFileGroup together(engine::DataFolder::path());
+    // Each is tried, so that every failure is logged.
+    const bool progressWritten = save(true);
+    const bool statsWritten = stats.save(true);
+    const bool inventoryWritten = inventory.Save(true);
+    if (progressWritten && statsWritten && inventoryWritten && together.commit())
+        return true;
+    together.abandon();
+    // Some of the files on disk may be older than the records of what was written: every file is
+    // written again at the next save.
+    mSavedModes.clear();
+    mSavedCommon.reset();
+    localSaveNeeded = true;
+    stats.localSaveNeeded = true;
+    inventory.localSaveNeeded = true;
+    engine::Log::error("ProgressModel.saveAllTogether - the merged data was not saved; will try again");
+    return false;
+}
+
 void ProgressModel::deleteAllData() {
     PlayerDataFile::remove(legacyFilename);
     for (Mode mode : AppModel::allModes()) {
@@ -924,9 +948,7 @@ void ProgressModel::MergeFromNimboSave(const NimboCloudData& document, bool shou
     MarkMergedLocal(std::vector<std::string>(held.begin(), held.end()));
     NimboCloudData kept = document;
     currentNimboMetadata = kept.GetMetadata(saveId);
-    save(true);
-    stats.save(true);
-    inventory.Save(true);
+    saveAllTogether();
     cloudSynced = true;
 }
 

@@ -180,6 +180,10 @@ public:
     // Writes the mode files and the common file when forced or dirty; true when everything was written.
     bool save(bool forced);
     bool saveCommonData();
+    // Forced saves of the progress, the statistics and the inventory that land on disk together, as
+    // a merge leaves them: after a crash the files hold all of the merge or none of it. When any part
+    // fails nothing is put in place and all three models stay dirty, to be written whole again.
+    bool saveAllTogether();
     // Deletes every progress file and loads again.
     void deleteAllData();
     static std::string progressFilename(Mode mode, bool newName);

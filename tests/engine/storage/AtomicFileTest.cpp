@@ -1,6 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFileGroup.h"
 #include "support/TempDataFolder.h"
 
 #include <algorithm>
@@ -138,12 +139,22 @@ TEST(AtomicFileStartUpTest, TheDataFolderIsTidiedOnItsFirstUse) {
     TempDataFolder first; // only to make a folder to point at afresh
     const fs::path folder = first / "fresh";
     fs::create_directories(folder);
-    const fs::path stale = folder / (".inv2.dat.tmp-" + std::to_string(finishedProcess()) + "-1");
+    const std::string dead = std::to_string(finishedProcess());
+    const fs::path stale = folder / (".inv2.dat.tmp-" + dead + "-1");
     ASSERT_TRUE(AtomicFile::writeText(stale, "half a save"));
+    // A group of saves killed after its list was written: its files are put in place, not removed.
+    const fs::path listed = folder / (".progress.dat.tmp-" + dead + "-2");
+    ASSERT_TRUE(AtomicFile::writeText(folder / "progress.dat", "old progress"));
+    ASSERT_TRUE(AtomicFile::writeText(listed, "new progress"));
+    ASSERT_TRUE(
+        AtomicFile::writeText(folder / engine::AtomicFileGroup::kListName,
+                              "prismhop save group 1\nprogress.dat\t" + listed.filename().string() + "\n"));
     engine::DataFolder::setOverride(folder);
     engine::LogCapture log;
     EXPECT_TRUE(engine::DataFolder::file("inv2.dat"));
     EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(AtomicFile::readText(folder / "progress.dat"), "new progress");
+    EXPECT_FALSE(fs::exists(folder / engine::AtomicFileGroup::kListName));
     engine::DataFolder::setOverride(first.path());
 }
 
