@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/core/Document.h"
 #include "engine/core/Log.h"
@@ -179,9 +181,69 @@ void Sprite::setShapePixelsPerUnit(float ppu) {
     shapePpuSetting() = std::max(0.0f, ppu);
 }
 
+namespace {
+// A shape's raster, shared by every sprite drawn from the same shape at the same resolution (many
+// documents draw the same circle or bar; the same sprite is asked for at the same few sizes). Held
+// weakly: the cache keeps no texture that no sprite uses.
+struct SharedRaster {
+    std::weak_ptr<Texture> texture;
+    Vec2 pivot;
+    float pixelsPerUnit = 0.0f;
+    Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+// Everything the raster depends on, bit for bit.
+std::string rasterKey(const VectorShape& shape, float ppu) {
+    std::string key;
+    auto add = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    add(shape.kind);
+    add(shape.radius);
+    add(shape.innerRadius);
+    add(shape.startAngle);
+    add(shape.endAngle);
+    add(shape.width);
+    add(shape.height);
+    add(shape.cornerRadius);
+    add(shape.sides);
+    add(shape.tips);
+    add(shape.rotation);
+    add(shape.color.r);
+    add(shape.color.g);
+    add(shape.color.b);
+    add(shape.color.a);
+    add(shape.segments);
+    add(ppu);
+    for (Vec2 v : shape.vertices) {
+        add(v.x);
+        add(v.y);
+    }
+    return key;
+}
+
+std::mutex& rasterMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, SharedRaster>& rasters() {
+    static std::unordered_map<std::string, SharedRaster> cache;
+    return cache;
+}
+} // namespace
+
 std::shared_ptr<Sprite> Sprite::fromShape(const VectorShape& shape) {
-    VectorShape::Raster r =
-        shape.rasterise(shape.pixelsPerUnit > 0.0f ? shape.pixelsPerUnit : shapePixelsPerUnit());
+    const float ppu = shape.pixelsPerUnit > 0.0f ? shape.pixelsPerUnit : shapePixelsPerUnit();
+    const std::string key = rasterKey(shape, ppu);
+    {
+        std::lock_guard<std::mutex> lock(rasterMutex());
+        if (auto it = rasters().find(key); it != rasters().end())
+            if (auto texture = it->second.texture.lock()) {
+                auto s = create(std::move(texture), it->second.pixelsPerUnit, it->second.pivot);
+                s->mShape = shape;
+                s->mUvRect = it->second.uvRect;
+                return s;
+            }
+    }
+    VectorShape::Raster r = shape.rasterise(ppu);
     auto s = create(
         std::make_shared<Texture>(r.width, r.height, std::move(r.rgba)), r.pixelsPerUnit,
         {r.originPixels.x / static_cast<float>(r.width), r.originPixels.y / static_cast<float>(r.height)});
@@ -193,6 +255,8 @@ std::shared_ptr<Sprite> Sprite::fromShape(const VectorShape& shape) {
         Vec2 lo = r.originPixels + Vec2{b.x, b.y} * r.pixelsPerUnit;
         s->mUvRect = {lo.x / w, lo.y / h, b.width * r.pixelsPerUnit / w, b.height * r.pixelsPerUnit / h};
     }
+    std::lock_guard<std::mutex> lock(rasterMutex());
+    rasters()[key] = {s->mTexture, s->mPivot, s->mPixelsPerUnit, s->mUvRect};
     return s;
 }
 

@@ -422,14 +422,18 @@ VectorShape::Raster VectorShape::rasterise(float ppu) const {
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
     uint8_t r8 = color.r8(), g8 = color.g8(), b8 = color.b8();
     float a = Mathf::clamp01(color.a);
+    // Coverage has 256 values: scaling each once keeps rounding a few calls rather than one a pixel.
+    uint8_t alpha[256];
+    for (int c = 0; c < 256; ++c)
+        alpha[c] = static_cast<uint8_t>(std::lround(static_cast<float>(c) * a));
+    uint8_t* p = out.rgba.data();
     for (int y = 0; y < out.height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < out.width; ++x) {
-            uint8_t* p = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+        for (int x = 0; x < out.width; ++x, p += 4) {
             p[0] = r8;
             p[1] = g8;
             p[2] = b8;
-            p[3] = static_cast<uint8_t>(std::lround(static_cast<float>(row[x] >> 24) * a));
+            p[3] = alpha[row[x] >> 24];
         }
     }
     cairo_destroy(cr);

@@ -155,6 +155,36 @@ TEST_F(VectorShapeTest, RasterisedShapesAreSmoothAndPivotOnTheShapesOrigin) {
     EXPECT_TRUE(near(pixelAt({-1 - mid, -1 + mid, 0}), Color::red()));
 }
 
+// Documents that draw the same shape at the same resolution share one raster; anything that changes
+// the texels (colour, size, resolution) gets its own.
+TEST_F(VectorShapeTest, SameShapeAtSameResolutionSharesOneRaster) {
+    writeAsset("sprites/dot-a.shape.json", R"({"kind": "circle", "radius": 0.5, "color": "#FF000080"})");
+    writeAsset("sprites/dot-b.shape.json", R"({"kind": "circle", "radius": 0.5, "color": "#FF000080"})");
+    writeAsset("sprites/dot-blue.shape.json", R"({"kind": "circle", "radius": 0.5, "color": "#0000FF80"})");
+    writeAsset("sprites/dot-big.shape.json", R"({"kind": "circle", "radius": 0.6, "color": "#FF000080"})");
+    auto a = Assets::load<Sprite>("sprites/dot-a.shape.json");
+    auto b = Assets::load<Sprite>("sprites/dot-b.shape.json");
+    auto blue = Assets::load<Sprite>("sprites/dot-blue.shape.json");
+    auto big = Assets::load<Sprite>("sprites/dot-big.shape.json");
+    ASSERT_TRUE(a && b && blue && big);
+    EXPECT_EQ(a->sharedTexture(), b->sharedTexture());
+    EXPECT_EQ(a->uvRect(), b->uvRect());
+    EXPECT_EQ(a->pivot(), b->pivot());
+    EXPECT_NE(a->sharedTexture(), blue->sharedTexture());
+    EXPECT_NE(a->sharedTexture(), big->sharedTexture());
+    const Sprite& sharp = a->atResolution(a->pixelsPerUnit() * 2.0f);
+    EXPECT_NE(&sharp.texture(), &a->texture());
+    EXPECT_EQ(&sharp.texture(), &b->atResolution(a->pixelsPerUnit() * 2.0f).texture());
+
+    // Coverage scales the colour's own alpha: the fully covered middle is half opaque.
+    const Texture& t = a->texture();
+    const uint8_t* middle =
+        &t.pixels()[(static_cast<size_t>(t.height() / 2) * t.width() + t.width() / 2) * 4];
+    EXPECT_EQ(middle[0], 255);
+    EXPECT_EQ(middle[2], 0);
+    EXPECT_EQ(middle[3], 128);
+}
+
 TEST_F(VectorShapeTest, ImageSpritesOutlineTheirOpaqueTexels) {
     // An opaque 4 x 2 block in the middle of a clear 8 x 8 image at 8 pixels per unit.
     std::vector<uint8_t> px(8 * 8 * 4, 0);
