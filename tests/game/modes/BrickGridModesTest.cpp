@@ -52,13 +52,14 @@ TEST_P(BrickGridModesTest, ABrickHitTwiceInOneFrameBreaksOnceAfterTheFrameAndSco
 class BrickGridKeptRunTest : public BrickGridModesTest {};
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrickGridKeptRunTest,
-                         ::testing::Values(kBrickMode, kRicochetMode, kReboundMode), gridModeName);
+                         ::testing::Values(kBrickMode, kBrick2Mode, kRicochetMode, kReboundMode),
+                         gridModeName);
 
 TEST_P(BrickGridKeptRunTest, TheKeptPaddleMovesFinishTheLevel) {
     aim(GetParam());
     loadGame();
     frames(30);
-    finishWithKeptMoves();
+    finishWithKeptRun();
 }
 
 class BrickGridStillPaddleTest : public BrickGridModesTest {};
