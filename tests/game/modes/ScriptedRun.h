@@ -123,17 +123,21 @@ inline void playKept(const std::vector<std::pair<int, std::string>>& kept, int a
         frame();
 }
 
+// A tier as the game program's --tier names it ("hard").
+inline std::string tierWord(GameModeModelTypes::LevelDifficulty tier) {
+    std::string word = GameModeModelTypes::difficultyName(tier);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return word;
+}
+
 // Where a re-timing search writes a kept script: the fixture's file name in the working folder, or,
 // when the search is aimed at a level of another tier, the mode's kept run of that tier
 // ("BRICK-hard.input" beside "BRICK-finish.input").
 inline std::filesystem::path keptOutput(const std::string& fixture) {
     std::string name = std::filesystem::path(fixture).filename().string();
-    if (const auto aim = runtest::retimeAim()) {
-        std::string tier = GameModeModelTypes::difficultyName(aim->tier);
-        std::transform(tier.begin(), tier.end(), tier.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        name = name.substr(0, name.find("-finish")) + "-" + tier + ".input";
-    }
+    if (const auto aim = runtest::retimeAim())
+        name = name.substr(0, name.find("-finish")) + "-" + tierWord(aim->tier) + ".input";
     return name;
 }
 
@@ -172,9 +176,7 @@ inline void writeKept(const std::string& fixture, const std::vector<std::pair<in
             out << line << "\n";
     } else {
         const auto mode = AppModel::ModeEnumName(AppModel::ActiveMode());
-        std::string tier = GameModeModelTypes::difficultyName(AppModel::ActiveDifficulty);
-        std::transform(tier.begin(), tier.end(), tier.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string tier = tierWord(AppModel::ActiveDifficulty);
         out << "# " << mode << ", " << tier << " level " << AppModel::ActiveLevel
             << ", from the game scene's load: prismhop --headless --no-draw --seed 2024\n"
             << "# --mode " << mode << " --tier " << tier << " --level " << AppModel::ActiveLevel

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -147,8 +148,14 @@ protected:
         if (const auto aim = retimeAim();
             aim && AppModel::ActiveDifficulty != GameModeModelTypes::LevelDifficulty::Endless) {
             const Mode m = AppModel::ActiveMode();
-            ASSERT_LT(aim->level, GameModeModel::getLevelsForGroup(m, aim->tier))
-                << AppModel::ModeEnumName(m) << " has no such level to re-time";
+            // The test's own level would be searched in its place and kept under the other's name,
+            // and the test's next steps expect a loaded level: the search stops here.
+            if (const int count = GameModeModel::getLevelsForGroup(m, aim->tier); aim->level >= count) {
+                std::fprintf(stderr, "%s has %d %s levels: no level %d to re-time\n",
+                             AppModel::ModeEnumName(m).c_str(), count,
+                             GameModeModelTypes::difficultyName(aim->tier).c_str(), aim->level);
+                std::exit(1);
+            }
             AppModel::ActiveDifficulty = aim->tier;
             AppModel::ActiveLevel = aim->level;
             AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(m, aim->tier, aim->level);
