@@ -14,6 +14,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModelData.h"
@@ -233,6 +234,17 @@ TEST_F(DeepOceanTest, EndlessDivesThroughOceanStretchesUnderASingleTitle) {
 // game program plays it.
 class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {
 protected:
+    // The kept script holds the finger at pixels of the game program's 540 x 960 screen: the runs
+    // open a screen of that size, whatever an earlier test left.
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
+    }
+    void TearDown() override {
+        ScriptedRunTest::TearDown();
+        engine::Graphics::close();
+    }
+
     // Sink slowly, hover, dive, float up: the search tries them in this order, so that it waits only
     // where going on fails.
     static constexpr std::array<float, 4> kPaces = {-1.5f, 0.0f, -4.0f, 1.0f};
