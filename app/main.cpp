@@ -49,6 +49,8 @@ struct Options {
     std::string mode;
     int level = 0;
     bool levelGiven = false;
+    // With --tier, the level is counted within that tier.
+    std::optional<GameModeModelTypes::LevelDifficulty> tier;
     bool noDraw = false;
     bool exitCode = false;
     std::optional<int32_t> seed;
@@ -64,8 +66,9 @@ struct Options {
 
 const char* kUsage =
     "usage: prismhop [--headless] [--frames N] [--scene NAME] [--screenshot PATH [--screenshot-at FRAME]]\n"
-    "                [--input SCRIPT] [--size WxH] [--mode NAME [--level N]] [--no-draw] [--seed N]\n"
-    "                [--exit-code] [--sandbox] [--debug-console] [--autotest MODE [--autotest-levels N]]\n"
+    "                [--input SCRIPT] [--size WxH] [--mode NAME [--tier T] [--level N]]\n"
+    "                [--no-draw] [--seed N] [--exit-code] [--sandbox] [--debug-console]\n"
+    "                [--autotest MODE [--autotest-levels N]]\n"
     "                [--blind-check MODE [--blind-inputs LIST | --idle]] [--verbose]\n"
     "  --headless        no window: offscreen software drawing with a fixed frame time\n"
     "  --frames N        run N frames, then exit (headless runs default to 600)\n"
@@ -76,6 +79,7 @@ const char* kUsage =
     "  --size WxH        the target in pixels (headless) or the window in points\n"
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
+    "  --tier T          with --mode: count --level within the tier (easy, medium, hard)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
@@ -174,6 +178,21 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "prismhop: --level takes a whole number from 0\n");
                 return false;
             }
+        } else if (a == "--tier") {
+            const char* v = next("--tier");
+            if (!v)
+                return false;
+            const std::string t = v;
+            if (t == "easy" || t == "Easy")
+                o.tier = GameModeModelTypes::LevelDifficulty::Easy;
+            else if (t == "medium" || t == "Medium")
+                o.tier = GameModeModelTypes::LevelDifficulty::Medium;
+            else if (t == "hard" || t == "Hard")
+                o.tier = GameModeModelTypes::LevelDifficulty::Hard;
+            else {
+                std::fprintf(stderr, "prismhop: --tier takes easy, medium or hard\n");
+                return false;
+            }
         } else if (a == "--seed") {
             const char* v = next("--seed");
             if (!v)
@@ -245,6 +264,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
         std::fprintf(stderr,
                      "prismhop: --blind-check plays the levels with its own inputs; leave out --mode, "
                      "--autotest and --input\n");
+        return false;
+    }
+    if (o.tier && o.mode.empty()) {
+        std::fprintf(stderr, "prismhop: --tier needs --mode NAME\n");
         return false;
     }
     if (o.idleCheck && o.blindCheck.empty()) {
@@ -337,10 +360,23 @@ int main(int argc, char** argv) {
             return 2;
         }
         AppModel::ActiveMode(mode);
-        int tierLevel = options.level;
-        AppModel::ActiveDifficulty = GameModeModel::getTierLevel(mode, options.level, tierLevel);
-        AppModel::ActiveLevel = tierLevel;
-        AppModel::ActiveDisplayLevel = options.level;
+        if (options.tier) {
+            // A level past the tier's last would quietly play one of the next tier.
+            const int count = GameModeModel::getLevelsForGroup(mode, *options.tier);
+            if (options.level >= count) {
+                std::fprintf(stderr, "prismhop: mode \"%s\" has %d %s levels\n", options.mode.c_str(), count,
+                             GameModeModelTypes::difficultyName(*options.tier).c_str());
+                return 2;
+            }
+            AppModel::ActiveDifficulty = *options.tier;
+            AppModel::ActiveLevel = options.level;
+            AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(mode, *options.tier, options.level);
+        } else {
+            int tierLevel = options.level;
+            AppModel::ActiveDifficulty = GameModeModel::getTierLevel(mode, options.level, tierLevel);
+            AppModel::ActiveLevel = tierLevel;
+            AppModel::ActiveDisplayLevel = options.level;
+        }
         if (GameModeModel::isEndless(mode)) {
             AppModel::ActiveDifficulty = GameModeModel::LevelDifficulty::Endless;
             AppModel::ActiveLevel = 0;

@@ -154,6 +154,47 @@ TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
     EXPECT_EQ(lastLine(out).rfind("result:", 0), std::string::npos);
 }
 
+// --tier counts --level within the tier; a level past the tier's last would have played one of the
+// next tier, so it is refused, as are a tier without a mode and a tier the game has no name for.
+TEST(CommandLineTest, ATierCountsTheLevelWithinItAndALevelPastItIsRefused) {
+    testsupport::TempDataFolder folder;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line; // the last line printed, or what the error says
+    };
+    // Brick: 24 easy levels and 36 medium ones before its 40 hard ones.
+    const std::vector<Case> cases = {
+        {{"--mode", "Brick", "--tier", "hard", "--level", "2"},
+         0,
+         "result: quit mode=Brick tier=Hard level=62 score=0"},
+        {{"--mode", "Brick", "--tier", "medium", "--level", "0"},
+         0,
+         "result: quit mode=Brick tier=Medium level=24 score=0"},
+        {{"--mode", "Brick", "--tier", "hard", "--level", "40"}, 2, "has 40 Hard levels"},
+        {{"--tier", "hard", "--level", "0"}, 2, "--tier needs --mode"},
+        {{"--mode", "Brick", "--tier", "expert", "--level", "0"}, 2, "--tier takes easy, medium or hard"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--no-draw", "--frames", "3"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto out = folder / "out.txt";
+        const auto errors = folder / "errors.txt";
+        EXPECT_EQ(runGame(args, {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"},
+                          errors, out),
+                  c.status)
+            << c.line;
+        if (c.status == 0) {
+            EXPECT_EQ(lastLine(out), c.line);
+        } else {
+            std::ifstream in(errors);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_NE(text.str().find(c.line), std::string::npos) << text.str();
+        }
+    }
+}
+
 // An endless name that only a level mode has would have played classic rings: the run is refused
 // and says which endless modes there are, while one that plays starts its run.
 TEST(CommandLineTest, AnEndlessModeWithoutEndlessPlayIsRefused) {

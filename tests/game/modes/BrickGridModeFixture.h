@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <locale>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
@@ -36,9 +39,9 @@ struct BrickGridMode {
     // Shipped levels by tier, and the bricks each has at least.
     size_t easy, medium, hard;
     int minBricks;
-    // The kept paddle moves that finish the level the runs load ("frame screen-x" a line); none for
-    // a mode whose kept run is an input script.
-    const char* keptMoves;
+    // The kept input script whose held finger moves the paddle through the level the runs load; none
+    // for a mode whose kept run is only tapped.
+    const char* keptRun;
     // How often a retiming player moves the finger, in frames, and for how long it may play.
     int followEvery;
     int retimeSeconds;
@@ -51,14 +54,14 @@ inline void PrintTo(const BrickGridMode& kind, std::ostream* os) {
 using GridTier = GameModeModelTypes::LevelDifficulty;
 
 inline const BrickGridMode kBrickMode{
-    "Brick", Mode::Brick, GridTier::Easy, "brick", 24, 36, 40, 6, "modes/BRICK-finish.moves", 6, 240};
+    "Brick", Mode::Brick, GridTier::Easy, "brick", 24, 36, 40, 6, "modes/BRICK-finish.input", 6, 240};
 inline const BrickGridMode kBrick2Mode{
-    "Brick2", Mode::Brick2, GridTier::Easy, "brick2", 20, 20, 20, 6, nullptr, 6, 0};
+    "Brick2", Mode::Brick2, GridTier::Easy, "brick2", 20, 20, 20, 6, "modes/BRICK2-finish.input", 6, 240};
 inline const BrickGridMode kRicochetMode{
-    "Ricochet", Mode::Ricochet, GridTier::Hard, "ricochet", 0, 0, 1, 6, "modes/RICOCHET-finish.moves", 6,
+    "Ricochet", Mode::Ricochet, GridTier::Hard, "ricochet", 0, 0, 1, 6, "modes/RICOCHET-finish.input", 6,
     300};
 inline const BrickGridMode kReboundMode{
-    "Rebound", Mode::Rebound, GridTier::Easy, "rebound", 24, 36, 40, 0, "modes/REBOUND-finish.moves", 4, 240};
+    "Rebound", Mode::Rebound, GridTier::Easy, "rebound", 24, 36, 40, 0, "modes/REBOUND-finish.input", 4, 240};
 inline const BrickGridMode kValentinesMode{
     "Valentines", Mode::Valentines, GridTier::Easy, "valentines", 16, 16, 18, 1, nullptr, 0, 0};
 
@@ -170,19 +173,21 @@ protected:
     }
 
     // Holds a finger on the paddle's line and plays the moves; with `retime` the finger follows the
-    // ball every followEvery frames instead, and the moves made are returned.
-    std::vector<Move> play(const std::vector<Move>& moves, bool retime, int maxFrames) {
-        const float y = screenOf(paddle()->transform()->position()).y;
-        std::vector<Move> made;
+    // ball every followEvery frames instead. The finger's lines, as a kept script keeps them, are left
+    // in fingerLines.
+    void play(const std::vector<Move>& moves, bool retime, int maxFrames) {
+        const float y = std::round(screenOf(paddle()->transform()->position()).y);
+        fingerLines.clear();
         size_t next = 0;
-        engine::Vec2 finger = screenOf(paddle()->transform()->position());
+        engine::Vec2 finger = {std::round(screenOf(paddle()->transform()->position()).x), y};
+        put("down", finger);
         engine::Input::pointerDown(1, finger);
         frames(1);
         for (int f = 1; f <= maxFrames && status() == Status::Going; ++f) {
             if (retime && f % kind().followEvery == 0)
                 if (const std::optional<float> x = follow(finger.x)) {
-                    made.push_back({f, *x});
                     finger = {*x, y};
+                    put("move", finger);
                     engine::Input::pointerMove(1, finger);
                 }
             for (; !retime && next < moves.size() && moves[next].frame == f; ++next) {
@@ -193,33 +198,23 @@ protected:
         }
         engine::Input::pointerUp(1, finger);
         frames(1);
-        return made;
-    }
-    static std::vector<Move> readMoves(const std::string& fixture) {
-        std::ifstream in(testsupport::fixturePath(fixture));
-        std::vector<Move> moves;
-        for (Move m; in >> m.frame >> m.x;)
-            moves.push_back(m);
-        return moves;
     }
 
-    // Replays the mode's kept moves to the end of its level and the summary. When the game's timing
-    // changed, PRISMHOP_MODES_RETIME=1 lets a player who keeps the paddle under the ball find them
-    // again and writes them to the working folder, to be copied over the fixture.
-    void finishWithKeptMoves() {
-        const std::string fixture = kind().keptMoves;
+    // Replays the mode's kept script (a finger held on the paddle's line that moves) as the game
+    // program does, to the end of its level and the summary. When the game's timing changed,
+    // PRISMHOP_MODES_RETIME=1 lets a player who keeps the paddle under the ball find the moves again
+    // and writes them to the working folder, to be copied over the fixture.
+    void finishWithKeptRun() {
+        const std::string fixture = kind().keptRun;
         if (std::getenv("PRISMHOP_MODES_RETIME")) {
-            const auto made = play({}, true, 60 * kind().retimeSeconds);
+            play({}, true, 60 * kind().retimeSeconds);
             ASSERT_EQ(status(), Status::Won)
                 << "following the ball did not finish the level: " << grid()->bricksRemain << " bricks left";
-            std::ofstream out(std::filesystem::path(fixture).filename());
-            for (const Move& m : made)
-                out << m.frame << " " << m.x << "\n";
+            scriptedrun::writeKept(fixture, fingerLines, 0);
             return;
         }
-        const auto moves = readMoves(fixture);
-        ASSERT_FALSE(moves.empty()) << fixture;
-        play(moves, false, moves.back().frame + 600);
+        scriptedrun::playKeptScript(
+            fixture, 600, [this] { return status(); }, [this] { frames(1); });
         EXPECT_EQ(deaths, 0);
         ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
         seconds(2.0f);
@@ -227,7 +222,18 @@ protected:
         EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
     }
 
+    // The finger's lines of the last play, each at the frame it plays on counted from the scene's
+    // load, in screen pixels ("down screen 270 133").
+    std::vector<std::pair<int, std::string>> fingerLines;
+
 private:
+    void put(const char* action, engine::Vec2 at) {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << action << " screen " << at.x << " " << at.y;
+        fingerLines.emplace_back(static_cast<int>(engine::Time::frameCount()) + 1, line.str());
+    }
+
     const BrickGridMode* mKind = nullptr;
 };
 

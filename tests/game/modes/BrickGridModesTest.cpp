@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Templates.h"
+#include "engine/render/Graphics.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
@@ -49,16 +50,29 @@ TEST_P(BrickGridModesTest, ABrickHitTwiceInOneFrameBreaksOnceAfterTheFrameAndSco
 
 // ---- the kept paddle runs ----
 
-class BrickGridKeptRunTest : public BrickGridModesTest {};
+// The kept scripts hold the finger at pixels of the game program's 540 x 960 screen: the runs open
+// a screen of that size, whatever an earlier test left.
+class BrickGridKeptRunTest : public BrickGridModesTest {
+protected:
+    void SetUp() override {
+        BrickGridModesTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
+    }
+    void TearDown() override {
+        BrickGridModesTest::TearDown();
+        engine::Graphics::close();
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(Modes, BrickGridKeptRunTest,
-                         ::testing::Values(kBrickMode, kRicochetMode, kReboundMode), gridModeName);
+                         ::testing::Values(kBrickMode, kBrick2Mode, kRicochetMode, kReboundMode),
+                         gridModeName);
 
 TEST_P(BrickGridKeptRunTest, TheKeptPaddleMovesFinishTheLevel) {
     aim(GetParam());
     loadGame();
     frames(30);
-    finishWithKeptMoves();
+    finishWithKeptRun();
 }
 
 class BrickGridStillPaddleTest : public BrickGridModesTest {};

@@ -4,16 +4,17 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/AppModelData.h"
@@ -224,13 +225,26 @@ TEST_F(DeepOceanTest, EndlessDivesThroughOceanStretchesUnderASingleTitle) {
 // ---- scripted runs ----
 
 // A held finger dives the submarine and a lifted one lets it float up, but it keeps its speed
-// between the two: let go at full dive, it sinks on for more than a second. So the kept run is not a
-// list of taps but of paces: from each step's frame the finger goes down while the submarine sinks
+// between the two: let go at full dive, it sinks on for more than a second. So the search does not
+// look for taps but for paces: from each step's frame the finger goes down while the submarine sinks
 // slower than the pace and comes up while it sinks faster (hovering is many short holds). The search
 // tries every pace at each step, and a moment is one frame, depth and pace, as the pace sets the speed
 // (by frame and depth alone, a submarine diving past a depth and one hovering there were one moment).
+// The paces found are played once more and the finger's downs and lifts kept: a fixed script, as the
+// game program plays it.
 class DeepOceanScriptTest : public scriptedrun::ScriptedRunTest<DeepOceanTest> {
 protected:
+    // The kept script holds the finger at pixels of the game program's 540 x 960 screen: the runs
+    // open a screen of that size, whatever an earlier test left.
+    void SetUp() override {
+        ScriptedRunTest::SetUp();
+        ASSERT_TRUE(testsupport::openPhoneScreen());
+    }
+    void TearDown() override {
+        ScriptedRunTest::TearDown();
+        engine::Graphics::close();
+    }
+
     // Sink slowly, hover, dive, float up: the search tries them in this order, so that it waits only
     // where going on fails.
     static constexpr std::array<float, 4> kPaces = {-1.5f, 0.0f, -4.0f, 1.0f};
@@ -240,10 +254,14 @@ protected:
             const bool down = ball()->getVelocity().y > *pace;
             if (down != held) {
                 held = down;
-                if (held)
+                const int at = static_cast<int>(engine::Time::frameCount()) + 1;
+                if (held) {
+                    fingerLines.emplace_back(at, kFingerDown);
                     engine::Input::pointerDown(1, kFinger);
-                else
+                } else {
+                    fingerLines.emplace_back(at, "up");
                     engine::Input::pointerUp(1, kFinger);
+                }
             }
         }
         frames(1);
@@ -260,8 +278,8 @@ protected:
         for (int i = 0; i < after && status() == scriptedrun::Status::Going; ++i)
             paceFrame();
     }
-    // With PRISMHOP_MODES_RETIME=1, finds paces that reach the sea floor and writes them to the working
-    // folder; false when none do.
+    // With PRISMHOP_MODES_RETIME=1, finds paces that reach the sea floor, plays them and writes the
+    // finger's downs and lifts to the working folder; false when none do.
     bool retimePacesIfAsked(const std::string& fixture) {
         if (!std::getenv("PRISMHOP_MODES_RETIME"))
             return true;
@@ -276,37 +294,35 @@ protected:
         search.frameStep = 4;
         search.progressStep = 0.25f;
         const auto steps = scriptedrun::undrawn([&search] { return search.findSteps(); });
-        if (!steps)
+        fingerLines.clear();
+        if (steps)
+            scriptedrun::undrawn([&] { playPaces(*steps, 600); });
+        if (!steps || status() != scriptedrun::Status::Won)
             return false;
-        std::ofstream out(std::filesystem::path(fixture).filename());
-        for (const auto& s : *steps)
-            out << s.frame << " " << s.way << "\n";
+        scriptedrun::writeKept(fixture, fingerLines, 0);
         return true;
     }
 
     static constexpr engine::Vec2 kFinger{270.0f, 400.0f};
+    static constexpr const char* kFingerDown = "down screen 270 400";
     std::optional<float> pace;
     bool held = false;
+    std::vector<std::pair<int, std::string>> fingerLines;
 };
 
-TEST_F(DeepOceanScriptTest, TheKeptPacesFinishTheFirstLevel) {
+TEST_F(DeepOceanScriptTest, TheKeptDownsAndLiftsFinishTheFirstLevel) {
     loadDeepOcean();
     frames(30);
-    const std::string fixture = "modes/DEEPOCEAN-finish.steps";
+    const std::string fixture = "modes/DEEPOCEAN-finish.input";
     ASSERT_TRUE(retimePacesIfAsked(fixture)) << "no paces reach the sea floor";
-    std::vector<roadtest::TapSearch::Step> steps;
-    std::ifstream in(testsupport::fixturePath(fixture));
-    for (roadtest::TapSearch::Step s; in >> s.frame >> s.way;)
-        steps.push_back(s);
-    ASSERT_FALSE(steps.empty()) << fixture;
+    if (std::getenv("PRISMHOP_MODES_RETIME"))
+        return;
     // The run does not depend on drawing (the search plays without it), and is quicker without.
-    scriptedrun::undrawn([&] { playPaces(steps, 600); });
-    EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(status(), scriptedrun::Status::Won)
-        << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
-    seconds(2.0f);
-    EXPECT_TRUE(game->gameSummaryView->isShowing());
-    EXPECT_EQ(summaryView(game)->didWinLabel->text, "COMPLETED");
+    scriptedrun::undrawn([&] {
+        scriptedrun::playKeptScript(
+            fixture, 600, [this] { return status(); }, [this] { frames(1); });
+    });
+    expectFinished();
 }
 
 TEST_F(DeepOceanScriptTest, DivingStraightDownMeetsAPartOfAnotherColour) {

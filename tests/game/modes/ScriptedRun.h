@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,10 +139,28 @@ inline void playKept(const std::vector<std::pair<int, std::string>>& kept, int a
         frame();
 }
 
+// A tier as the game program's --tier names it ("hard").
+inline std::string tierWord(GameModeModelTypes::LevelDifficulty tier) {
+    std::string word = GameModeModelTypes::difficultyName(tier);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return word;
+}
+
+// Where a re-timing search writes a kept script: the fixture's file name in the working folder, or,
+// when the search is aimed at a level of another tier, the mode's kept run of that tier
+// ("BRICK-hard.input" beside "BRICK-finish.input").
+inline std::filesystem::path keptOutput(const std::string& fixture) {
+    std::string name = std::filesystem::path(fixture).filename().string();
+    if (const auto aim = runtest::retimeAim())
+        name = name.substr(0, name.find("-finish")) + "-" + tierWord(aim->tier) + ".input";
+    return name;
+}
+
 // Puts an action in front of a re-timed kept script in the working folder, at a frame counted from
 // the scene's load: a touch the search did not make, such as the one that puts a tutorial away.
 inline void prependKept(const std::string& fixture, int frame, const std::string& action) {
-    const auto written = std::filesystem::path(fixture).filename();
+    const auto written = keptOutput(fixture);
     std::ifstream in(written);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
@@ -159,17 +179,52 @@ inline void prependKept(const std::string& fixture, int frame, const std::string
         out << frame << "f " << action << "\n";
 }
 
-// Writes a re-timed kept script to the working folder: the fixture's opening comment (what the script
-// plays) and then one action a line, its frame counted from the scene's load (the search having
-// started after `warmUp` frames).
+// Writes a re-timed kept script to the working folder: an opening comment (what the script plays:
+// the fixture's own, or the command of the level the search was aimed at) and then one action a
+// line, its frame counted from the scene's load (the search having started after `warmUp` frames).
 inline void writeKept(const std::string& fixture, const std::vector<std::pair<int, std::string>>& actions,
                       int warmUp) {
+    const auto written = keptOutput(fixture);
+    std::ofstream out(written);
     std::ifstream old(testsupport::fixturePath(fixture));
-    std::ofstream out(std::filesystem::path(fixture).filename());
-    for (std::string line; std::getline(old, line) && !line.empty() && line[0] == '#';)
-        out << line << "\n";
+    if (old && !runtest::retimeAim()) {
+        for (std::string line; std::getline(old, line) && !line.empty() && line[0] == '#';)
+            out << line << "\n";
+    } else {
+        const auto mode = AppModel::ModeEnumName(AppModel::ActiveMode());
+        const std::string tier = tierWord(AppModel::ActiveDifficulty);
+        out << "# " << mode << ", " << tier << " level " << AppModel::ActiveLevel
+            << ", from the game scene's load: prismhop --headless --no-draw --seed 2024\n"
+            << "# --mode " << mode << " --tier " << tier << " --level " << AppModel::ActiveLevel
+            << " --input " << written.string() << "\n";
+    }
     for (const auto& [frame, action] : actions)
         out << frame + warmUp << "f " << action << "\n";
+}
+
+// Plays a kept script as the game program does, as one script from now (its frames counted as by
+// readKept), then up to `after` frames past its last action, stopping as soon as the run is won or
+// lost: the form for runs whose finger stays down and moves or lifts.
+inline void playKeptScript(const std::string& fixture, int after, const std::function<Status()>& status,
+                           const std::function<void()>& frame) {
+    const auto kept = readKeptActions(fixture);
+    if (kept.empty()) {
+        ADD_FAILURE() << fixture << ": no kept actions";
+        return;
+    }
+    std::ostringstream shifted;
+    shifted.imbue(std::locale::classic());
+    int last = 0;
+    for (const auto& [t, action] : kept) {
+        shifted << t << "f " << action << "\n";
+        last = std::max(last, t);
+    }
+    std::string error;
+    auto script = engine::InputScript::parse(shifted.str(), fixture, error);
+    ASSERT_TRUE(script) << error;
+    engine::Input::playScript(std::move(*script));
+    for (int i = 0; i < last + after && status() == Status::Going; ++i)
+        frame();
 }
 
 // Where the steering taps of a kept list of steps may go.

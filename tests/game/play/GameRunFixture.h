@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "play/GameSessionPrismhop.h"
 #include "play/GameplayStates.h"
 #include "playerdata/AchieveStats.h"
+#include "playerdata/GameModeModel.h"
 #include "playerdata/GameModeSettings.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
@@ -74,6 +78,42 @@ public:
     }
 };
 
+// The level of its mode a re-timing search (PRISMHOP_MODES_RETIME=1) plays in place of the one its
+// test loads, when asked: PRISMHOP_MODES_RETIME_TIER (easy, medium or hard) and
+// PRISMHOP_MODES_RETIME_LEVEL (counted from 0 within the tier). A search so aimed keeps a finishing
+// run of a harder level beside the first one.
+struct RetimeAim {
+    GameModeModelTypes::LevelDifficulty tier = GameModeModelTypes::LevelDifficulty::Easy;
+    int level = 0;
+};
+
+inline std::optional<RetimeAim> retimeAim() {
+    const char* tier = std::getenv("PRISMHOP_MODES_RETIME_TIER");
+    if (!std::getenv("PRISMHOP_MODES_RETIME") || !tier)
+        return std::nullopt;
+    RetimeAim aim;
+    const std::string name = tier;
+    if (name == "easy")
+        aim.tier = GameModeModelTypes::LevelDifficulty::Easy;
+    else if (name == "medium")
+        aim.tier = GameModeModelTypes::LevelDifficulty::Medium;
+    else if (name == "hard")
+        aim.tier = GameModeModelTypes::LevelDifficulty::Hard;
+    else {
+        ADD_FAILURE() << "PRISMHOP_MODES_RETIME_TIER is easy, medium or hard, not \"" << name << "\"";
+        return std::nullopt;
+    }
+    const char* level = std::getenv("PRISMHOP_MODES_RETIME_LEVEL");
+    char* end = nullptr;
+    const long n = level ? std::strtol(level, &end, 10) : 0;
+    if (level && (end == level || *end != '\0' || n < 0 || n > 100000)) {
+        ADD_FAILURE() << "PRISMHOP_MODES_RETIME_LEVEL is a level number from 0, not \"" << level << "\"";
+        return std::nullopt;
+    }
+    aim.level = static_cast<int>(n);
+    return aim;
+}
+
 // Whole runs in the game scene, headless: the real ball, physics, camera and input, with coloured
 // obstacles placed by hand and the advert service scripted.
 class GameRunTest : public testsupport::EngineTest {
@@ -105,6 +145,21 @@ protected:
 
     // Loads the game scene and lets it set up and begin the first run.
     void loadGame() {
+        if (const auto aim = retimeAim();
+            aim && AppModel::ActiveDifficulty != GameModeModelTypes::LevelDifficulty::Endless) {
+            const Mode m = AppModel::ActiveMode();
+            // The test's own level would be searched in its place and kept under the other's name,
+            // and the test's next steps expect a loaded level: the search stops here.
+            if (const int count = GameModeModel::getLevelsForGroup(m, aim->tier); aim->level >= count) {
+                std::fprintf(stderr, "%s has %d %s levels: no level %d to re-time\n",
+                             AppModel::ModeEnumName(m).c_str(), count,
+                             GameModeModelTypes::difficultyName(aim->tier).c_str(), aim->level);
+                std::exit(1);
+            }
+            AppModel::ActiveDifficulty = aim->tier;
+            AppModel::ActiveLevel = aim->level;
+            AppModel::ActiveDisplayLevel = GameModeModel::getDisplayLevel(m, aim->tier, aim->level);
+        }
         engine::SceneManager::loadScene("game");
         // At once, as the game program does, so that the first frame is the scene's own: a kept run's
         // frames then fall on the same frames of the scene here as there.
