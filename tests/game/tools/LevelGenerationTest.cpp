@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/tools/GeneratorSceneTest.h"
@@ -220,10 +222,32 @@ protected:
         generator = Generator::Singleton.get();
         ASSERT_NE(generator, nullptr);
         folder = temp / "generated";
+        // Weights a run keeps go into a copy of the scene file, never into the shipped one.
+        sceneCopy = temp / "generator.json";
+        std::filesystem::copy_file(engine::Assets::fullPath("scenes/generator.json"), sceneCopy);
+        ASSERT_NE(generator->ModeRegistry, nullptr);
+        generator->ModeRegistry->sceneFile = sceneCopy.string();
+    }
+    // The feature weights the scene file holds for a mode.
+    std::vector<float> weightsInFile(ModeName mode) const {
+        std::vector<float> weights;
+        std::ifstream in(sceneCopy);
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        if (scene.is_discarded())
+            return weights;
+        for (const auto& object : scene["objects"])
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "ModeRegistry")
+                    for (const auto& m : component["Modes"])
+                        if (m["modeName"] == static_cast<int>(mode))
+                            for (const auto& w : m["obstacleDifficultyConfig"]["featureWeights"])
+                                weights.push_back(w.get<float>());
+        return weights;
     }
     Generator* generator = nullptr;
     testsupport::TempFolder temp;
     std::filesystem::path folder;
+    std::filesystem::path sceneCopy;
 };
 
 TEST_F(GeneratorRunTest, TheSimilarityAllowedGrowsOverTheRunAndEveryLevelIsWritten) {
@@ -461,6 +485,44 @@ TEST_F(GeneratorRunTest, GeneratingUsesAndKeepsTheBestWeightsNotTheLastTrial) {
     const auto kept = generator->ModeRegistry->getMode(ModeName::Classic);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->obstacleDifficultyConfig.featureWeights, best) << "the scene's record keeps them";
+    EXPECT_EQ(weightsInFile(ModeName::Classic), best) << "and so does the scene file";
+    // Nothing else of the file changes, nor does its layout.
+    std::ifstream original(engine::Assets::fullPath("scenes/generator.json")), written(sceneCopy);
+    std::string was, now;
+    for (std::string a, b; std::getline(original, a) && std::getline(written, b);)
+        if (a != b) {
+            was += a + "\n";
+            now += b + "\n";
+        }
+    EXPECT_EQ(std::count(was.begin(), was.end(), '\n'), 1) << was;
+    EXPECT_NE(now.find(std::to_string(best[0]).substr(0, 4)), std::string::npos) << now;
+
+    // The next run starts from them and its levels are scored by them.
+    ASSERT_TRUE(generator->Bootstrap(model));
+    EXPECT_EQ(generator->selectedMode.obstacleDifficultyConfig.featureWeights, best);
+    EXPECT_EQ(generator->ObstacleController->featureWeights, best);
+}
+
+TEST_F(GeneratorRunTest, WeightsThatCannotBeWrittenBackLeaveTheSceneFileAsItWas) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 1;
+    {
+        std::ofstream out(sceneCopy, std::ios::trunc);
+        out << "{\"objects\": [";
+    }
+    ASSERT_TRUE(generator->Bootstrap(model));
+    generator->selectedMode.obstacleDifficultyConfig.featureWeights[0] += 0.25f;
+    bool said = false;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        said = said || (e.level == engine::LogLevel::Error &&
+                        e.message.find("stay in this run only") != std::string::npos);
+    });
+    generator->CreateLevels(folder.string());
+    engine::Log::removeListener(listener);
+    EXPECT_TRUE(said) << "the failure is said";
+    std::ifstream in(sceneCopy);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "{\"objects\": [");
 }
 
 TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
