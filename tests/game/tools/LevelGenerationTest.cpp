@@ -11,15 +11,22 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "framework/AppModel.h"
 #include "game/tools/GeneratorSceneTest.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemBlackWhite.h"
+#include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ObstacleCatalog.h"
+#include "play/GameModeController.h"
+#include "playerdata/GameModeModel.h"
 #include "support/EngineTest.h"
 #include "tools/generator/CompassMiddleware.h"
 #include "tools/generator/Generator.h"
 #include "tools/generator/MathML.h"
+#include "tools/generator/MathPCG.h"
 #include "tools/generator/ModeMiddleware.h"
+#include "tools/generator/ObstacleHelper.h"
 #include "tools/generator/UIController.h"
 
 namespace {
@@ -366,6 +373,68 @@ TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
             }
         EXPECT_GT(turned, 0);
     }
+}
+
+// The written compass levels laid out from their files by the mode's own layout, as the game plays
+// them: a switcher or star stands on the edges of the two obstacles it lies between, never inside
+// the (widened) box of another.
+TEST_F(GeneratorRunTest, NoSwitcherOrStarOfAWrittenCompassLevelLiesInsideAnObstacle) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Hard, 6, false);
+    ASSERT_FALSE(levels.empty());
+    auto* controller = generator->modeInstance->getComponent<GameModeController>();
+    ASSERT_NE(controller, nullptr);
+    controller->setupLayoutDelegate();
+    const auto layout = controller->layoutDelegate;
+    ASSERT_NE(layout, nullptr);
+    const auto* catalog = generator->LevelController->LevelEntryHelper.ObstacleCatalog;
+    const Obstacle::ObstacleHelper helper;
+    int collectibles = 0;
+    // Played as a level of the gravity mode, not in its endless play.
+    const AppModel::Mode was = AppModel::ActiveMode();
+    AppModel::ActiveMode(AppModel::Mode::Gravity);
+    ASSERT_FALSE(GameModeModel::isEndless(AppModel::ActiveMode()));
+    for (const auto& level : levels) {
+        engine::GameObject* root = engine::GameObject::create("laid out");
+        std::vector<LevelItem*> placed;
+        std::vector<engine::GameObject*> obstacles;
+        layout->init(false);
+        layout->resetToStart();
+        const int total = static_cast<int>(level.size());
+        for (int k = 0; k < total; ++k) {
+            const auto& entry = level[static_cast<size_t>(k)];
+            auto* instance = engine::instantiate(catalog->findPrefab(*entry.name), root->transform(), false);
+            auto* item = instance->getComponent<LevelItem>();
+            ASSERT_NE(item, nullptr) << *entry.name;
+            item->updateFromEntry(&entry);
+            layout->placeNextItem(item, placed, k, total);
+            placed.push_back(item);
+            if (generator->ObstacleRegistry->Contains(*entry.name))
+                obstacles.push_back(instance);
+        }
+        for (size_t k = 0, next = 0; k < placed.size(); ++k) {
+            if (next < obstacles.size() && placed[k]->gameObject() == obstacles[next]) {
+                ++next;
+                continue;
+            }
+            if (!dynamic_cast<Collectible*>(placed[k]))
+                continue;
+            ++collectibles;
+            const engine::Vec3 at = placed[k]->transform()->position();
+            for (size_t e = 0; e < obstacles.size(); ++e) {
+                if (e == next || e + 1 == next)
+                    continue;
+                auto box = helper.GetAxisAlignedBoundingBox(obstacles[e]);
+                box.width *= 1.25f;
+                box.height *= 1.25f;
+                EXPECT_FALSE(Math::MathPCG::IsPointInsideAABB(box, {at.x, at.y}))
+                    << placed[k]->gameObject()->name() << " " << k << " inside obstacle " << e << " "
+                    << obstacles[e]->name();
+            }
+        }
+        engine::destroyImmediate(root);
+    }
+    AppModel::ActiveMode(was);
+    EXPECT_GT(collectibles, 0);
 }
 
 // Every level written passes the gate, on the modes that once wrote levels past the entry limit,
