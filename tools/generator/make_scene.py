@@ -202,13 +202,37 @@ def panel():
                 [{"type": "Canvas", "matchWidthOrHeight": 1}, dict({"type": "UIController"}, **refs)], children)
 
 
+def kept_weights(path):
+    """The weights the generator wrote back into the scene for each mode (by mode value), so that a
+    rebuilt scene keeps what a weight search found."""
+    try:
+        with open(path) as f:
+            scene = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    kept = {}
+    for obj in scene.get("objects", []):
+        for comp in obj.get("components", []):
+            if comp.get("type") == "ModeRegistry":
+                for mode in comp.get("Modes", []):
+                    weights = mode.get("obstacleDifficultyConfig", {}).get("featureWeights")
+                    if isinstance(weights, list) and len(weights) == FEATURES:
+                        kept[mode.get("modeName")] = weights
+    return kept
+
+
 def main():
+    scene_path = os.path.join(ASSETS, "scenes", "generator.json")
+    kept = kept_weights(scene_path)
     modes = [m for m in (mode_record(*entry) for entry in MODES if entry[2] not in PLACED_BY_POSITION) if m]
+    for m in modes:
+        if m["modeName"] in kept:
+            m["obstacleDifficultyConfig"]["featureWeights"] = kept[m["modeName"]]
     scene = {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -12]},
          "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#292929"}]},
         {"name": "Generator", "id": "generator",
-         "components": [{"type": "ModeRegistry", "Modes": modes},
+         "components": [{"type": "ModeRegistry", "Modes": modes, "sceneFile": "scenes/generator.json"},
                         {"type": "Generator", "ModeRegistry": {"ref": "generator"}}]},
         # The learning data's front end: by default it computes the scaling rubric and reads the
         # feature vectors, centroids and clusters prepared beside the generator.
@@ -221,7 +245,7 @@ def main():
                         {"type": "LineRenderer", "widthMultiplier": 0.06, "sortingOrder": 50}]},
         panel(),
     ]}
-    with open(os.path.join(ASSETS, "scenes", "generator.json"), "w") as f:
+    with open(scene_path, "w") as f:
         json.dump(scene, f, indent=2)
         f.write("\n")
     print("generator scene: %d modes" % len(modes))

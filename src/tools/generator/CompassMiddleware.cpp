@@ -6,7 +6,13 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelLayoutDelegate.h"
+#include "levels/LevelLayoutLoader.h"
+#include "levels/ObstacleCatalog.h"
+#include "play/GameModeController.h"
+#include "tools/generator/LevelController.h"
 #include "tools/generator/MathML.h"
 #include "tools/generator/MathPCG.h"
 
@@ -34,7 +40,20 @@ void CompassMiddleware::UpdateLevelsAfterGeneration() {
         engine::Log::warning("Compass: the mode lists no rotations; its levels keep theirs");
         return;
     }
+    // The mock is laid out as the game lays the mode out; without that layout nothing generated can
+    // be known to play.
+    auto* controller = ModeInstance ? ModeInstance->getComponent<GameModeController>() : nullptr;
+    if (controller) {
+        controller->setupLayoutDelegate();
+        Layout = controller->layoutDelegate;
+    }
     InitializeRotations();
+    if (!Layout) {
+        for (const auto& level : LevelRegistry->getAllAsList())
+            if (!level.isOriginalLevel)
+                refusedLevels.emplace_back(level.key, "the mode has no layout to lay it out with");
+        return;
+    }
     GenerateMockLevels();
     UpdateRotations();
 }
@@ -91,43 +110,104 @@ void CompassMiddleware::InitializeRotations() {
 }
 
 void CompassMiddleware::turn(engine::GameObject* instance, float z) const {
+    // The layout turns an item to its start angles, as the level file's rotation sets them.
+    if (auto* item = instance->getComponent<LevelItem>())
+        item->startAngles = {0.0f, 0.0f, z};
     instance->transform()->setLocalEulerAngles({0.0f, 0.0f, z});
 }
 
-void CompassMiddleware::placeAfter(engine::GameObject* previous, engine::GameObject* next) const {
-    const auto* item = previous->getComponent<LevelItem>();
-    const float size = item ? item->size : 0.0f;
-    next->transform()->setPosition(previous->transform()->position() + previous->transform()->up() * size);
+void CompassMiddleware::layOut(size_t level) const {
+    const auto& items = MockItems[level];
+    // As the level editor lays a level file out: the headings the entries carry, never the random
+    // turns of endless play (the tool scene's active mode may be an endless one).
+    Layout->init(true);
+    Layout->resetToStart();
+    std::vector<LevelItem*> placed;
+    placed.reserve(items.size());
+    const int total = static_cast<int>(items.size());
+    for (int k = 0; k < total; ++k) {
+        Layout->placeNextItem(items[static_cast<size_t>(k)], placed, k, total);
+        placed.push_back(items[static_cast<size_t>(k)]);
+    }
 }
 
 void CompassMiddleware::GenerateMockLevels() {
+    const ObstacleCatalog* catalog =
+        LevelController ? LevelController->LevelEntryHelper.ObstacleCatalog : nullptr;
     for (const auto& level : LevelRegistry->getAllAsList()) {
         if (level.isOriginalLevel)
             continue;
         engine::GameObject* root = engine::GameObject::create(level.key);
+        // The entries as the game reads them from the written file.
+        const std::string text = LevelLayoutLoader::writeObstacles(*level.serializableLevelData.obstacles);
+        const auto read = LevelLayoutLoader::Instance().loadObstacles(&text, level.key);
         std::vector<Level::CustomObstacleEntry> entries;
         std::vector<Data::GeneratorObstacle> records;
         std::vector<engine::GameObject*> instances;
-        for (const auto& entry : *level.serializableLevelData.obstacles) {
-            if (!entry.name || !ObstacleRegistry->Contains(*entry.name))
+        std::vector<LevelItem*> items;
+        std::vector<size_t> places;
+        const auto& written = *level.serializableLevelData.obstacles;
+        for (size_t k = 0; read && k < read->size() && k < written.size(); ++k) {
+            const auto& entry = (*read)[k];
+            engine::GameObject* prefab = catalog && entry.name ? catalog->findPrefab(*entry.name) : nullptr;
+            if (!prefab)
                 continue;
-            const Data::GeneratorObstacle record = ObstacleRegistry->TryGetValue(*entry.name);
-            if (!record.prefab)
+            engine::GameObject* instance = engine::instantiate(prefab, root->transform(), false);
+            auto* item = instance->getComponent<LevelItem>();
+            if (!item) {
+                engine::destroyImmediate(instance);
                 continue;
-            engine::GameObject* instance = engine::instantiate(record.prefab.get(), root->transform(), false);
-            instance->transform()->setLocalPosition({});
-            turn(instance, entry.rot ? entry.rot->z : 0.0f);
-            if (!instances.empty())
-                placeAfter(instances.back(), instance);
-            entries.push_back(entry);
-            records.push_back(record);
-            instances.push_back(instance);
+            }
+            item->updateFromEntry(&entry);
+            if (ObstacleRegistry->Contains(*entry.name)) {
+                places.push_back(items.size());
+                entries.push_back(written[k]);
+                records.push_back(ObstacleRegistry->TryGetValue(*entry.name));
+                instances.push_back(instance);
+            }
+            items.push_back(item);
         }
         mockLevelKeys.push_back(level.key);
         CustomObstacleEntryObstacles.push_back(std::move(entries));
         DataObstacles.push_back(std::move(records));
         GameObjectObstacles.push_back(std::move(instances));
+        MockItems.push_back(std::move(items));
+        MockObstaclePlaces.push_back(std::move(places));
+        layOut(MockItems.size() - 1);
     }
+}
+
+bool CompassMiddleware::insideObstacle(engine::Vec2 point, engine::GameObject* instance) const {
+    auto box = ObstacleHelper->GetAxisAlignedBoundingBox(instance);
+    box.width *= 1.25f;
+    box.height *= 1.25f;
+    return Math::MathPCG::IsPointInsideAABB(box, point);
+}
+
+int CompassMiddleware::CollectiblesInsideObstacles(int level, size_t throughObstacle) const {
+    const auto& items = MockItems[static_cast<size_t>(level)];
+    const auto& places = MockObstaclePlaces[static_cast<size_t>(level)];
+    const auto& instances = GameObjectObstacles[static_cast<size_t>(level)];
+    if (instances.empty())
+        return 0;
+    const size_t last = std::min(throughObstacle, instances.size() - 1);
+    // The items up to the next obstacle stand where the obstacles so far put them.
+    const size_t end = last + 1 < places.size() ? places[last + 1] : items.size();
+    int inside = 0;
+    for (size_t k = 0; k < end; ++k) {
+        if (!dynamic_cast<Collectible*>(items[k]))
+            continue;
+        // It stands where the obstacle before it ends and the one after it begins: on their edges.
+        const size_t after =
+            static_cast<size_t>(std::upper_bound(places.begin(), places.end(), k) - places.begin());
+        const engine::Vec3 at = items[k]->transform()->position();
+        for (size_t e = 0; e <= last; ++e)
+            if (e != after && e + 1 != after && insideObstacle({at.x, at.y}, instances[e])) {
+                ++inside;
+                break;
+            }
+    }
+    return inside;
 }
 
 int CompassMiddleware::overlap(engine::GameObject* j, engine::GameObject* e) const {
@@ -162,13 +242,13 @@ void CompassMiddleware::UpdateMockLevels(int level, int startingObstacle) {
     auto& entries = CustomObstacleEntryObstacles[static_cast<size_t>(level)];
     auto& instances = GameObjectObstacles[static_cast<size_t>(level)];
     for (size_t k = static_cast<size_t>(startingObstacle) + 1; k < instances.size(); ++k) {
-        placeAfter(instances[k - 1], instances[k]);
         const float previous = entries[k - 1].rot ? entries[k - 1].rot->z : 0.0f;
         const int r = GetRandomRotationIndex(GetNearestRotationIndex(previous));
         const engine::Vec3 rot = Mode.obstacleSpawnRotations[static_cast<size_t>(r)];
         entries[k].rot = Level::CustomVector3{rot.x, rot.y, rot.z};
         turn(instances[k], rot.z);
     }
+    layOut(static_cast<size_t>(level));
 }
 
 bool CompassMiddleware::DoesCurrentLevelHaveAnyObstaclesWithExceedingCollisions() const {
@@ -194,7 +274,8 @@ void CompassMiddleware::UpdateRotations() {
             totalCollisionsForLevel = 0;
             currentLevelObstacleCollisionCounts.clear();
             ++attempt;
-            for (size_t j = 1; j < instances.size(); ++j) {
+            // The first obstacle is turned too when a switcher or star lies inside it.
+            for (size_t j = 0; j < instances.size(); ++j) {
                 std::vector<std::vector<int>> countsPerTry;
                 std::vector<float> rotationPerTry;
                 for (size_t t = 0; t < rotations.size() + 1; ++t) {
@@ -202,12 +283,17 @@ void CompassMiddleware::UpdateRotations() {
                                                   0, static_cast<int>(rotations.size())))]
                                         .z;
                     turn(instances[j], z);
+                    layOut(i);
                     std::vector<int> counts;
                     int sum = 0;
                     for (size_t e = 0; e < j; ++e) {
                         counts.push_back(overlap(instances[j], instances[e]));
                         sum += counts.back();
                     }
+                    // A switcher or star inside an obstacle is as bad as the worst overlap allowed.
+                    counts.push_back(collisionThreshold *
+                                     CollectiblesInsideObstacles(static_cast<int>(i), j));
+                    sum += counts.back();
                     countsPerTry.push_back(std::move(counts));
                     rotationPerTry.push_back(z);
                     if (sum == 0)

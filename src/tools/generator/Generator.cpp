@@ -96,6 +96,7 @@ bool Generator::Bootstrap(const UI::UIModel& model) {
     ObstacleController->UpdateFeaturesAfterLevelInit(true, {});
     if (ModeMiddleware) {
         ModeMiddleware->SetDependencies(*ObstacleRegistry, *LevelRegistry, *LevelController, selectedMode);
+        ModeMiddleware->ModeInstance = modeInstance.get();
         ModeMiddleware->UpdateObstaclesBeforeGeneration();
         ModeMiddleware->UpdateLevelsBeforeGeneration();
     }

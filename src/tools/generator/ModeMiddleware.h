@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "tools/generator/GeneratorData.h"
 #include "tools/generator/Registries.h"
 
@@ -32,6 +33,9 @@ public:
     Registries::LevelRegistry* LevelRegistry = nullptr;
     Level::LevelController* LevelController = nullptr;
     Data::Mode Mode;
+    // The run's instance of the mode's template, whose controller knows how the game lays the mode
+    // out; none when the mode has no template.
+    engine::GameObject* ModeInstance = nullptr;
     // The generated levels a hook could not make sound, with the reason: they are not written.
     std::vector<std::pair<std::string, std::string>> refusedLevels;
 

@@ -103,6 +103,11 @@ Data::AxisAlignedBoundingBox ObstacleFeatureExtractor::measuredBox(const engine:
     // of a copy that never started measures the template's folded parts, not what plays.
     engine::GameObject* started = engine::instantiate(&prefab, nullptr, true);
     engine::World::get().runPendingStarts();
+    // ... and some (a rail's beads) only on their first frame in view: give them that frame.
+    for (ObstacleAnimBase* anim : started->getComponentsInChildren<ObstacleAnimBase>(true)) {
+        anim->setInRange();
+        anim->performManualUpdate();
+    }
     const auto box = ObstacleHelper.GetAxisAlignedBoundingBox(started);
     engine::destroyImmediate(started);
     return box;

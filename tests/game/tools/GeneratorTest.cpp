@@ -520,7 +520,7 @@ TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStart
     const auto report = sceneReport(ModeName::Classic);
     ASSERT_TRUE(report);
     const Obstacle::ObstacleHelper helper;
-    for (const char* key : {"starburst", "follow-circle", "path-circle"}) {
+    for (const char* key : {"starburst", "follow-circle", "path-circle", "spline-rail"}) {
         const auto obstacle = report->obstacles.TryGetValue(key);
         ASSERT_TRUE(obstacle.prefab) << key;
         GameObject* folded = engine::instantiate(obstacle.prefab.get(), nullptr, false);

@@ -5,19 +5,28 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "framework/AppModel.h"
 #include "game/tools/GeneratorSceneTest.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemBlackWhite.h"
+#include "levels/LevelLayoutDelegate.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ObstacleCatalog.h"
+#include "play/GameModeController.h"
+#include "playerdata/GameModeModel.h"
 #include "support/EngineTest.h"
 #include "tools/generator/CompassMiddleware.h"
 #include "tools/generator/Generator.h"
 #include "tools/generator/MathML.h"
+#include "tools/generator/MathPCG.h"
 #include "tools/generator/ModeMiddleware.h"
+#include "tools/generator/ObstacleHelper.h"
 #include "tools/generator/UIController.h"
 
 namespace {
@@ -220,10 +229,32 @@ protected:
         generator = Generator::Singleton.get();
         ASSERT_NE(generator, nullptr);
         folder = temp / "generated";
+        // Weights a run keeps go into a copy of the scene file, never into the shipped one.
+        sceneCopy = temp / "generator.json";
+        std::filesystem::copy_file(engine::Assets::fullPath("scenes/generator.json"), sceneCopy);
+        ASSERT_NE(generator->ModeRegistry, nullptr);
+        generator->ModeRegistry->sceneFile = sceneCopy.string();
+    }
+    // The feature weights the scene file holds for a mode.
+    std::vector<float> weightsInFile(ModeName mode) const {
+        std::vector<float> weights;
+        std::ifstream in(sceneCopy);
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        if (scene.is_discarded())
+            return weights;
+        for (const auto& object : scene["objects"])
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "ModeRegistry")
+                    for (const auto& m : component["Modes"])
+                        if (m["modeName"] == static_cast<int>(mode))
+                            for (const auto& w : m["obstacleDifficultyConfig"]["featureWeights"])
+                                weights.push_back(w.get<float>());
+        return weights;
     }
     Generator* generator = nullptr;
     testsupport::TempFolder temp;
     std::filesystem::path folder;
+    std::filesystem::path sceneCopy;
 };
 
 TEST_F(GeneratorRunTest, TheSimilarityAllowedGrowsOverTheRunAndEveryLevelIsWritten) {
@@ -344,6 +375,68 @@ TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
     }
 }
 
+// The written compass levels laid out from their files by the mode's own layout, as the game plays
+// them: a switcher or star stands on the edges of the two obstacles it lies between, never inside
+// the (widened) box of another.
+TEST_F(GeneratorRunTest, NoSwitcherOrStarOfAWrittenCompassLevelLiesInsideAnObstacle) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Hard, 6, false);
+    ASSERT_FALSE(levels.empty());
+    auto* controller = generator->modeInstance->getComponent<GameModeController>();
+    ASSERT_NE(controller, nullptr);
+    controller->setupLayoutDelegate();
+    const auto layout = controller->layoutDelegate;
+    ASSERT_NE(layout, nullptr);
+    const auto* catalog = generator->LevelController->LevelEntryHelper.ObstacleCatalog;
+    const Obstacle::ObstacleHelper helper;
+    int collectibles = 0;
+    // Played as a level of the gravity mode, not in its endless play.
+    const AppModel::Mode was = AppModel::ActiveMode();
+    AppModel::ActiveMode(AppModel::Mode::Gravity);
+    ASSERT_FALSE(GameModeModel::isEndless(AppModel::ActiveMode()));
+    for (const auto& level : levels) {
+        engine::GameObject* root = engine::GameObject::create("laid out");
+        std::vector<LevelItem*> placed;
+        std::vector<engine::GameObject*> obstacles;
+        layout->init(false);
+        layout->resetToStart();
+        const int total = static_cast<int>(level.size());
+        for (int k = 0; k < total; ++k) {
+            const auto& entry = level[static_cast<size_t>(k)];
+            auto* instance = engine::instantiate(catalog->findPrefab(*entry.name), root->transform(), false);
+            auto* item = instance->getComponent<LevelItem>();
+            ASSERT_NE(item, nullptr) << *entry.name;
+            item->updateFromEntry(&entry);
+            layout->placeNextItem(item, placed, k, total);
+            placed.push_back(item);
+            if (generator->ObstacleRegistry->Contains(*entry.name))
+                obstacles.push_back(instance);
+        }
+        for (size_t k = 0, next = 0; k < placed.size(); ++k) {
+            if (next < obstacles.size() && placed[k]->gameObject() == obstacles[next]) {
+                ++next;
+                continue;
+            }
+            if (!dynamic_cast<Collectible*>(placed[k]))
+                continue;
+            ++collectibles;
+            const engine::Vec3 at = placed[k]->transform()->position();
+            for (size_t e = 0; e < obstacles.size(); ++e) {
+                if (e == next || e + 1 == next)
+                    continue;
+                auto box = helper.GetAxisAlignedBoundingBox(obstacles[e]);
+                box.width *= 1.25f;
+                box.height *= 1.25f;
+                EXPECT_FALSE(Math::MathPCG::IsPointInsideAABB(box, {at.x, at.y}))
+                    << placed[k]->gameObject()->name() << " " << k << " inside obstacle " << e << " "
+                    << obstacles[e]->name();
+            }
+        }
+        engine::destroyImmediate(root);
+    }
+    AppModel::ActiveMode(was);
+    EXPECT_GT(collectibles, 0);
+}
+
 // Every level written passes the gate, on the modes that once wrote levels past the entry limit,
 // with no obstacle, or with a single obstacle repeated.
 TEST_F(GeneratorRunTest, EveryWrittenLevelHasTheShapeOfItsShippedTier) {
@@ -461,6 +554,44 @@ TEST_F(GeneratorRunTest, GeneratingUsesAndKeepsTheBestWeightsNotTheLastTrial) {
     const auto kept = generator->ModeRegistry->getMode(ModeName::Classic);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->obstacleDifficultyConfig.featureWeights, best) << "the scene's record keeps them";
+    EXPECT_EQ(weightsInFile(ModeName::Classic), best) << "and so does the scene file";
+    // Nothing else of the file changes, nor does its layout.
+    std::ifstream original(engine::Assets::fullPath("scenes/generator.json")), written(sceneCopy);
+    std::string was, now;
+    for (std::string a, b; std::getline(original, a) && std::getline(written, b);)
+        if (a != b) {
+            was += a + "\n";
+            now += b + "\n";
+        }
+    EXPECT_EQ(std::count(was.begin(), was.end(), '\n'), 1) << was;
+    EXPECT_NE(now.find(std::to_string(best[0]).substr(0, 4)), std::string::npos) << now;
+
+    // The next run starts from them and its levels are scored by them.
+    ASSERT_TRUE(generator->Bootstrap(model));
+    EXPECT_EQ(generator->selectedMode.obstacleDifficultyConfig.featureWeights, best);
+    EXPECT_EQ(generator->ObstacleController->featureWeights, best);
+}
+
+TEST_F(GeneratorRunTest, WeightsThatCannotBeWrittenBackLeaveTheSceneFileAsItWas) {
+    UI::UIModel model;
+    model.gameMode = ModeName::Classic;
+    model.levelCount = 1;
+    {
+        std::ofstream out(sceneCopy, std::ios::trunc);
+        out << "{\"objects\": [";
+    }
+    ASSERT_TRUE(generator->Bootstrap(model));
+    generator->selectedMode.obstacleDifficultyConfig.featureWeights[0] += 0.25f;
+    bool said = false;
+    const int listener = engine::Log::addListener([&](const engine::LogEntry& e) {
+        said = said || (e.level == engine::LogLevel::Error &&
+                        e.message.find("stay in this run only") != std::string::npos);
+    });
+    generator->CreateLevels(folder.string());
+    engine::Log::removeListener(listener);
+    EXPECT_TRUE(said) << "the failure is said";
+    std::ifstream in(sceneCopy);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "{\"objects\": [");
 }
 
 TEST_F(GeneratorRunTest, ThePanelFillsTheSettingsStartsARunAndGenerates) {
