@@ -744,9 +744,11 @@ def edge_bars(opening, colour):
     return bars
 
 
-def slope_entries(folder, edge_colour, openings=None):
+def slope_entries(folder, edge_colour, openings=None, item_type=None):
     """The catalogue entries of a steered course's obstacles, each a template of the mode's folder
-    with its kill bars; `openings` gives a mode's own open stretches by obstacle."""
+    with its kill bars; `openings` gives a mode's own open stretches by obstacle. With `item_type` the
+    library obstacle is copied with its level item made of that class (a cruise mode's items follow the
+    ball's speed only when they are its own kind of item)."""
     write(EDGE_SPRITE, {"kind": "rectangle", "width": 1, "height": 0.4})
     entries = []
     for name, (template, size, start, star, opening) in SLOPE_OBSTACLES.items():
@@ -754,13 +756,31 @@ def slope_entries(folder, edge_colour, openings=None):
         item = {"size": size, "endlessAvailable": True, "endlessStartEnd": [start, -1],
                 "endlessMediumHard": [10, 25], "endlessForceSwitch": 0, "endlessForceStar": star,
                 "endlessCanReverse": True}
-        overrides = {"": {"name": name, "LevelItem": item}}
-        if name == "cross-side":
-            overrides["rotor"] = {"transform": {"position": [-1.55, 0, 0]}}
-        write(f"templates/{folder}/{name}.json", {"template": template, "name": name, "overrides": overrides,
-                                                  "children": edge_bars(opening, edge_colour)})
+        rotor = {"position": [-1.55, 0, 0]} if name == "cross-side" else None
+        bars = edge_bars(opening, edge_colour)
+        if item_type:
+            doc = retyped_item(template, item_type, item, name)
+            if rotor:
+                next(c for c in doc["children"] if c["name"] == "rotor")["transform"] = rotor
+            doc["children"] = doc.get("children", []) + bars
+        else:
+            overrides = {"": {"name": name, "LevelItem": item}}
+            if rotor:
+                overrides["rotor"] = {"transform": rotor}
+            doc = {"template": template, "name": name, "overrides": overrides, "children": bars}
+        write(f"templates/{folder}/{name}.json", doc)
         entries.append({"name": name, "prefab": {"template": f"{folder}/{name}"}})
     return entries
+
+
+def retyped_item(template, item_type, fields, name):
+    """A copy of a library obstacle whose plain level item is of `item_type`, with these fields."""
+    doc = json.load(open(os.path.join(ASSETS, f"templates/{template}.json")))
+    doc["name"] = name
+    root = next(c for c in doc["components"] if c["type"] == "LevelItem")
+    root.update(fields)
+    root["type"] = item_type
+    return doc
 
 
 def level_random(name, tier, index, attempt=0):

@@ -87,7 +87,7 @@ def snow():
 
 
 def catalogue():
-    write_catalogue("ski", "Ski", slope_entries("ski", "#2E4A62", SKI_OPENINGS), [special("classic", "star")],
+    write_catalogue("ski", "Ski", slope_entries("ski", "#2E4A62", SKI_OPENINGS, "LevelItemVerticalConstantMotion"), [special("classic", "star")],
                     high_score=special("classic", "high-score"), switch3=True, gaps=CLASSIC_GAPS[:2])
 
 

@@ -75,17 +75,33 @@ void ColorProjectile::onDisable() {
 
 void ColorProjectile::setColor(P which) {
     colorType = resolveColor(which);
+    paint(true);
+}
+
+void ColorProjectile::switchColor(P which) {
+    colorType = resolveColor(which);
+    paint(false);
+}
+
+void ColorProjectile::paint(bool keepAlpha) {
     // An enemy's shot hurts a ball of any other colour.
     if (auto* part = getComponent<ColorObstacle>())
         part->setColor(colorType);
     if (!mSprite)
         return;
     engine::Color c = ColorModel::getColor(colorType, invertColorType);
-    c.a = mSprite->color.a;
+    if (keepAlpha)
+        c.a = mSprite->color.a;
     // Debug invincibility shows through every shot.
     if (SettingsModel::Instance().invincLevel == SettingsModel::InvincibleLevel::On)
         c.a = 0.5f;
     mSprite->setColor(c);
+}
+
+engine::Color ColorProjectile::getColor() const {
+    if (mSprite)
+        return mSprite->color;
+    return ColorModel::getColor(colorType, invertColorType);
 }
 
 void ColorProjectile::Activate() {

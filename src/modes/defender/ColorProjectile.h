@@ -36,6 +36,18 @@ public:
     void ManagedFixedUpdate() override;
 
     void setColor(ColorModel::Preset which);
+    // As setColor, but the sprite takes the palette's own alpha instead of keeping its present one.
+    void switchColor(ColorModel::Preset which);
+    void setRandomColor() { setColor(ColorModel::random()); }
+    void setRandom3Color() { setColor(ColorModel::random3()); }
+    void setRandomBlueGold() { setColor(ColorModel::randomBlueGold()); }
+    void setRandomBluePink() { setColor(ColorModel::randomBluePink()); }
+    void setRandomBluePurple() { setColor(ColorModel::randomBluePurple()); }
+    void setRandomGoldPurple() { setColor(ColorModel::randomGoldPurple()); }
+    void setRandomPinkGold() { setColor(ColorModel::randomPinkGold()); }
+    void setRandomPinkPurple() { setColor(ColorModel::randomPinkPurple()); }
+    // The colour the shot shows: its sprite's, or the palette's when it has none.
+    engine::Color getColor() const;
     // The palette colour of the shot's colour at that alpha.
     void setAlpha(float alpha);
     void Activate();
@@ -52,6 +64,7 @@ public:
 
 private:
     void findParts();
+    void paint(bool keepAlpha);
     engine::Ref<engine::SpriteRenderer> mSprite;
     engine::Ref<engine::Rigidbody2D> mRB;
 };

@@ -592,6 +592,57 @@ TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileT
     EXPECT_GT(body->velocity().magnitude(), 4.9f) << "and on again";
 }
 
+// A switch takes the palette's alpha where a plain colour change keeps a faded shot faded; the shot
+// reports the colour it shows, and each random setter stays within its colours.
+TEST_F(DefenderModeTest, ASwitchedShotTakesThePaletteAlphaAndTheRandomSettersKeepToTheirColours) {
+    loadGame();
+    engine::GameObject* obj = defender()->spawnPooled(defender()->mainFiringSettings.bulletPrefab.get());
+    ASSERT_NE(obj, nullptr);
+    auto* shot = obj->getComponent<ColorProjectile>();
+    ASSERT_NE(shot, nullptr);
+    auto* sprite = obj->getComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(sprite, nullptr);
+
+    shot->setAlpha(0.2f);
+    shot->setColor(P::Pink);
+    EXPECT_FLOAT_EQ(shot->getColor().a, 0.2f);
+    shot->switchColor(P::RandomBlueGold);
+    EXPECT_TRUE(shot->colorType == P::Blue || shot->colorType == P::Gold);
+    const engine::Color palette = ColorModel::getColor(shot->colorType, shot->invertColorType);
+    EXPECT_EQ(shot->getColor(), palette) << "the palette colour, alpha and all";
+    EXPECT_EQ(shot->getColor(), sprite->color);
+    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::On;
+    shot->switchColor(P::Purple);
+    EXPECT_FLOAT_EQ(shot->getColor().a, 0.5f) << "debug invincibility shows";
+    SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
+
+    const std::set<P> four{P::Blue, P::Gold, P::Pink, P::Purple};
+    const struct {
+        void (ColorProjectile::*set)();
+        std::set<P> allowed;
+    } setters[] = {
+        {&ColorProjectile::setRandomColor, four},
+        {&ColorProjectile::setRandom3Color, {P::Gold, P::Pink, P::Purple}},
+        {&ColorProjectile::setRandomBlueGold, {P::Blue, P::Gold}},
+        {&ColorProjectile::setRandomBluePink, {P::Blue, P::Pink}},
+        {&ColorProjectile::setRandomBluePurple, {P::Blue, P::Purple}},
+        {&ColorProjectile::setRandomGoldPurple, {P::Gold, P::Purple}},
+        {&ColorProjectile::setRandomPinkGold, {P::Pink, P::Gold}},
+        {&ColorProjectile::setRandomPinkPurple, {P::Pink, P::Purple}},
+    };
+    for (const auto& c : setters) {
+        std::set<P> seen;
+        for (int i = 0; i < 40; ++i) {
+            (shot->*c.set)();
+            seen.insert(shot->colorType);
+            EXPECT_EQ(
+                shot->getColor(),
+                ColorModel::getColor(shot->colorType, shot->invertColorType).withAlpha(shot->getColor().a));
+        }
+        EXPECT_EQ(seen, c.allowed);
+    }
+}
+
 // An enemy's shot appears held and untouchable for one frame; a tracking shot then leaves toward the
 // ball, overshooting by a lead of up to its limit, never turned past its largest angle.
 TEST_F(DefenderModeTest, ATrackingShotWaitsAFrameUntouchableThenLeavesTowardTheBallWithItsLead) {

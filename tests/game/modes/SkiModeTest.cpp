@@ -1,11 +1,13 @@
 #include "game/play/GameRunFixture.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegateSki.h"
+#include "levels/LevelItemModes.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/ski/GameModeControllerSki.h"
@@ -57,6 +59,26 @@ TEST_F(SkiModeTest, TheBallWaitsAtTheTopUntilTheFirstDragAndThenSkisDownTheStack
     EXPECT_EQ(ball()->state, ColorBall::BallState::Ski);
     seconds(1.0f);
     EXPECT_LT(ballY(), startY - 1.0f) << "skiing down";
+}
+
+// The slope's obstacles are cruise items: each takes the mode's item speed, as the endless ramp
+// hands it on, a reversed one running backward. The gaps between them hold nothing that moves.
+TEST_F(SkiModeTest, TheSlopesObstaclesFollowTheCruisesItemSpeed) {
+    loadGame();
+    ASSERT_NE(ski(), nullptr);
+    ski()->setItemSpeed(1.5f);
+    ski()->updateLevelItemSpeeds();
+    int cruising = 0;
+    for (LevelItem* item : LevelLayoutModel::Instance->getAllItems()) {
+        if (item->isStart() || item->isEnd() || dynamic_cast<Collectible*>(item) ||
+            item->gameObject()->name().starts_with("gap"))
+            continue;
+        SCOPED_TRACE(item->gameObject()->name());
+        ASSERT_NE(dynamic_cast<LevelItemVerticalConstantMotion*>(item), nullptr);
+        EXPECT_FLOAT_EQ(std::abs(item->speed), 1.5f) << "a reversed item keeps its direction";
+        ++cruising;
+    }
+    EXPECT_GT(cruising, 0);
 }
 
 // Three tiles of height 10: after a reset they hang at 7, -3 and -13; once the view's top comes down
