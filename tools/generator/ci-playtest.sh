@@ -4,16 +4,13 @@
 # level validator, lets the automatic play-tester play them and the blind inputs (inputs that take
 # no aim) the first of them, drawing nothing. It fails when the generator refuses a level or fails,
 # when a level does not validate, when one fails in play, or when blind inputs complete one.
-#   usage: ci-playtest.sh BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT [--no-blind]
+#   usage: ci-playtest.sh BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT
 #   e.g.   ci-playtest.sh build Compass Gravity gravity 2
-# --no-blind leaves the blind inputs out, for a mode whose generated levels they are known to win.
 set -euo pipefail
-if [ $# -ne 5 ] && { [ $# -ne 6 ] || [ "$6" != "--no-blind" ]; }; then
-  echo "usage: $0 BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT [--no-blind]" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: $0 BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT" >&2
   exit 2
 fi
-blind=1
-[ $# -eq 6 ] && blind=0
 build=$(cd "$1" && pwd)
 generator_mode=$2
 game_mode=$3
@@ -77,7 +74,6 @@ PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/data" \
 
 # The generated levels come first, tier by tier, in the copy's count across the tiers: the blind
 # inputs play the first (each blind run costs seconds).
-[ "$blind" -eq 1 ] || exit 0
 PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/data" \
   "$build/prismhop" --headless --no-draw --blind-check "$game_mode" --level 0 > "$work/blind.log" 2>&1 || {
   cat "$work/blind.log" >&2

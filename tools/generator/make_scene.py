@@ -24,6 +24,17 @@ MODES = [
 # Modes whose levels are laid out by position (the grid layouts): the generator stacks obstacles and
 # has no placement step, so it does not offer them.
 PLACED_BY_POSITION = {"brick", "brick2", "rebound", "lava", "valentines"}
+# Modes whose generated levels would not be fit to play, so the generator does not offer them: Ski
+# and Escape have two easy obstacles, and every easy level drawn from them stays as alike a shipped
+# one as the shipped ones are to each other; steady taps win the easiest generated level of Line,
+# Lucky, Ghost and Defender, and nothing in the generator keeps such a level out yet.
+UNFIT = {"ski", "escape", "line", "lucky", "ghost", "defender"}
+
+# Modes with only two or three easy obstacles, whose shipped easy levels are already two-thirds to
+# five-sixths alike one another: a fresh easy level cannot stay further from them than that. They
+# start where the others end and still refuse a copy.
+SIMILARITY = {"Tavora": (0.75, 0.85), "Star": (0.75, 0.85), "Bee": (0.75, 0.85), "Clock": (0.75, 0.85),
+              "Kite": (0.75, 0.85), "Firefly": (0.75, 0.85)}
 
 FEATURES = 54
 
@@ -71,8 +82,8 @@ def mode_record(name, value, folder):
             "levelReadFilenameSignatures": ["easy", "medium", "hard"],
             "levelWriteFilenameSignatures": ["gen-easy", "gen-medium", "gen-hard", "gen-expert", "gen-insane",
                                              "gen-imaginary"],
-            "startSimilarityScoreThreshold": 0.55,
-            "endSimilarityScoreThreshold": 0.75,
+            "startSimilarityScoreThreshold": SIMILARITY.get(name, (0.55, 0.75))[0],
+            "endSimilarityScoreThreshold": SIMILARITY.get(name, (0.55, 0.75))[1],
             "minLevelDifficultyInfluence": 0.1,
             "maxLevelDifficultyInfluence": 0.2,
             "minObstacleDifficultyInfluence": 0.1,
@@ -224,7 +235,7 @@ def kept_weights(path):
 def main():
     scene_path = os.path.join(ASSETS, "scenes", "generator.json")
     kept = kept_weights(scene_path)
-    modes = [m for m in (mode_record(*entry) for entry in MODES if entry[2] not in PLACED_BY_POSITION) if m]
+    modes = [m for m in (mode_record(*entry) for entry in MODES if entry[2] not in PLACED_BY_POSITION | UNFIT) if m]
     for m in modes:
         if m["modeName"] in kept:
             m["obstacleDifficultyConfig"]["featureWeights"] = kept[m["modeName"]]

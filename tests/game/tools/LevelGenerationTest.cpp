@@ -438,17 +438,16 @@ TEST_F(GeneratorRunTest, NoSwitcherOrStarOfAWrittenCompassLevelLiesInsideAnObsta
 }
 
 // Every level written passes the gate, on the modes that once wrote levels past the entry limit,
-// with no obstacle, or with a single obstacle repeated.
+// with no obstacle, or with a single obstacle repeated; with so few easy obstacles, they still write
+// every easy level asked for.
 TEST_F(GeneratorRunTest, EveryWrittenLevelHasTheShapeOfItsShippedTier) {
-    for (const ModeName mode : {ModeName::Star, ModeName::Clock, ModeName::Ski}) {
+    for (const ModeName mode : {ModeName::Star, ModeName::Clock, ModeName::Kite}) {
         SCOPED_TRACE(modeNameText(mode));
         std::filesystem::remove_all(folder);
-        const auto levels = generatedLevels(*generator, folder, mode, Difficulty::Easy, 3, false);
-        // What is refused is refused only for staying too like a known level.
+        const auto levels = generatedLevels(*generator, folder, mode, Difficulty::Easy, 3);
         for (const auto& refused : generator->refusedLevels)
-            EXPECT_NE(refused.reason.find("too like"), std::string::npos)
-                << refused.key << ": " << refused.reason;
-        EXPECT_EQ(levels.size() + generator->refusedLevels.size(), 3u);
+            ADD_FAILURE() << refused.key << ": " << refused.reason;
+        EXPECT_EQ(levels.size(), 3u);
         const auto& tier = generator->LevelGate.shape(Difficulty::Easy);
         ASSERT_TRUE(tier.known());
         for (const auto& level : levels) {
