@@ -80,6 +80,16 @@ std::optional<std::vector<ListedEntry>> parseList(const fs::path& folder, const 
     return entries;
 }
 
+// One file of a group put in place; its folder is kept for one sync once all are.
+bool putInPlace(const fs::path& temp, const fs::path& target, std::set<fs::path>& folders) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        Log::error("AtomicFileGroup: cannot put " + target.string() + " in place: " + std::strerror(errno));
+        return false;
+    }
+    folders.insert(target.parent_path());
+    return true;
+}
+
 } // namespace
 
 AtomicFileGroup::AtomicFileGroup(fs::path folder) : mFolder(folder.lexically_normal()), mOuter(tActive) {
@@ -149,14 +159,10 @@ bool AtomicFileGroup::commit() {
     bool renamed = true;
     std::set<fs::path> folders;
     for (const Entry& entry : mEntries) {
-        if (::rename(entry.temp.c_str(), entry.target.c_str()) != 0) {
-            Log::error("AtomicFileGroup: cannot put " + entry.target.string() +
-                       " in place: " + std::strerror(errno));
+        if (putInPlace(entry.temp, entry.target, folders))
+            AtomicFile::passStep("renamed", entry.target);
+        else
             renamed = false;
-            continue;
-        }
-        folders.insert(entry.target.parent_path());
-        AtomicFile::passStep("renamed", entry.target);
     }
     mEntries.clear();
     for (const fs::path& folder : folders)
@@ -202,14 +208,10 @@ bool AtomicFileGroup::recover(const fs::path& folder) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(entry.temp, ec)))
             continue; // put in place before the interruption
-        if (::rename(entry.temp.c_str(), entry.target.c_str()) != 0) {
-            Log::error("AtomicFileGroup: cannot put " + entry.target.string() +
-                       " in place: " + std::strerror(errno));
+        if (putInPlace(entry.temp, entry.target, folders))
+            ++finished;
+        else
             renamed = false;
-            continue;
-        }
-        folders.insert(entry.target.parent_path());
-        ++finished;
     }
     for (const fs::path& each : folders)
         syncFolder(each);

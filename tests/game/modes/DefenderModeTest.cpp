@@ -69,6 +69,14 @@ protected:
         shot->colorType = color;
         return shot;
     }
+    // One of the shots the mode fires, taken from its pool, with the sprite that shows its colour.
+    std::pair<ColorProjectile*, engine::SpriteRenderer*> pooledShot() {
+        engine::GameObject* obj = defender()->spawnPooled(defender()->mainFiringSettings.bulletPrefab.get());
+        if (!obj)
+            return {nullptr, nullptr};
+        return {obj->getComponent<ColorProjectile>(),
+                obj->getComponentInChildren<engine::SpriteRenderer>(true)};
+    }
     int activeShots() const {
         return mode()->prefabPool->getActiveCount(defender()->mainFiringSettings.bulletPrefab.get());
     }
@@ -548,11 +556,8 @@ TEST_F(DefenderModeTest, AnEnemyGroupFollowsTheCameraBandFreezesAndColoursItsEne
 // colours, a reused shot comes back opaque, and a shot holds still while the level is paused.
 TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileTheLevelIsPaused) {
     loadGame();
-    engine::GameObject* obj = defender()->spawnPooled(defender()->mainFiringSettings.bulletPrefab.get());
-    ASSERT_NE(obj, nullptr);
-    auto* shot = obj->getComponent<ColorProjectile>();
+    auto [shot, sprite] = pooledShot();
     ASSERT_NE(shot, nullptr);
-    auto* sprite = obj->getComponentInChildren<engine::SpriteRenderer>(true);
     ASSERT_NE(sprite, nullptr);
 
     for (const auto& c : testcases::presetResolutions()) {
@@ -578,9 +583,9 @@ TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileT
     EXPECT_FLOAT_EQ(sprite->color.a, 0.5f) << "debug invincibility shows";
     SettingsModel::Instance().invincLevel = SettingsModel::InvincibleLevel::Off;
 
-    auto* body = obj->getComponent<engine::Rigidbody2D>();
+    auto* body = shot->gameObject()->getComponent<engine::Rigidbody2D>();
     ASSERT_NE(body, nullptr);
-    obj->transform()->setPosition(ball()->getPosition() + engine::Vec3{0.0f, 1.0f, 0.0f});
+    shot->gameObject()->transform()->setPosition(ball()->getPosition() + engine::Vec3{0.0f, 1.0f, 0.0f});
     shot->fireProjectile({0.0f, 1.0f, 0.0f}, 5.0f);
     frames(2);
     EXPECT_GT(body->velocity().magnitude(), 4.9f);
@@ -596,11 +601,8 @@ TEST_F(DefenderModeTest, ShotsResolveTheirColourComeBackOpaqueAndHoldStillWhileT
 // reports the colour it shows, and each random setter stays within its colours.
 TEST_F(DefenderModeTest, ASwitchedShotTakesThePaletteAlphaAndTheRandomSettersKeepToTheirColours) {
     loadGame();
-    engine::GameObject* obj = defender()->spawnPooled(defender()->mainFiringSettings.bulletPrefab.get());
-    ASSERT_NE(obj, nullptr);
-    auto* shot = obj->getComponent<ColorProjectile>();
+    auto [shot, sprite] = pooledShot();
     ASSERT_NE(shot, nullptr);
-    auto* sprite = obj->getComponentInChildren<engine::SpriteRenderer>(true);
     ASSERT_NE(sprite, nullptr);
 
     shot->setAlpha(0.2f);
