@@ -64,6 +64,25 @@ def catalogs_of(template):
     return []
 
 
+# Walking modes whose generated obstacles alone a steady rhythm of hops passes: their generated
+# levels put a colour switcher between obstacles, though their shipped levels hold none.
+SWITCHED_ANYWAY = {"ice", "easter"}
+
+
+def shipped_levels_switch(folder):
+    """Whether the mode's shipped levels put colour switchers between their obstacles: generated ones
+    then do so too, and not otherwise."""
+    if folder in SWITCHED_ANYWAY:
+        return True
+    for tier in ("easy", "medium", "hard"):
+        directory = os.path.join(ASSETS, "levels", folder, tier)
+        for file in sorted(os.listdir(directory)) if os.path.isdir(directory) else []:
+            with open(os.path.join(directory, file)) as f:
+                if any("switch" in (entry.get("name") or "") for entry in json.load(f)):
+                    return True
+    return False
+
+
 def mode_record(name, value, folder):
     path = os.path.join(ASSETS, "templates", "modes", folder + "-mode.json")
     if not os.path.exists(path):
@@ -96,7 +115,7 @@ def mode_record(name, value, folder):
         "LevelReadDirectories": ["assets/levels/" + folder + "/easy", "assets/levels/" + folder + "/medium",
                                  "assets/levels/" + folder + "/hard"],
         "levelWriteDirectory": "assets/levels/" + folder + "/generated",
-        "bUsingSwitchers": True,
+        "bUsingSwitchers": shipped_levels_switch(folder),
         # Only the compass mode turns its obstacles: the headings its courses take, in order, so that a
         # step of the walk turns the course by one notch.
         "obstacleSpawnRotations": [[0, 0, r] for r in ((-90, -45, 0, 45, 90) if name == "Compass" else

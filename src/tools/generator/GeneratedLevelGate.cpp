@@ -18,11 +18,16 @@ void GeneratedLevelGate::learn(const std::vector<Data::Level>& shipped) {
     // File order within a tier: the levels were numbered as they were read.
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Data::Level* a, const Data::Level* b) { return a->ID < b->ID; });
+    learnFrame(ordered);
     for (const Data::Level* level : ordered) {
         auto& tier = mTiers[static_cast<size_t>(level->difficulty)];
-        const int count = static_cast<int>(level->stringEncoding.size());
-        const int distinct = static_cast<int>(
-            std::set<char16_t>(level->stringEncoding.begin(), level->stringEncoding.end()).size());
+        // The framing entries are not obstacles a level is made of.
+        std::u16string filling;
+        for (size_t i = 0; i < level->stringEncoding.size(); ++i)
+            if (i >= level->obstacleRegistryKeys->size() || !isFrameEntry((*level->obstacleRegistryKeys)[i]))
+                filling += level->stringEncoding[i];
+        const int count = static_cast<int>(filling.size());
+        const int distinct = static_cast<int>(std::set<char16_t>(filling.begin(), filling.end()).size());
         if (count == 0)
             continue;
         const bool first = !tier.known();
@@ -56,6 +61,40 @@ void GeneratedLevelGate::learn(const std::vector<Data::Level>& shipped) {
     beyond.speeds = {beyond.speeds.back()};
     for (size_t t = hardest + 1; t < mTiers.size(); ++t)
         mTiers[t] = beyond;
+}
+
+void GeneratedLevelGate::learnFrame(const std::vector<const Data::Level*>& shipped) {
+    mEndings.clear();
+    mOpener.reset();
+    std::set<std::string> elsewhere;
+    std::optional<std::string> opener;
+    bool sameOpener = !shipped.empty();
+    for (const Data::Level* level : shipped) {
+        const auto& entries = *level->serializableLevelData.obstacles;
+        const std::set<std::string> obstacles(level->obstacleRegistryKeys->begin(),
+                                              level->obstacleRegistryKeys->end());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string name = entries[i].name.value_or("");
+            if (!obstacles.count(name))
+                continue;
+            if (i + 1 == entries.size())
+                mEndings.insert(name);
+            else
+                elsewhere.insert(name);
+        }
+        const std::string second = entries.size() > 1 ? entries[1].name.value_or("") : "";
+        if (!obstacles.count(second) || (opener && *opener != second))
+            sameOpener = false;
+        opener = second;
+    }
+    for (const auto& name : elsewhere)
+        mEndings.erase(name);
+    if (sameOpener && shipped.size() > 1)
+        mOpener = opener;
+}
+
+bool GeneratedLevelGate::isFrameEntry(const std::string& key) const {
+    return mEndings.count(key) > 0 || (mOpener && *mOpener == key);
 }
 
 const GeneratedLevelGate::TierShape& GeneratedLevelGate::shape(Difficulty tier) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
     void learn(const std::vector<Data::Level>& shipped);
     const TierShape& shape(Difficulty tier) const;
 
+    // A catalogue obstacle the shipped levels use only to frame a level, never to fill it: one that
+    // every shipped level opens with (right after the start), or one they hold only as their last
+    // entry (a second kind of finish). Neither is drawn into a level's middle.
+    bool isFrameEntry(const std::string& key) const;
+    // The obstacle every shipped level opens with, written after a generated level's start too.
+    const std::optional<std::string>& opener() const { return mOpener; }
+
     // Why the level's obstacles break the tier's shape; empty when they do not.
     std::string obstacleRefusal(const Data::Level& level) const;
     // Why the entries would not load whole or would not validate in the mode; empty when they would.
@@ -40,7 +48,11 @@ public:
     void grade(Data::Level& level, float percent) const;
 
 private:
+    void learnFrame(const std::vector<const Data::Level*>& shipped);
+
     std::array<TierShape, kDifficultyCount> mTiers{};
+    std::set<std::string> mEndings;
+    std::optional<std::string> mOpener;
 };
 
 } // namespace ProceduralGeneration

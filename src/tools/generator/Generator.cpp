@@ -209,9 +209,25 @@ Data::Level Generator::GetInitializedLevel(Difficulty d) {
     return level;
 }
 
+std::vector<Data::GeneratorObstacle> Generator::fillingObstacles(Difficulty d, float cap) const {
+    auto list = ObstacleRegistry->GetObstaclesByCriteria(d, cap);
+    std::erase_if(list, [this](const Data::GeneratorObstacle& o) { return LevelGate.isFrameEntry(o.key); });
+    return list;
+}
+
+std::vector<Level::CustomObstacleEntry> Generator::levelEntries(const Data::Level& level) const {
+    auto entries = LevelController->LevelEntryHelper.getSerializableLevelData(level);
+    if (const auto& opener = LevelGate.opener(); opener && !entries.empty()) {
+        Level::CustomObstacleEntry entry;
+        entry.name = *opener;
+        entries.insert(entries.begin() + 1, std::move(entry));
+    }
+    return entries;
+}
+
 std::vector<Data::GeneratorObstacle> Generator::drawCandidates(Difficulty d, float cap) {
     auto& registry = *ObstacleRegistry;
-    auto list = registry.GetObstaclesByCriteria(d, cap);
+    auto list = fillingObstacles(d, cap);
     registry.GetShuffledObstacles(list);
     list = registry.MinimizeLowerDifficulty(list, d);
     list = registry.MaximizeHigherDifficulty(list, d);
@@ -237,7 +253,7 @@ bool Generator::SetLevelObstacles(Data::Level& level, float percent, float cap, 
     // level of the tier holds (or all the tier has).
     const size_t variety = static_cast<size_t>(std::max({2, tier.minDistinct, tier.maxObstacles}));
     std::vector<float> scores;
-    for (const auto& o : ObstacleRegistry->GetObstaclesByCriteria(d, std::numeric_limits<float>::max()))
+    for (const auto& o : fillingObstacles(d, std::numeric_limits<float>::max()))
         scores.push_back(o.difficultyScore);
     std::sort(scores.begin(), scores.end());
     const size_t admitted = std::min(variety, scores.size());
@@ -382,8 +398,7 @@ int Generator::CreateLevels(const std::string& levelWriteDirectory) {
                 SortLevelObstaclesByDifficulty(level);
                 LevelGate.grade(level, percent);
                 refusal =
-                    LevelGate.entryRefusal(LevelController->LevelEntryHelper.getSerializableLevelData(level),
-                                           level.key, selectedMode.modePrefab.get());
+                    LevelGate.entryRefusal(levelEntries(level), level.key, selectedMode.modePrefab.get());
                 if (refusal.empty())
                     break;
                 engine::Log::warning("level: " + level.key + " " + refusal + "; drawing it again");
@@ -415,8 +430,7 @@ int Generator::SerializeLevels(const std::string& levelWriteDirectory) {
     }
     for (auto& level : allLevels)
         if (level.obstacles) {
-            *level.serializableLevelData.obstacles =
-                LevelController->LevelEntryHelper.getSerializableLevelData(level);
+            *level.serializableLevelData.obstacles = levelEntries(level);
             LevelRegistry->UpdateValue(level.key, level);
         }
     std::map<std::string, std::string> refusedByMode;

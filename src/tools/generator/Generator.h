@@ -113,6 +113,10 @@ private:
     Range offsetRange(const std::array<Range, kDifficultyCount>& ranges, Difficulty difficulty) const;
     // A drawn, filtered and patterned candidate list; empty when no obstacle meets the criteria.
     std::vector<Data::GeneratorObstacle> drawCandidates(Difficulty difficulty, float cap);
+    // The registry's obstacles of the tier up to the cap, without those that only frame a level.
+    std::vector<Data::GeneratorObstacle> fillingObstacles(Difficulty difficulty, float cap) const;
+    // The level's entries as its file holds them, opening as the shipped levels do.
+    std::vector<Level::CustomObstacleEntry> levelEntries(const Data::Level& level) const;
     void refuse(const std::string& key, const std::string& reason);
     std::array<bool, kDifficultyCount> mRealWorldLogged{};
     bool mEndOffsetLogged = false;

@@ -329,6 +329,23 @@ TEST_F(GeneratorRunTest, AGeneratedLevelNamesOnlyEntriesTheModesCatalogueHas) {
     EXPECT_EQ(generatedLevels(*generator, folder, ModeName::Classic, Difficulty::Hard, 2).size(), 2u);
 }
 
+// The cup's shipped levels all open with the kick-off and some end with a second kind of finish:
+// both frame a level and neither is drawn into its middle; and as the shipped ones, the generated
+// levels hold no colour switcher.
+TEST_F(GeneratorRunTest, TheCupLevelsOpenWithTheKickOffAndHoldNoFinishInTheirMiddle) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Goal, Difficulty::Medium, 3);
+    EXPECT_EQ(levels.size(), 3u);
+    for (const auto& level : levels) {
+        ASSERT_GT(level.size(), 3u);
+        EXPECT_EQ(level[1].name, "kickoff");
+        for (size_t i = 2; i + 1 < level.size(); ++i) {
+            EXPECT_NE(level[i].name, "kickoff");
+            EXPECT_NE(level[i].name, "end-ball");
+            EXPECT_EQ(level[i].name->find("switch"), std::string::npos) << *level[i].name;
+        }
+    }
+}
+
 TEST_F(GeneratorRunTest, TheBlackAndWhiteLevelsStartBare) {
     const auto levels = generatedLevels(*generator, folder, ModeName::Bee, Difficulty::Medium, 2);
     EXPECT_EQ(levels.size(), 2u);
