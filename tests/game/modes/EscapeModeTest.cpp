@@ -270,15 +270,10 @@ TEST_F(EscapeScriptTest, HoppingOverTheColouredPartsFinishesTheFirstLevel) {
     loadEscape();
     frames(30);
     const std::string fixture = "modes/ESCAPE-finish.input";
-    // The search goes down the rings by depth; where the ball stands on a ring and whether it sticks
-    // to it tell apart the moments of one depth.
+    // The search works down the rings by depth, so that it keeps to the moments that differ.
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frame(); }, [this] { return -ballY(); }, {50, 70, 100},
-        false, scriptedrun::kTapCentre, 200,
-        [this] {
-            const int stuck = ball()->getState() == State::EscapeContact ? 1 : 0;
-            return stuck + 2 * static_cast<int>(std::lround(ball()->getPosition().x / 0.25f));
-        }))
+        fixture, [this] { return status(); }, [this] { frame(); }, [this] { return -ballY(); },
+        {50, 70, 100}))
         << "no taps finish the level";
     const auto taps = scriptedrun::readTaps(fixture);
     ASSERT_FALSE(taps.empty()) << fixture;

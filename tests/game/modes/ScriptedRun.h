@@ -336,13 +336,11 @@ inline std::vector<int> readTaps(const std::string& fixture, const std::string& 
 // False when retiming was asked for and no taps reach the goal. With `progress` (how far the run has
 // come, such as the ball's height) the search works its way up from one new height to the next. A
 // mode whose ball may wait between taps gives the longer spacings it needs to be tried as well, or,
-// when its taps do more than jump, only the spacings of its own; `state` tells apart moments alike in
-// frame and progress (see TapSearch::state).
+// when its taps do more than jump, only the spacings of its own.
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
-                          const std::string& action = kTapCentre, int maxTaps = 200,
-                          std::function<int()> state = {}) {
+                          const std::string& action = kTapCentre, int maxTaps = 200) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
@@ -351,7 +349,6 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.frame = frame;
     search.tap = [&action] { playAction(action); };
     search.progress = std::move(progress);
-    search.state = std::move(state);
     search.maxTaps = maxTaps;
     if (onlyTheseGaps)
         search.gaps.clear();
@@ -399,8 +396,6 @@ struct Retiming {
     // height (its depth, for the modes that go down).
     std::string action = kTapCentre;
     std::function<float()> progress = {};
-    // What else sets a moment of the run apart for the search (see TapSearch::state).
-    std::function<int()> state = {};
 };
 
 // The scripted runs of a mode's level over one of the game-run fixtures: the level loaded, a kept
@@ -441,7 +436,7 @@ protected:
             [&] {
                 return retimeIfAsked(
                     fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-                    retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, retiming.state);
+                    retiming.onlyTheseGaps, retiming.action, retiming.maxTaps);
             });
         if (std::getenv("PRISMHOP_MODES_RETIME") || ::testing::Test::HasFatalFailure())
             return;
@@ -459,7 +454,7 @@ protected:
             height = [this] { return this->ball()->getPosition().x; };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, retiming.state))
+            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps))
             << "no taps finish the level";
         const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;

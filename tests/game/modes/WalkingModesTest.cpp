@@ -2,7 +2,6 @@
 
 #include "game/modes/ShippedLevels.h"
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,12 +99,6 @@ TEST_P(WalkingScriptTest, TheKeptTapsFinishTheFirstLevel) {
     retiming.byHeight = false;
     retiming.alongX = true;
     retiming.gaps = GetParam().gaps;
-    // The ball runs right at one speed, so how far it has come says little more than the frame: its
-    // height and the jumps it has used tell a ball on the ground from one in the air.
-    retiming.state = [this] {
-        const int jumps = ball()->getWalkingOnGround() ? 0 : 1 + walker()->currNumJumps;
-        return jumps + 4 * static_cast<int>(std::lround(ballY() / 0.25f));
-    };
     finishWithKeptTaps(GetParam().keptTaps, GetParam().finishFrames, retiming);
 }
 
