@@ -270,8 +270,10 @@ TEST_F(EscapeScriptTest, HoppingOverTheColouredPartsFinishesTheFirstLevel) {
     loadEscape();
     frames(30);
     const std::string fixture = "modes/ESCAPE-finish.input";
+    // The search works down the rings by depth, so that it keeps to the moments that differ.
     ASSERT_TRUE(scriptedrun::retimeIfAsked(
-        fixture, [this] { return status(); }, [this] { frame(); }, {}, {50, 70, 100}))
+        fixture, [this] { return status(); }, [this] { frame(); }, [this] { return -ballY(); },
+        {50, 70, 100}))
         << "no taps finish the level";
     const auto taps = scriptedrun::readTaps(fixture);
     ASSERT_FALSE(taps.empty()) << fixture;

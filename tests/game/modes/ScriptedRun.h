@@ -283,7 +283,8 @@ inline std::vector<roadtest::TapSearch::Step> readSteps(const std::string& fixtu
 // The steering form of retimeIfAsked: each moment tries a tap at every place, the spacings given.
 inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<float>& places,
                                const std::vector<int>& gaps, const std::function<Status()>& status,
-                               const std::function<void()>& frame, std::function<float()> progress) {
+                               const std::function<void()>& frame, std::function<float()> progress,
+                               std::function<int()> state = {}) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
@@ -293,6 +294,7 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     search.ways = static_cast<int>(places.size());
     search.tapWay = [&places](int way) { tapAt(places[static_cast<size_t>(way)]); };
     search.progress = std::move(progress);
+    search.state = std::move(state);
     search.maxTaps = 200;
     search.gaps = gaps;
     // A steered ball's moments differ by where it heads more than by a frame or a step of height:
@@ -461,13 +463,15 @@ protected:
     }
 
     // The same with steering taps across the screen (kept as frame and place), for modes the ball is
-    // steered in; `progress` is how far the run has come (the ball's height, or its depth downhill).
+    // steered in; `progress` is how far the run has come (the ball's height, or its depth downhill),
+    // `state` what else sets a moment apart for the search.
     void finishWithKeptSteps(const std::string& fixture, const std::vector<int>& gaps,
-                             std::function<float()> progress, int after = 600) {
+                             std::function<float()> progress, int after = 600,
+                             std::function<int()> state = {}) {
         this->frames(30);
         ASSERT_TRUE(retimeStepsIfAsked(
             fixture, kSteerPlaces, gaps, [this] { return status(); }, [this] { this->frames(1); },
-            std::move(progress)))
+            std::move(progress), std::move(state)))
             << "no steering finishes the level";
         const auto steps = readSteps(fixture);
         ASSERT_FALSE(steps.empty()) << fixture;

@@ -210,10 +210,18 @@ TEST_F(SkiModeTest, EndlessPlacesASwitcherFirstAndThenObstaclesOfItsColour) {
 
 class SkiScriptTest : public scriptedrun::ScriptedRunTest<SkiModeTest> {};
 
-// The slope runs down: how far the run has come is the depth.
+// The slope runs down: how far the run has come is the depth. The ball goes down at one speed, so
+// the depth says little more than the frame: where across the slope it is, and which way it heads,
+// tell the search's moments apart.
 TEST_F(SkiScriptTest, TheKeptStepsSteerDownTheFirstSlope) {
     loadGame();
-    finishWithKeptSteps("modes/SKI-finish.input", {15, 30}, [this] { return -ballY(); });
+    finishWithKeptSteps(
+        "modes/SKI-finish.input", {15, 30}, [this] { return -ballY(); }, 600,
+        [this] {
+            const engine::Vec2 v = ball()->getVelocity();
+            const int heading = v.x > 0.5f ? 2 : v.x < -0.5f ? 0 : 1;
+            return heading + 3 * static_cast<int>(std::lround(ball()->getPosition().x / 0.4f));
+        });
 }
 
 TEST_F(SkiScriptTest, APushOffStraightDownRunsIntoAnObstacleOfAnotherColour) {

@@ -28,7 +28,7 @@ struct WalkingMode {
     // Some stretches of every tier place blocks.
     bool placesBlocks;
     // The kept taps that finish the first level, the frames the finish may take after them, and the
-    // gaps the search for new ones tries.
+    // gaps the search for new ones tries (the long ones let the ball land and slide under a low roof).
     const char* keptTaps;
     int finishFrames;
     std::vector<int> gaps;
@@ -74,7 +74,7 @@ inline const WalkingMode kEasterMode{"Easter",
                                      true,
                                      "modes/RUN-finish.input",
                                      900,
-                                     {8, 12, 20},
+                                     {8, 12, 20, 60, 90},
                                      30};
 inline const WalkingMode kIceMode{"Ice",
                                   Mode::Ice,
@@ -87,7 +87,7 @@ inline const WalkingMode kIceMode{"Ice",
                                   false,
                                   "modes/SLED-finish.input",
                                   900,
-                                  {8, 12, 20},
+                                  {8, 12, 20, 60, 90},
                                   30};
 inline const WalkingMode kUpDownMode{"UpDown",
                                      Mode::UpDown,

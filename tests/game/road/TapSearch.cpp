@@ -87,12 +87,15 @@ TapSearch::Status TapSearch::advance(int frames) {
     return Status::Going;
 }
 
-// The way of the last tap is part of the moment: a ball steered elsewhere is somewhere else.
+// The way of the last tap is part of the moment: a ball steered elsewhere is somewhere else; so is
+// the state the mode gives.
 bool TapSearch::firstVisit(int elapsed, int way) {
     const auto when = static_cast<int64_t>(elapsed / frameStep);
     const auto where = static_cast<int64_t>(std::lround(progress() / progressStep));
-    const uint64_t key = mix((static_cast<uint64_t>(when) << 32) ^ static_cast<uint32_t>(where) ^
-                             (static_cast<uint64_t>(way) << 56)) |
+    const auto other = static_cast<uint32_t>(state ? state() : 0);
+    const uint64_t key = mix(mix((static_cast<uint64_t>(when) << 32) ^ static_cast<uint32_t>(where) ^
+                                 (static_cast<uint64_t>(way) << 56)) ^
+                             other) |
                          1;
     for (size_t slot = key & (Seen::Slots - 1);; slot = (slot + 1) & (Seen::Slots - 1)) {
         if (mSeen->keys[slot] == key)

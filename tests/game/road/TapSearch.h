@@ -32,6 +32,10 @@ public:
     std::function<void(int)> tapWay;
     // How far the run has come; optional.
     std::function<float()> progress;
+    // With progress: what else sets a moment apart, as a small whole number (such as where across the
+    // slope a ball is that goes down at one speed), where progress alone would take two balls in
+    // different places for one; optional.
+    std::function<int()> state;
     // Frames from one tap to the next, in the order they are tried.
     std::vector<int> gaps = {18, 14, 22, 10, 26, 30, 36, 7};
     int maxTaps = 80;
