@@ -218,14 +218,14 @@ FIRST_LEVEL = [
 ]
 
 
-def aimed_level(mode, first_level, finish, pick):
+def aimed_level(mode, first_level, finish, pick, base_stretches=AIMED_STRETCHES):
     """The level writer of an aimed mode: the tier's first level as given, the rest drawn stretch by
     stretch, pick(rng, tier, i, last) naming each from the one before, the first never switching."""
     def level(tier, index, count):
         if tier == "easy" and index == 0:
             return first_level
         rng = random.Random(f"{mode}-{tier}-{index}")
-        progress, stretches, difficulty = tier_course(rng, tier, index, count, AIMED_STRETCHES)
+        progress, stretches, difficulty = tier_course(rng, tier, index, count, base_stretches)
         entries = [{"name": "start"}]
         last = None
         for i in range(stretches):

@@ -247,29 +247,40 @@ TIER_POOLS = {
     "hard": ["ring", "ring-left", "bars", "cross", "cross-right", "bank", "bank-left", "teleport",
              "teleport-right"],
 }
-# Stretches that guard nothing: a run of them in a row would be no game.
+# Stretches that guard nothing.
 HARMLESS = {"bank", "bank-left", "teleport", "teleport-right"}
 
-# The first level shows each thing once: a straight shot, a bank, a jump, the ring with a switcher.
+# The first level shows each thing once: a straight shot, a bank, a jump, the ring with a switcher,
+# and a last ring before the hole, so that three shots ask for timing.
 FIRST_LEVEL = [
     {"name": "start"},
     {"name": "bar-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 10}},
     {"name": "bank-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -8}},
     {"name": "ring-left-star-switch", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -12}},
     {"name": "teleport-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": 6}},
+    {"name": "ring-star", "difficulty": 0, "rot": {"x": 0, "y": 0, "z": -6}},
     {"name": "hole"},
 ]
 
 
+# The stretches drawn so far for the level being written.
+DRAWN = []
+
+
 def pick(rng, tier, i, last):
-    pool = [n for n in TIER_POOLS[tier] if not (last in HARMLESS and n in HARMLESS)]
-    # Jumps come only once a level has begun.
+    """A guard never follows itself, so that a rhythm of taps that passes one does not pass the next,
+    and a bank or a jump comes only after three guards in a row: no level is putted through blind."""
     if i == 0:
-        pool = [n for n in pool if not n.startswith("teleport")]
-    return rng.choice(pool)
+        DRAWN.clear()
+    guarded = len(DRAWN) >= 3 and not (set(DRAWN[-3:]) & HARMLESS)
+    pool = [n for n in TIER_POOLS[tier] if n != last and (guarded or n not in HARMLESS)]
+    DRAWN.append(rng.choice(pool))
+    return DRAWN[-1]
 
 
-level = aimed_level("minigolf", FIRST_LEVEL, "hole", pick)
+# A stretch more than the launch mode's in the easy and medium tiers: a putt never waits for a gap it
+# cannot see coming, so it takes more guards in a row to ask for timing.
+level = aimed_level("minigolf", FIRST_LEVEL, "hole", pick, {"easy": 4, "medium": 6, "hard": 7})
 
 
 def levels():

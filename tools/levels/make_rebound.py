@@ -230,14 +230,17 @@ def catalogue():
 
 # ---- levels ----
 
-SLOTS = {"easy": (1, 3), "medium": (2, 4), "hard": (3, 5)}
-SKILL = {"easy": ((0.0, 0.15), (0.15, 0.35)), "medium": ((0.15, 0.4), (0.35, 0.6)), "hard": ((0.35, 0.7), (0.55, 0.9))}
+# Three goals at the least: a short duel is a coin toss, whoever plays. The opponent is strong enough
+# that a paddle left in the middle loses, and grows stronger through the tiers.
+SLOTS = {"easy": (3, 4), "medium": (3, 5), "hard": (4, 5)}
+SKILL = {"easy": ((0.15, 0.4), (0.3, 0.6)), "medium": ((0.4, 0.6), (0.6, 0.8)), "hard": ((0.5, 0.8), (0.7, 1.0))}
 
 
 def win_colours(rng, tier, progress):
     lo, hi = SLOTS[tier]
     n = min(MAX_SLOTS, lo + round(progress * (hi - lo)) + (1 if rng.random() < 0.25 else 0))
-    # Coloured slots ask the player to hit with that half; any-colour slots are the opponent's way to win.
+    # Coloured slots ask for a hit with that half of the paddle; both paddles have the same two halves,
+    # so either side can fill every slot.
     coloured = {"easy": 0.15 * progress, "medium": 0.25 + 0.2 * progress, "hard": 0.4 + 0.2 * progress}[tier]
     cols = [rng.choice([BLUE, GOLD]) if rng.random() < coloured else RANDOM for _ in range(n)]
     if all(c != RANDOM for c in cols):
@@ -264,7 +267,9 @@ def brick_field(rng, tier, progress):
             power = None
             if forced < 1 + (tier != "easy") and rng.random() < 0.2:
                 forced += 1
-                power = rng.choice(["grow", "multiball", "slow", "spike", "fast", "rocket", "switch"])
+                # No extra balls (multiball, switch, spike): a brick that sends more up at the
+                # opponent wins goals for whoever happened to hit it.
+                power = rng.choice(["grow", "shrink", "slow", "fast", "rocket"])
             for side in (-1, 1):
                 x = round(side * (0.475 + c * 0.95), 3)
                 entry = {"name": name, "pos": {"x": x, "y": y, "z": 0}, "forceColor": colour}
@@ -291,12 +296,6 @@ def level(tier, index, count):
     entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": difficulty, "customParams": params}]
     # Every level has bricks to play round between the paddles, the first ones too.
     entries += brick_field(rng, tier, progress)
-    # Now and then a prize behind a brick: a ball of the player's colours that takes it wins at once.
-    if tier != "easy" and index % 6 == 5:
-        entries.append({"name": "prize", "pos": {"x": 0, "y": round(AI_Y - 2.1, 3), "z": 0}})
-        for x in (-0.475, 0.475):
-            entries.append({"name": "brick-4", "pos": {"x": x, "y": round(AI_Y - 2.8, 3), "z": 0},
-                            "forceColor": rng.choice([BLUE, GOLD])})
     entries.append({"name": "end", "pos": {"x": 0, "y": 0, "z": 0}})
     return entries
 
@@ -314,13 +313,17 @@ def mode_template(catalog):
         "scoringTutorialPrefab": {"template": "rebound/scoring-tutorial"},
         "ballRespawnPrefab": {"template": "rebound/respawn"},
         "winColors": [RANDOM, RANDOM, RANDOM],
+        # The opponent's paddle has the player's two colours, so that it can fill a coloured slot too.
+        "colorAIOpposite": False,
         "ballSpeedMinMax": [7, 9],
         "ballSpeedupTime": 3,
         "ballSpeedupSpeed": 5,
         "paddleWidth": 2,
         "paddleWidthGrow": [2.6, 3.2],
         "paddleWidthShrink": [1.5, 1.1],
-        "randomPowerups": [5, 5, 6, 7, 8, 9, 9, 11, 12, 14, 15],
+        # A random drop never brings a burst of balls (multiball, switch), which would win goals for
+        # whoever broke the brick.
+        "randomPowerups": [5, 5, 6, 7, 8, 11, 14, 15],
         **prefab,
         "rocketPrefab": {"template": "brick/rocket"},
         "spikeBallPrefab": {"template": "brick/spike"},

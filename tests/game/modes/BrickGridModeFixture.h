@@ -16,6 +16,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "framework/AlertDialog.h"
 #include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemBrick.h"
@@ -180,6 +181,15 @@ protected:
         fingerLines.clear();
         size_t next = 0;
         engine::Vec2 finger = {std::round(screenOf(paddle()->transform()->position()).x), y};
+        // A later duel shows its scoring rules, which take the first touch and serve nothing: a tap
+        // puts them away, and the finger goes down once they have gone.
+        if (GameModeControllerRebound* d = duel(); d && d->scoringTutorial && d->scoringTutorial->isShown()) {
+            put("tap", finger);
+            engine::Input::pointerDown(1, finger);
+            frames(1);
+            engine::Input::pointerUp(1, finger);
+            frames(60);
+        }
         put("down", finger);
         engine::Input::pointerDown(1, finger);
         frames(1);

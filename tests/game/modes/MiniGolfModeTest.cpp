@@ -298,7 +298,11 @@ class MiniGolfScriptTest : public scriptedrun::ScriptedRunTest<MiniGolfTest> {};
 
 TEST_F(MiniGolfScriptTest, TheKeptTapsPuttThroughTheFirstLevel) {
     loadGolf();
-    finishWithKeptTaps("modes/MINIGOLF-finish.input");
+    // A seated ball may wait as long as a guard takes to come round: a search also tries the longer
+    // waits.
+    scriptedrun::Retiming retiming;
+    retiming.gaps = {48, 64, 90, 120};
+    finishWithKeptTaps("modes/MINIGOLF-finish.input", 600, retiming);
     EXPECT_TRUE(golf->playerScoredInHole);
 }
 

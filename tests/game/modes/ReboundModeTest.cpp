@@ -57,8 +57,9 @@ TEST_F(ReboundModeTest, BothPaddlesStandAtTheirEndsInTheirColours) {
     EXPECT_NEAR(opponent()->transform()->position().y, 8.4f, 1e-3f);
     EXPECT_EQ(player()->colorL, P::Blue);
     EXPECT_EQ(player()->colorR, P::Gold);
-    EXPECT_EQ(opponent()->colorL, P::Purple);
-    EXPECT_EQ(opponent()->colorR, P::Pink);
+    // The opponent plays the same two halves, so that every goal slot is one it can fill as well.
+    EXPECT_EQ(opponent()->colorL, P::Blue);
+    EXPECT_EQ(opponent()->colorR, P::Gold);
     EXPECT_NEAR(ballY(), -0.95f, 1e-3f);
 }
 
@@ -552,9 +553,9 @@ TEST_F(ReboundModeTest, PowerupsActOnThePaddleAndTheBallsAndThePrizeWantsThePlay
 
 // ---- shipped content ----
 
-// Every level resolves every entry, gives the duel 1 to 5 slots of which at least one takes any colour
-// (so the opponent can win too), ends with the far end, and no two levels of a tier are the same; the
-// opponent's skill rises from tier to tier.
+// Every level resolves every entry, gives the duel 1 to 5 slots of which at least one takes any colour,
+// ends with the far end, and no two levels of a tier are the same; the opponent's skill rises from
+// tier to tier.
 class ReboundLevels : public testsupport::EngineTest {};
 
 TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier) {
@@ -605,6 +606,33 @@ TEST_F(ReboundLevels, EveryShippedDuelResolvesAndItsOpponentGrowsStrongerByTier)
         EXPECT_GT(skill, lastSkill);
         lastSkill = skill;
     }
+}
+
+// A slot takes a ball of its own colour or, when it is None or Random, of any: every slot of every
+// shipped level must be one that a ball off either paddle can fill, or that level could be lost by
+// neither side (or won by neither).
+TEST_F(ReboundModeTest, EveryShippedDuelCanBeWonAndLostFromEitherPaddle) {
+    loadGame();
+    ASSERT_NE(opponent(), nullptr);
+    const shippedlevels::Content content = shippedlevels::content("rebound");
+    ASSERT_TRUE(content);
+    const auto fills = [](const ColorPaddle* pad, int slot) {
+        return slot == static_cast<int>(P::None) || slot == static_cast<int>(P::Random) ||
+               slot == static_cast<int>(pad->colorL) || slot == static_cast<int>(pad->colorR);
+    };
+    for (const auto* tier :
+         {&content.levels->easyLevels, &content.levels->medLevels, &content.levels->hardLevels})
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file->path());
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries && entries->front().customParams);
+            const auto& params = *entries->front().customParams;
+            for (int i = 0; i < std::stoi(params.at("numcolors")); ++i) {
+                const int slot = std::stoi(params.at("col" + std::to_string(i)));
+                EXPECT_TRUE(fills(player(), slot)) << "slot " << i << " is never the player's";
+                EXPECT_TRUE(fills(opponent(), slot)) << "slot " << i << " is never the opponent's";
+            }
+        }
 }
 
 // ---- the scripted runs ----
