@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <string_view>
+#include <thread>
 
 namespace server {
 
@@ -31,9 +32,11 @@ sqlite3* connect(const std::string& path, int flags) {
         sqlite3_close(db);
         throw StorageError("cannot open the database " + path + ": " + message);
     }
-    sqlite3_busy_timeout(db, 5000);
     return db;
 }
+
+// How long a statement waits for a lock another connection holds before it fails.
+constexpr std::chrono::seconds kBusyLimit{5};
 
 // Log pages after which the log is copied back into the file: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
@@ -55,7 +58,9 @@ void readSchema(sqlite3* db) {
 // connection is used by one thread at a time.
 class SqliteStorage::Connection {
 public:
-    Connection(const std::string& path, int flags) : mDb(connect(path, flags)) {}
+    Connection(const std::string& path, int flags) : mDb(connect(path, flags)) {
+        sqlite3_busy_handler(mDb, &Connection::busy, this);
+    }
     ~Connection() {
         for (const auto& [sql, kept] : mKept)
             sqlite3_finalize(kept.stmt);
@@ -94,11 +99,28 @@ public:
     }
 
 private:
+    // SQLite's own wait sleeps 1, 2, 5, 10, 15, 20, then 25 ms and more between tries, so a writer
+    // held back 3 ms by a checkpoint waited 8, and a checkpoint waiting for a reader's last
+    // microseconds held every writer off for as long. This one tries again every 100 us for the
+    // first 5 ms, then every millisecond.
+    static int busy(void* self, int tries) {
+        auto& connection = *static_cast<Connection*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (tries == 0)
+            connection.mBusySince = now;
+        if (now - connection.mBusySince >= kBusyLimit)
+            return 0;
+        std::this_thread::sleep_for(tries < 50 ? std::chrono::microseconds(100)
+                                               : std::chrono::milliseconds(1));
+        return 1;
+    }
+
     struct Kept {
         sqlite3_stmt* stmt;
         bool inUse;
     };
     sqlite3* mDb;
+    std::chrono::steady_clock::time_point mBusySince;
     std::map<std::string, Kept, std::less<>> mKept;
 };
 
@@ -268,17 +290,17 @@ SqliteStorage::~SqliteStorage() {
 }
 
 void SqliteStorage::checkpoints() {
-    sqlite3* db = nullptr;
+    std::unique_ptr<Connection> connection;
     try {
-        db = connect(mPath, SQLITE_OPEN_READWRITE);
-        exec(db, kLogSizeLimit);
-        readSchema(db);
+        connection = std::make_unique<Connection>(mPath, SQLITE_OPEN_READWRITE);
+        exec(connection->db(), kLogSizeLimit);
+        readSchema(connection->db());
     } catch (const StorageError& e) {
-        sqlite3_close(db);
         // Without it the log only grows until the writer's connection closes and checkpoints.
         std::clog << "prismhop-server: the write-ahead log will not be checkpointed: " << e.what() << '\n';
         return;
     }
+    sqlite3* db = connection->db();
     std::unique_lock<std::mutex> lock(mCheckpointMutex);
     for (;;) {
         // A truncation that readers held off is tried again a second later.
@@ -306,8 +328,6 @@ void SqliteStorage::checkpoints() {
         if (!done && truncate)
             mTruncateWanted = true;
     }
-    lock.unlock();
-    sqlite3_close(db);
 }
 
 SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
