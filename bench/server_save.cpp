@@ -1,9 +1,15 @@
 // The backend server under load: 200 clients at once each save a 50 KB cloud document, each over a
 // connection of its own as a phone would. Reports the 50th and 99th percentile of the save's time,
-// from the request's first byte to the whole answer on a connection already open (target: 99th
-// under 50 ms), with the server's default settings on the SQLite default and on PostgreSQL (the
-// cluster of PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster); and the
-// same with sign-ins (argon2id, slow on purpose) beside them, with their rate.
+// from the request's first byte to the whole answer on a connection already open, with the server's
+// default settings on the SQLite default and on PostgreSQL (the cluster of
+// PRISMHOP_BENCH_POSTGRES_URL, else one started with scripts/postgres-cluster); and the same with
+// sign-ins (argon2id, slow on purpose) beside them, with their rate.
+//
+// Target: 99th under 50 ms on a machine with cores to spare. The last save of a burst waits for the
+// 199 before it, so the 99th is the time the server takes for the whole burst: its processor time
+// spread over the workers, and the one writer. On a machine whose load average is already past its
+// core count the server gets a share of the processors, and the figure measures the machine more
+// than the server; so each result is printed with the machine's load as the run began.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -64,6 +70,14 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
+
+// The machine's load average over the last minute, or -1 where the system does not tell.
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return in ? load : -1;
+}
 
 // One client's save over a connection of its own, opened beforehand: the time runs from its first
 // byte sent to its whole answer received.
@@ -182,6 +196,8 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
         state.SkipWithError("no database");
         return;
     }
+    // Read before the server starts, so that it is the machine's load, not the run's own.
+    const double load = loadAverage();
     Running run;
     run.storage = server::openStorage(location);
     server::BackendServer::Config config;
@@ -283,11 +299,16 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
         return latencies[std::min(latencies.size() - 1,
                                   static_cast<size_t>(p * static_cast<double>(latencies.size())))];
     };
+    const unsigned cores = std::thread::hardware_concurrency();
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p99_ms"] = percentile(0.99);
     state.counters["failed"] = failures;
-    std::printf("%s: %zu saves, p50 %.1f ms, p99 %.1f ms (target under 50 ms), %d failed\n", name,
-                latencies.size(), percentile(0.50), percentile(0.99), failures);
+    state.counters["load"] = load;
+    std::printf(
+        "%s: %zu saves, p50 %.1f ms, p99 %.1f ms, %d failed; load %.1f on %u cores (target: p99 under "
+        "50 ms with cores to spare%s)\n",
+        name, latencies.size(), percentile(0.50), percentile(0.99), failures, load, cores,
+        load >= static_cast<double>(cores) ? ", which this machine has not" : "");
 }
 
 void BM_ServerSave_SQLite(benchmark::State& state) {

@@ -250,6 +250,7 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     BoundedHttpServer::Limits limits;
     limits.workers = static_cast<size_t>(std::max(1, mConfig.threads));
     limits.requestTime = std::chrono::seconds(mConfig.requestSeconds);
+    limits.answerTime = std::chrono::seconds(mConfig.answerSeconds);
     limits.connectionsPerAddress = static_cast<size_t>(std::max(1, mConfig.connectionsPerAddress));
     limits.certificateFile = mConfig.certificateFile;
     limits.keyFile = mConfig.keyFile;

@@ -31,6 +31,8 @@ public:
         // address holds at most this many connections (phones behind one carrier address share it).
         int64_t requestSeconds = 10;
         int connectionsPerAddress = 8;
+        // Each answer is written within this, from its first byte, or its connection is closed.
+        int64_t answerSeconds = 60;
         // Sign-ins to one address from one client address that may fail in a row before each further
         // attempt has to wait; sign-ins from one client address in an hour, whatever the account; and
         // sign-ups from one client address in an hour. Phones behind one carrier address share the

@@ -24,8 +24,8 @@ namespace {
 
 // A request head longer than this goes to a worker as it is, for the library to refuse.
 constexpr size_t kHeadLimit = 16 * 1024;
-// How long one write may wait for the client to take more: answers of a few MB to phones on a poor
-// network take longer than a request's deadline, but one that stops reading is let go.
+// How long one write may wait for the client to take more: a client that stops reading is let go
+// well before the answer's own deadline.
 constexpr std::chrono::milliseconds kWriteStall{5000};
 
 // Runs what it is given at once, on the accepting thread: connections are handed to workers only
@@ -81,6 +81,9 @@ struct BoundedHttpServer::Connection {
 
     size_t pending() const { return buffer.size() - at; }
     bool headIn() const { return headEnds(buffer, at); }
+    // An answer that could not be written in time: what the system still holds of it is dropped,
+    // not sent on to the client after its connection is closed.
+    bool abandoned = false;
     // With TLS: the session, whether its handshake is done, and what it waits for.
     SSL* tls = nullptr;
     bool handshaken = false;
@@ -141,13 +144,14 @@ namespace {
 // One request's reading and answering on its connection: reads end at the request's deadline.
 class DeadlineStream : public httplib::Stream {
 public:
-    explicit DeadlineStream(BoundedHttpServer::Connection& connection) : mConnection(connection) {}
+    DeadlineStream(BoundedHttpServer::Connection& connection, std::chrono::milliseconds answerTime)
+        : mConnection(connection), mAnswerTime(answerTime) {}
 
     bool is_readable() const override {
         return mConnection.pending() > 0 || (mConnection.tls && SSL_pending(mConnection.tls) > 0) ||
                ready(mConnection.fd, POLLIN, mConnection.deadline);
     }
-    bool is_writable() const override { return ready(mConnection.fd, POLLOUT, Clock::now() + kWriteStall); }
+    bool is_writable() const override { return ready(mConnection.fd, POLLOUT, writeDeadline()); }
 
     ssize_t read(char* ptr, size_t size) override {
         auto& c = mConnection;
@@ -171,6 +175,10 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override {
         noteHead(ptr, size);
+        if (!mAnswering) {
+            mAnswering = true;
+            mAnswerDeadline = Clock::now() + mAnswerTime;
+        }
         auto& c = mConnection;
         size_t sent = 0;
         while (sent < size) {
@@ -195,8 +203,10 @@ public:
                     continue;
                 wanted = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? POLLOUT : 0;
             }
-            if (!wanted || !ready(c.fd, wanted, Clock::now() + kWriteStall))
+            if (!wanted || !ready(c.fd, wanted, writeDeadline())) {
+                c.abandoned = wanted != 0;
                 return -1;
+            }
         }
         return static_cast<ssize_t>(size);
     }
@@ -225,6 +235,13 @@ public:
     }
 
 private:
+    // A stall ends a write, and so does the answer's own deadline: a client taking a few bytes at a
+    // time, never stalling for long, would otherwise hold the worker for as long as it likes.
+    Clock::time_point writeDeadline() const {
+        const auto stall = Clock::now() + kWriteStall;
+        return mAnswering ? std::min(stall, mAnswerDeadline) : stall;
+    }
+
     size_t copy(char* ptr, size_t size) {
         auto& c = mConnection;
         const size_t n = std::min(size, c.pending());
@@ -241,6 +258,10 @@ private:
     }
 
     BoundedHttpServer::Connection& mConnection;
+    const std::chrono::milliseconds mAnswerTime;
+    // Set by the answer's first write.
+    bool mAnswering = false;
+    Clock::time_point mAnswerDeadline;
     std::string mHead;
     bool mHeadDone = false;
     bool mExpired = false;
@@ -418,7 +439,7 @@ void BoundedHttpServer::watch() {
 }
 
 void BoundedHttpServer::work(Connection* connection) {
-    DeadlineStream stream(*connection);
+    DeadlineStream stream(*connection, mLimits.answerTime);
     const bool last = ++connection->requests >= mLimits.requestsPerConnection;
     bool closed = false;
     const bool answered = process_request(stream, last, closed, nullptr);
@@ -455,12 +476,17 @@ void BoundedHttpServer::close(Connection* connection) {
     }
     if (connection->tls) {
         // Tells the client the session ends, if the socket takes it at once.
-        if (connection->handshaken)
+        if (connection->handshaken && !connection->abandoned)
             SSL_shutdown(connection->tls);
         SSL_free(connection->tls);
         ERR_clear_error();
     }
-    shutdown(connection->fd, SHUT_RDWR);
+    if (connection->abandoned) {
+        const linger reset{1, 0};
+        setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    } else {
+        shutdown(connection->fd, SHUT_RDWR);
+    }
     ::close(connection->fd);
     delete connection;
 }

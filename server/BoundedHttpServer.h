@@ -18,13 +18,17 @@ namespace server {
 // and its body, has a deadline from the moment its connection is ready for it, after which the
 // connection is closed; and one client address holds a bounded number of connections, past which
 // new ones are answered 503 and closed. A client sending a byte at a time thus costs a socket, not a
-// worker, and only for the deadline. Given a certificate and its key it speaks only TLS, the
-// handshake too on the watching thread.
+// worker, and only for the deadline; one reading the answer a byte at a time holds its worker until
+// the answer's deadline at most. Given a certificate and its key it speaks only TLS, the handshake
+// too on the watching thread.
 class BoundedHttpServer : public httplib::Server {
 public:
     struct Limits {
         size_t workers = 16;
         std::chrono::milliseconds requestTime{10'000};
+        // Writing one answer, from its first byte: a few MB to a phone on a poor network take a
+        // while, but not for ever.
+        std::chrono::milliseconds answerTime{60'000};
         size_t connectionsPerAddress = 8;
         // Requests on one connection before it is closed.
         size_t requestsPerConnection = 100;

@@ -12,6 +12,8 @@ inline constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS sessions (token_digest TEXT PRIMARY KEY, account_id TEXT NOT NULL, "
     "expires_at BIGINT NOT NULL, created_at BIGINT NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS sessions_account ON sessions (account_id)",
+    // Every sign-in first drops the expired sessions, on SQLite under the one writing connection.
+    "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_at)",
     "CREATE TABLE IF NOT EXISTS failed_sign_ins (email_key TEXT PRIMARY KEY, count INTEGER NOT NULL, "
     "last_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS documents (account_id TEXT NOT NULL, kind TEXT NOT NULL, name TEXT NOT NULL, "

@@ -6,18 +6,131 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <string_view>
+#include <thread>
 
 namespace server {
 
-// One prepared statement: every value is bound, never pasted into the SQL.
+namespace {
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StorageError("sqlite: " + message);
+    }
+}
+
+sqlite3* connect(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StorageError("cannot open the database " + path + ": " + message);
+    }
+    return db;
+}
+
+// How long a statement waits for a lock another connection holds before it fails.
+constexpr std::chrono::seconds kBusyLimit{5};
+
+// Log pages after which the log is copied back into the file: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+// A log past this many pages is copied whole and cut, with writers held back for that moment.
+constexpr int kRestartPages = 4 * kCheckpointPages;
+// Once copied back, the log starts over from its beginning and is cut to this size.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
+
+// Sets the connection to read from the file, so that it knows the log: one that never read the
+// database has no view of the log, and every checkpoint on it reports nothing to do.
+void readSchema(sqlite3* db) {
+    exec(db, "SELECT count(*) FROM sqlite_master");
+}
+
+} // namespace
+
+// One connection to the file and the statements prepared on it, kept for its next calls: preparing
+// them again each time took a third of the writing connection's time under a crowd of saves. A
+// connection is used by one thread at a time.
+class SqliteStorage::Connection {
+public:
+    Connection(const std::string& path, int flags) : mDb(connect(path, flags)) {
+        sqlite3_busy_handler(mDb, &Connection::busy, this);
+    }
+    ~Connection() {
+        for (const auto& [sql, kept] : mKept)
+            sqlite3_finalize(kept.stmt);
+        sqlite3_close(mDb);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return mDb; }
+
+    // The kept statement for sql, or a new one while that is in use.
+    sqlite3_stmt* take(const char* sql) {
+        const auto it = mKept.find(std::string_view(sql));
+        if (it != mKept.end() && !it->second.inUse) {
+            it->second.inUse = true;
+            return it->second.stmt;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw StorageError(std::string("sqlite: ") + sqlite3_errmsg(mDb));
+        }
+        if (it == mKept.end())
+            mKept.emplace(sql, Kept{stmt, true});
+        return stmt;
+    }
+    // Reset, so that it holds no read of the file open, and its texts let go.
+    void give(const char* sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        const auto it = mKept.find(std::string_view(sql));
+        if (it != mKept.end() && it->second.stmt == stmt)
+            it->second.inUse = false;
+        else
+            sqlite3_finalize(stmt);
+    }
+
+private:
+    // SQLite's own wait sleeps 1, 2, 5, 10, 15, 20, then 25 ms and more between tries, so a writer
+    // held back 3 ms by a checkpoint waited 8, and a checkpoint waiting for a reader's last
+    // microseconds held every writer off for as long. This one tries again every 100 us for the
+    // first 5 ms, then every millisecond.
+    static int busy(void* self, int tries) {
+        auto& connection = *static_cast<Connection*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (tries == 0)
+            connection.mBusySince = now;
+        if (now - connection.mBusySince >= kBusyLimit)
+            return 0;
+        std::this_thread::sleep_for(tries < 50 ? std::chrono::microseconds(100)
+                                               : std::chrono::milliseconds(1));
+        return 1;
+    }
+
+    struct Kept {
+        sqlite3_stmt* stmt;
+        bool inUse;
+    };
+    sqlite3* mDb;
+    std::chrono::steady_clock::time_point mBusySince;
+    std::map<std::string, Kept, std::less<>> mKept;
+};
+
+// One prepared statement: every value is bound, never pasted into the SQL. It is the connection's
+// kept one for the same text, reset and given back when done.
 class SqliteStorage::Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : mDb(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(mStmt); }
+    Statement(Connection& connection, const char* sql)
+        : mConnection(connection), mSql(sql), mStmt(connection.take(sql)) {}
+    ~Statement() { mConnection.give(mSql, mStmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -59,49 +172,15 @@ private:
         if (rc != SQLITE_OK)
             fail();
     }
-    [[noreturn]] void fail() { throw StorageError(std::string("sqlite: ") + sqlite3_errmsg(mDb)); }
+    [[noreturn]] void fail() {
+        throw StorageError(std::string("sqlite: ") + sqlite3_errmsg(mConnection.db()));
+    }
 
-    sqlite3* mDb;
-    sqlite3_stmt* mStmt = nullptr;
+    Connection& mConnection;
+    const char* mSql;
+    sqlite3_stmt* mStmt;
     int mIndex = 0;
 };
-
-namespace {
-
-void exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw StorageError("sqlite: " + message);
-    }
-}
-
-sqlite3* connect(const std::string& path, int flags) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw StorageError("cannot open the database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
-
-// Log pages after which the log is copied back into the file: SQLite's own default.
-constexpr int kCheckpointPages = 1000;
-// A log past this many pages is copied whole and cut, with writers held back for that moment.
-constexpr int kRestartPages = 4 * kCheckpointPages;
-// Once copied back, the log starts over from its beginning and is cut to this size.
-constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
-
-// Sets the connection to read from the file, so that it knows the log: one that never read the
-// database has no view of the log, and every checkpoint on it reports nothing to do.
-void readSchema(sqlite3* db) {
-    exec(db, "SELECT count(*) FROM sqlite_master");
-}
-
-} // namespace
 
 // A reading connection for the length of a call.
 class SqliteStorage::Reader {
@@ -110,26 +189,26 @@ public:
         {
             std::lock_guard<std::mutex> lock(owner.mReadersMutex);
             if (!owner.mIdleReaders.empty()) {
-                mDb = owner.mIdleReaders.back();
+                mConnection = std::move(owner.mIdleReaders.back());
                 owner.mIdleReaders.pop_back();
             }
         }
-        if (!mDb) {
-            mDb = connect(owner.mPath, SQLITE_OPEN_READWRITE);
-            sqlite3_exec(mDb, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+        if (!mConnection) {
+            mConnection = std::make_unique<Connection>(owner.mPath, SQLITE_OPEN_READWRITE);
+            sqlite3_exec(mConnection->db(), "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
         }
     }
     ~Reader() {
         std::lock_guard<std::mutex> lock(mOwner.mReadersMutex);
-        mOwner.mIdleReaders.push_back(mDb);
+        mOwner.mIdleReaders.push_back(std::move(mConnection));
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
-    sqlite3* db() const { return mDb; }
+    Connection& connection() const { return *mConnection; }
 
 private:
     SqliteStorage& mOwner;
-    sqlite3* mDb = nullptr;
+    std::unique_ptr<Connection> mConnection;
 };
 
 // A document waiting for its commit; its caller is answered once done is set.
@@ -146,48 +225,48 @@ struct SqliteStorage::PendingPut {
 // Asked inside each write's transaction on the one writing connection, so that no deletion can come
 // between the check and the write.
 bool SqliteStorage::accountExists(const std::string& id) {
-    return Statement(mDb, "SELECT 1 FROM accounts WHERE id = ?").bind(id).step();
+    return Statement(*mWriter, "SELECT 1 FROM accounts WHERE id = ?").bind(id).step();
 }
 
 template <class F> void SqliteStorage::writeTransaction(F body) {
     std::lock_guard<std::mutex> lock(mMutex);
-    exec(mDb, "BEGIN IMMEDIATE");
+    Statement(*mWriter, "BEGIN IMMEDIATE").run();
     try {
         body();
-        exec(mDb, "COMMIT");
+        Statement(*mWriter, "COMMIT").run();
     } catch (...) {
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(mWriter->db(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
 SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
-    mDb = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    try {
-        // The write-ahead log keeps every commit whole across a killed process; NORMAL syncs at
-        // checkpoints only, which loses no commit to a crash of the process itself.
-        exec(mDb, "PRAGMA journal_mode=WAL");
-        exec(mDb, "PRAGMA synchronous=NORMAL");
-        // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
-        exec(mDb, "PRAGMA secure_delete=ON");
-        exec(mDb, kLogSizeLimit);
-        for (const char* sql : kSchema)
-            exec(mDb, sql);
-        // Columns added since the first databases were made.
-        for (const auto& [table, column, sql] : kAddedColumns)
-            if (!Statement(mDb, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
-                     .bind(std::string(table))
-                     .bind(std::string(column))
-                     .step())
-                exec(mDb, sql);
-    } catch (...) {
-        sqlite3_close(mDb);
-        throw;
-    }
+    mWriter = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = mWriter->db();
+    // The write-ahead log keeps every commit whole across a killed process; NORMAL syncs at
+    // checkpoints only, which loses no commit to a crash of the process itself.
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
+    exec(db, "PRAGMA secure_delete=ON");
+    exec(db, kLogSizeLimit);
+    for (const char* sql : kSchema)
+        exec(db, sql);
+    // A document's version sits after its body in the row, where SQLite reaches it only through the
+    // body's overflow pages: with the version in an index, the check before each write reads none of
+    // the old body.
+    exec(db, "CREATE INDEX IF NOT EXISTS documents_version ON documents (account_id, kind, name, version)");
+    // Columns added since the first databases were made.
+    for (const auto& [table, column, sql] : kAddedColumns)
+        if (!Statement(*mWriter, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
+                 .bind(std::string(table))
+                 .bind(std::string(column))
+                 .step())
+            exec(db, sql);
     // The commit itself only tells the checkpointing thread; this replaces SQLite's checkpoint
     // inside the commit that crosses the limit.
     sqlite3_wal_hook(
-        mDb,
+        db,
         [](void* self, sqlite3*, const char*, int pages) {
             if (pages >= kCheckpointPages) {
                 auto& storage = *static_cast<SqliteStorage*>(self);
@@ -208,23 +287,20 @@ SqliteStorage::~SqliteStorage() {
     }
     mCheckpointWanted.notify_one();
     mCheckpointer.join();
-    for (sqlite3* reader : mIdleReaders)
-        sqlite3_close(reader);
-    sqlite3_close(mDb);
 }
 
 void SqliteStorage::checkpoints() {
-    sqlite3* db = nullptr;
+    std::unique_ptr<Connection> connection;
     try {
-        db = connect(mPath, SQLITE_OPEN_READWRITE);
-        exec(db, kLogSizeLimit);
-        readSchema(db);
+        connection = std::make_unique<Connection>(mPath, SQLITE_OPEN_READWRITE);
+        exec(connection->db(), kLogSizeLimit);
+        readSchema(connection->db());
     } catch (const StorageError& e) {
-        sqlite3_close(db);
         // Without it the log only grows until the writer's connection closes and checkpoints.
         std::clog << "prismhop-server: the write-ahead log will not be checkpointed: " << e.what() << '\n';
         return;
     }
+    sqlite3* db = connection->db();
     std::unique_lock<std::mutex> lock(mCheckpointMutex);
     for (;;) {
         // A truncation that readers held off is tried again a second later.
@@ -252,8 +328,6 @@ void SqliteStorage::checkpoints() {
         if (!done && truncate)
             mTruncateWanted = true;
     }
-    lock.unlock();
-    sqlite3_close(db);
 }
 
 SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
@@ -267,8 +341,9 @@ SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
 
 bool SqliteStorage::createAccount(const AccountRecord& a) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement s(mDb, "INSERT INTO accounts (id, email_key, email, display_name, password_hash, created_at) "
-                     "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement s(*mWriter,
+                "INSERT INTO accounts (id, email_key, email, display_name, password_hash, created_at) "
+                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     s.bind(a.id)
         .bind(a.emailKey)
         .bind(a.email)
@@ -276,12 +351,12 @@ bool SqliteStorage::createAccount(const AccountRecord& a) {
         .bind(a.passwordHash)
         .bind(a.createdAt)
         .run();
-    return sqlite3_changes(mDb) == 1;
+    return sqlite3_changes(mWriter->db()) == 1;
 }
 
 std::optional<AccountRecord> SqliteStorage::accountWhere(const char* sql, const std::string& key) {
     Reader reader(*this);
-    Statement s(reader.db(), sql);
+    Statement s(reader.connection(), sql);
     s.bind(key);
     if (!s.step())
         return std::nullopt;
@@ -306,10 +381,10 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
              {"DELETE FROM sessions WHERE account_id = ?", "DELETE FROM documents WHERE account_id = ?",
               "DELETE FROM achievements WHERE account_id = ?", "DELETE FROM scores WHERE account_id = ?",
               "DELETE FROM accounts WHERE id = ?"})
-            Statement(mDb, sql).bind(id).run();
-        Statement(mDb, "INSERT INTO backups (account_id, email_digest, deleted_at) VALUES (?, ?, ?) "
-                       "ON CONFLICT (account_id) DO UPDATE SET email_digest = excluded.email_digest, "
-                       "deleted_at = excluded.deleted_at")
+            Statement(*mWriter, sql).bind(id).run();
+        Statement(*mWriter, "INSERT INTO backups (account_id, email_digest, deleted_at) VALUES (?, ?, ?) "
+                            "ON CONFLICT (account_id) DO UPDATE SET email_digest = excluded.email_digest, "
+                            "deleted_at = excluded.deleted_at")
             .bind(id)
             .bind(emailDigest)
             .bind(now)
@@ -318,7 +393,7 @@ void SqliteStorage::deleteAccount(const std::string& id, const std::string& emai
     std::lock_guard<std::mutex> lock(mMutex);
     // The log still holds the deleted rows as they were: copied back and cut to nothing, they are gone
     // from the disk. Readers in the way leave it to the checkpointing thread, which retries.
-    if (!checkpoint(mDb, SQLITE_CHECKPOINT_TRUNCATE).emptied()) {
+    if (!checkpoint(mWriter->db(), SQLITE_CHECKPOINT_TRUNCATE).emptied()) {
         std::lock_guard<std::mutex> wake(mCheckpointMutex);
         mTruncateWanted = true;
         mCheckpointWanted.notify_one();
@@ -331,13 +406,14 @@ bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionReco
     writeTransaction([&] {
         if (!accountExists(session.accountId))
             return;
-        Statement(mDb, "DELETE FROM sessions WHERE token_digest IN (SELECT token_digest FROM sessions WHERE "
-                       "account_id = ? ORDER BY expires_at DESC LIMIT -1 OFFSET ?)")
+        Statement(*mWriter,
+                  "DELETE FROM sessions WHERE token_digest IN (SELECT token_digest FROM sessions WHERE "
+                  "account_id = ? ORDER BY expires_at DESC LIMIT -1 OFFSET ?)")
             .bind(session.accountId)
             .bind(int64_t{std::max(0, maxSessions - 1)})
             .run();
         Statement(
-            mDb,
+            *mWriter,
             "INSERT INTO sessions (token_digest, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)")
             .bind(tokenDigest)
             .bind(session.accountId)
@@ -351,7 +427,7 @@ bool SqliteStorage::addSession(const std::string& tokenDigest, const SessionReco
 
 std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDigest) {
     Reader reader(*this);
-    Statement s(reader.db(),
+    Statement s(reader.connection(),
                 "SELECT account_id, expires_at, created_at FROM sessions WHERE token_digest = ?");
     s.bind(tokenDigest);
     if (!s.step())
@@ -361,26 +437,26 @@ std::optional<SessionRecord> SqliteStorage::session(const std::string& tokenDige
 
 void SqliteStorage::removeSession(const std::string& tokenDigest) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM sessions WHERE token_digest = ?").bind(tokenDigest).run();
+    Statement(*mWriter, "DELETE FROM sessions WHERE token_digest = ?").bind(tokenDigest).run();
 }
 
 void SqliteStorage::removeExpiredSessions(int64_t now) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM sessions WHERE expires_at <= ?").bind(now).run();
+    Statement(*mWriter, "DELETE FROM sessions WHERE expires_at <= ?").bind(now).run();
 }
 
 void SqliteStorage::removeSessions(const std::string& accountId) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM sessions WHERE account_id = ?").bind(accountId).run();
+    Statement(*mWriter, "DELETE FROM sessions WHERE account_id = ?").bind(accountId).run();
 }
 
 bool SqliteStorage::setPasswordHash(const std::string& accountId, const std::string& passwordHash) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "UPDATE accounts SET password_hash = ? WHERE id = ?")
+    Statement(*mWriter, "UPDATE accounts SET password_hash = ? WHERE id = ?")
         .bind(passwordHash)
         .bind(accountId)
         .run();
-    return sqlite3_changes(mDb) == 1;
+    return sqlite3_changes(mWriter->db()) == 1;
 }
 
 int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t now) {
@@ -388,7 +464,7 @@ int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t
     writeTransaction([&] {
         std::vector<int64_t> counts;
         for (const AttemptKey& key : keys) {
-            Statement s(mDb, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
+            Statement s(*mWriter, "SELECT count, last_at FROM failed_sign_ins WHERE email_key = ?");
             s.bind(key.key);
             const bool known = s.step();
             const AttemptState state =
@@ -399,7 +475,7 @@ int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t
         if (wait > 0)
             return;
         for (size_t i = 0; i < keys.size(); ++i)
-            Statement(mDb,
+            Statement(*mWriter,
                       "INSERT INTO failed_sign_ins (email_key, count, last_at) VALUES (?, ?, ?) ON CONFLICT "
                       "(email_key) DO UPDATE SET count = excluded.count, last_at = excluded.last_at")
                 .bind(keys[i].key)
@@ -412,14 +488,15 @@ int64_t SqliteStorage::claimAttempt(const std::vector<AttemptKey>& keys, int64_t
 
 void SqliteStorage::clearAttempts(const std::string& key) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(key).run();
+    Statement(*mWriter, "DELETE FROM failed_sign_ins WHERE email_key = ?").bind(key).run();
 }
 
 std::optional<DocumentRecord> SqliteStorage::document(const std::string& accountId, const std::string& kind,
                                                       const std::string& name) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT name, body, meta, updated_at, length(body), version FROM documents "
-                             "WHERE account_id = ? AND kind = ? AND name = ?");
+    Statement s(reader.connection(),
+                "SELECT name, body, meta, updated_at, length(body), version FROM documents "
+                "WHERE account_id = ? AND kind = ? AND name = ?");
     s.bind(accountId).bind(kind).bind(name);
     if (!s.step())
         return std::nullopt;
@@ -462,7 +539,7 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
         }
     };
     try {
-        exec(mDb, "BEGIN IMMEDIATE");
+        Statement(*mWriter, "BEGIN IMMEDIATE").run();
     } catch (...) {
         return finish(std::current_exception());
     }
@@ -473,19 +550,19 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
             put->result = writeDocument(*put);
         } catch (...) {
             put->error = std::current_exception();
-            if (sqlite3_get_autocommit(mDb))
+            if (sqlite3_get_autocommit(mWriter->db()))
                 break;
         }
     }
     try {
         // An error that ended the whole transaction (disk full) fails every document of it.
-        if (sqlite3_get_autocommit(mDb))
+        if (sqlite3_get_autocommit(mWriter->db()))
             throw StorageError(std::string("sqlite: the transaction was rolled back: ") +
-                               sqlite3_errmsg(mDb));
-        exec(mDb, "COMMIT");
+                               sqlite3_errmsg(mWriter->db()));
+        Statement(*mWriter, "COMMIT").run();
         finish(nullptr);
     } catch (...) {
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(mWriter->db(), "ROLLBACK", nullptr, nullptr, nullptr);
         for (PendingPut* put : batch)
             put->error = nullptr;
         finish(std::current_exception());
@@ -495,22 +572,26 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
 PutResult SqliteStorage::writeDocument(const PendingPut& put) {
     if (!accountExists(put.accountId))
         return {Written::NoAccount, 0};
-    Statement current(mDb, "SELECT version FROM documents WHERE account_id = ? AND kind = ? AND name = ?");
+    // The key's own index would lead to the row, and through the old body to its version.
+    Statement current(*mWriter,
+                      "SELECT version FROM documents INDEXED BY documents_version WHERE account_id = ? "
+                      "AND kind = ? AND name = ?");
     current.bind(put.accountId).bind(put.kind).bind(put.doc.name);
     const bool exists = current.step();
     const int64_t version = exists ? current.integer(0) : 0;
     if (put.condition.ifVersion && *put.condition.ifVersion != version)
         return {Written::Stale, version};
     if (!exists) {
-        Statement count(mDb, "SELECT count(*) FROM documents WHERE account_id = ? AND kind = ?");
+        Statement count(*mWriter, "SELECT count(*) FROM documents WHERE account_id = ? AND kind = ?");
         count.bind(put.accountId).bind(put.kind).step();
         if (count.integer(0) >= put.condition.maxDocuments)
             return {Written::OverQuota, 0};
     }
-    Statement(mDb, "INSERT INTO documents (account_id, kind, name, body, meta, updated_at, version) VALUES "
-                   "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
-                   "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at, "
-                   "version = excluded.version")
+    Statement(*mWriter,
+              "INSERT INTO documents (account_id, kind, name, body, meta, updated_at, version) VALUES "
+              "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, name) DO UPDATE SET "
+              "body = excluded.body, meta = excluded.meta, updated_at = excluded.updated_at, "
+              "version = excluded.version")
         .bind(put.accountId)
         .bind(put.kind)
         .bind(put.doc.name)
@@ -524,9 +605,10 @@ PutResult SqliteStorage::writeDocument(const PendingPut& put) {
 
 std::vector<DocumentRecord> SqliteStorage::documents(const std::string& accountId, const std::string& kind) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT name, meta, updated_at, length(body), version FROM documents WHERE "
-                             "account_id = ? AND kind = ? "
-                             "ORDER BY name");
+    Statement s(reader.connection(),
+                "SELECT name, meta, updated_at, length(body), version FROM documents WHERE "
+                "account_id = ? AND kind = ? "
+                "ORDER BY name");
     s.bind(accountId).bind(kind);
     std::vector<DocumentRecord> out;
     while (s.step())
@@ -537,12 +619,12 @@ std::vector<DocumentRecord> SqliteStorage::documents(const std::string& accountI
 bool SqliteStorage::removeDocument(const std::string& accountId, const std::string& kind,
                                    const std::string& name) {
     std::lock_guard<std::mutex> lock(mMutex);
-    Statement(mDb, "DELETE FROM documents WHERE account_id = ? AND kind = ? AND name = ?")
+    Statement(*mWriter, "DELETE FROM documents WHERE account_id = ? AND kind = ? AND name = ?")
         .bind(accountId)
         .bind(kind)
         .bind(name)
         .run();
-    return sqlite3_changes(mDb) == 1;
+    return sqlite3_changes(mWriter->db()) == 1;
 }
 
 Written SqliteStorage::reportAchievement(const std::string& accountId, const std::string& id, double percent,
@@ -554,9 +636,9 @@ Written SqliteStorage::reportAchievement(const std::string& accountId, const std
                         "SELECT 1 FROM achievements WHERE account_id = ? AND id = ?", id, maxAchievements);
         if (written != Written::Yes)
             return;
-        Statement(mDb, "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
-                       "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, "
-                       "excluded.percent)")
+        Statement(*mWriter, "INSERT INTO achievements (account_id, id, percent) VALUES (?, ?, ?) "
+                            "ON CONFLICT (account_id, id) DO UPDATE SET percent = max(achievements.percent, "
+                            "excluded.percent)")
             .bind(accountId)
             .bind(id)
             .bind(percent)
@@ -569,16 +651,16 @@ Written SqliteStorage::withinQuota(const std::string& accountId, const char* cou
                                    const std::string& key, int64_t limit) {
     if (!accountExists(accountId))
         return Written::NoAccount;
-    if (Statement(mDb, existsSql).bind(accountId).bind(key).step())
+    if (Statement(*mWriter, existsSql).bind(accountId).bind(key).step())
         return Written::Yes;
-    Statement count(mDb, countSql);
+    Statement count(*mWriter, countSql);
     count.bind(accountId).step();
     return count.integer(0) < limit ? Written::Yes : Written::OverQuota;
 }
 
 std::vector<AchievementRecord> SqliteStorage::achievements(const std::string& accountId) {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT id, percent FROM achievements WHERE account_id = ? ORDER BY id");
+    Statement s(reader.connection(), "SELECT id, percent FROM achievements WHERE account_id = ? ORDER BY id");
     s.bind(accountId);
     std::vector<AchievementRecord> out;
     while (s.step())
@@ -594,8 +676,9 @@ Written SqliteStorage::reportScore(const std::string& accountId, const std::stri
                               "SELECT 1 FROM scores WHERE account_id = ? AND board = ?", board, maxBoards);
         if (written != Written::Yes)
             return;
-        Statement(mDb, "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) ON CONFLICT (board, "
-                       "account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
+        Statement(*mWriter,
+                  "INSERT INTO scores (board, account_id, score) VALUES (?, ?, ?) ON CONFLICT (board, "
+                  "account_id) DO UPDATE SET score = max(scores.score, excluded.score)")
             .bind(board)
             .bind(accountId)
             .bind(score)
@@ -606,7 +689,7 @@ Written SqliteStorage::reportScore(const std::string& accountId, const std::stri
 
 std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountId, const std::string& board) {
     Reader reader(*this);
-    Statement s(reader.db(),
+    Statement s(reader.connection(),
                 "SELECT mine.score, (SELECT count(*) FROM scores o WHERE o.board = mine.board AND o.score > "
                 "mine.score) + 1, (SELECT count(*) FROM scores a WHERE a.board = mine.board) "
                 "FROM scores mine WHERE mine.board = ? AND mine.account_id = ?");
@@ -618,12 +701,12 @@ std::optional<ScoreStanding> SqliteStorage::standing(const std::string& accountI
 
 void SqliteStorage::ping() {
     Reader reader(*this);
-    Statement(reader.db(), "SELECT 1 FROM accounts LIMIT 1").run();
+    Statement(reader.connection(), "SELECT 1 FROM accounts LIMIT 1").run();
 }
 
 int64_t SqliteStorage::backupCount() {
     Reader reader(*this);
-    Statement s(reader.db(), "SELECT count(*) FROM backups");
+    Statement s(reader.connection(), "SELECT count(*) FROM backups");
     s.step();
     return s.integer(0);
 }

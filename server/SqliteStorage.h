@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@ public:
     int64_t backupCount() override;
 
 private:
+    class Connection;
     class Statement;
     class Reader;
     struct PendingPut;
@@ -79,10 +81,10 @@ private:
     const std::string mPath;
     // The writing connection.
     std::mutex mMutex;
-    sqlite3* mDb = nullptr;
+    std::unique_ptr<Connection> mWriter;
     // Reading connections not in use; more are opened while all are busy.
     std::mutex mReadersMutex;
-    std::vector<sqlite3*> mIdleReaders;
+    std::vector<std::unique_ptr<Connection>> mIdleReaders;
     // Documents waiting for the next commit, and whether one is under way.
     std::mutex mPendingMutex;
     std::condition_variable mCommitted;

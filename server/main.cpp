@@ -1,9 +1,11 @@
 // prismhop-server: the game's backend. Usage:
 //   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
-//                   [--request-seconds S] [--connections-per-address N] [--session-hours H]
-//                   [--secret-file FILE] [--config FILE] [--tls-certificate PEM --tls-key PEM]
-// --request-seconds bounds the reading of each request, head and body (10 s); a client address
-// holds at most --connections-per-address connections at once (8), further ones are answered 503.
+//                   [--request-seconds S] [--answer-seconds S] [--connections-per-address N]
+//                   [--session-hours H] [--secret-file FILE] [--config FILE]
+//                   [--tls-certificate PEM --tls-key PEM]
+// --request-seconds bounds the reading of each request, head and body (10 s), --answer-seconds the
+// writing of each answer (60 s); a client address holds at most --connections-per-address
+// connections at once (8), further ones are answered 503.
 // --secret-file names a file of at least 32 secret bytes that keys the digests of e-mail addresses;
 // --config a JSON object served to the game as its remote configuration; with a certificate and its
 // key the server speaks only TLS.
@@ -27,7 +29,8 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
               << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
-                 "[--threads N] [--request-seconds S] [--connections-per-address N] [--session-hours H] "
+                 "[--threads N] [--request-seconds S] [--answer-seconds S] [--connections-per-address N] "
+                 "[--session-hours H] "
                  "[--secret-file FILE] [--config FILE] "
                  "[--tls-certificate PEM --tls-key PEM]\n";
     return 2;
@@ -51,6 +54,7 @@ struct NumberOption {
 constexpr NumberOption kPort{"--port", 0, 65535};
 constexpr NumberOption kThreads{"--threads", 1, 256};
 constexpr NumberOption kRequestSeconds{"--request-seconds", 1, 3600};
+constexpr NumberOption kAnswerSeconds{"--answer-seconds", 1, 3600};
 constexpr NumberOption kConnectionsPerAddress{"--connections-per-address", 1, 65536};
 // Up to a year: longer sessions outlive any device, and hours past this would overflow the expiry.
 constexpr NumberOption kSessionHours{"--session-hours", 1, 24 * 366};
@@ -86,6 +90,8 @@ int main(int argc, char** argv) {
                 config.threads = static_cast<int>(number(kThreads));
             else if (arg == kRequestSeconds.name)
                 config.requestSeconds = number(kRequestSeconds);
+            else if (arg == kAnswerSeconds.name)
+                config.answerSeconds = number(kAnswerSeconds);
             else if (arg == kConnectionsPerAddress.name)
                 config.connectionsPerAddress = static_cast<int>(number(kConnectionsPerAddress));
             else if (arg == kSessionHours.name)

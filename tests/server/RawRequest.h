@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace servertest {
@@ -17,8 +18,13 @@ namespace servertest {
 // A socket to the server on loopback, for requests no well-behaved client would send.
 class RawConnection {
 public:
-    // from: the loopback address to send from (any of 127.0.0.0/8), as another client would.
-    explicit RawConnection(int port, const char* from = nullptr) : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+    // from: the loopback address to send from (any of 127.0.0.0/8), as another client would;
+    // receiveBuffer: the bytes the socket holds for the client before the server must wait (0: the
+    // system's own), as a phone on a poor network would keep the server waiting.
+    explicit RawConnection(int port, const char* from = nullptr, int receiveBuffer = 0)
+        : mSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBuffer > 0)
+            setsockopt(mSocket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         if (from) {
             sockaddr_in source{};
             source.sin_family = AF_INET;
@@ -76,6 +82,26 @@ public:
             if (recv(mSocket, buffer, sizeof buffer, 0) <= 0)
                 return true;
         }
+    }
+
+    // Reads at most chunk bytes each pause, never stalling long, until the server closes the
+    // connection or the wait has passed; whether it closed, and the bytes read.
+    std::pair<bool, size_t> readSlowly(size_t chunk, std::chrono::milliseconds pause,
+                                       std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        std::vector<char> buffer(chunk);
+        size_t read = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd ready{mSocket, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(pause.count())) > 0) {
+                const ssize_t n = recv(mSocket, buffer.data(), buffer.size(), 0);
+                if (n <= 0)
+                    return {true, read};
+                read += static_cast<size_t>(n);
+            }
+            std::this_thread::sleep_for(pause);
+        }
+        return {false, read};
     }
 
 private:

@@ -114,6 +114,7 @@ TEST(ServerOptions, NumbersOutOfRangeAreStartUpErrors) {
         {"--port", "", "--port takes a whole number from 0 to 65535"},
         {"--threads", "0", "--threads takes a whole number from 1 to 256"},
         {"--request-seconds", "0", "--request-seconds takes a whole number from 1 to 3600"},
+        {"--answer-seconds", "3601", "--answer-seconds takes a whole number from 1 to 3600"},
         {"--connections-per-address", "0", "--connections-per-address takes a whole number from 1 to 65536"},
         {"--secret-file", (folder / "none").string(), "cannot read the secret file"},
         {"--secret-file", file("short", std::string(31, 's') + "\n"), "holds fewer than 32 bytes"},

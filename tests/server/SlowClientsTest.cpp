@@ -1,5 +1,6 @@
 #include "server/Databases.h"
 #include "server/RawRequest.h"
+#include "server/ServerApi.h"
 #include "support/BackendServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,16 @@ namespace {
 
 class ServerSlowClients : public servertest::DatabaseTest {
 protected:
-    // A server whose requests must be read within seconds, with at most 8 connections an address.
-    std::unique_ptr<testsupport::BackendServerProcess> start(int seconds) {
+    // A server whose requests must be read within seconds and answers written within
+    // answerSeconds, with at most 8 connections an address.
+    std::unique_ptr<testsupport::BackendServerProcess> start(int seconds, int answerSeconds = 60) {
         database = freshDatabase(folder / "");
         if (database.empty())
             return nullptr;
         return std::make_unique<testsupport::BackendServerProcess>(
             PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log",
-            std::vector<std::string>{"--request-seconds", std::to_string(seconds),
-                                     "--connections-per-address", "8"});
+            std::vector<std::string>{"--request-seconds", std::to_string(seconds), "--answer-seconds",
+                                     std::to_string(answerSeconds), "--connections-per-address", "8"});
     }
 
     testsupport::TempFolder folder;
@@ -75,6 +77,31 @@ TEST_P(ServerSlowClients, TricklingBodyIsCutAtTheDeadline) {
                  1);
     EXPECT_EQ(slow.ended(4000ms), 1);
     EXPECT_EQ(health(server->port(), "127.0.0.1"), 200);
+}
+
+// A client taking its answer a kilobyte at a time is cut off at the answer's deadline, well before
+// a write would have waited 5 s for it: it cannot hold the worker for the minutes a 4 MB saved
+// game would take.
+TEST_P(ServerSlowClients, SlowReaderIsCutAtTheAnswerDeadline) {
+    const auto server = start(10, 1);
+    SKIP_WITHOUT_DATABASE(database);
+    httplib::Client client = server->client();
+    const auto account = servertest::signUp(client, "slow.reader@example.org", "password");
+    ASSERT_EQ(account.status, 201);
+    const std::string token = account.body["token"];
+    const std::string data(4 << 20, 'A');
+    ASSERT_EQ(servertest::call(client, "PUT", "/v1/savedgames/big", token, {{"data", data}}).status, 200);
+
+    RawConnection reader(server->port(), "127.0.0.6", 4096);
+    ASSERT_TRUE(reader.send("GET /v1/savedgames/big HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                            token + "\r\n\r\n"));
+    const auto started = std::chrono::steady_clock::now();
+    const auto [closed, read] = reader.readSlowly(1024, 20ms, 10s);
+    EXPECT_TRUE(closed) << "the answer was still being written after 10 s";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    EXPECT_GT(read, 0u);
+    EXPECT_LT(read, data.size()) << "the whole answer was read";
+    EXPECT_EQ(health(server->port(), "127.0.0.6"), 200);
 }
 
 // One address holds at most 8 connections, idle or not; the ninth is answered 503 at once, other
