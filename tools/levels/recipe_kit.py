@@ -464,7 +464,7 @@ def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=())
     own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     course = switched_course(rng, tier, progress, obstacles, difficulty, SLOPE_TIER_POOLS[tier], switch_chance,
-                             lambda: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
+                             lambda _: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
                              own_before=own(obstacles) if own else None)
     return list(head) + course + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
 
@@ -564,25 +564,30 @@ def aimed_controller(controller, modes, ball, background, folder, star_schedule,
 
 
 def switched_course(rng, tier, progress, obstacles, difficulty, pool, switch_chance, switcher, star_inside,
-                    star_chance, own_before=None):
-    """A level's obstacles drawn from the pool, the hard tier's faster through it; a switcher the level
-    places (switcher() names it) at the chance, and after the second obstacle since the last at the
-    latest; a star at its chance before an obstacle that holds one. own_before(i) gives the mode's
-    own entries before the i-th obstacle."""
+                    star_chance, own_before=None, own_star=None, switch_after=2, hard_speed_step=0.25):
+    """A level's obstacles drawn from the pool, the hard tier's faster through it by the step; a
+    switcher the level places (switcher(name) names it for the obstacle it stands before) at the
+    chance, and after `switch_after` obstacles since the last at the latest; a star at its chance
+    before an obstacle that holds one, unless own_star(i) names the star the i-th obstacle holds for
+    sure. own_before(i) gives the mode's own entries before the i-th obstacle."""
     entries = []
     since_switch = 0
     for i in range(obstacles):
         if own_before:
             entries += own_before(i)
         name = rng.choice(pool)
-        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
-            entries.append({"name": switcher()})
+        if i > 0 and (since_switch >= switch_after or rng.random() < switch_chance):
+            entries.append({"name": switcher(name)})
             since_switch = 0
-        if star_inside(name) and rng.random() < star_chance:
-            entries.append({"name": "star"})
+        if star_inside(name):
+            kind = own_star(i) if own_star else None
+            if kind:
+                entries.append({"name": kind})
+            elif rng.random() < star_chance:
+                entries.append({"name": "star"})
         entry = {"name": name, "difficulty": difficulty}
         if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
+            entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
         entries.append(entry)
         since_switch += 1
     return entries
