@@ -388,6 +388,76 @@ def at(x, y):
     return {"position": [r2(x), r2(y), 0]}
 
 
+def load(rel):
+    """A template or other JSON asset as the recipes wrote it."""
+    with open(os.path.join(ASSETS, rel)) as f:
+        return json.load(f)
+
+
+def rename_ids(node, sfx):
+    """Ids and refs made unique within one stretch."""
+    if isinstance(node, dict):
+        for k, v in list(node.items()):
+            if k in ("id", "ref") and isinstance(v, str):
+                node[k] = f"{v}{sfx}"
+            else:
+                rename_ids(v, sfx)
+    elif isinstance(node, list):
+        for v in node:
+            rename_ids(v, sfx)
+    return node
+
+
+def colour_switcher(color, x, y, sfx):
+    """The classic switcher to one colour, placed in a stretch, its ids made the stretch's own."""
+    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
+    doc["transform"] = at(x, y)
+    return doc
+
+
+def walking_star(x, y, sfx, count, radius, scale):
+    """A star of a walking course, worth `count` (the secret level's count as the mode's cookies)."""
+    return {"name": "star", "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
+        {"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
+        {"type": "Collectible", "collectType": 1, "size": 0, "collectCount": count, "item": {"ref": f"item{sfx}"}}],
+        "children": [{"name": "item", "id": f"item{sfx}", "transform": {"scale": [scale, scale, 1]}, "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
+             "sortingOrder": 4}]}]}
+
+
+def found_star(scale):
+    """What stands in a secret level's star once it was found: the star, faded."""
+    return {"name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
+            "children": [{"name": "item", "transform": {"scale": [scale, scale, 1]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF40",
+                 "sortingOrder": 4}]}]}
+
+
+def kill_box(name, asset, color, pos, size):
+    """A block of the kill colour: touching it ends the run whatever the ball's colour."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": asset}, "color": color, "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+
+
+def sliding(node, move, cycles):
+    """The node on a track that slides it `move` either way and back, in the tiers' cycle times
+    (easy, medium, hard)."""
+    easy, medium, hard = cycles
+    return {"name": f"{node['name']} track", "components": [
+        {"type": "ObstacleAnimMove", "animMin": [-move, 0, 0], "animMax": [move, 0, 0], "animReflected": True,
+         "cycleTimeEasy": [easy, easy], "cycleTimeMed": [medium, medium], "cycleTimeHard": [hard, hard]}],
+        "children": [node]}
+
+
+def event_zone(name, event, pos, size, value=0, vector=(0, 0, 0)):
+    """A trigger that tells the mode `event` (with its value and vector) as the ball enters it."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
+        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+
+
 def walking_catalogue(folder, title, names, gaps=None, label=None):
     """The catalogue of a walking course: its own start, end and star, the classic high-score line and
     switchers, and the course's stretches by name."""
