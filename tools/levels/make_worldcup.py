@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import aim_line, aimed_node, music, write_sound_set  # noqa: E402
+from recipe_kit import aim_line, aimed_node, music, write_forms, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -297,11 +297,6 @@ def variants():
 VARIANTS = variants()
 
 
-def items():
-    for variant, (name, with_star) in VARIANTS.items():
-        write(f"templates/worldcup/{variant}.json", kick_item(name, with_star))
-
-
 # ---- the catalogue ----
 
 def catalogue():
@@ -357,8 +352,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"worldcup-{tier}-{index}")
     progress = index / max(1, count - 1)
     stretches = {"easy": 3, "medium": 4, "hard": 6}[tier] + int(progress * 3) + rng.randint(0, 1)
@@ -383,7 +376,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("worldcup", TIERS, level)
+    return write_levels("worldcup", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
@@ -429,7 +422,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("worldcup", VARIANTS, kick_item)
     catalogue()
     write_sounds()
     mode_template(levels())

@@ -218,6 +218,26 @@ def switcher(position=None):
     return doc
 
 
+def part_stretch(name, component, part_name, middle, star_y=None, switch_y=None, before=(), after=(),
+                 safe_star=False):
+    """A stretch built around a library part: the part at `middle` along it, between the mode's own
+    children before and after it, then a star and a switcher where their places are given."""
+    part = library_part(part_name)
+    part.setdefault("transform", {})["position"] = [0, middle, 0]
+    children = list(before) + [part] + list(after)
+    if star_y is not None:
+        children.append(star((0, star_y, 0), safe=safe_star))
+    if switch_y is not None:
+        children.append(switcher((0, switch_y, 0)))
+    return {"name": name, "layer": OBSTACLE_LAYER, "components": [component], "children": children}
+
+
+def write_forms(folder, variants, build):
+    """templates/<folder>/<variant>.json for each variant, built from its form."""
+    for variant, form in variants.items():
+        write(f"templates/{folder}/{variant}.json", build(*form))
+
+
 # The library obstacles the stretches are built around: the part, its extent along the stretch,
 # whether a star sits inside it, the earliest endless step.
 LIBRARY_PARTS = {
