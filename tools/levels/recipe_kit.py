@@ -600,6 +600,25 @@ def course_size(rng, tier, index, count, base):
     return progress, obstacles, difficulty
 
 
+def starred_course(rng, tier, progress, obstacles, difficulty, pool, star_inside, star_chance, dress=None,
+                   hard_speed_step=0.2):
+    """A level's obstacles drawn from the pool, one that holds a star in its starred form ("<name>-star")
+    at the chance, the hard tier's faster through it by the step. dress(i, entry) gives the i-th entry
+    the mode's own parameters."""
+    entries = []
+    for i in range(obstacles):
+        name = rng.choice(pool)
+        if star_inside(name) and rng.random() < star_chance:
+            name += "-star"
+        entry = {"name": name, "difficulty": difficulty}
+        if dress:
+            dress(i, entry)
+        if tier == "hard":
+            entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
+        entries.append(entry)
+    return entries
+
+
 # ---- the bonus-star modes (Firefly, Tavora, Escape) ----
 
 def star_drop_controller(controller, modes, background, folder, fields, start_color=RANDOM, layout_style=0):
