@@ -591,6 +591,17 @@ def write_own_catalogue(folder, title, names, switch4="switch-4", switch3="switc
 
 # ---- obstacle courses ----
 
+def obstacle_entry(name, difficulty, tier, progress, hard_speed_step, dress=None):
+    """A level's entry for an obstacle, dress(entry) giving it the mode's own parameters; the hard
+    tier's grow faster through it by the step."""
+    entry = {"name": name, "difficulty": difficulty}
+    if dress:
+        dress(entry)
+    if tier == "hard":
+        entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
+    return entry
+
+
 def course_size(rng, tier, index, count, base):
     """How far through its tier a level is, how many obstacles it has (the tier's base, up to three
     more through the tier, and one at random) and their difficulty, which rises within a tier."""
@@ -610,12 +621,8 @@ def starred_course(rng, tier, progress, obstacles, difficulty, pool, star_inside
         name = rng.choice(pool)
         if star_inside(name) and rng.random() < star_chance:
             name += "-star"
-        entry = {"name": name, "difficulty": difficulty}
-        if dress:
-            dress(i, entry)
-        if tier == "hard":
-            entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
-        entries.append(entry)
+        own = (lambda entry, i=i: dress(i, entry)) if dress else None
+        entries.append(obstacle_entry(name, difficulty, tier, progress, hard_speed_step, own))
     return entries
 
 
@@ -694,9 +701,6 @@ def switched_course(rng, tier, progress, obstacles, difficulty, pool, switch_cha
                 entries.append({"name": kind})
             elif rng.random() < star_chance:
                 entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
-        entries.append(entry)
+        entries.append(obstacle_entry(name, difficulty, tier, progress, hard_speed_step))
         since_switch += 1
     return entries
