@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
@@ -221,11 +221,7 @@ TEST_F(TowerModeTest, ZonesFlipGravityAndLeavingAnAirJumpZoneEndsTheAirJump) {
     loadGame();
     walk();
     TriggerModeEvent zone;
-    zone.eventName = "Tower-Air-Jump";
-    tower()->ballEnteredModeTrigger(ball(), &zone);
-    EXPECT_TRUE(ball()->walkingCanAirJump);
-    tower()->ballExitedModeTrigger(ball(), &zone);
-    EXPECT_FALSE(ball()->walkingCanAirJump);
+    expectAirJumpWhileInside(tower(), ball(), zone, "Tower-Air-Jump");
     zone.eventName = "tower-gravity-flip";
     zone.eventValue = 1;
     tower()->ballEnteredModeTrigger(ball(), &zone);

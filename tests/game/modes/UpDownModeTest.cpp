@@ -164,11 +164,7 @@ TEST_F(UpDownModeTest, ZonesBoostFlipAndSuspendGravityAndTheAirJumpEndsOnLeaving
     ASSERT_TRUE(mode()->tapStart(engine::Vec2{}));
     land();
     TriggerModeEvent& zone = *engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
-    zone.eventName = "UpDown-Air-Jump";
-    updown()->ballEnteredModeTrigger(ball(), &zone);
-    EXPECT_TRUE(ball()->walkingCanAirJump);
-    updown()->ballExitedModeTrigger(ball(), &zone);
-    EXPECT_FALSE(ball()->walkingCanAirJump);
+    expectAirJumpWhileInside(updown(), ball(), zone, "UpDown-Air-Jump");
 
     zone.eventName = "updown-gravity-flip";
     const engine::Vec3 at = ball()->getPosition();

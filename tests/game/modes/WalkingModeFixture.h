@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "items/TriggerModeEvent.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/walking/GameModeControllerWalking.h"
@@ -38,6 +39,17 @@ struct WalkingMode {
 
 inline void PrintTo(const WalkingMode& kind, std::ostream* os) {
     *os << kind.name;
+}
+
+// A zone telling the walking mode `event` (its air-jump event, in any case) lets the ball jump in the
+// air while it is inside; leaving it ends that.
+inline void expectAirJumpWhileInside(GameModeController* walker, ColorBall* ball, TriggerModeEvent& zone,
+                                     const char* event) {
+    zone.eventName = event;
+    walker->ballEnteredModeTrigger(ball, &zone);
+    EXPECT_TRUE(ball->walkingCanAirJump);
+    walker->ballExitedModeTrigger(ball, &zone);
+    EXPECT_FALSE(ball->walkingCanAirJump);
 }
 
 inline void checkEasterStretch(engine::GameObject* prefab, bool) {
