@@ -16,7 +16,7 @@ import os
 import random
 
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, level_random, write, write_levels
-from recipe_kit import course_size, starred_course
+from recipe_kit import course_size, starred_course, write_mode
 
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -194,35 +194,25 @@ def level(tier, index, count, attempt=0):
 # ---- sounds and the mode template ----
 
 def mode_template(catalog):
-    write(f"templates/modes/{MODE}-mode.json", {
-        "name": "BlackWhite Mode",
-        "components": [{
-            "type": "GameModeControllerBlackWhite",
-            "supportedModes": [34, 33],
-            "inputStyle": 0,
-            "layoutStyle": 5,
-            "useCullingGroupRangeChecks": False,
-            "colorSchemeExempt": True,
-            "modeColors": PALETTE,
-            "setBackgroundColor": True,
-            "backgroundColor": BACKGROUND,
-            "ballPrefab": {"template": f"{MODE}/ball"},
-            "startColor": BLUE_GOLD,
-            "levelTitlePrefab": {"template": "hud/mode-title"},
-            "obstacleCatalogPrefabs": [{"template": f"catalogs/{MODE}"}],
-            "starSchedule": [
-                {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-            "audioModel": {"ref": "sounds"},
-            "endlessStartColor": GOLD,
-        }, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [33],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": [{"template": "sounds/mode-black-white", "id": "sounds"}],
-    })
+    write_mode(MODE, "BlackWhite", {
+        "type": "GameModeControllerBlackWhite",
+        "supportedModes": [34, 33],
+        "inputStyle": 0,
+        "layoutStyle": 5,
+        "useCullingGroupRangeChecks": False,
+        "colorSchemeExempt": True,
+        "modeColors": PALETTE,
+        "setBackgroundColor": True,
+        "backgroundColor": BACKGROUND,
+        "ballPrefab": {"template": f"{MODE}/ball"},
+        "startColor": BLUE_GOLD,
+        "levelTitlePrefab": {"template": "hud/mode-title"},
+        "obstacleCatalogPrefabs": [{"template": f"catalogs/{MODE}"}],
+        "starSchedule": [
+            {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+        "audioModel": {"ref": "sounds"},
+        "endlessStartColor": GOLD,
+    }, catalog, [{"template": "sounds/mode-black-white", "id": "sounds"}], level_mode=33)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,8 @@ the repository root:
 import random
 
 from make_classic import OBSTACLES, level_random, write, write_levels
-from recipe_kit import course_size, music, obstacle_entry, star_drop_controller, write_own_catalogue, write_sound_set
+from recipe_kit import (course_size, music, obstacle_entry, star_drop_controller, write_mode, write_own_catalogue,
+                        write_sound_set)
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -185,17 +186,7 @@ def mode_template(mode, cfg, catalog):
         controller["useBackgroundObjectSpawner"] = True
         controller["backgroundObjectSpawner"] = {"ref": "sky"}
         children.append(halloween_sky())
-    write(f"templates/modes/{mode}-mode.json", {
-        "name": f"{cfg['title']} Mode",
-        "components": [controller, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [cfg["modes"][1]],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": children,
-    })
+    write_mode(mode, cfg["title"], controller, catalog, children, level_mode=cfg["modes"][1])
 
 
 if __name__ == "__main__":

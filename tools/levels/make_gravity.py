@@ -154,10 +154,7 @@ def level(tier, index, count):
                 heading += turn
         elif i == stretches - 1:
             heading = 0
-        entry = stretch_entry(name, difficulty, TIER_SPEED[tier], progress)
-        if heading:
-            entry["rot"] = {"x": 0, "y": 0, "z": heading}
-        entries.append(entry)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress, heading))
     entries.append({"name": "end"})
     return entries
 

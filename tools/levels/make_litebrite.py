@@ -15,7 +15,7 @@ import random
 
 from make_blackwhite import start_item, write_sounds
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, level_random, write, write_levels
-from recipe_kit import course_size, starred_course, write_own_catalogue
+from recipe_kit import course_size, starred_course, write_mode, write_own_catalogue
 
 COLOURS = [BLUE, GOLD, PINK, PURPLE]
 SWITCH_ROOM = 2.4
@@ -206,17 +206,8 @@ def mode_template(mode, cfg, catalog):
             {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
         "audioModel": {"ref": "sounds"},
     })
-    write(f"templates/modes/{mode}-mode.json", {
-        "name": f"{cfg['title'].title()} Mode",
-        "components": [controller, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [cfg["modes"][1]],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": [{"template": f"sounds/mode-{cfg['sounds']}", "id": "sounds"}],
-    })
+    write_mode(mode, cfg["title"].title(), controller, catalog,
+               [{"template": f"sounds/mode-{cfg['sounds']}", "id": "sounds"}], level_mode=cfg["modes"][1])
 
 
 if __name__ == "__main__":

@@ -304,10 +304,7 @@ def level(tier, index, count):
             rot = 0
         lean = rot
         name = dressed(rng, f"{kind}-{rng.choice(TIER_PARTS[tier])}", TIER_STAR[tier], TIER_SWITCH[tier])
-        entry = stretch_entry(name, difficulty, TIER_SPEED[tier], progress)
-        if rot:
-            entry["rot"] = {"x": 0, "y": 0, "z": rot}
-        entries.append(entry)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress, rot))
     if lean:
         entries.append({"name": f"turn-{rng.choice(TIER_PARTS[tier])}-star", "difficulty": difficulty})
     entries.append({"name": "end"})

@@ -112,13 +112,16 @@ def dressed(rng, name, star_chance, switch_chance, may_switch=True):
     return name
 
 
-def stretch_entry(name, difficulty, speed_range, progress):
-    """A level's entry for a stretch, its speed growing through the tier within the range."""
+def stretch_entry(name, difficulty, speed_range, progress, turn=0):
+    """A level's entry for a stretch, its speed growing through the tier within the range, turned by
+    `turn` degrees where it is not upright."""
     lo, hi = speed_range
     entry = {"name": name, "difficulty": difficulty}
     speed = round(lo + (hi - lo) * progress, 2)
     if speed != 1.0:
         entry["speed"] = speed
+    if turn:
+        entry["rot"] = {"x": 0, "y": 0, "z": turn}
     return entry
 
 
