@@ -237,11 +237,7 @@ TEST_F(TowerModeTest, SecretStarsFoundBeforeShowAsFoundAndANewOneRaisesTheCookie
     ProgressModel::Instance().setCookieCount(Mode::Tower, 2);
     loadGame();
     restart();
-    std::vector<Collectible*> secret;
-    for (LevelItem* item : items())
-        for (auto* c : item->gameObject()->getComponentsInChildren<Collectible>(true))
-            if (c->type == Collectible::Type::Star && (c->collectCount == 2 || c->itemOverride))
-                secret.push_back(c);
+    const std::vector<Collectible*> secret = secretLevelStars(items());
     ASSERT_GE(secret.size(), 3u) << "the secret level holds its stars";
     int found = 0;
     Collectible* open = nullptr;
