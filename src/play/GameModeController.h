@@ -234,6 +234,9 @@ public:
     virtual engine::Vec3 getPaddleStartPosition() { return getBallStartPosition(); }
     virtual void prepareTimer(GameTimerView* timer) {}
     virtual void warmupPrefabs();
+    // Warms `count` instances of each set template of the list (the looks a mode swaps in), in the pool
+    // warmupPrefabs made.
+    void warmupEach(const std::vector<engine::Ref<engine::GameObject>>& prefabs, int count);
     virtual void itemSpawning(GameSessionPrismhop* game, Collectible* item) {}
     virtual bool canCollectItem(GameSessionPrismhop* game, Collectible* item, ColorBall* ball,
                                 engine::GameObject* paddle);

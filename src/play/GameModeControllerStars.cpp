@@ -32,9 +32,15 @@ void GameModeController::warmupPrefabs() {
         if (row.prefab)
             prefabPool->warmup(row.prefab.get(), 4);
     if (auto* game = GameControllerPrismhop::instance.get())
-        for (const auto& egg : game->easterEggPrefabs)
-            if (egg)
-                prefabPool->warmup(egg.get(), 4);
+        warmupEach(game->easterEggPrefabs, 4);
+}
+
+void GameModeController::warmupEach(const std::vector<engine::Ref<engine::GameObject>>& prefabs, int count) {
+    if (!prefabPool)
+        return;
+    for (const auto& prefab : prefabs)
+        if (prefab)
+            prefabPool->warmup(prefab.get(), count);
 }
 
 void GameModeController::itemSpawningStandard(GameSessionPrismhop* game, Collectible* item) {

@@ -16,7 +16,7 @@ import os
 import random
 
 from make_classic import ASSETS, BLUE, GOLD, OBSTACLES, BLUE_GOLD, level_random, write, write_levels
-from recipe_kit import course_size
+from recipe_kit import course_size, starred_course, write_mode
 
 OBSTACLE_LAYER = 15
 BOUNDARY_LAYER = 9
@@ -178,56 +178,41 @@ TIER_HOLD = {"easy": 0.0, "medium": 0.15, "hard": 0.25}
 def level(tier, index, count, attempt=0):
     rng = level_random(MODE, tier, index, attempt)
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 2, "medium": 5, "hard": 7})
-    entries = [{"name": "start"}]
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if OBSTACLES[name][4] and rng.random() < TIER_STARS[tier]:
-            name += "-star"
-        entry = {"name": name, "difficulty": difficulty}
+
+    def dress(i, entry):
         if i > 0 and rng.random() < TIER_HOLD[tier]:
             entry["customParams"] = {"advanceOdd": "0"}
         # The path leans a little from side to side in the later tiers.
         if tier != "easy" and rng.random() < 0.3:
             entry["pos"] = {"x": round(rng.uniform(-0.6, 0.6), 2), "y": 0, "z": 0}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.2 * progress, 2)
-        entries.append(entry)
-    entries.append({"name": "end"})
-    return entries
+
+    course = starred_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier],
+                            lambda name: OBSTACLES[name][4], TIER_STARS[tier], dress)
+    return [{"name": "start"}] + course + [{"name": "end"}]
 
 
 # ---- sounds and the mode template ----
 
 def mode_template(catalog):
-    write(f"templates/modes/{MODE}-mode.json", {
-        "name": "BlackWhite Mode",
-        "components": [{
-            "type": "GameModeControllerBlackWhite",
-            "supportedModes": [34, 33],
-            "inputStyle": 0,
-            "layoutStyle": 5,
-            "useCullingGroupRangeChecks": False,
-            "colorSchemeExempt": True,
-            "modeColors": PALETTE,
-            "setBackgroundColor": True,
-            "backgroundColor": BACKGROUND,
-            "ballPrefab": {"template": f"{MODE}/ball"},
-            "startColor": BLUE_GOLD,
-            "levelTitlePrefab": {"template": "hud/mode-title"},
-            "obstacleCatalogPrefabs": [{"template": f"catalogs/{MODE}"}],
-            "starSchedule": [
-                {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
-            "audioModel": {"ref": "sounds"},
-            "endlessStartColor": GOLD,
-        }, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [33],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": [{"template": "sounds/mode-black-white", "id": "sounds"}],
-    })
+    write_mode(MODE, "BlackWhite", {
+        "type": "GameModeControllerBlackWhite",
+        "supportedModes": [34, 33],
+        "inputStyle": 0,
+        "layoutStyle": 5,
+        "useCullingGroupRangeChecks": False,
+        "colorSchemeExempt": True,
+        "modeColors": PALETTE,
+        "setBackgroundColor": True,
+        "backgroundColor": BACKGROUND,
+        "ballPrefab": {"template": f"{MODE}/ball"},
+        "startColor": BLUE_GOLD,
+        "levelTitlePrefab": {"template": "hud/mode-title"},
+        "obstacleCatalogPrefabs": [{"template": f"catalogs/{MODE}"}],
+        "starSchedule": [
+            {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
+        "audioModel": {"ref": "sounds"},
+        "endlessStartColor": GOLD,
+    }, catalog, [{"template": "sounds/mode-black-white", "id": "sounds"}], level_mode=33)
 
 
 if __name__ == "__main__":

@@ -16,8 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, level_random, write, write_levels  # noqa: E402
-from recipe_kit import (course_size, level_catalog, music, special, start_hint, write_catalogue,  # noqa: E402
-                        write_sound_set)
+from recipe_kit import (course_size, level_catalog, music, special, start_hint, starred_course,  # noqa: E402
+                        write_catalogue, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 38), ("hard", 46)]
 CONTROL_MODE, CONTROL_ENDLESS = 37, 38
@@ -213,18 +213,14 @@ def level(tier, index, count, attempt=0):
         return FIRST_LEVEL
     rng = level_random("control", tier, index, attempt)
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 5, "hard": 7})
-    entries = [{"name": "start"}]
-    for _ in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if OBSTACLES[name][4] and rng.random() < TIER_STARS[tier]:
-            name += "-star"
-        entry = {"name": name, "difficulty": difficulty}
+
+    def dress(_, entry):
         # Clockwork that does not start at rest on a whole colour: later tiers start between ticks.
         if tier != "easy" and rng.random() < 0.3 + 0.4 * progress:
             entry["customParams"] = {"startFrame": str(rng.choice([9, 18, 27, 45]))}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.2 * progress, 2)
-        entries.append(entry)
+
+    entries = [{"name": "start"}] + starred_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier],
+                                                   lambda name: OBSTACLES[name][4], TIER_STARS[tier], dress)
     # One kind of clockwork all the way repeats one rhythm, which steady taps can keep; such a level is
     # drawn again.
     if len({e["name"].removesuffix("-star") for e in entries[1:]}) < 2:

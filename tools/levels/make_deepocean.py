@@ -15,8 +15,8 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
 from recipe_kit import (LIBRARY_PARTS, dressed, endless_entry, family_controller, finish_end,  # noqa: E402
-                        four_forms, library_part, music, special, sprite, star, stretch_entry,
-                        switcher, tier_course, write_catalogue, write_family_mode, write_sound_set)
+                        four_forms, music, part_stretch, special, sprite, star, stretch_entry,
+                        tier_course, write_catalogue, write_family_mode, write_forms, write_sound_set)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 DEEP_MODE, DEEP_ENDLESS = 61, 62
@@ -39,19 +39,10 @@ def ocean_item(name, with_star, with_switch):
     part_name, extent, star_inside, _ = ITEMS[name]
     size = stretch(name)
     middle = TAIL + extent / 2
-    part = library_part(part_name)
-    part.setdefault("transform", {})["position"] = [0, middle, 0]
-    children = [part]
-    if with_star:
-        children.append(star((0, middle if star_inside else size - LEAD / 2, 0)))
-    if with_switch:
-        children.append(switcher((0, 0.55, 0)))
-    return {
-        "name": name,
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemOcean", "size": size, "cullingBuffer": 2, "isSafe": with_switch}],
-        "children": children,
-    }
+    return part_stretch(name, {"type": "LevelItemOcean", "size": size, "cullingBuffer": 2, "isSafe": with_switch},
+                        part_name, middle,
+                        star_y=(middle if star_inside else size - LEAD / 2) if with_star else None,
+                        switch_y=0.55 if with_switch else None)
 
 
 VARIANTS = four_forms(ITEMS)
@@ -169,8 +160,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"deepocean-{tier}-{index}")
     progress, stretches, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     entries = [{"name": "start"}]
@@ -201,8 +190,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        write(f"templates/deepocean/{variant}.json", ocean_item(name, with_star, with_switch))
+    write_forms("deepocean", VARIANTS, ocean_item)
     catalogue()
     write_sounds()
-    mode_template(write_levels("deepocean", TIERS, level))
+    mode_template(write_levels("deepocean", TIERS, level, first=FIRST_LEVEL))

@@ -12,7 +12,7 @@ repository root:
 import random
 
 from make_classic import SWITCHERS, catalogue_entry, star_item, switcher, write, write_levels
-from recipe_kit import course_size, star_drop_controller, write_mode
+from recipe_kit import course_size, obstacle_entry, star_drop_controller, write_mode
 from make_freedom import write_sounds
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
@@ -137,10 +137,7 @@ def level(tier, index, count):
         name = rng.choice(TIER_POOLS[tier])
         if name in STAR_INSIDE and rng.random() < TIER_STARS[tier]:
             entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
+        entries.append(obstacle_entry(name, difficulty, tier, progress, 0.25))
     entries.append({"name": "end"})
     return entries
 

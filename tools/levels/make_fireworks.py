@@ -17,8 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
 from recipe_kit import (LIBRARY_PARTS, best_line, endless_entry, family_controller, finish_end,  # noqa: E402
-                        library_part, music, special, sprite, star, start_floor, stretch_entry,
-                        tier_course, write_catalogue, write_family_mode, write_sound_set)
+                        music, part_stretch, special, sprite, star, start_floor, stretch_entry,
+                        tier_course, write_catalogue, write_family_mode, write_forms, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 42), ("hard", 42)]
 FIREWORKS_MODE, FIREWORKS_ENDLESS = 29, 30
@@ -97,28 +97,15 @@ def extent(name):
 def item(name, with_star):
     part_name, size, star_inside, _ = ITEMS[name]
     middle = LEAD + size / 2
-    part = library_part(part_name)
-    part.setdefault("transform", {})["position"] = [0, middle, 0]
-    children = [part]
-    if with_star:
-        children.append(star((0, middle if star_inside else LEAD + size + 0.4, 0), safe=True))
-    return {
-        "name": name,
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemOcean", "size": extent(name), "cullingBuffer": 2}],
-        "children": children,
-    }
+    return part_stretch(name, {"type": "LevelItemOcean", "size": extent(name), "cullingBuffer": 2}, part_name,
+                        middle, star_y=(middle if star_inside else LEAD + size + 0.4) if with_star else None,
+                        safe_star=True)
 
 
 VARIANTS = {}
 for _name in ITEMS:
     VARIANTS[_name] = (_name, False)
     VARIANTS[_name + "-star"] = (_name, True)
-
-
-def items():
-    for variant, (name, with_star) in VARIANTS.items():
-        write(f"templates/fireworks/{variant}.json", item(name, with_star))
 
 
 # ---- the catalogue ----
@@ -176,8 +163,6 @@ def control_of(tier, index, rng):
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"fireworks-{tier}-{index}")
     control = control_of(tier, index, rng)
     progress, items_count, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
@@ -201,7 +186,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("fireworks", TIERS, level)
+    return write_levels("fireworks", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
@@ -217,7 +202,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("fireworks", VARIANTS, item)
     catalogue()
     write_sounds()
     mode_template(levels())

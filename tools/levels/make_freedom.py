@@ -12,7 +12,8 @@ the repository root:
 import random
 
 from make_classic import OBSTACLES, level_random, write, write_levels
-from recipe_kit import course_size, music, star_drop_controller, write_own_catalogue, write_sound_set
+from recipe_kit import (course_size, music, obstacle_entry, star_drop_controller, write_mode, write_own_catalogue,
+                        write_sound_set)
 
 OBSTACLE_LAYER = 15
 SKY_LAYER = 10
@@ -129,10 +130,7 @@ def level(mode, tier, index, count, attempt=0):
             name += "-risky"
         if OBSTACLES[name.replace("-risky", "")][4] and rng.random() < TIER_STARS[tier]:
             entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
+        entries.append(obstacle_entry(name, difficulty, tier, progress, 0.25))
     entries.append({"name": "end"})
     return entries
 
@@ -188,17 +186,7 @@ def mode_template(mode, cfg, catalog):
         controller["useBackgroundObjectSpawner"] = True
         controller["backgroundObjectSpawner"] = {"ref": "sky"}
         children.append(halloween_sky())
-    write(f"templates/modes/{mode}-mode.json", {
-        "name": f"{cfg['title']} Mode",
-        "components": [controller, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [cfg["modes"][1]],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": children,
-    })
+    write_mode(mode, cfg["title"], controller, catalog, children, level_mode=cfg["modes"][1])
 
 
 if __name__ == "__main__":

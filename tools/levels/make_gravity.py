@@ -16,9 +16,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
 from recipe_kit import (LIBRARY_PARTS, best_line, dressed, endless_entry, family_controller,  # noqa: E402
-                        finish_end, four_forms, library_part, music, special, sprite, star,
-                        start_floor, stretch_entry, switcher, tier_course, write_catalogue,
-                        write_family_mode, write_sound_set)
+                        finish_end, four_forms, music, part_stretch, special, sprite, star, start_floor,
+                        stretch_entry, tier_course, write_catalogue, write_family_mode, write_forms,
+                        write_sound_set)
 
 TIERS = [("easy", 24), ("medium", 40), ("hard", 44)]
 GRAVITY_MODE, GRAVITY_ENDLESS = 11, 12
@@ -84,27 +84,12 @@ def gravity_item(name, with_star, with_switch):
     part_name, extent, star_inside, _ = ITEMS[name]
     size = stretch(name)
     middle = LEAD + extent / 2
-    part = library_part(part_name)
-    part.setdefault("transform", {})["position"] = [0, middle, 0]
-    children = [zone(), part]
-    if with_star:
-        children.append(star((0, middle if star_inside else LEAD + extent + 0.5, 0)))
-    if with_switch:
-        children.append(switcher((0, size - 0.55, 0)))
-    return {
-        "name": name,
-        "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemGravity", "size": size, "cullingBuffer": 2}],
-        "children": children,
-    }
+    return part_stretch(name, {"type": "LevelItemGravity", "size": size, "cullingBuffer": 2}, part_name, middle,
+                        star_y=(middle if star_inside else LEAD + extent + 0.5) if with_star else None,
+                        switch_y=size - 0.55 if with_switch else None, before=[zone()])
 
 
 VARIANTS = four_forms(ITEMS)
-
-
-def items():
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        write(f"templates/gravity/{variant}.json", gravity_item(name, with_star, with_switch))
 
 
 # ---- the catalogue ----
@@ -149,8 +134,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"gravity-{tier}-{index}")
     progress, stretches, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     limit, steps = TIER_TURNS[tier]
@@ -171,16 +154,13 @@ def level(tier, index, count):
                 heading += turn
         elif i == stretches - 1:
             heading = 0
-        entry = stretch_entry(name, difficulty, TIER_SPEED[tier], progress)
-        if heading:
-            entry["rot"] = {"x": 0, "y": 0, "z": heading}
-        entries.append(entry)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress, heading))
     entries.append({"name": "end"})
     return entries
 
 
 def levels():
-    return write_levels("gravity", TIERS, level)
+    return write_levels("gravity", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
@@ -193,7 +173,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("gravity", VARIANTS, gravity_item)
     catalogue()
     write_sounds()
     mode_template(levels())

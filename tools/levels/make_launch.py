@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
 from recipe_kit import (aim_line, aimed_controller, aimed_node, dressed, endless_entry, four_forms,  # noqa: E402
                         library_part, music, particles, special, stretch_entry, switcher, tier_course, tilted,
-                        write_catalogue, write_mode, write_sound_set)
+                        write_catalogue, write_forms, write_mode, write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
 LAUNCH_MODE, LAUNCH_ENDLESS = 5, 6
@@ -157,11 +157,6 @@ def launch_item(name, with_star, with_switch):
 VARIANTS = four_forms(ITEMS)
 
 
-def items():
-    for variant, (name, with_star, with_switch) in VARIANTS.items():
-        write(f"templates/launch/{variant}.json", launch_item(name, with_star, with_switch))
-
-
 # ---- the catalogue ----
 
 def catalogue():
@@ -260,7 +255,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("launch", VARIANTS, launch_item)
     catalogue()
     write_sounds()
     mode_template(levels())

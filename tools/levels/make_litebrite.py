@@ -15,7 +15,7 @@ import random
 
 from make_blackwhite import start_item, write_sounds
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, level_random, write, write_levels
-from recipe_kit import course_size, write_own_catalogue
+from recipe_kit import course_size, starred_course, write_mode, write_own_catalogue
 
 COLOURS = [BLUE, GOLD, PINK, PURPLE]
 SWITCH_ROOM = 2.4
@@ -174,20 +174,15 @@ TIER_STARS = {"easy": 0.85, "medium": 0.6, "hard": 0.45}
 def level(mode, cfg, tier, index, count, attempt=0):
     rng = level_random(mode, tier, index, attempt)
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 2, "medium": 5, "hard": 7})
-    entries = [{"name": "start"}]
-    for i in range(obstacles):
-        name = rng.choice(TIER_POOLS[tier])
-        if designs(cfg)[name][2] and rng.random() < TIER_STARS[tier]:
-            name += "-star"
+
+    def dress(i, entry):
         # The first switcher is hidden at the run start and the second is the first continue point.
         if i > 1 and rng.random() < TIER_RISK[tier]:
-            name += "-risky"
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.2 * progress, 2)
-        entries.append(entry)
-    entries.append({"name": "end"})
-    return entries
+            entry["name"] += "-risky"
+
+    course = starred_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier],
+                            lambda name: designs(cfg)[name][2], TIER_STARS[tier], dress)
+    return [{"name": "start"}] + course + [{"name": "end"}]
 
 
 def mode_template(mode, cfg, catalog):
@@ -211,17 +206,8 @@ def mode_template(mode, cfg, catalog):
             {"levelThreshold": 10, "dropChancePct": 4, "prefab": {"template": "items/drops/bonus-star-5"}}],
         "audioModel": {"ref": "sounds"},
     })
-    write(f"templates/modes/{mode}-mode.json", {
-        "name": f"{cfg['title'].title()} Mode",
-        "components": [controller, {
-            "type": "ModeLevelCatalog",
-            "supportedModes": [cfg["modes"][1]],
-            "easyLevels": catalog["easy"],
-            "medLevels": catalog["medium"],
-            "hardLevels": catalog["hard"],
-        }],
-        "children": [{"template": f"sounds/mode-{cfg['sounds']}", "id": "sounds"}],
-    })
+    write_mode(mode, cfg["title"].title(), controller, catalog,
+               [{"template": f"sounds/mode-{cfg['sounds']}", "id": "sounds"}], level_mode=cfg["modes"][1])
 
 
 if __name__ == "__main__":

@@ -153,7 +153,7 @@ def level(tier, index, count):
     obstacles = {"easy": 3, "hard": 8}[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = 0 if tier == "easy" else (1 if progress < 0.5 else 2)
     course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
-                             lambda: rng.choice(TIER_SWITCHERS[tier]), lambda name: STAR_INSIDE[name], 0.65)
+                             lambda _: rng.choice(TIER_SWITCHERS[tier]), lambda name: STAR_INSIDE[name], 0.65)
     return [{"name": "start"}] + course + [{"name": "end"}]
 
 

@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import (BLUE, GOLD, OBSTACLE_LAYER, OBSTACLES, PINK, PURPLE, RANDOM, RANDOM3,  # noqa: E402
                           catalogue_entry, course_end, course_start, switcher_catalogue, write, write_levels)
-from recipe_kit import tier_course  # noqa: E402
+from recipe_kit import switched_course, tier_course  # noqa: E402
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34), ("secret", 1)]
 STAR_MODE, STAR_ENDLESS = 17, 18
@@ -210,33 +210,24 @@ FIRST_LEVEL = [
 def level(tier, index, count):
     rng = random.Random(f"star-{tier}-{index}")
     progress, obstacles, difficulty = tier_course(rng, tier, index, count, TIER_BASES)
-    pool = TIER_POOLS[tier]
     # The level's own star waits in one of the obstacles of the second half.
     flagged = rng.randint(obstacles // 2, obstacles - 1)
-    entries = [{"name": "start"}]
-    since_switch = 0
-    for i in range(obstacles):
-        name = rng.choice(pool)
-        if i > 0 and (since_switch >= (2 if tier != "hard" else 3) or rng.random() < 0.45):
-            options = TIER_SWITCHERS[tier]
-            if name in THREE_COLOURS:
-                options = [s for s in options if s != "switch-4"] or ["switch-3"]
-            entries.append({"name": rng.choice(options)})
-            since_switch = 0
-        if STAR_INSIDE[name]:
-            if tier == "secret":
-                entries.append({"name": "secret-star"})
-            elif i == flagged:
-                entries.append({"name": "level-star"})
-            elif rng.random() < 0.7:
-                entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.3 * progress, 2)
-        entries.append(entry)
-        since_switch += 1
-    entries.append({"name": "end"})
-    return entries
+
+    def switcher(name):
+        options = TIER_SWITCHERS[tier]
+        if name in THREE_COLOURS:
+            options = [s for s in options if s != "switch-4"] or ["switch-3"]
+        return rng.choice(options)
+
+    def own_star(i):
+        if tier == "secret":
+            return "secret-star"
+        return "level-star" if i == flagged else None
+
+    course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.45, switcher,
+                             lambda name: STAR_INSIDE[name], 0.7, own_star=own_star,
+                             switch_after=2 if tier != "hard" else 3, hard_speed_step=0.3)
+    return [{"name": "start"}] + course + [{"name": "end"}]
 
 
 def levels():

@@ -18,9 +18,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
 from recipe_kit import (FOUR_FORMS, LIBRARY_PARTS, best_line, dressed, endless_entry,  # noqa: E402
-                        family_controller, finish_end, library_part, music, special, sprite, star,
-                        start_floor, stretch_entry, switcher, tier_course, write_catalogue,
-                        write_family_mode, write_sound_set)
+                        family_controller, finish_end, music, part_stretch, special, sprite, star,
+                        start_floor, stretch_entry, tier_course, write_catalogue, write_family_mode,
+                        write_forms, write_sound_set)
 
 TIERS = [("easy", 38), ("medium", 50), ("hard", 34)]
 SUMMER_MODE, SUMMER_ENDLESS = 21, 22
@@ -160,9 +160,7 @@ def summer_item(part, kind, with_star, with_switch):
     part_name, extent, star_inside, _ = PARTS[part]
     size = stretch(part)
     middle = LEAD + extent / 2
-    body = library_part(part_name)
-    body.setdefault("transform", {})["position"] = [0, middle, 0]
-    children = [body]
+    children = []
     down, calm = (0, -1), (1, 0)
     if kind.startswith("current"):
         children.append(current_zone(LEAD * 0.5, LEAD + extent, -1 if kind.endswith("l") else 1, CURRENT_SPEED))
@@ -176,16 +174,11 @@ def summer_item(part, kind, with_star, with_switch):
     elif kind == "turn":
         children.append(camera_zone(0.15))
         children.append(gravity_zone(0.45, down, 1, calm, 0, "turn"))
-    if with_star:
-        children.append(star((0, middle if star_inside else LEAD + extent + 0.5, 0)))
-    if with_switch:
-        children.append(switcher((0, size - 0.75, 0)))
-    return {
-        "name": f"{kind}-{part}",
-        "layer": OBSTACLE_LAYER,
-        "components": [dict({"type": "LevelItemOcean", "size": size, "cullingBuffer": 2}, **KIND_FLAGS.get(kind, {}))],
-        "children": children,
-    }
+    return part_stretch(f"{kind}-{part}",
+                        dict({"type": "LevelItemOcean", "size": size, "cullingBuffer": 2}, **KIND_FLAGS.get(kind, {})),
+                        part_name, middle, after=children,
+                        star_y=(middle if star_inside else LEAD + extent + 0.5) if with_star else None,
+                        switch_y=size - 0.75 if with_switch else None)
 
 
 def variants():
@@ -198,11 +191,6 @@ def variants():
 
 
 VARIANTS = variants()
-
-
-def items():
-    for variant, (part, kind, with_star, with_switch) in VARIANTS.items():
-        write(f"templates/summer/{variant}.json", summer_item(part, kind, with_star, with_switch))
 
 
 # ---- the endless tunnel ----
@@ -297,8 +285,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"summer-{tier}-{index}")
     progress, stretches, difficulty = tier_course(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 7})
     weights = TIER_KINDS[tier][0 if progress < 0.5 else 1]
@@ -318,10 +304,7 @@ def level(tier, index, count):
             rot = 0
         lean = rot
         name = dressed(rng, f"{kind}-{rng.choice(TIER_PARTS[tier])}", TIER_STAR[tier], TIER_SWITCH[tier])
-        entry = stretch_entry(name, difficulty, TIER_SPEED[tier], progress)
-        if rot:
-            entry["rot"] = {"x": 0, "y": 0, "z": rot}
-        entries.append(entry)
+        entries.append(stretch_entry(name, difficulty, TIER_SPEED[tier], progress, rot))
     if lean:
         entries.append({"name": f"turn-{rng.choice(TIER_PARTS[tier])}-star", "difficulty": difficulty})
     entries.append({"name": "end"})
@@ -329,7 +312,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("summer", TIERS, level)
+    return write_levels("summer", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
@@ -350,7 +333,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("summer", VARIANTS, summer_item)
     tunnel()
     catalogue()
     write_sounds()

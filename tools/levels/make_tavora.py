@@ -204,7 +204,7 @@ def level(tier, index, count):
     first, until = TIER_FIREBALLS[tier]
     fireballs = first if progress < until else 2
     course = switched_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier], 0.5,
-                             lambda: "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3",
+                             lambda _: "switch-4" if tier != "hard" or rng.random() < 0.6 else "switch-3",
                              lambda name: name in STAR_INSIDE, TIER_STARS[tier])
     return [{"name": "start", "customParams": {"fireballs": str(fireballs)}}] + course + [{"name": "end"}]
 

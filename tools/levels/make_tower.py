@@ -15,15 +15,17 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
     python3 tools/levels/make_tower.py
 """
 import copy
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
-from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, KILL, at, course_kinds, r2, start_hint,  # noqa: E402
-                        walking_catalogue, walking_controller, with_roof, write_mode)
+from make_classic import BLUE, OBSTACLE_LAYER, write, write_levels  # noqa: E402
+from recipe_kit import (CLASSIC_GAPS, COLOR_NAMES, COLORS, at, colour_switcher, course_kinds, event_zone,  # noqa: E402
+                        found_star, kill_box, r2, sliding, start_hint, walking_catalogue, walking_controller,
+                        walking_star, with_roof, write_mode)
+# The sled's recipe reads the classic templates through this module.
+from recipe_kit import load  # noqa: E402,F401
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 TOWER_MODE, TOWER_ENDLESS = 31, 32
@@ -70,9 +72,7 @@ def solid(name, size, pos, shape, color, bounce=0.0, order=1):
 
 
 def zone(name, event, pos, size, value=0, vector=(0, 0, 0), glow=None):
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
-        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
-        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+    node = event_zone(name, event, pos, size, value, vector)
     if glow:
         node["children"] = [{"name": "glow", "components": [
             {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-glow.shape.json"}, "color": glow,
@@ -82,17 +82,8 @@ def zone(name, event, pos, size, value=0, vector=(0, 0, 0), glow=None):
 
 def kill_block(name, x, tall=False, move=None):
     shape, h = ("block-tall", 1.9) if tall else ("block", 0.5)
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, h / 2), "components": [
-        {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/tower-{shape}.shape.json"}, "color": KILL_COLOR,
-         "sortingOrder": 3},
-        {"type": "BoxCollider2D", "size": [0.6, h], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-    if move:
-        return {"name": f"{name} track", "components": [
-            {"type": "ObstacleAnimMove", "animMin": [-move, 0, 0], "animMax": [move, 0, 0], "animReflected": True,
-             "cycleTimeEasy": [4, 4], "cycleTimeMed": [3.4, 3.4], "cycleTimeHard": [2.8, 2.8]}],
-            "children": [node]}
-    return node
+    node = kill_box(name, f"sprites/tower-{shape}.shape.json", KILL_COLOR, (x, h / 2), [0.6, h])
+    return sliding(node, move, (4, 3.4, 2.8)) if move else node
 
 
 def door(name, x, color):
@@ -103,28 +94,8 @@ def door(name, x, color):
         {"type": "ColorObstacle", "colorType": color}]}
 
 
-def load(rel):
-    with open(os.path.join(ASSETS, rel)) as f:
-        return json.load(f)
-
-
-def rename_ids(node, sfx):
-    """Ids and refs made unique within one storey."""
-    if isinstance(node, dict):
-        for k, v in list(node.items()):
-            if k in ("id", "ref") and isinstance(v, str):
-                node[k] = f"{v}{sfx}"
-            else:
-                rename_ids(v, sfx)
-    elif isinstance(node, list):
-        for v in node:
-            rename_ids(v, sfx)
-    return node
-
-
 def switcher(color, x, y, sfx):
-    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
-    doc["transform"] = at(x, y)
+    doc = colour_switcher(color, x, y, sfx)
     doc["transform"]["scale"] = [0.8, 0.8, 1]
     return doc
 
@@ -134,14 +105,7 @@ STAR_COUNT = [1]
 
 
 def star(x, y, sfx):
-    count = STAR_COUNT[0]
-    doc = {"name": "star", "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
-        {"type": "CircleCollider2D", "radius": 0.35, "isTrigger": True},
-        {"type": "Collectible", "collectType": 1, "size": 0, "collectCount": count, "item": {"ref": f"item{sfx}"}}],
-        "children": [{"name": "item", "id": f"item{sfx}", "transform": {"scale": [0.5, 0.5, 1]}, "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
-             "sortingOrder": 4}]}]}
-    return doc
+    return walking_star(x, y, sfx, STAR_COUNT[0], 0.35, 0.5)
 
 
 def frame(exit_right, with_exit=True):
@@ -211,11 +175,8 @@ def door_content(color):
 
 def c_low(s):
     """A roof hanging low in the middle of the room: the ball must walk under it without jumping."""
-    return [{"name": "roof", "layer": OBSTACLE_LAYER, "transform": at(0, (ROOF_LOW + ROOF_TOP) / 2), "components": [
-        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/tower-roof.shape.json"}, "color": KILL_COLOR,
-         "sortingOrder": 3},
-        {"type": "BoxCollider2D", "size": [2 * ROOF_HALF, ROOF_TOP - ROOF_LOW], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]},
+    return [kill_box("roof", "sprites/tower-roof.shape.json", KILL_COLOR, (0, (ROOF_LOW + ROOF_TOP) / 2),
+                     [2 * ROOF_HALF, ROOF_TOP - ROOF_LOW]),
         star(0, 0.45, s)]
 
 
@@ -297,11 +258,7 @@ def library():
              "sortingOrder": -3}]}]})
     write("templates/tower/end.json", end_room(frame(True, with_exit=False)))
     write("templates/tower/star.json", star(0, 0, ""))
-    write("templates/tower/star-found.json", {
-        "name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
-        "children": [{"name": "item", "transform": {"scale": [0.5, 0.5, 1]}, "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF40",
-             "sortingOrder": 4}]}]})
+    write("templates/tower/star-found.json", found_star(0.5))
 
 
 def catalogue():

@@ -14,16 +14,15 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_updown.py
 """
-import copy
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, course_kinds, r2,  # noqa: E402
-                        walking_catalogue, walking_controller, write_mode)
+from make_classic import BLUE, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, colour_switcher, course_kinds, event_zone,  # noqa: E402
+                        found_star, kill_box, r2, sliding, walking_catalogue, walking_controller, walking_star,
+                        write_mode)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
@@ -112,17 +111,8 @@ def falls(width):
 
 def kill_block(name, x, top, move=None):
     y = (FACE - 0.25) * (1 if top else -1)
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
-        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/updown-block.shape.json"}, "color": KILL_COLOR,
-         "sortingOrder": 3},
-        {"type": "BoxCollider2D", "size": [0.5, 0.5], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-    if move:
-        return {"name": f"{name} track", "components": [
-            {"type": "ObstacleAnimMove", "animMin": [-move, 0, 0], "animMax": [move, 0, 0], "animReflected": True,
-             "cycleTimeEasy": [3, 3], "cycleTimeMed": [2.6, 2.6], "cycleTimeHard": [2.2, 2.2]}],
-            "children": [node]}
-    return node
+    node = kill_box(name, "sprites/updown-block.shape.json", KILL_COLOR, (x, y), [0.5, 0.5])
+    return sliding(node, move, (3, 2.6, 2.2)) if move else node
 
 
 def gate(name, x, color):
@@ -134,9 +124,7 @@ def gate(name, x, color):
 
 
 def zone(name, event, x, y, size, value=0, vector=(0, 0, 0), glow=None):
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
-        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
-        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+    node = event_zone(name, event, (x, y), size, value, vector)
     if glow:
         node["children"] = [{"name": "glow", "transform": {"scale": [r2(size[0] / 0.6), r2(size[1]), 1]},
                              "components": [{"type": "SpriteRenderer",
@@ -145,28 +133,9 @@ def zone(name, event, x, y, size, value=0, vector=(0, 0, 0), glow=None):
     return node
 
 
-def load(rel):
-    with open(os.path.join(ASSETS, rel)) as f:
-        return json.load(f)
-
-
-def rename_ids(node, sfx):
-    if isinstance(node, dict):
-        for k, v in list(node.items()):
-            if k in ("id", "ref") and isinstance(v, str):
-                node[k] = f"{v}{sfx}"
-            else:
-                rename_ids(v, sfx)
-    elif isinstance(node, list):
-        for v in node:
-            rename_ids(v, sfx)
-    return node
-
-
 def switcher(color, x, y, sfx):
-    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
+    doc = colour_switcher(color, x, y, sfx)
     doc["name"] = f"switch {sfx}"
-    doc["transform"] = at(x, y)
     # The item's own scale stays 1: a mirrored item sets its collectibles' heights to its own.
     for ch in doc.get("children", []):
         if ch.get("name") == "item":
@@ -178,13 +147,7 @@ STAR_COUNT = [1]
 
 
 def star(x, y, sfx):
-    return {"name": "star", "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
-        {"type": "CircleCollider2D", "radius": 0.3, "isTrigger": True},
-        {"type": "Collectible", "collectType": 1, "size": 0, "collectCount": STAR_COUNT[0],
-         "item": {"ref": f"item{sfx}"}}],
-        "children": [{"name": "item", "id": f"item{sfx}", "transform": {"scale": [0.45, 0.45, 1]}, "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
-             "sortingOrder": 4}]}]}
+    return walking_star(x, y, sfx, STAR_COUNT[0], 0.3, 0.45)
 
 
 LOW, HIGH = -(FACE - 0.3), FACE - 0.3  # a star or switcher in reach of a ball on the floor / ceiling
@@ -336,11 +299,7 @@ def library():
                   "color": SURFACE, "sortingOrder": 1},
                  {"type": "BoxCollider2D", "size": [1.0, 1.0]}]}]})
     write("templates/updown/star.json", star(0, 0, ""))
-    write("templates/updown/star-found.json", {
-        "name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
-        "children": [{"name": "item", "transform": {"scale": [0.45, 0.45, 1]}, "components": [
-            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF40",
-             "sortingOrder": 4}]}]})
+    write("templates/updown/star-found.json", found_star(0.45))
 
 
 def tutorial():

@@ -9,15 +9,13 @@ Deterministic like the classic script, whose helpers it uses. Run from the repos
 
     python3 tools/levels/make_worldcup.py
 """
-import copy
-import json
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import ASSETS, BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import aim_line, aimed_node, music, write_sound_set  # noqa: E402
+from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, worded_tutorial, write, write_levels  # noqa: E402
+from recipe_kit import aim_line, aimed_node, library_part, music, write_forms, write_sound_set  # noqa: E402
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 22)]
 WORLDCUP_MODE = 25
@@ -55,17 +53,6 @@ def part(name, shape, color, position=(0, 0, 0), collider=None, rotation=0):
 
 def cycle(easy, med, hard):
     return {"cycleTimeEasy": [easy, easy], "cycleTimeMed": [med, med], "cycleTimeHard": [hard, hard]}
-
-
-def library_part(name):
-    """The moving part of a library obstacle, without its level item."""
-    with open(os.path.join(ASSETS, "templates", "obstacles", f"{name}.json")) as f:
-        doc = json.load(f)
-    part_doc = copy.deepcopy(doc["children"][0])
-    # The mode tests no range: the culling parts, which switch colliders back on, stay out.
-    part_doc["components"] = [c for c in part_doc["components"]
-                              if c["type"] not in ("ObstacleParent", "KClosestObstacle")]
-    return part_doc
 
 
 def star(position, name="star"):
@@ -297,11 +284,6 @@ def variants():
 VARIANTS = variants()
 
 
-def items():
-    for variant, (name, with_star) in VARIANTS.items():
-        write(f"templates/worldcup/{variant}.json", kick_item(name, with_star))
-
-
 # ---- the catalogue ----
 
 def catalogue():
@@ -357,8 +339,6 @@ FIRST_LEVEL = [
 
 
 def level(tier, index, count):
-    if tier == "easy" and index == 0:
-        return FIRST_LEVEL
     rng = random.Random(f"worldcup-{tier}-{index}")
     progress = index / max(1, count - 1)
     stretches = {"easy": 3, "medium": 4, "hard": 6}[tier] + int(progress * 3) + rng.randint(0, 1)
@@ -383,7 +363,7 @@ def level(tier, index, count):
 
 
 def levels():
-    return write_levels("worldcup", TIERS, level)
+    return write_levels("worldcup", TIERS, level, first=FIRST_LEVEL)
 
 
 def mode_template(catalog):
@@ -429,7 +409,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
-    items()
+    write_forms("worldcup", VARIANTS, kick_item)
     catalogue()
     write_sounds()
     mode_template(levels())

@@ -112,13 +112,16 @@ def dressed(rng, name, star_chance, switch_chance, may_switch=True):
     return name
 
 
-def stretch_entry(name, difficulty, speed_range, progress):
-    """A level's entry for a stretch, its speed growing through the tier within the range."""
+def stretch_entry(name, difficulty, speed_range, progress, turn=0):
+    """A level's entry for a stretch, its speed growing through the tier within the range, turned by
+    `turn` degrees where it is not upright."""
     lo, hi = speed_range
     entry = {"name": name, "difficulty": difficulty}
     speed = round(lo + (hi - lo) * progress, 2)
     if speed != 1.0:
         entry["speed"] = speed
+    if turn:
+        entry["rot"] = {"x": 0, "y": 0, "z": turn}
     return entry
 
 
@@ -216,6 +219,26 @@ def switcher(position=None):
     if position is not None:
         doc["transform"] = {"position": list(position)}
     return doc
+
+
+def part_stretch(name, component, part_name, middle, star_y=None, switch_y=None, before=(), after=(),
+                 safe_star=False):
+    """A stretch built around a library part: the part at `middle` along it, between the mode's own
+    children before and after it, then a star and a switcher where their places are given."""
+    part = library_part(part_name)
+    part.setdefault("transform", {})["position"] = [0, middle, 0]
+    children = list(before) + [part] + list(after)
+    if star_y is not None:
+        children.append(star((0, star_y, 0), safe=safe_star))
+    if switch_y is not None:
+        children.append(switcher((0, switch_y, 0)))
+    return {"name": name, "layer": OBSTACLE_LAYER, "components": [component], "children": children}
+
+
+def write_forms(folder, variants, build):
+    """templates/<folder>/<variant>.json for each variant, built from its form."""
+    for variant, form in variants.items():
+        write(f"templates/{folder}/{variant}.json", build(*form))
 
 
 # The library obstacles the stretches are built around: the part, its extent along the stretch,
@@ -388,6 +411,76 @@ def at(x, y):
     return {"position": [r2(x), r2(y), 0]}
 
 
+def load(rel):
+    """A template or other JSON asset as the recipes wrote it."""
+    with open(os.path.join(ASSETS, rel)) as f:
+        return json.load(f)
+
+
+def rename_ids(node, sfx):
+    """Ids and refs made unique within one stretch."""
+    if isinstance(node, dict):
+        for k, v in list(node.items()):
+            if k in ("id", "ref") and isinstance(v, str):
+                node[k] = f"{v}{sfx}"
+            else:
+                rename_ids(v, sfx)
+    elif isinstance(node, list):
+        for v in node:
+            rename_ids(v, sfx)
+    return node
+
+
+def colour_switcher(color, x, y, sfx):
+    """The classic switcher to one colour, placed in a stretch, its ids made the stretch's own."""
+    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
+    doc["transform"] = at(x, y)
+    return doc
+
+
+def walking_star(x, y, sfx, count, radius, scale):
+    """A star of a walking course, worth `count` (the secret level's count as the mode's cookies)."""
+    return {"name": "star", "layer": OBSTACLE_LAYER, "transform": at(x, y), "components": [
+        {"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
+        {"type": "Collectible", "collectType": 1, "size": 0, "collectCount": count, "item": {"ref": f"item{sfx}"}}],
+        "children": [{"name": "item", "id": f"item{sfx}", "transform": {"scale": [scale, scale, 1]}, "components": [
+            {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF",
+             "sortingOrder": 4}]}]}
+
+
+def found_star(scale):
+    """What stands in a secret level's star once it was found: the star, faded."""
+    return {"name": "star-found", "layer": OBSTACLE_LAYER, "components": [],
+            "children": [{"name": "item", "transform": {"scale": [scale, scale, 1]}, "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": "sprites/star.shape.json"}, "color": "#FFFFFF40",
+                 "sortingOrder": 4}]}]}
+
+
+def kill_box(name, asset, color, pos, size):
+    """A block of the kill colour: touching it ends the run whatever the ball's colour."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": asset}, "color": color, "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+
+
+def sliding(node, move, cycles):
+    """The node on a track that slides it `move` either way and back, in the tiers' cycle times
+    (easy, medium, hard)."""
+    easy, medium, hard = cycles
+    return {"name": f"{node['name']} track", "components": [
+        {"type": "ObstacleAnimMove", "animMin": [-move, 0, 0], "animMax": [move, 0, 0], "animReflected": True,
+         "cycleTimeEasy": [easy, easy], "cycleTimeMed": [medium, medium], "cycleTimeHard": [hard, hard]}],
+        "children": [node]}
+
+
+def event_zone(name, event, pos, size, value=0, vector=(0, 0, 0)):
+    """A trigger that tells the mode `event` (with its value and vector) as the ball enters it."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
+        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+
+
 def walking_catalogue(folder, title, names, gaps=None, label=None):
     """The catalogue of a walking course: its own start, end and star, the classic high-score line and
     switchers, and the course's stretches by name."""
@@ -464,7 +557,7 @@ def slope_level(rng, tier, index, count, head, switch_chance, own=None, tail=())
     own(obstacles) gives the mode's own entries before the i-th obstacle, as a function of i."""
     progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 4, "medium": 6, "hard": 8})
     course = switched_course(rng, tier, progress, obstacles, difficulty, SLOPE_TIER_POOLS[tier], switch_chance,
-                             lambda: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
+                             lambda _: "switch-4", lambda name: SLOPE_OBSTACLES[name][3], SLOPE_TIER_STARS[tier],
                              own_before=own(obstacles) if own else None)
     return list(head) + course + list(tail) + [{"name": "gap-small"}, {"name": "end"}]
 
@@ -501,6 +594,17 @@ def write_own_catalogue(folder, title, names, switch4="switch-4", switch3="switc
 
 # ---- obstacle courses ----
 
+def obstacle_entry(name, difficulty, tier, progress, hard_speed_step, dress=None):
+    """A level's entry for an obstacle, dress(entry) giving it the mode's own parameters; the hard
+    tier's grow faster through it by the step."""
+    entry = {"name": name, "difficulty": difficulty}
+    if dress:
+        dress(entry)
+    if tier == "hard":
+        entry["speed"] = round(1.0 + hard_speed_step * progress, 2)
+    return entry
+
+
 def course_size(rng, tier, index, count, base):
     """How far through its tier a level is, how many obstacles it has (the tier's base, up to three
     more through the tier, and one at random) and their difficulty, which rises within a tier."""
@@ -508,6 +612,21 @@ def course_size(rng, tier, index, count, base):
     obstacles = base[tier] + int(progress * 3) + rng.randint(0, 1)
     difficulty = {"easy": 0, "medium": 0 if progress < 0.4 else 1, "hard": 1 if progress < 0.3 else 2}[tier]
     return progress, obstacles, difficulty
+
+
+def starred_course(rng, tier, progress, obstacles, difficulty, pool, star_inside, star_chance, dress=None,
+                   hard_speed_step=0.2):
+    """A level's obstacles drawn from the pool, one that holds a star in its starred form ("<name>-star")
+    at the chance, the hard tier's faster through it by the step. dress(i, entry) gives the i-th entry
+    the mode's own parameters."""
+    entries = []
+    for i in range(obstacles):
+        name = rng.choice(pool)
+        if star_inside(name) and rng.random() < star_chance:
+            name += "-star"
+        own = (lambda entry, i=i: dress(i, entry)) if dress else None
+        entries.append(obstacle_entry(name, difficulty, tier, progress, hard_speed_step, own))
+    return entries
 
 
 # ---- the bonus-star modes (Firefly, Tavora, Escape) ----
@@ -564,25 +683,27 @@ def aimed_controller(controller, modes, ball, background, folder, star_schedule,
 
 
 def switched_course(rng, tier, progress, obstacles, difficulty, pool, switch_chance, switcher, star_inside,
-                    star_chance, own_before=None):
-    """A level's obstacles drawn from the pool, the hard tier's faster through it; a switcher the level
-    places (switcher() names it) at the chance, and after the second obstacle since the last at the
-    latest; a star at its chance before an obstacle that holds one. own_before(i) gives the mode's
-    own entries before the i-th obstacle."""
+                    star_chance, own_before=None, own_star=None, switch_after=2, hard_speed_step=0.25):
+    """A level's obstacles drawn from the pool, the hard tier's faster through it by the step; a
+    switcher the level places (switcher(name) names it for the obstacle it stands before) at the
+    chance, and after `switch_after` obstacles since the last at the latest; a star at its chance
+    before an obstacle that holds one, unless own_star(i) names the star the i-th obstacle holds for
+    sure. own_before(i) gives the mode's own entries before the i-th obstacle."""
     entries = []
     since_switch = 0
     for i in range(obstacles):
         if own_before:
             entries += own_before(i)
         name = rng.choice(pool)
-        if i > 0 and (since_switch >= 2 or rng.random() < switch_chance):
-            entries.append({"name": switcher()})
+        if i > 0 and (since_switch >= switch_after or rng.random() < switch_chance):
+            entries.append({"name": switcher(name)})
             since_switch = 0
-        if star_inside(name) and rng.random() < star_chance:
-            entries.append({"name": "star"})
-        entry = {"name": name, "difficulty": difficulty}
-        if tier == "hard":
-            entry["speed"] = round(1.0 + 0.25 * progress, 2)
-        entries.append(entry)
+        if star_inside(name):
+            kind = own_star(i) if own_star else None
+            if kind:
+                entries.append({"name": kind})
+            elif rng.random() < star_chance:
+                entries.append({"name": "star"})
+        entries.append(obstacle_entry(name, difficulty, tier, progress, hard_speed_step))
         since_switch += 1
     return entries

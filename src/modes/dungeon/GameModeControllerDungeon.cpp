@@ -22,9 +22,9 @@
 #include "levels/LevelLayoutModel.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
+#include "play/LevelPieceMarker.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
-#include "playerdata/ProgressModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerDungeon);
@@ -33,14 +33,6 @@ using engine::Vec3;
 using Type = Collectible::Type;
 
 namespace {
-
-std::string keyMarker(int displayLevel) {
-    return "key" + std::to_string(displayLevel);
-}
-
-std::string chestMarker(int displayLevel) {
-    return "chest" + std::to_string(displayLevel);
-}
 
 bool isKeyOrChest(const Collectible* item) {
     return item && (item->type == Type::KeyPiece || item->type == Type::Unlockable);
@@ -204,11 +196,11 @@ bool GameModeControllerDungeon::keyCollected(int level) const {
 }
 
 bool GameModeControllerDungeon::isLevelKeyCollected(int level) const {
-    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), keyMarker(level)) > 0;
+    return LevelPieceMarker::isCollected("key", level);
 }
 
 bool GameModeControllerDungeon::isLevelTreasureChestCollected(int level) const {
-    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), chestMarker(level)) > 0;
+    return LevelPieceMarker::isCollected("chest", level);
 }
 
 void GameModeControllerDungeon::updateChests() {
@@ -288,10 +280,10 @@ bool GameModeControllerDungeon::collectItem(GameSessionPrismhop* session, Collec
         return true;
     const int level = AppModel::ActiveDisplayLevel;
     if (item->type != Type::KeyPiece) {
-        game->collectMarkedPiece(item, chestMarker(level));
+        game->collectMarkedPiece(item, LevelPieceMarker::name("chest", level));
         return true;
     }
-    game->collectMarkedPiece(item, keyMarker(level));
+    game->collectMarkedPiece(item, LevelPieceMarker::name("key", level));
     if (auto* dungeon = dynamic_cast<LevelCompositionDelegateDungeon*>(compositionDelegate.get()))
         dungeon->collectedKey(true);
     // A key taken on a chest level opens its chest at once.

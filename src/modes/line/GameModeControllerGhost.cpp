@@ -14,6 +14,7 @@
 #include "obstacles/IGameEffects.h"
 #include "obstacles/ObstacleTargetFollow.h"
 #include "play/ColorBall.h"
+#include "play/LevelPieceMarker.h"
 #include "play/ModeTitleView.h"
 #include "play/TutorialLayer.h"
 #include "playerdata/ProgressModel.h"
@@ -25,10 +26,6 @@ using engine::Vec3;
 using Tier = GameModeModelTypes::LevelDifficulty;
 
 namespace {
-
-std::string ghostStarMarker(int displayLevel) {
-    return "ghoststar" + std::to_string(displayLevel);
-}
 
 void setAlpha(engine::SpriteRenderer* sprite, float a) {
     if (!sprite)
@@ -264,14 +261,13 @@ void GameModeControllerGhost::levelComplete() {
     }
     if (!gameDelegate)
         return;
-    ProgressModel::Instance().setLevelMarker(AppModel::ActiveMode(),
-                                             ghostStarMarker(AppModel::ActiveDisplayLevel), 1);
+    ProgressModel::Instance().setLevelMarker(
+        AppModel::ActiveMode(), LevelPieceMarker::name("ghoststar", AppModel::ActiveDisplayLevel), 1);
     activeStarCollectible->autoCollect();
 }
 
 bool GameModeControllerGhost::isLevelGhostStarCollected(int displayLevel) const {
-    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), ghostStarMarker(displayLevel)) >
-           0;
+    return LevelPieceMarker::isCollected("ghoststar", displayLevel);
 }
 
 void GameModeControllerGhost::endlessItemDespawned(LevelItem* oldItem) {

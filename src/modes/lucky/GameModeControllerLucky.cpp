@@ -15,10 +15,10 @@
 #include "levels/UnlockableCollectible.h"
 #include "play/ColorBall.h"
 #include "play/GameControllerPrismhop.h"
+#include "play/LevelPieceMarker.h"
 #include "play/ModeTitleView.h"
 #include "play/TutorialLayer.h"
 #include "playerdata/GameModeModel.h"
-#include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
@@ -27,14 +27,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerLucky);
 namespace {
 
 using Type = Collectible::Type;
-
-std::string leafMarker(int displayLevel) {
-    return "clover" + std::to_string(displayLevel);
-}
-
-std::string fullCloverMarker(int displayLevel) {
-    return "fullclover" + std::to_string(displayLevel);
-}
 
 bool isCloverPiece(const Collectible* item) {
     return item && (item->type == Type::KeyPiece || item->type == Type::Unlockable);
@@ -106,11 +98,11 @@ std::array<bool, 4> GameModeControllerLucky::leavesGathered(int level) {
 }
 
 bool GameModeControllerLucky::isLevelLeafCollected(int level) {
-    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), leafMarker(level)) > 0;
+    return LevelPieceMarker::isCollected("clover", level);
 }
 
 bool GameModeControllerLucky::isLevelFullCloverCollected(int level) {
-    return ProgressModel::Instance().getLevelMarker(AppModel::ActiveMode(), fullCloverMarker(level)) > 0;
+    return LevelPieceMarker::isCollected("fullclover", level);
 }
 
 void GameModeControllerLucky::updateClovers() {
@@ -167,10 +159,10 @@ bool GameModeControllerLucky::collectItem(GameSessionPrismhop*, Collectible* ite
     }
     const int level = AppModel::ActiveDisplayLevel;
     if (item->type != Type::KeyPiece) {
-        game->collectMarkedPiece(item, fullCloverMarker(level));
+        game->collectMarkedPiece(item, LevelPieceMarker::name("fullclover", level));
         return true;
     }
-    game->collectMarkedPiece(item, leafMarker(level));
+    game->collectMarkedPiece(item, LevelPieceMarker::name("clover", level));
     updateClovers();
     if (auto* lucky = dynamic_cast<LevelCompositionDelegateLucky*>(compositionDelegate.get()))
         lucky->collectCloverLeaf();

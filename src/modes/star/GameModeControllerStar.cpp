@@ -51,9 +51,7 @@ void GameModeControllerStar::setupCompositionDelegate() {
 
 void GameModeControllerStar::warmupPrefabs() {
     GameModeController::warmupPrefabs();
-    for (const auto& prefab : prefabsToWarmup)
-        if (prefab)
-            prefabPool->warmup(prefab.get(), 4);
+    warmupEach(prefabsToWarmup, 4);
 }
 
 bool GameModeControllerStar::tapStart(engine::Vec2 screenPos) {

@@ -63,9 +63,7 @@ void GameModeControllerTower::activate(IGameControllerDelegate* delegate, Prismh
 
 void GameModeControllerTower::warmupPrefabs() {
     GameModeController::warmupPrefabs();
-    for (const auto& prefab : prefabsToWarmup)
-        if (prefab && prefabPool)
-            prefabPool->warmup(prefab.get(), 4);
+    warmupEach(prefabsToWarmup, 4);
 }
 
 void GameModeControllerTower::assignCamera(PrismhopCamera* camera) {

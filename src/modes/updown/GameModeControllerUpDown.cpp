@@ -65,9 +65,7 @@ void GameModeControllerUpDown::viewTutorial() {
 
 void GameModeControllerUpDown::warmupPrefabs() {
     GameModeController::warmupPrefabs();
-    for (const auto& prefab : prefabsToWarmup)
-        if (prefab && prefabPool)
-            prefabPool->warmup(prefab.get(), 4);
+    warmupEach(prefabsToWarmup, 4);
 }
 
 void GameModeControllerUpDown::assignCamera(PrismhopCamera* camera) {

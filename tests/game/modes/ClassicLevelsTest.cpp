@@ -72,26 +72,23 @@ TEST_F(ClassicLevelsTest, EveryShippedLevelLoadsResolvesAndIsPassable) {
             const auto entries = shippedlevels::startToEnd(file, 3);
             ASSERT_TRUE(entries);
             Colors ball = {Preset::Blue, Preset::Gold, Preset::Pink, Preset::Purple};
-            for (size_t e = 0; e < entries->size(); ++e) {
+            shippedlevels::resolveEach(file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
                 const auto& entry = (*entries)[e];
                 ASSERT_TRUE(entry.name) << "entry " << e;
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << *entry.name;
                 auto* item = prefab->getComponent<LevelItem>();
                 ASSERT_NE(item, nullptr) << *entry.name;
                 if (auto* c = dynamic_cast<Collectible*>(item)) {
                     if (c->type == Collectible::Type::Prismhop)
                         ball = Colors(c->colorTypes.begin(), c->colorTypes.end());
-                    continue;
+                    return;
                 }
                 const Colors shown = colorsOf(prefab);
                 if (shown.empty())
-                    continue; // start, end and gaps have no coloured parts
+                    return; // start, end and gaps have no coloured parts
                 for (Preset c : ball)
                     EXPECT_TRUE(shown.count(c)) << *entry.name << " (entry " << e
                                                 << ") shows no part of colour " << static_cast<int>(c);
-            }
+            });
         }
     }
     (void)catalog;

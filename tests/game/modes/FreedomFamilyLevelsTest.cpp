@@ -43,15 +43,12 @@ TEST_P(FreedomFamilyLevelsTest, EveryShippedLevelResolvesAndEachObstacleCarriesA
             const auto entries = shippedlevels::startToEnd(file, 5);
             ASSERT_TRUE(entries);
             int obstacles = 0;
-            for (size_t e = 0; e < entries->size(); ++e) {
+            shippedlevels::resolveEach(file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
                 const auto& entry = (*entries)[e];
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
                 auto* item = prefab->getComponent<LevelItem>();
                 ASSERT_NE(item, nullptr);
                 if (item->isStart() || item->isEnd() || dynamic_cast<Collectible*>(item))
-                    continue;
+                    return;
                 Collectible* own = nullptr;
                 for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
                     if (c->type == Collectible::Type::Prismhop)
@@ -63,7 +60,7 @@ TEST_P(FreedomFamilyLevelsTest, EveryShippedLevelResolvesAndEachObstacleCarriesA
                     EXPECT_TRUE(own->isSafe) << *entry.name << " (obstacle " << obstacles << ")";
                 }
                 ++obstacles;
-            }
+            });
         }
     }
 }

@@ -103,13 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, GravityOceanContentTest, kModes, modeName);
 // entry resolves through the mode's catalogue and holds what the mode asks of it.
 TEST_P(GravityOceanContentTest, EveryShippedLevelResolvesToTheModesStretchesAndEveryTierDrawsItsOwn) {
     const GravityOceanMode& kind = GetParam();
-    engine::GameObject* modeTemplate = engine::Templates::get(std::string("modes/") + kind.folder + "-mode");
-    ASSERT_NE(modeTemplate, nullptr);
-    auto* levels = modeTemplate->getComponent<ModeLevelCatalog>();
-    ASSERT_NE(levels, nullptr);
-    std::vector<engine::Ref<ObstacleCatalog>> catalogs{
-        engine::Templates::get(std::string("catalogs/") + kind.folder)->getComponent<ObstacleCatalog>()};
-    ASSERT_TRUE(catalogs.front());
+    const shippedlevels::Content content = shippedlevels::content(kind.folder);
+    ASSERT_TRUE(content);
+    const ModeLevelCatalog* levels = content.levels;
     const std::vector<ModeLevelCatalog::Level>* tiers[] = {&levels->easyLevels, &levels->medLevels,
                                                            &levels->hardLevels};
     ShippedMarks marks;
@@ -123,16 +119,10 @@ TEST_P(GravityOceanContentTest, EveryShippedLevelResolvesToTheModesStretchesAndE
             const auto entries = shippedlevels::startToEnd(file, 5);
             ASSERT_TRUE(entries);
             marks.lean = 0.0f;
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
-                kind.checkEntry(*entries, e, prefab, t, marks);
-            }
-            sequences.insert(names);
+            sequences.insert(shippedlevels::resolveEach(file, *entries, content.catalogs,
+                                                        [&](size_t e, engine::GameObject* prefab) {
+                                                            kind.checkEntry(*entries, e, prefab, t, marks);
+                                                        }));
         }
         EXPECT_EQ(sequences.size(), tiers[t]->size()) << "no two levels of a tier alike";
         if (!kind.tierMarks.empty()) {

@@ -9,11 +9,11 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "framework/AppModelData.h"
+#include "game/modes/ShippedLevels.h"
 #include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
-#include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
 #include "levels/ModeLevelCatalog.h"
 #include "modes/lava/GameModeControllerLava.h"
@@ -284,27 +284,19 @@ TEST_F(LavaModeTest, EveryShippedLevelIsAPathOfLandingsWithinReach) {
     loadGame();
     auto* levels = mode()->getComponent<ModeLevelCatalog>();
     ASSERT_NE(levels, nullptr);
-    struct TierCount {
-        Tier tier;
-        int count;
-    };
-    for (const TierCount t :
-         {TierCount{Tier::Easy, 24}, TierCount{Tier::Medium, 24}, TierCount{Tier::Hard, 32}}) {
-        for (int level = 0; level < t.count; ++level) {
-            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
-            const auto entries =
-                LevelLayoutLoader::Instance().loadObstacles(levels->getLayout(Mode::Lava, t.tier, level));
-            ASSERT_TRUE(entries);
+    shippedlevels::eachPlayedLevel(
+        *levels, Mode::Lava, {{Tier::Easy, 24}, {Tier::Medium, 24}, {Tier::Hard, 32}},
+        [](const auto& entries) {
             std::vector<engine::Vec3> landings;
-            for (const auto& e : *entries) {
+            for (const auto& e : entries) {
                 const std::string name = e.name.value_or("");
                 ASSERT_TRUE(e.pos) << name;
                 if (name == "start" || name == "end" || name == "brick" || name.rfind("platform", 0) == 0)
                     landings.push_back(*e.pos);
             }
             ASSERT_GT(landings.size(), 10u);
-            EXPECT_EQ((*entries).front().name, "start");
-            EXPECT_EQ((*entries).back().name, "end");
+            EXPECT_EQ(entries.front().name, "start");
+            EXPECT_EQ(entries.back().name, "end");
             for (size_t i = 1; i < landings.size(); ++i) {
                 EXPECT_GT(landings[i].y, landings[i - 1].y);
                 EXPECT_LE(landings[i].y - landings[i - 1].y, 1.2f) << i;
@@ -313,8 +305,7 @@ TEST_F(LavaModeTest, EveryShippedLevelIsAPathOfLandingsWithinReach) {
                     EXPECT_LE(std::fabs(landings[i].x - landings[i - 1].x), 1.6f) << i;
                 }
             }
-        }
-    }
+        });
 }
 
 TEST_F(LavaModeTest, TheEndlessClimbKeepsAddingChunksAndEachBounceIsTheRespawnPoint) {

@@ -60,11 +60,8 @@ TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
             ASSERT_TRUE(entries);
             Colors ball;
             bool switched = false;
-            for (size_t e = 0; e < entries->size(); ++e) {
+            shippedlevels::resolveEach(file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
                 const auto& entry = (*entries)[e];
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << entry.name.value_or("?");
                 auto* item = prefab->getComponent<LevelItem>();
                 ASSERT_NE(dynamic_cast<ILevelItemLineDelegate*>(item), nullptr)
                     << *entry.name << " is no track";
@@ -75,11 +72,11 @@ TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
                     }
                 const Colors shown = colorsOf(prefab);
                 if (shown.empty())
-                    continue;
+                    return;
                 EXPECT_TRUE(switched) << "a switcher comes before the first obstacle";
                 for (Preset c : ball)
                     EXPECT_TRUE(shown.count(c)) << *entry.name << " shows no part of colour " << int(c);
-            }
+            });
         }
     }
 }

@@ -271,20 +271,14 @@ TEST_F(MiniGolfCourseTest, EveryTierHoldsItsLevelsEachItsOwnEndingAtTheHoleAndEv
             SCOPED_TRACE(file->path());
             const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
             ASSERT_TRUE(entries);
-            std::vector<std::string> names;
-            for (size_t e = 0; e < entries->size(); ++e) {
-                const auto& entry = (*entries)[e];
-                names.push_back(entry.name.value_or(""));
-                engine::GameObject* prefab =
-                    ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-                ASSERT_NE(prefab, nullptr) << names.back();
-                auto* item = prefab->getComponent<LevelItem>();
-                ASSERT_NE(item, nullptr);
-                EXPECT_EQ(e == 0, dynamic_cast<LevelItemStartMiniGolf*>(item) != nullptr);
-                EXPECT_EQ(e + 1 == entries->size(), dynamic_cast<LevelItemEndMiniGolf*>(item) != nullptr);
-                items += 1.0;
-            }
-            sequences.insert(names);
+            sequences.insert(shippedlevels::resolveEach(
+                file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
+                    auto* item = prefab->getComponent<LevelItem>();
+                    ASSERT_NE(item, nullptr);
+                    EXPECT_EQ(e == 0, dynamic_cast<LevelItemStartMiniGolf*>(item) != nullptr);
+                    EXPECT_EQ(e + 1 == entries->size(), dynamic_cast<LevelItemEndMiniGolf*>(item) != nullptr);
+                    items += 1.0;
+                }));
         }
         EXPECT_EQ(sequences.size(), tier->size()) << "no level of a tier is a copy of another";
         EXPECT_GT(items / static_cast<double>(tier->size()), previous) << "levels grow through the tiers";

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,6 +63,49 @@ inline std::optional<std::vector<Entry>> startToEnd(const ModeLevelCatalog::Leve
     return entries;
 }
 
+// How many levels of a tier a check walks.
+struct TierLevels {
+    ModeLevelCatalog::LevelDifficulty tier;
+    int count;
+};
+
+// Reads the first `count` levels of each given tier as the mode plays them (the file its level
+// catalogue gives for the mode, tier and level) and hands each level's entries to `each`, under a
+// trace naming the tier and level; a file that does not read fails the test.
+inline void eachPlayedLevel(const ModeLevelCatalog& levels, AppModel::Mode mode,
+                            std::initializer_list<TierLevels> tiers,
+                            const std::function<void(const std::vector<Entry>& entries)>& each) {
+    for (const TierLevels t : tiers) {
+        for (int level = 0; level < t.count; ++level) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
+            const auto entries =
+                LevelLayoutLoader::Instance().loadObstacles(levels.getLayout(mode, t.tier, level));
+            EXPECT_TRUE(entries);
+            if (entries)
+                each(*entries);
+        }
+    }
+}
+
+// Resolves each entry of a shipped level file through the catalogues, as the layout does, and hands
+// each one that resolves to `each` with its place; one that does not fails the test. Gives the names
+// of all the entries in order.
+inline std::vector<std::string>
+resolveEach(const ModeLevelCatalog::Level& file, const std::vector<Entry>& entries,
+            const std::vector<engine::Ref<ObstacleCatalog>>& catalogs,
+            const std::function<void(size_t e, engine::GameObject* prefab)>& each) {
+    std::vector<std::string> names;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        names.push_back(entries[e].name.value_or(""));
+        engine::GameObject* prefab =
+            ObstacleCatalog::findEntryPrefab(catalogs, entries[e], int(e), file->path());
+        EXPECT_NE(prefab, nullptr) << entries[e].name.value_or("?");
+        if (prefab)
+            each(e, prefab);
+    }
+    return names;
+}
+
 // Reads a shipped level file, checks that it runs from "start" to "end" and that every entry resolves
 // through the catalogues, and hands each resolved entry between the two ends to `each`. Gives the
 // names of those entries in order (empty when the file does not read).
@@ -72,16 +116,13 @@ stretches(const ModeLevelCatalog::Level& file, const std::vector<engine::Ref<Obs
     const auto entries = startToEnd(file, 2);
     if (!entries)
         return names;
-    for (size_t e = 0; e < entries->size(); ++e) {
-        const auto& entry = (*entries)[e];
-        engine::GameObject* prefab = ObstacleCatalog::findEntryPrefab(catalogs, entry, int(e), file->path());
-        EXPECT_NE(prefab, nullptr) << entry.name.value_or("?");
-        if (!prefab || e == 0 || e + 1 == entries->size())
-            continue;
-        names.push_back(entry.name.value_or(""));
+    resolveEach(file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
+        if (e == 0 || e + 1 == entries->size())
+            return;
+        names.push_back((*entries)[e].name.value_or(""));
         SCOPED_TRACE(names.back());
-        each(entry, prefab);
-    }
+        each((*entries)[e], prefab);
+    });
     return names;
 }
 

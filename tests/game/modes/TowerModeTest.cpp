@@ -1,4 +1,4 @@
-#include "game/play/GameRunFixture.h"
+#include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
@@ -221,11 +221,7 @@ TEST_F(TowerModeTest, ZonesFlipGravityAndLeavingAnAirJumpZoneEndsTheAirJump) {
     loadGame();
     walk();
     TriggerModeEvent zone;
-    zone.eventName = "Tower-Air-Jump";
-    tower()->ballEnteredModeTrigger(ball(), &zone);
-    EXPECT_TRUE(ball()->walkingCanAirJump);
-    tower()->ballExitedModeTrigger(ball(), &zone);
-    EXPECT_FALSE(ball()->walkingCanAirJump);
+    expectAirJumpWhileInside(tower(), ball(), zone, "Tower-Air-Jump");
     zone.eventName = "tower-gravity-flip";
     zone.eventValue = 1;
     tower()->ballEnteredModeTrigger(ball(), &zone);
@@ -241,11 +237,7 @@ TEST_F(TowerModeTest, SecretStarsFoundBeforeShowAsFoundAndANewOneRaisesTheCookie
     ProgressModel::Instance().setCookieCount(Mode::Tower, 2);
     loadGame();
     restart();
-    std::vector<Collectible*> secret;
-    for (LevelItem* item : items())
-        for (auto* c : item->gameObject()->getComponentsInChildren<Collectible>(true))
-            if (c->type == Collectible::Type::Star && (c->collectCount == 2 || c->itemOverride))
-                secret.push_back(c);
+    const std::vector<Collectible*> secret = secretLevelStars(items());
     ASSERT_GE(secret.size(), 3u) << "the secret level holds its stars";
     int found = 0;
     Collectible* open = nullptr;

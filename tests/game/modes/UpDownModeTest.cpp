@@ -164,11 +164,7 @@ TEST_F(UpDownModeTest, ZonesBoostFlipAndSuspendGravityAndTheAirJumpEndsOnLeaving
     ASSERT_TRUE(mode()->tapStart(engine::Vec2{}));
     land();
     TriggerModeEvent& zone = *engine::GameObject::create("zone")->addComponent<TriggerModeEvent>();
-    zone.eventName = "UpDown-Air-Jump";
-    updown()->ballEnteredModeTrigger(ball(), &zone);
-    EXPECT_TRUE(ball()->walkingCanAirJump);
-    updown()->ballExitedModeTrigger(ball(), &zone);
-    EXPECT_FALSE(ball()->walkingCanAirJump);
+    expectAirJumpWhileInside(updown(), ball(), zone, "UpDown-Air-Jump");
 
     zone.eventName = "updown-gravity-flip";
     const engine::Vec3 at = ball()->getPosition();
@@ -255,11 +251,7 @@ TEST_F(UpDownModeTest, SecretStarsFoundBeforeShowFadedAndANewOneRaisesTheCookies
     loadGame();
     game->restartGame();
     frames(2);
-    std::vector<Collectible*> secret;
-    for (LevelItem* item : items())
-        for (auto* c : item->gameObject()->getComponentsInChildren<Collectible>(true))
-            if (c->type == Collectible::Type::Star && (c->collectCount == 2 || c->itemOverride))
-                secret.push_back(c);
+    const std::vector<Collectible*> secret = secretLevelStars(items());
     ASSERT_GE(secret.size(), 3u) << "the secret level holds its stars";
     ASSERT_TRUE(secret.front()->itemOverride) << "the first one met is the one found";
     EXPECT_FALSE(secret[1]->itemOverride);

@@ -9,8 +9,8 @@
 #include "framework/TimeModel.h"
 #include "framework/debug/CustomDebug.h"
 #include "game/framework/ScriptedRandom.h"
+#include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
-#include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleSpawner.h"
 #include "modes/valentines/GameModeControllerValentines.h"
@@ -434,20 +434,12 @@ TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine
     load(Tier::Easy, 0);
     auto* levels = mode()->getComponent<ModeLevelCatalog>();
     ASSERT_NE(levels, nullptr);
-    struct TierCount {
-        Tier tier;
-        int count;
-    };
-    for (const TierCount t :
-         {TierCount{Tier::Easy, 16}, TierCount{Tier::Medium, 16}, TierCount{Tier::Hard, 18}}) {
-        for (int level = 0; level < t.count; ++level) {
-            SCOPED_TRACE(testing::Message() << static_cast<int>(t.tier) << "/" << level);
-            const auto entries = LevelLayoutLoader::Instance().loadObstacles(
-                levels->getLayout(Mode::Valentines, t.tier, level));
-            ASSERT_TRUE(entries);
+    shippedlevels::eachPlayedLevel(
+        *levels, Mode::Valentines, {{Tier::Easy, 16}, {Tier::Medium, 16}, {Tier::Hard, 18}},
+        [](const auto& entries) {
             std::vector<ValentinesSpawnPoint*> points;
             std::vector<LevelItemValentinesBrick*> hearts;
-            for (const auto& e : *entries) {
+            for (const auto& e : entries) {
                 const std::string name = e.name.value_or("");
                 const std::string group = e.customParams ? e.customParams->at("group") : "";
                 if (name == "spawn-point") {
@@ -506,8 +498,7 @@ TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine
                 engine::destroy(p->gameObject());
             for (auto* h : hearts)
                 engine::destroy(h->gameObject());
-        }
-    }
+        });
 }
 
 class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "items/TriggerModeEvent.h"
+#include "levels/Collectible.h"
 #include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/walking/GameModeControllerWalking.h"
@@ -38,6 +40,28 @@ struct WalkingMode {
 
 inline void PrintTo(const WalkingMode& kind, std::ostream* os) {
     *os << kind.name;
+}
+
+// The stars of a secret level in the placed items, in their order: worth two each, or standing in
+// the look of one the player found before.
+inline std::vector<Collectible*> secretLevelStars(const std::vector<LevelItem*>& items) {
+    std::vector<Collectible*> secret;
+    for (LevelItem* item : items)
+        for (auto* c : item->gameObject()->getComponentsInChildren<Collectible>(true))
+            if (c->type == Collectible::Type::Star && (c->collectCount == 2 || c->itemOverride))
+                secret.push_back(c);
+    return secret;
+}
+
+// A zone telling the walking mode `event` (its air-jump event, in any case) lets the ball jump in the
+// air while it is inside; leaving it ends that.
+inline void expectAirJumpWhileInside(GameModeController* walker, ColorBall* ball, TriggerModeEvent& zone,
+                                     const char* event) {
+    zone.eventName = event;
+    walker->ballEnteredModeTrigger(ball, &zone);
+    EXPECT_TRUE(ball->walkingCanAirJump);
+    walker->ballExitedModeTrigger(ball, &zone);
+    EXPECT_FALSE(ball->walkingCanAirJump);
 }
 
 inline void checkEasterStretch(engine::GameObject* prefab, bool) {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/AppModel.h"
+#include "framework/PrefabPool.h"
 #include "framework/RandomModel.h"
 #include "game/framework/ScriptedRandom.h"
 #include "levels/Collectible.h"
@@ -98,6 +99,21 @@ TEST_F(StarScheduleTest, TheChanceIsAPercentOfOneDraw) {
         ScriptedRandom draws({c.draw});
         EXPECT_EQ(mode->applyStarSchedule(false) == rowPrefab, c.hit) << c.chance << " at " << c.draw;
     }
+}
+
+// The pool is made with the scheduled stars and the season's eggs in it; a mode's own looks join it
+// after, each set one warmed, and nothing is warmed before the pool exists.
+TEST_F(StarScheduleTest, TheWarmedPoolHoldsTheScheduleTheEggsAndEachLookAModeAdds) {
+    GameObject* look = prefab("look");
+    mode->warmupEach({look}, 4);
+    EXPECT_EQ(mode->prefabPool, nullptr);
+    row(0, 100.0f);
+    dropTables();
+    mode->warmupPrefabs();
+    ASSERT_NE(mode->prefabPool, nullptr);
+    mode->warmupEach({engine::Ref<GameObject>(), look}, 4);
+    for (GameObject* p : {rowPrefab, eggA, eggB, look})
+        EXPECT_EQ(mode->prefabPool->getCount(p), 4) << p->name();
 }
 
 TEST_F(StarScheduleTest, OnlyAPlainStarIsReplaced) {
