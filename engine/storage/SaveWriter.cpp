@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Job {
+    // Empty for work other than a file.
     std::string key;
     fs::path path;
     std::vector<std::uint8_t> bytes;
+    std::function<bool()> work;
     // Also those of the older snapshots this one replaced: its write answers for them.
     std::vector<SaveWriter::Done> done;
 };
@@ -52,7 +54,7 @@ public:
         job->bytes = std::move(bytes);
         std::lock_guard hold(mSync->lock);
         for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
-            if ((*it)->key != job->key)
+            if ((*it)->work || (*it)->key != job->key)
                 continue;
             // Moved to the back: what lands is always the latest snapshot of each file, in the order
             // those were taken.
@@ -67,13 +69,24 @@ public:
         mSync->wake.notify_one();
     }
 
+    void perform(std::function<bool()> work, SaveWriter::Done done) {
+        auto job = std::make_shared<Job>();
+        job->work = std::move(work);
+        if (done)
+            job->done.push_back(std::move(done));
+        std::lock_guard hold(mSync->lock);
+        mQueue.push_back(std::move(job));
+        startLocked();
+        mSync->wake.notify_one();
+    }
+
     std::optional<std::vector<std::uint8_t>> pending(const fs::path& path) {
         const std::string key = keyOf(path);
         std::lock_guard hold(mSync->lock);
         for (auto it = mQueue.rbegin(); it != mQueue.rend(); ++it)
-            if ((*it)->key == key)
+            if (!(*it)->work && (*it)->key == key)
                 return (*it)->bytes;
-        if (mCurrent && mCurrent->key == key)
+        if (mCurrent && !mCurrent->work && mCurrent->key == key)
             return mCurrent->bytes;
         return std::nullopt;
     }
@@ -81,10 +94,10 @@ public:
     bool isPending(const fs::path& path) {
         const std::string key = keyOf(path);
         std::lock_guard hold(mSync->lock);
-        if (mCurrent && mCurrent->key == key)
+        if (mCurrent && !mCurrent->work && mCurrent->key == key)
             return true;
         for (const auto& job : mQueue)
-            if (job->key == key)
+            if (!job->work && job->key == key)
                 return true;
         return false;
     }
@@ -144,7 +157,8 @@ private:
             Finished finished;
             {
                 LogSink sink(finished.log);
-                finished.written = AtomicFile::write(mCurrent->path, mCurrent->bytes);
+                finished.written =
+                    mCurrent->work ? mCurrent->work() : AtomicFile::write(mCurrent->path, mCurrent->bytes);
             }
             hold.lock();
             finished.done = std::move(mCurrent->done);
@@ -211,6 +225,11 @@ bool SaveWriter::write(const fs::path& path, std::vector<std::uint8_t> bytes, Do
     joinPlayerLoop();
     Writer::get().queue(path, std::move(bytes), std::move(done));
     return true;
+}
+
+void SaveWriter::perform(std::function<bool()> write, Done done) {
+    joinPlayerLoop();
+    Writer::get().perform(std::move(write), std::move(done));
 }
 
 std::optional<std::vector<std::uint8_t>> SaveWriter::pending(const fs::path& path) {

@@ -25,6 +25,11 @@ public:
     // returns. False only when that direct write failed.
     static bool write(const std::filesystem::path& path, std::vector<std::uint8_t> bytes, Done done = {});
 
+    // Queues other work that writes to the disk (a database transaction over its own snapshot of
+    // the changes), in order with the files; `write` runs on the writer's thread and answers whether
+    // it landed. It must touch nothing the game thread uses meanwhile.
+    static void perform(std::function<bool()> write, Done done = {});
+
     // The latest snapshot of `path` that is queued or being written, if any.
     static std::optional<std::vector<std::uint8_t>> pending(const std::filesystem::path& path);
     static bool isPending(const std::filesystem::path& path);
