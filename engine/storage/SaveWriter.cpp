@@ -180,6 +180,7 @@ private:
         // The parent's thread, its waits on the condition variables and the thread object are not
         // the child's: they are left, never used or joined, and the child starts its own writer when
         // it first saves.
+        mLeftByFork.push_back({mSync, mThread});
         mSync = new Sync;
         mThread = nullptr;
     }
@@ -191,6 +192,12 @@ private:
         std::condition_variable idle;
     };
     Sync* mSync = new Sync;
+    // Kept only so that they stay reachable, as the writer itself does.
+    struct Parents {
+        Sync* sync;
+        std::thread* thread;
+    };
+    std::vector<Parents> mLeftByFork;
     std::deque<std::shared_ptr<Job>> mQueue;
     // Read by the writer thread without the lock: it never changes while set.
     std::shared_ptr<const Job> mCurrent;
