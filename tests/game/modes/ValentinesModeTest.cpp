@@ -563,7 +563,7 @@ TEST_F(ValentinesModeTest, EachTierAsksMoreThanTheOneBefore) {
 class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};
 
 // A re-timing search counts the hearts down, and waits on a point long enough for a drifting heart
-// to come round (a tap before then is a shot).
+// and the bars to come round (a tap before then is a shot).
 TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
     aim(kValentinesMode);
     loadGame();
@@ -573,7 +573,7 @@ TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
         const GameModeControllerValentines* v = valentines();
         return v ? static_cast<float>(v->bricksMax - v->bricksRemain) : 0.0f;
     };
-    retiming.gaps = {45, 60, 75, 90, 110, 130};
+    retiming.gaps = {45, 60, 90, 130, 180, 240, 320};
     finishWithKeptTaps("modes/INVADER-finish.input", 600, retiming);
 }
 
