@@ -7,8 +7,11 @@ and one level file for every level of its tiers (16/16/18 and one secret level).
 A spawn point serves the bricks of its group. The mode hands out ball colours from one cycle (Blue,
 Gold, Pink, Purple) shared by every point, visiting the points in turn; this script plays that cycle
 through for each level and lines each point's bricks up along its aim nearest first in the order the
-cycle will ask for them, so every shot has its target in front. Deterministic like the classic
-script, whose helpers it uses. Run from the repository root:
+cycle will ask for them, so every shot has its target in front. The hearts of the first point, and of
+more points further on, drift from side to side across their line, faster in each tier: a shot has to
+be timed to meet its heart, and one that misses is lost off the side or at the ceiling above the
+view. No two levels of a tier lay out the same templates in the same order. Deterministic like the
+classic script, whose helpers it uses. Run from the repository root:
 
     python3 tools/levels/make_valentines.py
 """
@@ -18,7 +21,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, GREY, OBSTACLE_LAYER, PINK, PURPLE, write, write_levels  # noqa: E402
+from make_classic import (BLUE, GOLD, GREY, KILL, OBSTACLE_LAYER, PINK, PURPLE, write,  # noqa: E402
+                          write_levels)
 from recipe_kit import (grid_controller, grid_mode_template, level_catalog, renderer, special, sprite_asset,  # noqa: E402
                         start_hint, write_grid_catalogue)
 
@@ -27,6 +31,7 @@ CYCLE = [BLUE, GOLD, PINK, PURPLE]
 BRICK_W, BRICK_H = 0.9, 0.42
 SPAWN_Y = -1.6
 TOP_Y = 9.4
+CEILING_Y = 10.6
 TIERS = [("easy", 16), ("medium", 16), ("hard", 18)]
 HEART = "#FF7AA8"
 
@@ -107,6 +112,29 @@ def brick_template():
     }
 
 
+# Hearts that drift across their line: (name, half of the drift). Each starts on its line, drifting
+# off it, so that a shot fired at once flies to where its heart has gone; a shot flies about a second
+# and has to leave before its heart comes round onto the line.
+DRIFTS = [("heart-drift", 1.1), ("heart-sweep", 1.8)]
+DRIFT_PHASE = 0.5
+TIER_PACE = {"easy": 0, "medium": 1, "hard": 2}
+DRIFT_CYCLES = {"cycleTimeEasy": [2.6, 2.6], "cycleTimeMed": [2.1, 2.1], "cycleTimeHard": [1.7, 1.7]}
+
+
+def drift_template(name, half):
+    """A heart on a track that carries it from side to side across its point's line, and back."""
+    heart = brick_template()
+    heart["name"] = name
+    root = heart["components"]
+    track = {"name": "track",
+             "components": [dict({"type": "ObstacleAnimMove", "animMin": [-half, 0, 0], "animMax": [half, 0, 0],
+                                  "animReflected": True, "startingOffset": DRIFT_PHASE}, **DRIFT_CYCLES)],
+             "children": [{"name": "body", "layer": OBSTACLE_LAYER, "components": root[:2]}] + heart["children"]}
+    heart["components"] = root[2:]
+    heart["children"] = [track]
+    return heart
+
+
 def bar_template():
     """A bar that crosses the screen: released by the spawner, it kills a ball of another colour. It
     stands still while the ball waits after a continue."""
@@ -127,6 +155,19 @@ def bar_template():
                 {"type": "ObstacleMover", "moveDir": [1, 0, 0], "moveSpeed": 2, "mRB": {"ref": "rb"}},
             ],
         }],
+    }
+
+
+def ceiling_template():
+    """Just above the view, across it: a shot that misses its heart is lost here, as one off either
+    side is at the view's edge."""
+    return {
+        "name": "ceiling",
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItem", "size": 0}],
+        "children": [{"name": "edge", "layer": OBSTACLE_LAYER, "components": [
+            {"type": "BoxCollider2D", "size": [9.0, 0.6], "isTrigger": True},
+            {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}],
     }
 
 
@@ -197,8 +238,8 @@ def tutorial_template():
     return {"template": "brick/tutorial"} if os.path.exists("assets/templates/brick/tutorial.json") else None
 
 
-SPECIALS = ["start", "spawn-point", "spawn-point-ship", "heart-brick", "ship", "secret-star", "spawner-slow",
-            "spawner-fast", "spawner-gold", "spawner-pink"]
+SPECIALS = ["start", "spawn-point", "spawn-point-ship", "heart-brick", "heart-drift", "heart-sweep", "ceiling", "ship",
+            "secret-star", "spawner-slow", "spawner-fast", "spawner-gold", "spawner-pink"]
 
 
 def templates():
@@ -207,7 +248,10 @@ def templates():
     write("templates/valentines/spawn-point.json", spawn_template())
     write("templates/valentines/spawn-point-ship.json", spawn_template("spawn-point-ship", True))
     write("templates/valentines/heart-brick.json", brick_template())
+    for name, half in DRIFTS:
+        write(f"templates/valentines/{name}.json", drift_template(name, half))
     write("templates/valentines/ship.json", ship_template())
+    write("templates/valentines/ceiling.json", ceiling_template())
     write("templates/valentines/secret-star.json", star_template("secret-star", 2))
     write("templates/valentines/star.json", star_template("star", 1))
     write("templates/valentines/drop-star.json", drop_star_template())
@@ -252,36 +296,91 @@ def along(x, angle, dist):
     return x - math.sin(rad) * dist, SPAWN_Y + math.cos(rad) * dist
 
 
-def line_clear(points, bricks, skip):
-    """No brick of another point lies within reach of a point's line up to its far end."""
-    for i, (x, angle, far) in enumerate(points):
-        rad = math.radians(angle)
-        dx, dy = -math.sin(rad), math.cos(rad)
-        for j, (bx, by) in bricks:
-            if j == i:
-                continue
-            t = (bx - x) * dx + (by - SPAWN_Y) * dy
-            if t < 0 or t > far + 0.6:
-                continue
-            off = abs((bx - x) * dy - (by - SPAWN_Y) * dx)
-            if off < BRICK_W * 0.5 + 0.35:
-                return False
+def reach(x, angle, far, spots):
+    """No spot (a heart of another point, anywhere on its drift) lies within reach of a point's line up
+    to its far end."""
+    rad = math.radians(angle)
+    dx, dy = -math.sin(rad), math.cos(rad)
+    for bx, by in spots:
+        t = (bx - x) * dx + (by - SPAWN_Y) * dy
+        if t < 0 or t > far + 0.6:
+            continue
+        if abs((bx - x) * dy - (by - SPAWN_Y) * dx) < BRICK_W * 0.5 + 0.35:
+            return False
     return True
 
 
-def target_level(tier, index, count):
-    rng = random.Random(f"valentines-{tier}-{index}")
+def drift_spots(bx, by, angle, half):
+    """Where a heart passes on its drift across its line, at steps of a fifth of a brick."""
+    rad = math.radians(angle)
+    steps = max(1, int(half / (BRICK_W * 0.2)))
+    return [(bx + math.cos(rad) * half * k / steps, by + math.sin(rad) * half * k / steps)
+            for k in range(-steps, steps + 1)]
+
+
+def drift_count(tier, index, count, npoints, rng):
+    """How many of a level's points have drifting hearts: one from the start of the easy tier, most of
+    them in medium, all of them in hard (as many as there is room for beside the other lines)."""
     progress = index / max(1, count - 1)
-    npoints = {"easy": 2, "medium": 3, "hard": 4}[tier] + (1 if progress > 0.5 and rng.random() < 0.6 else 0)
-    nbricks = {"easy": (1, 2), "medium": (1, 3), "hard": (2, 3)}[tier]
+    if tier == "easy":
+        return min(npoints, 1 + (progress > 0.5 and rng.random() < 0.5))
+    if tier == "medium":
+        return max(1, npoints - 1) if progress < 0.5 else npoints
+    return npoints
+
+
+def sweep_chance(tier, index, count):
+    """How often a drifting line sweeps wide rather than drifts: rarely in easy, mostly in hard."""
+    progress = index / max(1, count - 1)
+    return {"easy": 0.0 if progress < 0.5 else 0.25, "medium": 0.3 + 0.3 * progress,
+            "hard": 0.6 + 0.4 * progress}[tier]
+
+
+# The entry sequences (template names in order) laid out so far, per tier.
+SEQUENCES = {}
+
+
+def target_level(tier, index, count, attempt=0):
+    """A level whose templates in order differ from those of every earlier level of its tier, so that
+    no two levels of a tier ask for the same shots with the hearts moved a little."""
+    seen = SEQUENCES.setdefault(tier, set())
+    for salt in range(attempt, attempt + 40):
+        entries = laid_out_level(tier, index, count, salt)
+        sequence = tuple(e["name"] for e in entries)
+        if sequence not in seen:
+            seen.add(sequence)
+            return entries
+    raise SystemExit(f"{tier} level {index} repeats the templates of an earlier level of its tier")
+
+
+def laid_out_level(tier, index, count, attempt):
+    rng = random.Random(f"valentines-{tier}-{index}" + (f"-{attempt}" if attempt else ""))
+    progress = index / max(1, count - 1)
+    # Drifting hearts need room beside their lines: the hard tier asks more through longer lines of
+    # hearts, wider and faster drifts and more bars rather than through more points.
+    npoints = {"easy": 2, "medium": 3, "hard": 3}[tier] + (1 if progress > 0.5 and rng.random() < 0.6 else 0)
+    nbricks = {"easy": (1, 2), "medium": (1, 3), "hard": (2, 4)}[tier]
     palette = CYCLE[:2 + (tier != "easy") + (tier == "hard")] if index > 0 or tier != "easy" else [BLUE]
-    for _ in range(200):
+    drifting = drift_count(tier, index, count, npoints, rng)
+    sweeps = sweep_chance(tier, index, count)
+    halves = dict(DRIFTS)
+    for attempt_layout in range(900):
+        # Crowded lines leave no room to drift: give up a drifting line now and then, keeping one.
+        if attempt_layout and attempt_layout % 150 == 0:
+            if drifting > 1:
+                drifting -= 1
+            elif npoints > 2:
+                npoints -= 1
         step = 6.0 / npoints
         xs = [-3.0 + step * (k + 0.5) + rng.uniform(-0.2, 0.2) * step for k in range(npoints)]
         points = []
         for x in xs:
             lean = -x * rng.uniform(2.0, 5.0) + rng.uniform(-6, 6)
             points.append((x, max(-24.0, min(24.0, lean))))
+        # The first point shoots first: its hearts drift, so that the opening shot is a timed one.
+        movers = {0} | set(rng.sample(range(1, npoints), k=drifting - 1))
+        kinds = [("heart-sweep" if rng.random() < sweeps else "heart-drift") if i in movers else "heart-brick"
+                 for i in range(npoints)]
         groups = [[rng.choice(palette) for _ in range(rng.randint(*nbricks))] for _ in points]
         order = hand_out(groups)
         bricks = []
@@ -290,13 +389,16 @@ def target_level(tier, index, count):
         for i, ((x, angle), colours) in enumerate(zip(points, order)):
             first = rng.uniform(6.6, 7.6)
             dists = [first + k * (BRICK_H + 0.12) for k in range(len(colours))]
+            half = halves.get(kinds[i], 0.0)
             for d in dists:
                 bx, by = along(x, angle, d)
-                if abs(bx) > 3.4 or by > TOP_Y:
+                spots = drift_spots(bx, by, angle, half) if half else [(bx, by)]
+                if any(abs(sx) > 3.4 for sx, _ in spots) or by > TOP_Y:
                     ok = False
-                bricks.append((i, (bx, by)))
+                bricks.append((i, (bx, by), spots))
             lines.append((x, angle, dists[-1]))
-        if ok and line_clear(lines, [(i, p) for i, p in bricks], None):
+        if ok and all(reach(x, angle, far, [p for j, _, spots in bricks if j != i for p in spots])
+                      for i, (x, angle, far) in enumerate(lines)):
             break
     else:
         raise SystemExit(f"no clear layout for {tier} {index}")
@@ -309,9 +411,14 @@ def target_level(tier, index, count):
         for c in colours:
             bx, by = bricks[k][1]
             k += 1
-            entries.append({"name": "heart-brick", "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
-                            "rot": {"x": 0, "y": 0, "z": round(angle, 2)}, "forceColor": c,
-                            "customParams": {"group": f"g{i}"}})
+            entry = {"name": kinds[i], "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
+                     "rot": {"x": 0, "y": 0, "z": round(angle, 2)}, "forceColor": c,
+                     "customParams": {"group": f"g{i}"}}
+            if kinds[i] != "heart-brick":
+                # The drift keeps the pace of the level's tier.
+                entry["difficulty"] = TIER_PACE[tier]
+            entries.append(entry)
+    entries.append({"name": "ceiling", "pos": {"x": 0, "y": CEILING_Y, "z": 0}})
     # The bars cross between the pads and the hearts; more and faster further on.
     bars = {"easy": 0 if index < 4 else 1, "medium": 1 + (progress > 0.4), "hard": 2 + (progress > 0.5)}[tier]
     kinds = {"easy": ["spawner-slow"], "medium": ["spawner-slow", "spawner-gold", "spawner-pink"],
@@ -366,6 +473,6 @@ if __name__ == "__main__":
     shapes()
     templates()
     catalogue()
-    levels = write_levels("valentines", TIERS, target_level)
+    levels = write_levels("valentines", TIERS, target_level, redraws=5)
     secret = write_levels("valentines", [("secret", 1)], lambda t, i, n: secret_level())
     mode_template(levels, secret)

@@ -18,6 +18,7 @@
 #include "modes/valentines/LevelItemValentinesBrick.h"
 #include "modes/valentines/ValentinesSpawnPoint.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimMove.h"
 #include "obstacles/ObstacleMover.h"
 #include "play/ColorBall.h"
 #include "play/GameTimerView.h"
@@ -428,8 +429,9 @@ TEST_F(ValentinesModeTest, TheFiftiethLevelWritesTheKeyMark) {
     }
 }
 
-// Every shot of every shipped level has a heart of the ball's colour first on its line: the points
-// are visited in turn, each asking the shared colour cycle over its standing hearts.
+// Every shot of every shipped level has a heart of the ball's colour first on its line (a drifting
+// heart where it crosses the line): the points are visited in turn, each asking the shared colour
+// cycle over its standing hearts.
 TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine) {
     load(Tier::Easy, 0);
     auto* levels = mode()->getComponent<ModeLevelCatalog>();
@@ -449,7 +451,7 @@ TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine
                     auto* p = go->addComponent<ValentinesSpawnPoint>();
                     p->targetGroup = group;
                     points.push_back(p);
-                } else if (name == "heart-brick") {
+                } else if (name.starts_with("heart-")) {
                     engine::GameObject* go = engine::GameObject::create("check heart");
                     go->transform()->setPosition(*e.pos);
                     auto* h = go->addComponent<LevelItemValentinesBrick>();
@@ -501,12 +503,79 @@ TEST_F(ValentinesModeTest, EveryShippedLevelHasTheHandedOutColourFirstOnEachLine
         });
 }
 
+// Each tier asks more than the one before: more hearts, more of them drifting, more bars across the
+// lines and a quicker drift. Every level has a drifting heart, without which steady shots win it.
+TEST_F(ValentinesModeTest, EachTierAsksMoreThanTheOneBefore) {
+    struct Ask {
+        Tier tier;
+        int count;
+        double hearts = 0, drifting = 0, bars = 0, driftCycle = 0;
+    };
+    std::vector<Ask> asks{{Tier::Easy, 16}, {Tier::Medium, 16}, {Tier::Hard, 18}};
+    for (Ask& a : asks) {
+        SCOPED_TRACE(static_cast<int>(a.tier));
+        load(a.tier, 0);
+        auto* levels = mode()->getComponent<ModeLevelCatalog>();
+        ASSERT_NE(levels, nullptr);
+        for (int level = 0; level < a.count; ++level) {
+            SCOPED_TRACE(level);
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(
+                levels->getLayout(Mode::Valentines, a.tier, level));
+            ASSERT_TRUE(entries);
+            int drifting = 0;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                a.hearts += name.starts_with("heart-");
+                drifting += name == "heart-drift" || name == "heart-sweep";
+                a.bars += name.starts_with("spawner-");
+            }
+            EXPECT_GT(drifting, 0) << "no heart drifts";
+            a.drifting += drifting;
+        }
+        a.hearts /= a.count;
+        a.drifting /= a.count;
+        a.bars /= a.count;
+        // The pace the level's drifting hearts keep, as played.
+        for (LevelItem* item : LevelItem::ActiveItems)
+            if (auto* heart = dynamic_cast<LevelItemValentinesBrick*>(item))
+                if (auto* drift = heart->getComponentInChildren<ObstacleAnimMove>())
+                    a.driftCycle = drift->cycleTime;
+        EXPECT_GT(a.driftCycle, 0.0) << "the first level has a drifting heart";
+    }
+    for (size_t i = 1; i < asks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(asks[i].hearts, asks[i - 1].hearts);
+        EXPECT_GT(asks[i].drifting, asks[i - 1].drifting);
+        EXPECT_GT(asks[i].bars, asks[i - 1].bars);
+        EXPECT_LT(asks[i].driftCycle, asks[i - 1].driftCycle) << "a quicker drift";
+    }
+}
+
 class ValentinesScriptTest : public scriptedrun::ScriptedRunTest<ValentinesModeTest> {};
 
+// A re-timing search counts the hearts down, and waits on a point long enough for a drifting heart
+// and the bars to come round (a tap before then is a shot).
 TEST_F(ValentinesScriptTest, TheKeptTapsFinishTheFirstLevel) {
     aim(kValentinesMode);
     loadGame();
-    finishWithKeptTaps("modes/INVADER-finish.input");
+    scriptedrun::Retiming retiming;
+    retiming.byHeight = false;
+    retiming.progress = [this] {
+        const GameModeControllerValentines* v = valentines();
+        return v ? static_cast<float>(v->bricksMax - v->bricksRemain) : 0.0f;
+    };
+    retiming.gaps = {45, 60, 90, 130, 180, 240, 320};
+    finishWithKeptTaps("modes/INVADER-finish.input", 600, retiming);
+}
+
+// The first level's opening shot is a timed one: its heart drifts off the line as the level starts,
+// so a shot fired at once flies past it and off the top of the screen, and the heart stays up.
+TEST_F(ValentinesScriptTest, AShotFiredAtOnceMissesTheDriftingHeart) {
+    load(Tier::Easy, 0);
+    GameModeControllerValentines* v = valentines();
+    playTaps({1}, 60 * 3);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(v->bricksRemain, v->bricksMax);
 }
 
 // Shooting as soon as the ball waits, whatever crosses: a bar of another colour takes it.
