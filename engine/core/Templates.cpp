@@ -488,6 +488,21 @@ bool Templates::exists(const std::string& name) {
     return Assets::exists(templatePath(name));
 }
 
+bool Templates::isBuilt(const std::string& name) {
+    const auto& built = cache().byName;
+    auto it = built.find(name);
+    return it != built.end() && it->second;
+}
+
+Json Templates::readDocument(const std::string& name) {
+    const std::string path = templatePath(name);
+    auto text = Assets::readText(path);
+    if (!text)
+        return Json(Json::value_t::discarded);
+    Json doc = parseDocument(*text, path);
+    return doc.is_object() ? doc : Json(Json::value_t::discarded);
+}
+
 GameObject* Templates::instantiate(const std::string& name, Transform* parent) {
     GameObject* t = get(name);
     return t ? engine::instantiate(t, parent) : nullptr;

@@ -37,6 +37,7 @@
 #include "play/GameSessionPrismhop.h"
 #include "play/GameTimerView.h"
 #include "play/GameplayStates.h"
+#include "play/ModeTemplates.h"
 #include "play/TapInputController.h"
 #include "playerdata/GameModeModel.h"
 #include "playerdata/Inventory.h"
@@ -101,7 +102,8 @@ engine::Json readDocument(const std::string& path) {
     return doc.is_discarded() ? engine::Json() : doc;
 }
 
-// The supported modes of every mode controller template the game scene's controller lists.
+// The supported modes of every mode controller template the game scene's controller lists, read
+// without building any.
 std::vector<int> modesOfGameScene() {
     std::vector<int> modes;
     const engine::Json scene = readDocument("scenes/game.json");
@@ -117,16 +119,9 @@ std::vector<int> modesOfGameScene() {
             for (const engine::Json& entry : component["allModeControllers"]) {
                 if (!entry.is_object() || !entry.contains("template") || !entry["template"].is_string())
                     continue;
-                const engine::Json mode =
-                    readDocument("templates/" + entry["template"].get<std::string>() + ".json");
-                if (!mode.is_object() || !mode.contains("components") || !mode["components"].is_array())
-                    continue;
-                for (const engine::Json& part : mode["components"])
-                    if (part.is_object() && part.contains("supportedModes") &&
-                        part["supportedModes"].is_array())
-                        for (const engine::Json& id : part["supportedModes"])
-                            if (id.is_number_integer())
-                                modes.push_back(id.get<int>());
+                const auto modeTemplate = engine::LazyTemplate::named(entry["template"].get<std::string>());
+                for (AppModel::Mode mode : ModeTemplates::supportedModes(modeTemplate))
+                    modes.push_back(static_cast<int>(mode));
             }
         }
     }
@@ -210,24 +205,18 @@ void GameControllerPrismhop::start() {
 
 bool GameControllerPrismhop::setupMode() {
     const AppModel::Mode mode = AppModel::ActiveMode();
-    engine::GameObject* chosen = nullptr;
-    for (const auto& t : allModeControllers) {
-        auto* candidate = t ? t->getComponentInChildren<GameModeController>(true) : nullptr;
-        if (candidate && candidate->supportsMode(mode)) {
-            chosen = t.get();
-            break;
-        }
-    }
+    const engine::LazyTemplate* fitting = ModeTemplates::find(allModeControllers, mode);
+    engine::GameObject* chosen = fitting ? fitting->get() : nullptr;
     LevelPlayRecord::beginSetup(mode);
-    LevelPlayRecord::last().controllerFits = chosen != nullptr;
-    if (!chosen) {
+    LevelPlayRecord::last().controllerFits = fitting != nullptr;
+    if (!fitting) {
         engine::Log::info("Unable to load mode controller for mode " + AppModel::ModeName(mode));
         if (!allModeControllers.empty())
             chosen = allModeControllers.front().get();
     }
     if (chosen)
         LevelPlayRecord::last().controller = chosen->name();
-    auto* modeTemplate = chosen ? chosen->getComponentInChildren<GameModeController>(true) : nullptr;
+    auto* modeTemplate = ModeTemplates::controllerOf(chosen);
     if (!modeTemplate || !modeTemplate->ballPrefab) {
         engine::Log::error(modeTemplate ? "Game scene " + gameObject()->name() + ": the mode template \"" +
                                               chosen->name() + "\" has no ball template"

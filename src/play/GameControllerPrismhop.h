@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LazyTemplate.h"
 #include "framework/AppModel.h"
 #include "framework/ColorModel.h"
 #include "framework/ManagedUpdateController.h"
@@ -64,7 +65,8 @@ public:
     engine::Ref<SharingController> sharingController;
     engine::Ref<AlertDialog> pauseMenu;
     engine::Ref<GameModeController> activeMode;
-    std::vector<engine::Ref<engine::GameObject>> allModeControllers;
+    // Built only for the mode the scene plays: each holds a mode's catalogues.
+    std::vector<engine::LazyTemplate> allModeControllers;
     engine::Ref<engine::GameObject> obstacleParent;
     engine::Ref<engine::GameObject> ballParent;
     std::vector<engine::Ref<engine::GameObject>> debugFeatureParents;

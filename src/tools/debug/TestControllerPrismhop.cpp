@@ -18,6 +18,7 @@
 #include "play/DragDropInputController.h"
 #include "play/GameModeController.h"
 #include "play/GameTimerView.h"
+#include "play/ModeTemplates.h"
 #include "play/TapInputController.h"
 #include "screens/FX.h"
 #include "stage/PrismhopCamera.h"
@@ -70,21 +71,15 @@ void TestControllerPrismhop::start() {
 
 void TestControllerPrismhop::setupMode() {
     // The scene names mode templates, in priority order; the first that plays the active mode is made.
-    engine::GameObject* chosen = nullptr;
-    for (const auto& holder : allModeControllers) {
-        auto* mode = holder ? holder->getComponentInChildren<GameModeController>(true) : nullptr;
-        if (mode && mode->supportsMode(AppModel::ActiveMode())) {
-            chosen = holder.get();
-            break;
-        }
-    }
-    if (!chosen) {
+    const engine::LazyTemplate* fitting = ModeTemplates::find(allModeControllers, AppModel::ActiveMode());
+    engine::GameObject* chosen = fitting ? fitting->get() : nullptr;
+    if (!fitting) {
         engine::Log::info("Unable to load mode controller for mode " +
                           AppModel::ModeName(AppModel::ActiveMode()));
         if (!allModeControllers.empty())
             chosen = allModeControllers.front().get();
     }
-    if (!chosen || !chosen->getComponentInChildren<GameModeController>(true)) {
+    if (!ModeTemplates::controllerOf(chosen)) {
         engine::Log::error("The test scene has no mode controller to play");
         return;
     }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LazyTemplate.h"
 #include "framework/ColorModel.h"
 #include "items/ICollectibleDelegate.h"
 #include "play/GameController.h"
@@ -34,7 +35,8 @@ public:
     engine::Ref<BallTestController> ballTester;
     engine::Ref<engine::GameObject> obstacleParent;
     engine::Ref<GameModeController> activeMode;
-    std::vector<engine::Ref<engine::GameObject>> allModeControllers;
+    // Built only for the mode the scene plays.
+    std::vector<engine::LazyTemplate> allModeControllers;
     engine::Ref<engine::GameObject> ballParent;
     bool gameDone = false;
 

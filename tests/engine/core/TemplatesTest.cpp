@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Document.h"
+#include "engine/core/LazyTemplate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -59,6 +60,14 @@ public:
     }
 };
 ENGINE_REGISTER_COMPONENT(Linker);
+
+// Names templates to build only when one is picked.
+class Picker : public Component {
+public:
+    std::vector<LazyTemplate> choices;
+    template <class F> static void fields(F& f) { f("choices", &Picker::choices); }
+};
+ENGINE_REGISTER_COMPONENT(Picker);
 
 class TemplatesTest : public testsupport::EngineTest {
 protected:
@@ -197,6 +206,59 @@ TEST_F(TemplatesTest, AsyncLoadWaitsForActivation) {
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(done);
     EXPECT_NE(GameObject::find("a"), nullptr);
+}
+
+TEST_F(TemplatesTest, ATemplateBuiltOnDemandWaitsUntilItIsAskedFor) {
+    GameObject* go = Templates::fromJson(
+        Json::parse(R"({"name":"p","components":[{"type":"Picker","choices":[{"template":"leaf"},null]}]})"),
+        "doc.json");
+    auto* picker = go->getComponent<Picker>();
+    ASSERT_EQ(picker->choices.size(), 2u);
+    const LazyTemplate& leaf = picker->choices[0];
+    EXPECT_EQ(leaf.name(), "leaf");
+    EXPECT_FALSE(leaf.isBuilt());
+    EXPECT_FALSE(Templates::isBuilt("leaf")) << "reading the name builds nothing";
+    EXPECT_EQ(leaf.document().value("name", ""), "leaf") << "its document is read without building it";
+    EXPECT_FALSE(Templates::isBuilt("leaf"));
+    GameObject* built = leaf.get();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built, Templates::get("leaf")) << "built once, through the template cache";
+    EXPECT_TRUE(leaf.isBuilt());
+    EXPECT_FALSE(picker->choices[1]);
+    EXPECT_EQ(picker->choices[1].get(), nullptr);
+    EXPECT_EQ(FieldTraits<LazyTemplate>::write(leaf), Json::parse(R"({"template":"leaf"})"));
+
+    // An object made in code stands in for a document.
+    GameObject* made = GameObject::create("made");
+    const LazyTemplate fromCode = made;
+    EXPECT_TRUE(fromCode.isBuilt());
+    EXPECT_EQ(fromCode.get(), made);
+    EXPECT_TRUE(fromCode.document().is_discarded());
+}
+
+TEST_F(TemplatesTest, ATemplateBuiltOnDemandIsCheckedWhereItIsNamed) {
+    struct Case {
+        const char* choice;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"template":"missing-one"})", "field \"choices\": missing template \"missing-one\""},
+        {R"({"template":"leaf","overrides":{"":{"active":false}}})", "takes only its name"},
+        {R"({"ref":"p"})", "expects {\"template\": \"name\"}"},
+        {R"("leaf")", "expects {\"template\": \"name\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        LogCapture log;
+        const std::string doc =
+            std::string(R"({"name":"p","components":[{"type":"Picker","choices":[)") + c.choice + "]}]}";
+        GameObject* go = Templates::fromJson(Json::parse(doc), "doc.json");
+        auto* picker = go->getComponent<Picker>();
+        ASSERT_EQ(picker->choices.size(), 1u);
+        EXPECT_FALSE(picker->choices[0]) << "left empty";
+        ASSERT_EQ(log.count(LogLevel::Error), 1);
+        EXPECT_NE(log.entries()[0].message.find(c.expected), std::string::npos) << log.entries()[0].message;
+    }
 }
 
 TEST_F(TemplatesTest, BuilderScenesAndUnknownScenes) {

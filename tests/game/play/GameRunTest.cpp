@@ -18,6 +18,7 @@
 #include "meta/ModeRewardsController.h"
 #include "meta/ModeTierRewardView.h"
 #include "play/GameTimerView.h"
+#include "play/ModeTemplates.h"
 #include "play/ModeTitleView.h"
 #include "play/RunResult.h"
 #include "playerdata/GameModeModel.h"
@@ -30,13 +31,7 @@ namespace {
 // own: without one the scene falls back to the first template and plays another mode.
 TEST_F(GameRunTest, EveryOfferedEndlessTwinOfABuiltModeHasItsOwnController) {
     loadGame();
-    auto supported = [&](Mode m) {
-        for (const auto& t : game->allModeControllers)
-            if (auto* c = t ? t->getComponentInChildren<GameModeController>(true) : nullptr;
-                c && c->supportsMode(m))
-                return true;
-        return false;
-    };
+    auto supported = [&](Mode m) { return ModeTemplates::find(game->allModeControllers, m) != nullptr; };
     const GameModeSettings& table = GameModeModel::Settings();
     for (const auto* rows : {&table.modes, &table.debugModes})
         for (const auto& [m, rules] : *rows) {

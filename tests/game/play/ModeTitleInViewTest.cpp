@@ -7,6 +7,7 @@
 #include "framework/AlertDialog.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
+#include "play/ModeTemplates.h"
 #include "play/ModeTitleView.h"
 #include "stage/PrismhopCamera.h"
 
@@ -26,11 +27,7 @@ protected:
 };
 
 bool playedByItsOwnController(GameControllerPrismhop* game, Mode m) {
-    for (const auto& t : game->allModeControllers)
-        if (auto* c = t ? t->getComponentInChildren<GameModeController>(true) : nullptr;
-            c && c->supportsMode(m))
-            return true;
-    return false;
+    return ModeTemplates::find(game->allModeControllers, m) != nullptr;
 }
 
 bool aDialogIsShown() {

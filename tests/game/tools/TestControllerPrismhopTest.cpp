@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/LoadingSettings.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -210,6 +211,7 @@ protected:
 // the star it is worth.
 TEST_F(TestSceneLuckyTest, TheLuckyModePlaysThereAndItsCloverPiecesCollectAsStars) {
     ASSERT_NE(dynamic_cast<GameModeControllerLucky*>(controller->activeMode.get()), nullptr);
+    EXPECT_FALSE(engine::Templates::isBuilt("modes/classic-mode")) << "the scene builds only its mode's";
     ASSERT_NE(ball(), nullptr);
     engine::AudioSource* star = controller->audioModel->collectStar.get();
     ASSERT_NE(star, nullptr);
