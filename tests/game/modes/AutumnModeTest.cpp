@@ -1,5 +1,6 @@
 #include "game/play/GameRunFixture.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -370,6 +372,16 @@ public:
     std::vector<Leg> legs;
 
     std::optional<std::vector<Lift>> find() {
+        // The furthest any try has flown, shared by the search's processes (one runs at a time).
+        void* shared =
+            mmap(nullptr, sizeof(float), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return std::nullopt;
+        mFurthest = new (shared) float(x());
+        struct Unmap {
+            float* at;
+            ~Unmap() { munmap(at, sizeof(float)); }
+        } unmap{mFurthest};
         int ends[2];
         if (pipe(ends) != 0)
             return std::nullopt;
@@ -460,6 +472,7 @@ private:
         }
         frame();
         ++mNow;
+        noteFurthest();
         const scriptedrun::Status s = status();
         if (s == scriptedrun::Status::Won)
             report();
@@ -485,6 +498,22 @@ private:
         _exit(1);
     }
 
+    // A long search says as it goes how far it has flown, a line for each whole unit, with the lifts
+    // that flew so far (frame and frames held), to be played up to where the level stops it.
+    void noteFurthest() {
+        const float now = x();
+        if (now <= *mFurthest)
+            return;
+        if (std::floor(now) > std::floor(*mFurthest)) {
+            std::string line;
+            for (const Lift& l : mLifts)
+                line += " " + std::to_string(l.frame) + ":" + std::to_string(l.held);
+            std::fprintf(stderr, "kite search: came to %.1f, %d frames in; lifts%s\n", now, mNow,
+                         line.c_str());
+        }
+        *mFurthest = now;
+    }
+
     [[noreturn]] void report() {
         std::string text;
         for (const Lift& l : mLifts)
@@ -499,6 +528,7 @@ private:
     }
 
     int mOut = -1;
+    float* mFurthest = nullptr;
     int mNow = 0;
     int mFingerUntil = -1;
     std::vector<Lift> mLifts;
@@ -509,6 +539,23 @@ std::vector<float> heightsFrom(float low, float high, float stepBy) {
     for (float v = low; v <= high + 1e-3f; v += stepBy)
         h.push_back(v);
     return h;
+}
+
+// The legs of any level's course, item by item: a height to cross the item's parts at, picked before
+// they come (the kite needs the room to get there), then the flight line through its switcher or the
+// same height past it, keeping the colour.
+std::vector<KiteCourseSearch::Leg> courseLegs(const std::vector<LevelItem*>& all) {
+    // The room an item keeps after its parts for its switcher.
+    constexpr float switchRoom = 1.6f;
+    std::vector<KiteCourseSearch::Leg> legs;
+    for (const LevelItem* item : all) {
+        if (!dynamic_cast<const LevelItemAutumn*>(item))
+            continue;
+        const float x = item->getPosition().x;
+        legs.push_back({x + item->size - switchRoom + 0.3f, heightsFrom(-3.0f, 3.5f, 0.35f)});
+        legs.push_back({x + item->size, {0.0f, std::nanf("")}});
+    }
+    return legs;
 }
 
 // The first level flown from its kept lifts to the summary, at both phone sizes, with a screenshot
@@ -543,11 +590,15 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
     loadGame();
     frames(30);
     if (GetParam().x == 540.0f && std::getenv("PRISMHOP_MODES_RETIME")) {
+        // The tutorial shows on the first level only: a search aimed at a later one has none to put
+        // away.
+        const bool tutorial = autumn()->modeTutorial && autumn()->modeTutorial->isShown();
         const int tutorialTap = scriptedrun::keptWarmUp() + 1;
-        scriptedrun::tapOnce();
-        frames(1);
+        if (tutorial) {
+            scriptedrun::tapOnce();
+            frames(1);
+        }
         const int searchStart = scriptedrun::keptWarmUp();
-        // The level's own course: the bars, the switcher on the flight line, into the ring and out.
         KiteCourseSearch search;
         search.status = [this] { return status(); };
         search.frame = [this] { frames(1); };
@@ -558,14 +609,21 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
         for (int wait = 1; wait <= 132; wait += 3)
             search.waits.push_back(wait);
         const float keep = std::nanf("");
-        search.legs = {{3.6f, heightsFrom(-3.0f, 4.0f, 0.25f)},
-                       {5.0f, {0.0f, keep}},
-                       {8.6f, heightsFrom(-1.5f, 1.5f, 0.3f)},
-                       {11.2f, heightsFrom(-1.5f, 1.5f, 0.3f)}};
+        if (runtest::retimeAim()) {
+            search.legs = courseLegs(items());
+        } else {
+            // The first level's own course: the bars, the switcher on the flight line, into the ring
+            // and out.
+            search.legs = {{3.6f, heightsFrom(-3.0f, 4.0f, 0.25f)},
+                           {5.0f, {0.0f, keep}},
+                           {8.6f, heightsFrom(-1.5f, 1.5f, 0.3f)},
+                           {11.2f, heightsFrom(-1.5f, 1.5f, 0.3f)}};
+        }
         const auto found = search.find();
         ASSERT_TRUE(found) << "no lifts finish the level";
-        std::vector<std::pair<int, std::string>> kept = {
-            {tutorialTap - searchStart, scriptedrun::kTapCentre}};
+        std::vector<std::pair<int, std::string>> kept;
+        if (tutorial)
+            kept.emplace_back(tutorialTap - searchStart, scriptedrun::kTapCentre);
         for (const Lift& l : *found)
             kept.emplace_back(l.frame, liftAction(l.held));
         scriptedrun::writeKept(fixture, kept, searchStart);

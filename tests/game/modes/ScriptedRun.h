@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,13 @@ inline void playKeptScript(const std::string& fixture, int after, const std::fun
         frame();
 }
 
+// Says how far a search that found nothing came, so that the obstacle that stops it can be found.
+inline void reportFurthest(const roadtest::TapSearch& search) {
+    if (search.progress)
+        std::fprintf(stderr, "re-timing: no run finishes; the furthest came to %.2f, %d frames in\n",
+                     search.furthest, search.furthestFrame);
+}
+
 // Where the steering taps of a kept list of steps may go.
 inline const std::vector<float> kSteerPlaces = {0.5f, 0.2f, 0.8f, 0.35f, 0.65f};
 
@@ -303,8 +311,10 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     search.progressStep = 0.5f;
     search.maxTries = 50000;
     const auto steps = undrawn([&search] { return search.findSteps(); });
-    if (!steps)
+    if (!steps) {
+        reportFurthest(search);
         return false;
+    }
     std::vector<std::pair<int, std::string>> kept;
     for (const auto& s : *steps)
         kept.emplace_back(s.frame, tapAtAction(places[static_cast<size_t>(s.way)]));
@@ -340,7 +350,8 @@ inline std::vector<int> readTaps(const std::string& fixture, const std::string& 
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
-                          const std::string& action = kTapCentre, int maxTaps = 200) {
+                          const std::string& action = kTapCentre, int maxTaps = 200,
+                          std::function<int()> state = {}) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
@@ -349,13 +360,16 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.frame = frame;
     search.tap = [&action] { playAction(action); };
     search.progress = std::move(progress);
+    search.state = std::move(state);
     search.maxTaps = maxTaps;
     if (onlyTheseGaps)
         search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
     const auto taps = undrawn([&search] { return search.find(); });
-    if (!taps)
+    if (!taps) {
+        reportFurthest(search);
         return false;
+    }
     std::vector<std::pair<int, std::string>> kept;
     for (int t : *taps)
         kept.emplace_back(t, action);
@@ -409,6 +423,11 @@ protected:
             return Status::Lost;
         return this->game->gameDone || this->mode()->gameDone ? Status::Won : Status::Going;
     }
+    // The ball's colour, which tells a search's moments apart as much as its height does.
+    int ballColour() const {
+        const ColorBall* b = this->mode()->getActiveBall();
+        return b ? static_cast<int>(b->colorType) : -1;
+    }
     void playTaps(const std::vector<int>& taps, int after, const std::string& action = kTapCentre) {
         scriptedrun::playTaps(
             taps, after, [this] { return status(); }, [this] { this->frames(1); },
@@ -436,7 +455,8 @@ protected:
             [&] {
                 return retimeIfAsked(
                     fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-                    retiming.onlyTheseGaps, retiming.action, retiming.maxTaps);
+                    retiming.onlyTheseGaps, retiming.action, retiming.maxTaps,
+                    [this] { return ballColour(); });
             });
         if (std::getenv("PRISMHOP_MODES_RETIME") || ::testing::Test::HasFatalFailure())
             return;
@@ -454,7 +474,7 @@ protected:
             height = [this] { return this->ball()->getPosition().x; };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps))
+            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, [this] { return ballColour(); }))
             << "no taps finish the level";
         const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;
@@ -471,7 +491,8 @@ protected:
         this->frames(30);
         ASSERT_TRUE(retimeStepsIfAsked(
             fixture, kSteerPlaces, gaps, [this] { return status(); }, [this] { this->frames(1); },
-            std::move(progress), std::move(state)))
+            std::move(progress),
+            [this, state = std::move(state)] { return (state ? state() : 0) * 64 + ballColour() + 1; }))
             << "no steering finishes the level";
         const auto steps = readSteps(fixture);
         ASSERT_FALSE(steps.empty()) << fixture;

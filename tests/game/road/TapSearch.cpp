@@ -24,6 +24,8 @@ struct TapSearch::Seen {
     static constexpr size_t Slots = size_t{1} << 21;
     int tries = 0;
     bool exhausted = false;
+    float furthest = 0.0f;
+    int furthestFrame = 0;
     uint64_t keys[Slots];
 };
 
@@ -69,12 +71,30 @@ uint64_t mix(uint64_t x) {
 
 } // namespace
 
-TapSearch::Status TapSearch::advance(int frames) {
+void TapSearch::noteFurthest(int elapsed) {
+    const float now = progress();
+    if (now <= mSeen->furthest)
+        return;
+    // A long search says as it goes how far it has come, a line for each whole unit, with the taps
+    // that came so far (frame and way), to be played up to where the level stops it.
+    if (std::floor(now) > std::floor(mSeen->furthest)) {
+        std::string line;
+        for (const Step& s : *mLine)
+            line += " " + std::to_string(s.frame) + ":" + std::to_string(s.way);
+        std::fprintf(stderr, "search: came to %.1f, %d frames in, after %d tries; taps%s\n", now, elapsed,
+                     mSeen->tries, line.c_str());
+    }
+    mSeen->furthest = now;
+    mSeen->furthestFrame = elapsed;
+}
+
+TapSearch::Status TapSearch::advance(int frames, int elapsed) {
     for (int i = 0; i < frames; ++i) {
         frame();
         if (const Status s = status(); s != Status::Going)
             return s;
         if (progress) {
+            noteFurthest(elapsed + i + 1);
             const float now = progress();
             if (now > mBest + 0.5f) {
                 mBest = now;
@@ -115,6 +135,7 @@ void TapSearch::playTap(int way) {
 }
 
 void TapSearch::explore(int elapsed, std::vector<Step>& taps, int out) {
+    mLine = &taps;
     if (taps.size() >= static_cast<size_t>(maxTaps))
         _exit(1);
     const int wayCount = ways > 1 ? ways : 1;
@@ -129,14 +150,14 @@ void TapSearch::explore(int elapsed, std::vector<Step>& taps, int out) {
             _exit(2);
         if (child == 0) {
             followParent();
-            Status s = advance(gap - 1);
+            Status s = advance(gap - 1, elapsed);
             if (s == Status::Won)
                 report(out, taps);
             if (s == Status::Lost)
                 _exit(1);
             playTap(way);
             taps.push_back({elapsed + gap, way});
-            s = advance(1);
+            s = advance(1, elapsed + gap - 1);
             if (s == Status::Won)
                 report(out, taps);
             if (s == Status::Lost)
@@ -175,15 +196,21 @@ std::optional<std::vector<TapSearch::Step>> TapSearch::findSteps() {
         mSeen = new (shared) Seen;
         mBest = progress();
         mSinceBest = 0;
+        mSeen->furthest = mBest;
+        furthest = mBest;
+        furthestFrame = 0;
     }
     struct Unmap {
-        Seen*& seen;
+        TapSearch& search;
         ~Unmap() {
-            if (seen)
-                munmap(seen, sizeof(Seen));
-            seen = nullptr;
+            if (!search.mSeen)
+                return;
+            search.furthest = search.mSeen->furthest;
+            search.furthestFrame = search.mSeen->furthestFrame;
+            munmap(search.mSeen, sizeof(Seen));
+            search.mSeen = nullptr;
         }
-    } unmap{mSeen};
+    } unmap{*this};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::nullopt;

@@ -32,9 +32,9 @@ public:
     std::function<void(int)> tapWay;
     // How far the run has come; optional.
     std::function<float()> progress;
-    // With progress: what else sets a moment apart, as a small whole number (such as where across the
-    // slope a ball is that goes down at one speed), where progress alone would take two balls in
-    // different places for one; optional.
+    // With progress: what else sets a moment apart, as a small whole number (such as the ball's
+    // colour, which a switcher draws at random, or where across the slope a ball is that goes down at
+    // one speed), where progress alone would take two balls in different places for one; optional.
     std::function<int()> state;
     // Frames from one tap to the next, in the order they are tried.
     std::vector<int> gaps = {18, 14, 22, 10, 26, 30, 36, 7};
@@ -58,14 +58,21 @@ public:
     // The same, with the way of each tap.
     std::optional<std::vector<Step>> findSteps();
 
+    // With progress, after a search: the furthest any line of taps came, and after how many frames,
+    // so that a search that finds nothing says where the level stops it.
+    float furthest = 0.0f;
+    int furthestFrame = 0;
+
 private:
     struct Seen;
-    Status advance(int frames);
+    Status advance(int frames, int elapsed);
     bool firstVisit(int elapsed, int way);
     void playTap(int way);
     [[noreturn]] void explore(int elapsed, std::vector<Step>& steps, int out);
+    void noteFurthest(int elapsed);
 
     Seen* mSeen = nullptr;
+    const std::vector<Step>* mLine = nullptr;
     float mBest = 0.0f;
     int mSinceBest = 0;
 };
