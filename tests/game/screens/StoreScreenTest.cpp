@@ -256,14 +256,16 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
     }
 
     // An exclusive ball given to the player appears in the ball list when it opens next.
+    // Its id, not the item: the store's scene is reloaded, and the catalogue with it.
     const auto exclusive = CustomBallModel::Instance->getItems(Availability::Exclusive, false);
     ASSERT_FALSE(exclusive.empty());
+    const std::string given = exclusive.front()->itemID;
     ASSERT_TRUE(Inventory::Instance().grantItem(*exclusive.front()));
     const int32_t old = store->instanceId();
     screentaps::tap(engine::GameObject::find("Balls Tab"));
     store = reopenedAfter(old);
     ASSERT_TRUE(store);
-    EXPECT_EQ(listed(*store).count(exclusive.front()->itemID), 1u);
+    EXPECT_EQ(listed(*store).count(given), 1u);
     EXPECT_EQ(listed(*store), expectedListing(*CustomBallModel::Instance));
 }
 
