@@ -177,7 +177,7 @@ TIER_HOLD = {"easy": 0.0, "medium": 0.15, "hard": 0.25}
 
 def level(tier, index, count, attempt=0):
     rng = level_random(MODE, tier, index, attempt)
-    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 2, "medium": 5, "hard": 7})
+    progress, obstacles, difficulty = course_size(rng, tier, index, count, {"easy": 3, "medium": 5, "hard": 7})
 
     def dress(i, entry):
         if i > 0 and rng.random() < TIER_HOLD[tier]:

@@ -138,7 +138,7 @@ def write_sounds():
     })
 
 
-TIER_RINGS = {"easy": (3, 5), "medium": (5, 8), "hard": (8, 12)}
+TIER_RINGS = {"easy": (4, 6), "medium": (5, 8), "hard": (8, 12)}
 TIER_POOLS = {
     "easy": ["ring-a", "ring-a", "ring-b"],
     "medium": ["ring-a", "ring-b", "ring-c"],
