@@ -27,13 +27,16 @@ PLACED_BY_POSITION = {"brick", "brick2", "rebound", "lava", "valentines"}
 # Modes whose generated levels would not be fit to play, so the generator does not offer them: Ski
 # and Escape have two easy obstacles, and every easy level drawn from them stays as alike a shipped
 # one as the shipped ones are to each other; steady taps win the easiest generated level of Line,
-# Lucky, Ghost and Defender, and nothing in the generator keeps such a level out yet.
-UNFIT = {"ski", "escape", "line", "lucky", "ghost", "defender"}
+# Lucky, Ghost and Defender, and nothing in the generator keeps such a level out yet; MiniGolf's
+# first generated level is won by steady taps without switchers between its obstacles, and with
+# them the search finds no shot that sinks it.
+UNFIT = {"ski", "escape", "line", "lucky", "ghost", "defender", "minigolf"}
 
 # Modes with only two or three easy obstacles, whose shipped easy levels are already two-thirds to
 # five-sixths alike one another: a fresh easy level cannot stay further from them than that. They
-# start where the others end and still refuse a copy.
-SIMILARITY = {"Tavora": (0.75, 0.85), "Star": (0.75, 0.85), "Bee": (0.75, 0.85), "Clock": (0.75, 0.85),
+# start where the others end and still refuse a copy; Bee starts at 0.8, its fresh three-obstacle
+# easy levels coming to 0.78 of a shipped one.
+SIMILARITY = {"Tavora": (0.75, 0.85), "Star": (0.75, 0.85), "Bee": (0.8, 0.85), "Clock": (0.75, 0.85),
               "Kite": (0.75, 0.85), "Firefly": (0.75, 0.85)}
 
 FEATURES = 54
@@ -70,15 +73,16 @@ SWITCHED_ANYWAY = {"ice", "easter"}
 
 
 def shipped_levels_switch(folder):
-    """Whether the mode's shipped levels put colour switchers between their obstacles: generated ones
-    then do so too, and not otherwise."""
+    """Whether the mode's shipped levels put colour switchers of their own between their obstacles
+    ("switch-4", "collect-switch-4" ...): generated ones then do so too. Modes whose obstacles carry
+    their switchers ("bar-switch") or that hold none get no switcher entries."""
     if folder in SWITCHED_ANYWAY:
         return True
     for tier in ("easy", "medium", "hard"):
         directory = os.path.join(ASSETS, "levels", folder, tier)
         for file in sorted(os.listdir(directory)) if os.path.isdir(directory) else []:
             with open(os.path.join(directory, file)) as f:
-                if any("switch" in (entry.get("name") or "") for entry in json.load(f)):
+                if any((entry.get("name") or "").startswith(("switch", "collect-switch")) for entry in json.load(f)):
                     return True
     return False
 
