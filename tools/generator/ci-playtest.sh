@@ -2,13 +2,16 @@
 # What CI does with a mode the generator offers: generates a few levels of each shipped tier, puts
 # only them in the mode's level catalogue in a copy of the assets, validates them with the game's
 # level validator, lets the automatic play-tester play them and the blind inputs (inputs that take
-# no aim) the first of them, drawing nothing. It fails when the generator refuses a level or fails,
-# when a level does not validate, when one fails in play, or when blind inputs complete one.
-#   usage: ci-playtest.sh BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT
-#   e.g.   ci-playtest.sh build Compass Gravity gravity 2
+# no aim) the first of them, drawing nothing; then the game program plays the kept run of the
+# first generated easy level (tests/fixtures/generated/GAME_MODE-easy.input, found by the search of
+# the mode test SEARCH names, a test_game_modes filter, or - for a mode that keeps none) to its
+# finish. It fails when the generator refuses a level or fails, when a level does not validate, when
+# one fails in play, when blind inputs complete one, or when the kept run does not finish the first.
+#   usage: ci-playtest.sh BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT SEARCH
+#   e.g.   ci-playtest.sh build Compass Gravity gravity 2 'GravityScriptTest.*'
 set -euo pipefail
-if [ $# -ne 5 ]; then
-  echo "usage: $0 BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT" >&2
+if [ $# -ne 6 ]; then
+  echo "usage: $0 BUILD_DIR GENERATOR_MODE GAME_MODE LEVEL_FOLDER COUNT SEARCH" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -16,6 +19,7 @@ generator_mode=$2
 game_mode=$3
 folder=$4
 count=$5
+search=$6
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d)
@@ -81,3 +85,39 @@ PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/data" \
   exit 1
 }
 grep -E "^blind check" "$work/blind.log"
+
+# A kept run, found by the mode tests' own search, must finish the first generated easy level when
+# the game program plays it (the generator draws the same levels each time). With
+# PRISMHOP_GENERATED_RETIME=1 the search looks for a new run first and writes it over the kept one
+# (its test then plays the shipped level's kept run, so its own exit status says nothing here).
+kept="$root/tests/fixtures/generated/$game_mode-easy.input"
+if [ "$search" = "-" ]; then
+  echo "ci-playtest: $generator_mode keeps no finishing run of a generated level"
+  exit 0
+fi
+if [ -n "${PRISMHOP_GENERATED_RETIME:-}" ]; then
+  mkdir -p "$work/search"
+  (cd "$work/search" && PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/search-data" \
+    PRISMHOP_MODES_RETIME=1 PRISMHOP_MODES_RETIME_TIER=easy PRISMHOP_MODES_RETIME_LEVEL=0 \
+    "$build/test_game_modes" --gtest_filter="$search" > "$work/search.log" 2>&1) || true
+  written=$(find "$work/search" -name '*-easy.input' | head -1)
+  if [ -z "$written" ]; then
+    tail -20 "$work/search.log" >&2
+    echo "ci-playtest: the search found no run that finishes the first generated $generator_mode level" >&2
+    exit 1
+  fi
+  mkdir -p "$(dirname "$kept")"
+  { echo "# The first easy level the generator draws for $generator_mode (tools/generator/ci-playtest.sh)."
+    grep -v '^#' "$written"; } > "$kept"
+fi
+[ -f "$kept" ] || { echo "ci-playtest: no kept run $kept (PRISMHOP_GENERATED_RETIME=1 finds one)" >&2; exit 1; }
+# As the kept runs are replayed: 15 s past the script's last action.
+last=$(grep -oE '^[0-9]+f ' "$kept" | tail -1 | tr -d 'f ')
+PRISMHOP_ASSETS="$work/assets" PRISMHOP_DATA_DIR="$work/replay-data" \
+  "$build/prismhop" --headless --no-draw --seed 2024 --mode "$game_mode" --tier easy --level 0 \
+  --input "$kept" --frames $((last + 900)) --exit-code > "$work/replay.log" 2>&1 || true
+grep -E "^result: completed" "$work/replay.log" || {
+  grep -E "^result:" "$work/replay.log" >&2
+  echo "ci-playtest: $kept does not finish the first generated $generator_mode level" >&2
+  exit 1
+}

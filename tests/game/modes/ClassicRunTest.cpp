@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/AlertDialog.h"
+#include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
@@ -235,6 +236,19 @@ TEST_F(ClassicRunTest, TheEndlessSummaryNamesItsMode) {
     ASSERT_NE(summary->endlessModeLabel.get(), nullptr);
     EXPECT_EQ(summary->endlessModeLabel->text, "CLASSIC ENDLESS");
     EXPECT_TRUE(summary->endlessModeLabel->gameObject()->activeInHierarchy());
+}
+
+} // namespace
+} // namespace runtest
+
+namespace runtest {
+namespace {
+
+using ClassicScriptTest = scriptedrun::ScriptedRunTest<ClassicRunTest>;
+
+TEST_F(ClassicScriptTest, TheKeptTapsFinishTheFirstLevel) {
+    loadGame();
+    finishWithKeptTaps("modes/CLASSIC-finish.input");
 }
 
 } // namespace
