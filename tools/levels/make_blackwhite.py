@@ -188,6 +188,10 @@ def level(tier, index, count, attempt=0):
 
     course = starred_course(rng, tier, progress, obstacles, difficulty, TIER_POOLS[tier],
                             lambda name: OBSTACLES[name][4], TIER_STARS[tier], dress)
+    # An easy course of mostly squares is passed by a steady rhythm of taps: it is drawn again.
+    squares = sum(1 for entry in course if entry["name"].startswith("square"))
+    if tier == "easy" and squares * 2 > len(course) and attempt < 500:
+        return level(tier, index, count, attempt + 50)
     return [{"name": "start"}] + course + [{"name": "end"}]
 
 
