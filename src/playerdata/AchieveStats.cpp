@@ -128,13 +128,10 @@ bool loadMap(const std::string& newFilename, const std::string& oldFileName, std
     return true;
 }
 
-template <class T>
-bool saveMap(const std::string& filename, const std::map<std::string, T>& data,
-             engine::SaveWriter::Done done) {
+template <class T> bool saveMap(const std::string& filename, const std::map<std::string, T>& data) {
     Tavora::DataDictionarySerializer<T> record;
     record.copyFrom(data);
-    return PlayerDataFile::write(filename, record.toRecord(), Tavora::DataDictionarySerializer<T>::kind,
-                                 std::move(done));
+    return PlayerDataFile::write(filename, record.toRecord(), Tavora::DataDictionarySerializer<T>::kind);
 }
 
 template <class T> void dumpMap(const std::map<std::string, T>& data) {
@@ -268,15 +265,8 @@ bool AchieveStats::save(bool forced) {
     if (!forced && !localSaveNeeded)
         return false;
     // Both files are tried; the flag clears only when both are on disk.
-    // A write that fails later marks the statistics for the next save again.
-    auto retry = [this] {
-        return mSaves.guard([this](bool written) {
-            if (!written)
-                requestSave();
-        });
-    };
-    const bool counters = saveMap(saveFilename(true), rawData, retry());
-    const bool flags = saveMap(saveFilenameB(true), boolData, retry());
+    const bool counters = saveMap(saveFilename(true), rawData);
+    const bool flags = saveMap(saveFilenameB(true), boolData);
     if (!counters || !flags)
         return false;
     localSaveNeeded = false;

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/storage/SaveWriter.h"
-
 #include "framework/AppModel.h"
 
 class CloudSaveData;
@@ -144,8 +142,7 @@ public:
 
     // Reads the saved counters and flags, keeping keys already held.
     void load();
-    // Queues both files on the save writer when forced or when changes are pending; true when both
-    // were queued. A write that then fails on disk marks the statistics for the next save again.
+    // Writes both files when forced or when changes are pending; true when both were written.
     bool save(bool forced);
     // Deletes the files of both formats and empties both maps.
     void deleteAllData();
@@ -185,7 +182,4 @@ public:
     void saveToCloud(CloudSaveData& container);
     void mergeFromCloudSave(const CloudSaveData& container);
     void copyFromCloudSave(const CloudSaveData& container);
-
-private:
-    engine::SaveWriter::Owner mSaves;
 };

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/SaveWriter.h"
-
 class CloudSaveData;
 class NimboCloudData;
 
@@ -71,8 +69,7 @@ public:
     void deleteItem(const InventoryItem& item);
 
     void requestSave();
-    // Queues the file on the save writer when forced or when changes are pending; true when it was
-    // queued. A write that then fails on disk marks the inventory for the next save again.
+    // Writes the file when forced or when changes are pending; true when it was written.
     bool Save(bool forced);
     bool needsSave() const { return localSaveNeeded; }
     static std::string saveFileName(bool newName) { return std::string(newName ? saveFile : legacySaveFile); }
@@ -109,6 +106,4 @@ private:
     const int32_t* balance(Currency currency) const;
     void reportPurchase(const char* event, const InventoryItem& item, Currency currency,
                         const std::string& purchaseClass) const;
-
-    engine::SaveWriter::Owner mSaves;
 };

@@ -709,17 +709,9 @@ bool ProgressModel::saveMode(const ModeData& record) {
         return true;
     Tavora::ProgressSaveData data;
     data.copyFrom(record);
-    const Mode id = record.id;
-    // A write that fails on disk leaves the model dirty and the file unknown, so it is written again.
-    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveData::kind,
-                               mSaves.guard([this, id](bool written) {
-                                   if (written)
-                                       return;
-                                   mSavedModes.erase(id);
-                                   localSaveNeeded = true;
-                               })))
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveData::kind))
         return false;
-    mSavedModes[id] = record;
+    mSavedModes[record.id] = record;
     return true;
 }
 
@@ -732,13 +724,7 @@ bool ProgressModel::saveCommonData() {
         return true;
     Tavora::ProgressSaveCommonData data;
     data.CopyFrom(commonData);
-    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind,
-                               mSaves.guard([this](bool written) {
-                                   if (written)
-                                       return;
-                                   mSavedCommon.reset();
-                                   localSaveNeeded = true;
-                               })))
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind))
         return false;
     mSavedCommon = commonData;
     return true;
