@@ -79,7 +79,7 @@ const char* kUsage =
     "  --size WxH        the target in pixels (headless) or the window in points\n"
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
-    "  --tier T          with --mode: count --level within the tier (easy, medium, hard)\n"
+    "  --tier T          with --mode: count --level within the tier (easy, medium, hard, secret)\n"
     "  --no-draw         draw nothing (but a requested screenshot) for fast headless runs\n"
     "  --seed N          seed the game's random numbers (headless and scripted runs use 0 unless told)\n"
     "  --autotest MODE   play every level of the mode (or of every mode: all) and report what it logged\n"
@@ -189,8 +189,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
                 o.tier = GameModeModelTypes::LevelDifficulty::Medium;
             else if (t == "hard" || t == "Hard")
                 o.tier = GameModeModelTypes::LevelDifficulty::Hard;
+            else if (t == "secret" || t == "Secret")
+                o.tier = GameModeModelTypes::LevelDifficulty::Secret;
             else {
-                std::fprintf(stderr, "prismhop: --tier takes easy, medium or hard\n");
+                std::fprintf(stderr, "prismhop: --tier takes easy, medium, hard or secret\n");
                 return false;
             }
         } else if (a == "--seed") {
@@ -362,7 +364,7 @@ int main(int argc, char** argv) {
         AppModel::ActiveMode(mode);
         if (options.tier) {
             // A level past the tier's last would quietly play one of the next tier.
-            const int count = GameModeModel::getLevelsForGroup(mode, *options.tier);
+            const int count = GameModeModel::getShippedLevelsForGroup(mode, *options.tier);
             if (options.level >= count) {
                 std::fprintf(stderr, "prismhop: mode \"%s\" has %d %s levels\n", options.mode.c_str(), count,
                              GameModeModelTypes::difficultyName(*options.tier).c_str());

@@ -44,6 +44,13 @@ int GameModeModel::getLevelsForGroup(Mode mode, LevelDifficulty tier) {
     }
 }
 
+int GameModeModel::getShippedLevelsForGroup(Mode mode, LevelDifficulty tier) {
+    if (tier != LevelDifficulty::Secret)
+        return getLevelsForGroup(mode, tier);
+    const auto* rules = Settings().getRules(mode);
+    return rules ? rules->secretLevels : 0;
+}
+
 GameModeModel::LevelDifficulty GameModeModel::getTierLevel(Mode mode, int level, int& tierLevel) {
     tierLevel = level;
     const auto* rules = Settings().getRules(mode);

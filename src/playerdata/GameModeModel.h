@@ -51,6 +51,9 @@ public:
     static int countLevels(AppModel::Mode mode, bool includeSecret, bool includeBonus);
     // One tier's level count; the Secret tier counts only while it is unlocked.
     static int getLevelsForGroup(AppModel::Mode mode, LevelDifficulty tier);
+    // The tier's level files, the secret ones whether or not this player has unlocked them (the
+    // developer tools that play every level).
+    static int getShippedLevelsForGroup(AppModel::Mode mode, LevelDifficulty tier);
     static bool isCompletable(AppModel::Mode mode) { return Settings().isModeCompletable(mode); }
     static bool useTopBanner(AppModel::Mode mode) {
         return mode == AppModel::Mode::Defender || mode == AppModel::Mode::DefenderEndless;

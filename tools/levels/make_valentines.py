@@ -432,20 +432,21 @@ def laid_out_level(tier, index, count, attempt):
 
 
 def secret_level():
-    """Two ordinary shots, then a point whose line meets the ship: aboard, every heart breaks and the
-    ship climbs past the secret stars to the goal."""
+    """Two timed shots at drifting hearts, then a point whose line meets the ship: aboard, every heart
+    breaks and the ship climbs past the secret stars to the goal. The two lines lean outwards, so a
+    shot that misses its heart leaves by the side long before the goal."""
     entries = [{"name": "start", "pos": {"x": 0, "y": 0, "z": 0}, "customDiff": 50}]
-    entries.append({"name": "spawn-point", "pos": {"x": -2.4, "y": SPAWN_Y, "z": 0},
-                    "rot": {"x": 0, "y": 0, "z": 8}, "customParams": {"group": "g0"}})
-    entries.append({"name": "spawn-point", "pos": {"x": 2.4, "y": SPAWN_Y, "z": 0},
-                    "rot": {"x": 0, "y": 0, "z": -8}, "customParams": {"group": "g1"}})
+    points = [(-1.2, 8, BLUE), (1.2, -8, GOLD)]
+    for i, (x, angle, _) in enumerate(points):
+        entries.append({"name": "spawn-point", "pos": {"x": x, "y": SPAWN_Y, "z": 0},
+                        "rot": {"x": 0, "y": 0, "z": angle}, "customParams": {"group": f"g{i}"}})
     entries.append({"name": "spawn-point-ship", "pos": {"x": 0, "y": SPAWN_Y, "z": 0},
                     "rot": {"x": 0, "y": 0, "z": 0}, "customParams": {"group": "ship"}})
-    for i, (x, angle, colour) in enumerate([(-2.4, 8, BLUE), (2.4, -8, GOLD)]):
+    for i, (x, angle, colour) in enumerate(points):
         bx, by = along(x, angle, 7.0)
-        entries.append({"name": "heart-brick", "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
+        entries.append({"name": "heart-drift", "pos": {"x": round(bx, 3), "y": round(by, 3), "z": 0},
                         "rot": {"x": 0, "y": 0, "z": angle}, "forceColor": colour,
-                        "customParams": {"group": f"g{i}"}})
+                        "difficulty": TIER_PACE["medium"], "customParams": {"group": f"g{i}"}})
     entries.append({"name": "ship", "pos": {"x": 0, "y": 4.5, "z": 0}})
     for k in range(5):
         entries.append({"name": "secret-star", "pos": {"x": 0, "y": 12 + 5 * k, "z": 0}})

@@ -88,7 +88,9 @@ BlindInputCheck::BlindInputCheck(const std::vector<Mode>& modes, std::vector<Bli
     for (Mode mode : modes) {
         if (!mIdle) {
             for (LevelDifficulty tier : GameModeModel::ChallengeDifficulties)
-                for (int i = 0; i < GameModeModel::getLevelsForGroup(mode, tier); ++i)
+                // The secret levels too: a fresh player has not unlocked them, but one who has must not
+                // be able to win them without play either.
+                for (int i = 0; i < GameModeModel::getShippedLevelsForGroup(mode, tier); ++i)
                     if (onlyLevel < 0 || GameModeModel::getDisplayLevel(mode, tier, i) == onlyLevel)
                         mSlots.push_back({mode, tier, i});
             continue;

@@ -474,6 +474,21 @@ TEST(CommandLineTest, TheBlindCheckNamesALevelWonWithoutPlay) {
     }
 }
 
+// A fresh player has not unlocked a mode's secret level, but the blind check plays it all the same
+// (Valentines' fifty-first level is its secret one).
+TEST(CommandLineTest, TheBlindCheckPlaysTheSecretLevelsAFreshPlayerHasNotUnlocked) {
+    testsupport::TempDataFolder folder;
+    const auto out = folder / "out.txt";
+    const auto errors = folder / "errors.txt";
+    EXPECT_EQ(runGame({"--headless", "--no-draw", "--blind-check", "Valentines", "--level", "50",
+                       "--blind-inputs", "none"},
+                      {"PRISMHOP_DATA_DIR=" + (folder / "data").string(), "PRISMHOP_AUDIO=silent"}, errors,
+                      out),
+              0);
+    const std::string text = readAll(out) + readAll(errors);
+    EXPECT_NE(text.find("blind check: 1 levels played, 0 won"), std::string::npos) << text;
+}
+
 // A name past what the file system takes once ended in an uncaught error (exit 134), and a folder
 // given as the script played nothing without a word: both are refused as usage errors.
 TEST(CommandLineTest, ANameThatIsNoSceneOrNoScriptIsRefused) {

@@ -167,6 +167,13 @@ protected:
     GameModeControllerValentines* valentines() const {
         return dynamic_cast<GameModeControllerValentines*>(mode());
     }
+    // The secret level's kept taps: two shots timed to their drifting hearts, then the ship's point.
+    void shootToTheShip() {
+        const auto taps = scriptedrun::readTaps("modes/INVADER-secret.input");
+        ASSERT_FALSE(taps.empty());
+        scriptedrun::playTaps(
+            taps, 0, [] { return scriptedrun::Status::Going; }, [this] { frames(1); });
+    }
 };
 
 // Broken level data: with nothing left to shoot at the search gives up; that must not pay a win.
@@ -245,8 +252,7 @@ TEST_F(ValentinesModeTest, TheSecretShipClimbsPastTheSecretStarsAndCountsThemOnc
     ProgressModel::Instance().setCookieCount(Mode::Valentines, 2);
     load(Tier::Secret, 0);
     GameModeControllerValentines* v = valentines();
-    scriptedrun::playTaps(
-        {10, 100, 190}, 0, [] { return scriptedrun::Status::Going; }, [this] { frames(1); });
+    shootToTheShip();
     seconds(1.5f);
     ASSERT_TRUE(v->flyingTheShip);
     EXPECT_EQ(v->bricksRemain, 0);
@@ -391,8 +397,7 @@ TEST_F(ValentinesModeTest, AContinueDuringTheShipsFlightPutsTheBallWhereItBoarde
     ProgressModel::Instance().setCookieCount(Mode::Valentines, 2);
     load(Tier::Secret, 0);
     GameModeControllerValentines* v = valentines();
-    scriptedrun::playTaps(
-        {10, 100, 190}, 0, [] { return scriptedrun::Status::Going; }, [this] { frames(1); });
+    shootToTheShip();
     seconds(2.5f);
     ASSERT_TRUE(v->flyingTheShip);
     const engine::Vec3 boarded = v->secretLevelContinuePoint;

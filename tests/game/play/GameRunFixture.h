@@ -79,7 +79,7 @@ public:
 };
 
 // The level of its mode a re-timing search (PRISMHOP_MODES_RETIME=1) plays in place of the one its
-// test loads, when asked: PRISMHOP_MODES_RETIME_TIER (easy, medium or hard) and
+// test loads, when asked: PRISMHOP_MODES_RETIME_TIER (easy, medium, hard or secret) and
 // PRISMHOP_MODES_RETIME_LEVEL (counted from 0 within the tier). A search so aimed keeps a finishing
 // run of a harder level beside the first one.
 struct RetimeAim {
@@ -99,8 +99,10 @@ inline std::optional<RetimeAim> retimeAim() {
         aim.tier = GameModeModelTypes::LevelDifficulty::Medium;
     else if (name == "hard")
         aim.tier = GameModeModelTypes::LevelDifficulty::Hard;
+    else if (name == "secret")
+        aim.tier = GameModeModelTypes::LevelDifficulty::Secret;
     else {
-        ADD_FAILURE() << "PRISMHOP_MODES_RETIME_TIER is easy, medium or hard, not \"" << name << "\"";
+        ADD_FAILURE() << "PRISMHOP_MODES_RETIME_TIER is easy, medium, hard or secret, not \"" << name << "\"";
         return std::nullopt;
     }
     const char* level = std::getenv("PRISMHOP_MODES_RETIME_LEVEL");
@@ -150,7 +152,8 @@ protected:
             const Mode m = AppModel::ActiveMode();
             // The test's own level would be searched in its place and kept under the other's name,
             // and the test's next steps expect a loaded level: the search stops here.
-            if (const int count = GameModeModel::getLevelsForGroup(m, aim->tier); aim->level >= count) {
+            if (const int count = GameModeModel::getShippedLevelsForGroup(m, aim->tier);
+                aim->level >= count) {
                 std::fprintf(stderr, "%s has %d %s levels: no level %d to re-time\n",
                              AppModel::ModeEnumName(m).c_str(), count,
                              GameModeModelTypes::difficultyName(aim->tier).c_str(), aim->level);
