@@ -2,8 +2,11 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "engine/core/Templates.h"
 #include "engine/math/Mathf.h"
@@ -148,18 +151,38 @@ protected:
         return out;
     }
     // Kicks straight at the item's node, harmless on the way, and lets the ball arrive.
-    void kickTo(LevelItemWorldCup* item) {
+    void kickTo(LevelItemWorldCup* item) { kickAt(item->getTargetPosition(), 0.5f); }
+    // Kicks harmlessly toward a point at a power and lets the shot end, calling `each` every frame.
+    void kickAt(Vec3 to, float power, const std::function<void()>& each = {}) {
         ball()->invincibleTimer = 10.0f;
-        const Vec3 from = ball()->getPosition(), to = item->getTargetPosition();
+        const Vec3 from = ball()->getPosition();
         ASSERT_EQ(cup->state, State::Ready);
         ASSERT_TRUE(press());
         frames(1);
         cup->aimDir = Vec2{to.x - from.x, to.y - from.y}.normalized();
-        cup->aimPower = 0.5f;
+        cup->aimPower = power;
         cup->tapRelease();
-        for (int i = 0; i < 240 && cup->state == State::ShotActive; ++i)
+        for (int i = 0; i < 240 && cup->state == State::ShotActive; ++i) {
             frames(1);
+            if (each)
+                each();
+        }
         frames(2);
+    }
+    // Kicks from spot to spot up to the stretch named `name` (its form with or without a star).
+    LevelItemWorldCup* kickUpTo(const std::string& name) {
+        bool ahead = false;
+        for (LevelItemWorldCup* item : targets()) {
+            if (!ahead) {
+                ahead = item == cup->lastTarget.get();
+                continue;
+            }
+            const std::string& n = item->gameObject()->name();
+            if (n == name || n == name + "-star")
+                return item;
+            kickTo(item);
+        }
+        return nullptr;
     }
     GameModeControllerWorldCup* cup = nullptr;
 };
@@ -387,6 +410,37 @@ TEST_F(WorldCupTest, KicksAndBoostsKeepTheDirectionAndAddToAtLeastTheirFloor) {
         cup->ballEnteredBoost(ball(), zone);
         EXPECT_NEAR(ball()->mRB->velocity().y, c.after.y, 1e-3f);
     }
+}
+
+// The first hard level holds both: a pad that speeds a soft kick on to a spot further than it would
+// roll, and a portal that puts the ball beyond the wall.
+TEST_F(WorldCupTest, APadCarriesASoftKickToAFarSpotAndAPortalPutsTheBallBeyondTheWall) {
+    loadCup(0, Tier::Hard);
+    LevelItemWorldCup* boost = kickUpTo("boost");
+    ASSERT_NE(boost, nullptr) << "the level holds a boost pad";
+    ASSERT_EQ(cup->state, State::Ready);
+    const Vec3 far = boost->getTargetPosition();
+    ASSERT_GT(far.y - ball()->getPosition().y, 5.0f);
+    float fastest = 0.0f;
+    kickAt(far, 0.0f, [&] { fastest = std::max(fastest, ball()->mRB->velocity().magnitude()); });
+    EXPECT_GE(fastest, cup->boostSpeedMin + cup->boostSpeedAdd - 1e-3f) << "the pad sped the ball up";
+    EXPECT_EQ(cup->lastTarget.get(), boost) << "and it rolled on to the far spot";
+    EXPECT_EQ(deaths, 0);
+
+    LevelItemWorldCup* jump = kickUpTo("teleport");
+    ASSERT_NE(jump, nullptr) << "the level holds a teleporter";
+    ASSERT_EQ(cup->state, State::Ready);
+    const Vec3 from = ball()->getPosition();
+    const Vec3 portal = jump->gameObject()->transform()->find("portal")->position();
+    const Vec3 exit = jump->gameObject()->transform()->find("exit")->position();
+    float leap = 0.0f, last = from.y;
+    kickAt(portal, 0.0f, [&] {
+        leap = std::max(leap, ball()->getPosition().y - last);
+        last = ball()->getPosition().y;
+    });
+    EXPECT_GT(leap, (exit.y - portal.y) * 0.8f) << "the ball went through the portal in one step";
+    EXPECT_EQ(cup->lastTarget.get(), jump) << "and rolled on from its exit to the spot";
+    EXPECT_EQ(deaths, 0);
 }
 
 TEST_F(WorldCupTest, TheRollingHopRisesTowardTheViewerAndComesBackToTheGround) {
