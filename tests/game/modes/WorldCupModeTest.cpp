@@ -551,6 +551,50 @@ TEST_F(WorldCupTest, EveryTierHoldsItsLevelsEachItsOwnEveryEntryResolvingAndBoth
     EXPECT_EQ(schemes, (std::set<int>{0, 1}));
 }
 
+// Each tier asks more than the one before: more stretches a level, guarded harder, their defenders
+// stepping faster.
+TEST_F(WorldCupTest, EachTierAsksMoreThanTheOneBefore) {
+    loadCup();
+    auto* catalog = cup->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(catalog, nullptr);
+    struct Demand {
+        double stretches = 0, difficulty = 0, speed = 0;
+    };
+    auto demand = [](const std::vector<ModeLevelCatalog::Level>& tier) {
+        Demand d;
+        for (const auto& file : tier) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            if (!entries) {
+                ADD_FAILURE() << file->path();
+                continue;
+            }
+            int stretches = 0, difficulty = 0;
+            float fastest = 1.0f;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                if (name == "start" || name == "kickoff" || name == "end" || name == "end-ball")
+                    continue;
+                ++stretches;
+                difficulty += e.difficulty.value_or(0);
+                fastest = std::max(fastest, e.speed.value_or(1.0f));
+            }
+            d.stretches += stretches;
+            d.difficulty += stretches ? static_cast<double>(difficulty) / stretches : 0.0;
+            d.speed += fastest;
+        }
+        const double n = std::max<size_t>(tier.size(), 1);
+        return Demand{d.stretches / n, d.difficulty / n, d.speed / n};
+    };
+    const Demand tiers[] = {demand(catalog->easyLevels), demand(catalog->medLevels),
+                            demand(catalog->hardLevels)};
+    for (int t = 1; t < 3; ++t) {
+        SCOPED_TRACE(t == 1 ? "medium over easy" : "hard over medium");
+        EXPECT_GT(tiers[t].stretches, tiers[t - 1].stretches);
+        EXPECT_GT(tiers[t].difficulty, tiers[t - 1].difficulty);
+        EXPECT_GT(tiers[t].speed, tiers[t - 1].speed);
+    }
+}
+
 // ---- scripted runs ----
 
 class WorldCupScriptTest : public scriptedrun::ScriptedRunTest<WorldCupTest> {};
