@@ -2,13 +2,14 @@
 """Writes the WorldCup mode's content: its node marker and node pick-up, its kicking items (a stretch
 of the pitch each: the defenders guarding it, the spot the ball is kicked to, stars), the kick-off,
 the goal at the end (some with a soccer ball to kick in), the aim and preview lines, the kick effects,
-the tutorial, its obstacle catalogue, its sound set, its mode template, and one level file for every
+the boost pads and teleporters some stretches hold, the tutorial, its obstacle catalogue, its sound set, its mode template, and one level file for every
 level of its tiers (24 easy, 24 medium, 22 hard).
 
 Deterministic like the classic script, whose helpers it uses. Run from the repository root:
 
     python3 tools/levels/make_worldcup.py
 """
+import math
 import os
 import random
 import sys
@@ -94,6 +95,10 @@ def specials():
     write("sprites/worldcup-soccer.shape.json", {"kind": "circle", "radius": 0.24})
     write("sprites/worldcup-patch.shape.json", {"kind": "polygon", "sides": 5, "radius": 0.1, "rotation": 0})
     write("sprites/worldcup-flash.shape.json", {"kind": "star", "tips": 6, "radius": 0.45, "innerRadius": 0.16})
+    write("sprites/worldcup-pad.shape.json", {"kind": "rounded-rectangle", "width": 1.5, "height": 0.5,
+                                              "cornerRadius": 0.2})
+    write("sprites/worldcup-chevron.shape.json", {"kind": "polygon", "sides": 3, "radius": 0.16, "rotation": 0})
+    write("sprites/worldcup-portal.shape.json", {"kind": "ring", "radius": 0.42, "innerRadius": 0.3})
     # The marker the item puts on its spot: a white ring with a dot, drawn under the ball.
     write("templates/worldcup/node-marker.json", {
         "name": "node-marker",
@@ -241,6 +246,74 @@ def scaled(doc, factor, position):
     return doc
 
 
+# The long stretches: a boost pad carries the ball further than a quick kick rolls, and a teleporter
+# skips the wall between, so that a quick kick through it still arrives.
+LONG = {"boost": 6.0, "teleport": 5.0, "teleport-right": 5.0}
+PORTAL_COLOR, BOOST_COLOR = "#C77DFFCC", "#FFD23FCC"
+
+
+def facing(dx, dy):
+    """The turn about the view axis that points an object's up axis along (dx, dy), in degrees."""
+    return round(-math.degrees(math.atan2(dx, dy)), 3)
+
+
+def boost_item(name, with_star):
+    """A pad just past the spot speeds the ball on through the defenders to a spot far up the pitch."""
+    pad = {"name": "pad", "layer": OBSTACLE_LAYER, "transform": {"position": [0, 1.2, 0]},
+           "components": [{"type": "BoxCollider2D", "size": [1.5, 0.5], "isTrigger": True},
+                          {"type": "TriggerBoostPower"}],
+           "children": [sprite("sprites/worldcup-pad.shape.json", BOOST_COLOR, 0, name="plate"),
+                        sprite("sprites/worldcup-chevron.shape.json", "#7A4E00", 1, position=(0, 0.02, 0),
+                               name="arrow")]}
+    children = [turf(LONG[name]),
+                {"name": "obstacles", "id": "obstacles", "transform": {"position": [0, 3.6, 0]},
+                 "children": [defenders(1.6, 1.3, cycle(2.6, 2.2, 1.8), [GOLD, PURPLE])]},
+                pad,
+                {"name": "node", "id": "target", "transform": {"position": [0, LONG[name], 0]},
+                 "children": [{"template": "worldcup/node"}]}]
+    if with_star:
+        children.append(star((0, 4.9, 0)))
+    return long_item(name, children)
+
+
+def teleport_item(name, with_star):
+    """A wall across the way; a portal to one side puts the ball beyond it, facing the next spot."""
+    side = 1 if name.endswith("right") else -1
+    length = LONG[name]
+    exit_at = (1.0 * side, 3.6)
+    portal = {"name": "portal", "layer": OBSTACLE_LAYER, "transform": {"position": [1.0 * side, 0.9, 0]},
+              "components": [{"type": "CircleCollider2D", "radius": 0.4, "isTrigger": True},
+                             {"type": "TriggerTeleport", "exitTransform": {"ref": "exit"},
+                              "forceExitDirection": True}],
+              "children": [sprite("sprites/worldcup-portal.shape.json", PORTAL_COLOR, 0, name="ring")]}
+    exit_ring = {"name": "exit", "id": "exit",
+                 "transform": {"position": [exit_at[0], exit_at[1], 0],
+                               "rotation": [0, 0, facing(-exit_at[0], length - exit_at[1])]},
+                 "children": [sprite("sprites/worldcup-portal.shape.json", PORTAL_COLOR, 0, 0.8, name="ring")]}
+    children = [turf(length),
+                {"name": "obstacles", "id": "obstacles", "transform": {"position": [0, 2.25, 0]},
+                 "children": [wall(cycle(4.0, 3.4, 2.8))]},
+                portal, exit_ring,
+                {"name": "node", "id": "target", "transform": {"position": [0, length, 0]},
+                 "children": [{"template": "worldcup/node"}]}]
+    if with_star:
+        children.append(star((exit_at[0] / 2, (exit_at[1] + length) / 2, 0)))
+    return long_item(name, children)
+
+
+def long_item(name, children):
+    return {
+        "name": name,
+        "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemWorldCup", "size": LONG[name], "obstacleParents": [{"ref": "obstacles"}],
+                        "targetNode": {"ref": "target"}, "targetNodePrefab": {"template": "worldcup/node-marker"}}],
+        "children": children,
+    }
+
+
+LONG_ITEMS = {"boost": boost_item, "teleport": teleport_item, "teleport-right": teleport_item}
+
+
 # Each item: how its guard is made, where the spot stands across, the earliest tier it comes in.
 ITEMS = {
     "pass": (lambda: defenders(2.0, 1.0, cycle(3.0, 2.6, 2.2), [BLUE, PINK]), 0.0),
@@ -256,6 +329,8 @@ ITEMS = {
 
 
 def kick_item(name, with_star):
+    if name in LONG_ITEMS:
+        return LONG_ITEMS[name](name, with_star)
     guard, side = ITEMS[name]
     children = [turf(STRETCH),
                 {"name": "obstacles", "id": "obstacles", "transform": {"position": [0, STRETCH / 2, 0]},
@@ -275,7 +350,7 @@ def kick_item(name, with_star):
 
 def variants():
     out = {}
-    for name in ITEMS:
+    for name in list(ITEMS) + list(LONG_ITEMS):
         out[name] = (name, False)
         out[name + "-star"] = (name, True)
     return out
@@ -291,9 +366,10 @@ def catalogue():
         entry = {"name": name, "prefab": {"template": f"worldcup/{name}"}}
         return entry
     obstacles = [special("kickoff"), special("end-ball")]
-    for variant in VARIANTS:
+    for variant, (name, _) in VARIANTS.items():
+        size = LONG.get(name, STRETCH)
         obstacles.append({"name": variant, "prefab": {"template": f"worldcup/{variant}", "overrides": {
-            "": {"name": variant, "LevelItemWorldCup": {"size": STRETCH, "endlessForceSwitch": RANDOM}}}}})
+            "": {"name": variant, "LevelItemWorldCup": {"size": size, "endlessForceSwitch": RANDOM}}}}})
     write("templates/catalogs/worldcup.json", {"name": "WorldCup Catalog", "components": [{
         "type": "ObstacleCatalog",
         "title": "WorldCup",
@@ -319,8 +395,9 @@ def write_sounds():
 
 TIER_POOLS = {
     "easy": ["pass", "pass-left", "pass-right", "ring", "ring-left"],
-    "medium": ["pass", "pass-left", "pass-right", "press", "ring", "ring-left", "wall", "cross"],
-    "hard": ["press", "pass-left", "pass-right", "wall", "bar", "ring", "ring-left", "cross"],
+    "medium": ["pass", "pass-left", "pass-right", "press", "ring", "ring-left", "wall", "cross", "boost", "teleport"],
+    "hard": ["press", "pass-left", "pass-right", "wall", "bar", "ring", "ring-left", "cross", "boost", "teleport",
+             "teleport-right"],
 }
 TIER_STAR = {"easy": 0.8, "medium": 0.6, "hard": 0.45}
 # How often a level plays with the drag scheme: the aim follows the finger, every kick at full power.

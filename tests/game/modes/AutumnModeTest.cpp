@@ -541,18 +541,27 @@ std::vector<float> heightsFrom(float low, float high, float stepBy) {
     return h;
 }
 
-// The legs of any level's course, item by item: a height to cross the item's parts at, picked before
+// The legs of any level's course, item by item: a height to meet the item's parts at, picked before
 // they come (the kite needs the room to get there), then the flight line through its switcher or the
-// same height past it, keeping the colour.
+// same height past it, keeping the colour. A turning cross may let the kite in at one height and out
+// only at another: from its middle on, the same height or another is tried.
 std::vector<KiteCourseSearch::Leg> courseLegs(const std::vector<LevelItem*>& all) {
     // The room an item keeps after its parts for its switcher.
     constexpr float switchRoom = 1.6f;
+    std::vector<float> outHeights = heightsFrom(-3.0f, 3.5f, 0.65f);
+    outHeights.insert(outHeights.begin(), std::nanf(""));
     std::vector<KiteCourseSearch::Leg> legs;
     for (const LevelItem* item : all) {
         if (!dynamic_cast<const LevelItemAutumn*>(item))
             continue;
         const float x = item->getPosition().x;
-        legs.push_back({x + item->size - switchRoom + 0.3f, heightsFrom(-3.0f, 3.5f, 0.35f)});
+        const float partsEnd = x + item->size - switchRoom + 0.3f;
+        if (item->gameObject()->name().find("cross") != std::string::npos) {
+            legs.push_back({x + item->size * 0.5f, heightsFrom(-3.0f, 3.5f, 0.35f)});
+            legs.push_back({partsEnd, outHeights});
+        } else {
+            legs.push_back({partsEnd, heightsFrom(-3.0f, 3.5f, 0.35f)});
+        }
         legs.push_back({x + item->size, {0.0f, std::nanf("")}});
     }
     return legs;
@@ -590,8 +599,8 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
     loadGame();
     frames(30);
     if (GetParam().x == 540.0f && std::getenv("PRISMHOP_MODES_RETIME")) {
-        // The tutorial shows on the first level only: a search aimed at a later one has none to put
-        // away.
+        // Here the tutorial shows on the first level only: a search aimed at a later one has none to
+        // put away.
         const bool tutorial = autumn()->modeTutorial && autumn()->modeTutorial->isShown();
         const int tutorialTap = scriptedrun::keptWarmUp() + 1;
         if (tutorial) {
@@ -622,8 +631,9 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
         const auto found = search.find();
         ASSERT_TRUE(found) << "no lifts finish the level";
         std::vector<std::pair<int, std::string>> kept;
-        if (tutorial)
-            kept.emplace_back(tutorialTap - searchStart, scriptedrun::kTapCentre);
+        // The game program, starting afresh, shows the tutorial on the mode's first visit whatever
+        // the level: a touch before the first lift puts it away there.
+        kept.emplace_back(tutorial ? tutorialTap - searchStart : 0, scriptedrun::kTapCentre);
         for (const Lift& l : *found)
             kept.emplace_back(l.frame, liftAction(l.held));
         scriptedrun::writeKept(fixture, kept, searchStart);

@@ -2,8 +2,11 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "engine/core/Templates.h"
 #include "engine/math/Mathf.h"
@@ -148,18 +151,38 @@ protected:
         return out;
     }
     // Kicks straight at the item's node, harmless on the way, and lets the ball arrive.
-    void kickTo(LevelItemWorldCup* item) {
+    void kickTo(LevelItemWorldCup* item) { kickAt(item->getTargetPosition(), 0.5f); }
+    // Kicks harmlessly toward a point at a power and lets the shot end, calling `each` every frame.
+    void kickAt(Vec3 to, float power, const std::function<void()>& each = {}) {
         ball()->invincibleTimer = 10.0f;
-        const Vec3 from = ball()->getPosition(), to = item->getTargetPosition();
+        const Vec3 from = ball()->getPosition();
         ASSERT_EQ(cup->state, State::Ready);
         ASSERT_TRUE(press());
         frames(1);
         cup->aimDir = Vec2{to.x - from.x, to.y - from.y}.normalized();
-        cup->aimPower = 0.5f;
+        cup->aimPower = power;
         cup->tapRelease();
-        for (int i = 0; i < 240 && cup->state == State::ShotActive; ++i)
+        for (int i = 0; i < 240 && cup->state == State::ShotActive; ++i) {
             frames(1);
+            if (each)
+                each();
+        }
         frames(2);
+    }
+    // Kicks from spot to spot up to the stretch named `name` (its form with or without a star).
+    LevelItemWorldCup* kickUpTo(const std::string& name) {
+        bool ahead = false;
+        for (LevelItemWorldCup* item : targets()) {
+            if (!ahead) {
+                ahead = item == cup->lastTarget.get();
+                continue;
+            }
+            const std::string& n = item->gameObject()->name();
+            if (n == name || n == name + "-star")
+                return item;
+            kickTo(item);
+        }
+        return nullptr;
     }
     GameModeControllerWorldCup* cup = nullptr;
 };
@@ -389,6 +412,37 @@ TEST_F(WorldCupTest, KicksAndBoostsKeepTheDirectionAndAddToAtLeastTheirFloor) {
     }
 }
 
+// The first hard level holds both: a pad that speeds a soft kick on to a spot further than it would
+// roll, and a portal that puts the ball beyond the wall.
+TEST_F(WorldCupTest, APadCarriesASoftKickToAFarSpotAndAPortalPutsTheBallBeyondTheWall) {
+    loadCup(0, Tier::Hard);
+    LevelItemWorldCup* boost = kickUpTo("boost");
+    ASSERT_NE(boost, nullptr) << "the level holds a boost pad";
+    ASSERT_EQ(cup->state, State::Ready);
+    const Vec3 far = boost->getTargetPosition();
+    ASSERT_GT(far.y - ball()->getPosition().y, 5.0f);
+    float fastest = 0.0f;
+    kickAt(far, 0.0f, [&] { fastest = std::max(fastest, ball()->mRB->velocity().magnitude()); });
+    EXPECT_GE(fastest, cup->boostSpeedMin + cup->boostSpeedAdd - 1e-3f) << "the pad sped the ball up";
+    EXPECT_EQ(cup->lastTarget.get(), boost) << "and it rolled on to the far spot";
+    EXPECT_EQ(deaths, 0);
+
+    LevelItemWorldCup* jump = kickUpTo("teleport");
+    ASSERT_NE(jump, nullptr) << "the level holds a teleporter";
+    ASSERT_EQ(cup->state, State::Ready);
+    const Vec3 from = ball()->getPosition();
+    const Vec3 portal = jump->gameObject()->transform()->find("portal")->position();
+    const Vec3 exit = jump->gameObject()->transform()->find("exit")->position();
+    float leap = 0.0f, last = from.y;
+    kickAt(portal, 0.0f, [&] {
+        leap = std::max(leap, ball()->getPosition().y - last);
+        last = ball()->getPosition().y;
+    });
+    EXPECT_GT(leap, (exit.y - portal.y) * 0.8f) << "the ball went through the portal in one step";
+    EXPECT_EQ(cup->lastTarget.get(), jump) << "and rolled on from its exit to the spot";
+    EXPECT_EQ(deaths, 0);
+}
+
 TEST_F(WorldCupTest, TheRollingHopRisesTowardTheViewerAndComesBackToTheGround) {
     loadCup();
     ball()->invincibleTimer = 10.0f;
@@ -495,6 +549,50 @@ TEST_F(WorldCupTest, EveryTierHoldsItsLevelsEachItsOwnEveryEntryResolvingAndBoth
         }
     }
     EXPECT_EQ(schemes, (std::set<int>{0, 1}));
+}
+
+// Each tier asks more than the one before: more stretches a level, guarded harder, their defenders
+// stepping faster.
+TEST_F(WorldCupTest, EachTierAsksMoreThanTheOneBefore) {
+    loadCup();
+    auto* catalog = cup->getComponent<ModeLevelCatalog>();
+    ASSERT_NE(catalog, nullptr);
+    struct Demand {
+        double stretches = 0, difficulty = 0, speed = 0;
+    };
+    auto demand = [](const std::vector<ModeLevelCatalog::Level>& tier) {
+        Demand d;
+        for (const auto& file : tier) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            if (!entries) {
+                ADD_FAILURE() << file->path();
+                continue;
+            }
+            int stretches = 0, difficulty = 0;
+            float fastest = 1.0f;
+            for (const auto& e : *entries) {
+                const std::string name = e.name.value_or("");
+                if (name == "start" || name == "kickoff" || name == "end" || name == "end-ball")
+                    continue;
+                ++stretches;
+                difficulty += e.difficulty.value_or(0);
+                fastest = std::max(fastest, e.speed.value_or(1.0f));
+            }
+            d.stretches += stretches;
+            d.difficulty += stretches ? static_cast<double>(difficulty) / stretches : 0.0;
+            d.speed += fastest;
+        }
+        const double n = std::max<size_t>(tier.size(), 1);
+        return Demand{d.stretches / n, d.difficulty / n, d.speed / n};
+    };
+    const Demand tiers[] = {demand(catalog->easyLevels), demand(catalog->medLevels),
+                            demand(catalog->hardLevels)};
+    for (int t = 1; t < 3; ++t) {
+        SCOPED_TRACE(t == 1 ? "medium over easy" : "hard over medium");
+        EXPECT_GT(tiers[t].stretches, tiers[t - 1].stretches);
+        EXPECT_GT(tiers[t].difficulty, tiers[t - 1].difficulty);
+        EXPECT_GT(tiers[t].speed, tiers[t - 1].speed);
+    }
 }
 
 // ---- scripted runs ----
