@@ -190,7 +190,8 @@ struct Running {
     }
 };
 
-// signIns: 32 clients sign in over and over beside the saves, as a crowd opening the game would.
+// signIns: 32 clients sign in over and over beside the saves, as a crowd opening the game would,
+// each waiting the second the server asks for when it is busy hashing.
 void saveUnderLoad(benchmark::State& state, const char* name, const std::string& location, bool signIns) {
     if (location.empty()) {
         state.SkipWithError("no database");
@@ -224,7 +225,8 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
                         {"password", "password"}}.dump();
                     // Turned away while others are hashed: once more, as a phone would after Retry-After.
                     auto res = client.Post("/v1/accounts", request, "application/json");
-                    for (int again = 0; again < 500 && res && res->status == 503; ++again) {
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                    while (res && res->status == 503 && std::chrono::steady_clock::now() < giveUp) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                         res = client.Post("/v1/accounts", request, "application/json");
                     }
@@ -255,10 +257,15 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
                 {"password", "password"}}.dump();
             while (saving) {
                 const auto res = client.Post("/v1/sessions", request, "application/json");
-                if (res && res->status == 200)
+                if (res && res->status == 200) {
                     ++signedIn;
-                else if (res && res->status == 503)
+                } else if (res && res->status == 503) {
+                    // As a phone should: it asks again after the Retry-After the server gave.
                     ++busy;
+                    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                    while (saving && std::chrono::steady_clock::now() < again)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
             }
         });
 

@@ -257,6 +257,8 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     mHttp = std::make_unique<BoundedHttpServer>(limits);
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
+    // A quarter of the workers at most hash passwords at once.
+    mHasher = std::make_unique<PasswordHasher>(std::max(1, mConfig.threads / 4));
     mDummyHash = credentials::hashPassword(credentials::newToken());
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
     // The library reads chunked bodies and inflates compressed ones before its size cap applies, so
@@ -437,7 +439,7 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
     if (!body)
         return;
     // A request turned away as busy is not counted.
-    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    const HashingSlot slot(mHashing, mHasher->threads());
     if (!slot.taken())
         return refuseBusy(res);
     if (!admitted({{credentials::keyedDigest(mConfig.secret, "sign-up-from:" + req.remote_addr),
@@ -453,9 +455,8 @@ void BackendServer::signUp(const httplib::Request& req, httplib::Response& res) 
     const auto displayName = storedText(*body, "displayName", kDisplayNameCharacters, res);
     if (!displayName)
         return;
-    AccountRecord account{
-        credentials::newId(), lowerCase(email), email, *displayName, credentials::hashPassword(password),
-        mClock.nowSeconds()};
+    AccountRecord account{credentials::newId(), lowerCase(email),        email,
+                          *displayName,         mHasher->hash(password), mClock.nowSeconds()};
     if (!mStorage.createAccount(account))
         return refuse(res, 409, "the e-mail address is already in use by another account");
     openSession(account, res, 201);
@@ -483,10 +484,9 @@ bool BackendServer::admitted(const std::vector<AttemptKey>& keys, const char* wh
     return false;
 }
 
-bool BackendServer::passwordHolds(const std::optional<AccountRecord>& account,
-                                  const std::string& password) const {
+bool BackendServer::passwordHolds(const std::optional<AccountRecord>& account, const std::string& password) {
     // An unknown address costs the same hash as a known one, so the time taken tells nothing either.
-    const bool matches = credentials::verifyPassword(account ? account->passwordHash : mDummyHash, password);
+    const bool matches = mHasher->verify(account ? account->passwordHash : mDummyHash, password);
     return account && matches;
 }
 
@@ -498,9 +498,9 @@ void BackendServer::signIn(const httplib::Request& req, httplib::Response& res) 
     const std::string password = textMember(*body, "password");
     // Counted before the password is checked, in the same transaction as the check of the count:
     // parallel guesses cannot all slip under the allowance.
-    // Password hashes are slow on purpose: a quarter of the workers at most, so that sign-ins never
-    // hold the workers saves need.
-    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    // Password hashes are slow on purpose: one for each hashing thread at most, so that sign-ins
+    // never hold the workers saves need.
+    const HashingSlot slot(mHashing, mHasher->threads());
     if (!slot.taken())
         return refuseBusy(res);
     const auto keys = signInKeys(emailKey, req.remote_addr);
@@ -525,7 +525,7 @@ bool BackendServer::reauthenticated(const AccountRecord& account, const SessionR
               json{{"error", "sign in again, or send the password, first"}, {"reauthenticate", true}});
         return false;
     }
-    const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+    const HashingSlot slot(mHashing, mHasher->threads());
     if (!slot.taken()) {
         refuseBusy(res);
         return false;
@@ -601,7 +601,7 @@ void BackendServer::routes() {
         const std::string password = textMember(*body, "newPassword");
         if (password.size() < 6 || password.size() > 128)
             return refuse(res, 400, "the new password must be 6 to 128 characters long");
-        const HashingSlot slot(mHashing, std::max(1, mConfig.threads / 4));
+        const HashingSlot slot(mHashing, mHasher->threads());
         if (!slot.taken())
             return refuseBusy(res);
         const auto keys = signInKeys(account->emailKey, req.remote_addr);
@@ -610,7 +610,7 @@ void BackendServer::routes() {
         if (!passwordHolds(account, textMember(*body, "password")))
             return refuse(res, 403, "the password is wrong");
         mStorage.clearAttempts(keys.front().key);
-        if (!mStorage.setPasswordHash(account->id, credentials::hashPassword(password)))
+        if (!mStorage.setPasswordHash(account->id, mHasher->hash(password)))
             return refuse(res, 404, "the account no longer exists");
         // Whoever knew the old password is signed out everywhere; this device gets a new session.
         mStorage.removeSessions(account->id);

@@ -1,5 +1,6 @@
 #pragma once
 #include "server/Clock.h"
+#include "server/PasswordHasher.h"
 #include "server/Storage.h"
 
 #include <atomic>
@@ -92,7 +93,7 @@ private:
     std::vector<AttemptKey> signInKeys(const std::string& emailKey, const std::string& from) const;
     // Counts an attempt under keys; false after answering 429 when one must still wait.
     bool admitted(const std::vector<AttemptKey>& keys, const char* what, httplib::Response& res);
-    bool passwordHolds(const std::optional<AccountRecord>& account, const std::string& password) const;
+    bool passwordHolds(const std::optional<AccountRecord>& account, const std::string& password);
     // A fresh session, or the password in the body; false after answering.
     bool reauthenticated(const AccountRecord& account, const SessionRecord& session,
                          const httplib::Request& req, httplib::Response& res);
@@ -105,8 +106,9 @@ private:
     Config mConfig;
     // Checked for unknown addresses, so that they take as long as known ones.
     std::string mDummyHash;
-    // Password hashes under way.
+    // Password hashes under way, at most one for each of the hasher's threads.
     std::atomic<int> mHashing{0};
+    std::unique_ptr<PasswordHasher> mHasher;
     std::unique_ptr<BoundedHttpServer> mHttp;
 };
 

@@ -40,10 +40,15 @@ constexpr std::chrono::seconds kBusyLimit{5};
 
 // Log pages after which the log is copied back into the file: SQLite's own default.
 constexpr int kCheckpointPages = 1000;
-// A log past this many pages is copied whole and cut, with writers held back for that moment.
+// A log past this many pages that the writer did not start over (saves kept coming while it was
+// copied) is started over at the next moment no save is being committed.
 constexpr int kRestartPages = 4 * kCheckpointPages;
-// Once copied back, the log starts over from its beginning and is cut to this size.
-constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=8388608";
+// A log that grew past this many pages all the same, with no such moment, is copied whole and cut
+// with the writer held. A burst of 200 saves of 50 KB is 2,600 pages: the bound lets two bursts
+// follow each other without a pause before a save waits for the disk.
+constexpr int kCutPages = 6 * kCheckpointPages;
+// How long the checkpointing thread looks for a quiet moment before it goes back to waiting.
+constexpr std::chrono::seconds kQuietSearch{2};
 
 // Sets the connection to read from the file, so that it knows the log: one that never read the
 // database has no view of the log, and every checkpoint on it reports nothing to do.
@@ -249,7 +254,9 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
     exec(db, "PRAGMA synchronous=NORMAL");
     // Deleted rows (an account's e-mail address) are overwritten, not left in free pages.
     exec(db, "PRAGMA secure_delete=ON");
-    exec(db, kLogSizeLimit);
+    // The log file is not cut to a size limit when it starts over: that truncation ran inside the
+    // first commit after each start, on the saves' path. The file keeps the size of the longest log
+    // between starts, which the checkpointing thread bounds.
     for (const char* sql : kSchema)
         exec(db, sql);
     // A document's version sits after its body in the row, where SQLite reaches it only through the
@@ -268,8 +275,9 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
     sqlite3_wal_hook(
         db,
         [](void* self, sqlite3*, const char*, int pages) {
+            auto& storage = *static_cast<SqliteStorage*>(self);
+            storage.mLogPages.store(pages);
             if (pages >= kCheckpointPages) {
-                auto& storage = *static_cast<SqliteStorage*>(self);
                 std::lock_guard<std::mutex> lock(storage.mCheckpointMutex);
                 storage.mLogGrown = true;
                 storage.mCheckpointWanted.notify_one();
@@ -293,7 +301,6 @@ void SqliteStorage::checkpoints() {
     std::unique_ptr<Connection> connection;
     try {
         connection = std::make_unique<Connection>(mPath, SQLITE_OPEN_READWRITE);
-        exec(connection->db(), kLogSizeLimit);
         readSchema(connection->db());
     } catch (const StorageError& e) {
         // Without it the log only grows until the writer's connection closes and checkpoints.
@@ -318,16 +325,64 @@ void SqliteStorage::checkpoints() {
         if (truncate) {
             done = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
         } else {
-            // Passive: copies what no reader still needs, beside the writer and the readers. A log
-            // that grew past the bound all the same (readers kept it from starting over) is copied
-            // whole and cut, writers held back for that moment.
-            const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
-            done = passive.logPages < kRestartPages || checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+            // Passive: copies what no reader still needs, beside the writer and the readers, and
+            // the writer starts the log over at its next commit once all of it is copied. Under a
+            // stream of saves there is no such commit, so a log past the bound is started over here.
+            if (mLogPages.load() >= kCutPages) {
+                done = cutHoldingWriter(db);
+            } else {
+                const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+                done = passive.logPages < kRestartPages || restartWhenQuiet(db, passive);
+            }
         }
         lock.lock();
         if (!done && truncate)
             mTruncateWanted = true;
+        else if (!done)
+            mLogGrown = true;
     }
+}
+
+// Starting the log over holds the writer, and a start that still has pages to copy holds it for
+// two syncs of the disk (a tenth of a second and more here): so the log is copied beside the writer
+// first, and started over only in a moment when no save is being committed and nothing was committed
+// since that copy, when the start costs the writer nothing. A log that reaches the hard bound first
+// is copied and cut with the writer held, so that it stays bounded under any stream of saves.
+bool SqliteStorage::restartWhenQuiet(sqlite3* db, Checkpoint copied) {
+    const auto until = std::chrono::steady_clock::now() + kQuietSearch;
+    while (std::chrono::steady_clock::now() < until) {
+        if (mLogPages.load() >= kCutPages)
+            return cutHoldingWriter(db);
+        {
+            std::unique_lock<std::mutex> pending(mPendingMutex);
+            const bool quiet = !mCommitting && mPending.empty();
+            pending.unlock();
+            std::unique_lock<std::mutex> writer(mMutex, std::defer_lock);
+            if (quiet && writer.try_lock()) {
+                // Once no reader is left in the log, the writer's next commit starts it over.
+                if (copied.copiedAll() && mLogPages.load() == copied.logPages)
+                    return checkpoint(db, SQLITE_CHECKPOINT_RESTART).copiedAll();
+                writer.unlock();
+                // Saves came in since, or a reader kept pages from being copied: copy beside the
+                // writer, then look again.
+                copied = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mCheckpointMutex);
+            if (mClosing)
+                return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// With the writer's own lock held no commit comes between the copy and the cut, so the log does
+// not go on growing while the checkpoint waits for its turn.
+bool SqliteStorage::cutHoldingWriter(sqlite3* db) {
+    std::lock_guard<std::mutex> writer(mMutex);
+    return checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
 }
 
 SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {

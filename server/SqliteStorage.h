@@ -1,6 +1,7 @@
 #pragma once
 #include "server/Storage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -77,6 +78,10 @@ private:
         bool emptied() const { return result == 0 && logPages == 0; }
     };
     static Checkpoint checkpoint(sqlite3* db, int mode);
+    // Starts the log over once the writer is quiet, or cuts it with the writer held when it finds
+    // no such moment; copied is the last checkpoint's report. False when neither could be done.
+    bool restartWhenQuiet(sqlite3* db, Checkpoint copied);
+    bool cutHoldingWriter(sqlite3* db);
 
     const std::string mPath;
     // The writing connection.
@@ -94,6 +99,8 @@ private:
     std::mutex mCheckpointMutex;
     std::condition_variable mCheckpointWanted;
     bool mLogGrown = false;
+    // Pages in the log after the last commit.
+    std::atomic<int> mLogPages{0};
     // A deletion's log is still to be cut to nothing.
     bool mTruncateWanted = false;
     bool mClosing = false;

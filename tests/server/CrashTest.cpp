@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 using servertest::call;
 using servertest::signIn;
@@ -115,6 +116,62 @@ TEST_P(ServerCrash, KilledBetweenUploadsKeepsAWholeVersion) {
     const int stored = wholeVersion(call(client, "GET", "/v1/cloudsave/" + id, newToken).body["value"]);
     EXPECT_GE(stored, lastConfirmed);
     EXPECT_LE(stored, lastConfirmed + 1) << "at most the upload that was under way";
+}
+
+// The server is killed in the middle of a crowd of saves, after its log has been copied back and
+// started over several times: every save it answered is there after a restart, whole.
+TEST_P(ServerCrash, KilledMidBurstKeepsEveryAnsweredSave) {
+    testsupport::TempFolder folder;
+    const std::string database = freshDatabase(folder / "");
+    SKIP_WITHOUT_DATABASE(database);
+    testsupport::BackendServerProcess server(PRISMHOP_SERVER_EXECUTABLE, database, folder / "server.log");
+    constexpr int kWriters = 8;
+    std::vector<std::pair<std::string, std::string>> accounts;
+    httplib::Client setup = server.client();
+    for (int w = 0; w < kWriters; ++w) {
+        const auto account = signUp(setup, "writer" + std::to_string(w) + "@example.org", "password");
+        ASSERT_EQ(account.status, 201);
+        accounts.emplace_back(account.body["userId"], account.body["token"]);
+    }
+    std::mutex mutex;
+    std::condition_variable confirmed;
+    int confirmedInAll = 0;
+    std::vector<int> lastConfirmed(kWriters, 0);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            httplib::Client client = server.client();
+            for (int k = 1; k < 1000; ++k) {
+                if (call(client, "PUT", "/v1/cloudsave/" + accounts[w].first, accounts[w].second,
+                         {{"value", documentVersion(k)}})
+                        .status != 200)
+                    return;
+                std::lock_guard<std::mutex> lock(mutex);
+                lastConfirmed[w] = k;
+                ++confirmedInAll;
+                confirmed.notify_all();
+            }
+        });
+    {
+        // 512 KB a save: 100 saves are 50 MB, past the bounds of the log more than once.
+        std::unique_lock<std::mutex> lock(mutex);
+        confirmed.wait(lock, [&] { return confirmedInAll >= 100; });
+    }
+    server.kill();
+    for (std::thread& t : writers)
+        t.join();
+
+    server.restart();
+    httplib::Client client = server.client();
+    for (int w = 0; w < kWriters; ++w) {
+        const std::string token =
+            signIn(client, "writer" + std::to_string(w) + "@example.org", "password").body["token"];
+        const int stored =
+            wholeVersion(call(client, "GET", "/v1/cloudsave/" + accounts[w].first, token).body["value"]);
+        EXPECT_GE(stored, lastConfirmed[w]) << "writer " << w;
+        EXPECT_LE(stored, lastConfirmed[w] + 1)
+            << "writer " << w << ": at most the upload that was under way";
+    }
 }
 
 // A stop asked the moment the server says it listens, before anything else is asked of it, still

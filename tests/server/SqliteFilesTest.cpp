@@ -1,8 +1,11 @@
 #include "server/ServerApi.h"
+#include "server/SqliteStorage.h"
 #include "support/BackendServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,15 @@ TEST(ServerSqliteFiles, TheLogStaysBoundedUnderSaves) {
     httplib::Client setup = server.client();
     for (int w = 0; w < kWriters; ++w)
         accounts.push_back(signUp(setup, "writer" + std::to_string(w) + "@example.org", "password"));
+    // The log file keeps the size of the longest log it held: it is watched while the saves run.
+    std::atomic<bool> writing{true};
+    int64_t longest = 0;
+    std::thread watcher([&] {
+        while (writing) {
+            longest = std::max(longest, sizeOf(database.string() + "-wal"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     std::vector<std::thread> writers;
     std::vector<int> failed(kWriters, 0);
     for (int w = 0; w < kWriters; ++w)
@@ -74,16 +86,15 @@ TEST(ServerSqliteFiles, TheLogStaysBoundedUnderSaves) {
         });
     for (std::thread& t : writers)
         t.join();
+    writing = false;
+    watcher.join();
+    longest = std::max(longest, sizeOf(database.string() + "-wal"));
     for (int w = 0; w < kWriters; ++w)
         EXPECT_EQ(failed[w], 0) << "writer " << w;
-    // The checkpoint runs beside the writes: on a loaded machine it may still be copying the last of
-    // them when they end, so it gets a moment to finish; a log that is never copied back stays large.
-    int64_t log = sizeOf(database.string() + "-wal");
-    for (int i = 0; i < 200 && log >= (24 << 20); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        log = sizeOf(database.string() + "-wal");
-    }
-    EXPECT_LT(log, 24 << 20) << "the write-ahead log grows with every write";
+    // The log is started over when no save is being committed, and past 6,000 pages (24 MB and the
+    // frames' heads) cut with the saves held, once the copy under way ends; a log that is never
+    // copied back reaches 48 MB.
+    EXPECT_LT(longest, 36 << 20) << "the write-ahead log grows with every write";
     EXPECT_GT(sizeOf(database), 4 * 16 * 1024) << "nothing was ever copied back into the database file";
     EXPECT_EQ(server.log().find("checkpoint failed"), std::string::npos) << server.log();
 }
@@ -119,4 +130,45 @@ TEST(ServerSqliteFiles, ADeletionLeavesNothingOnDisk) {
     EXPECT_NE(everything.find("bob.keeps@example.org"), std::string::npos) << "the files were not read";
     for (const char* trace : {"ada.leaves", "ada-private-", "ada-slot"})
         EXPECT_EQ(everything.find(trace), std::string::npos) << "the deleted account's " << trace << " stays";
+}
+
+// Saves with never a pause between them, straight on the storage: no moment comes in which the log
+// could be started over for free, and it is cut with the saves held before it passes its bound.
+TEST(ServerSqliteFiles, TheLogStaysBoundedWithoutAPauseInTheSaves) {
+    testsupport::TempFolder folder;
+    const fs::path database = folder / "backend.sqlite";
+    server::SqliteStorage storage(database.string());
+    constexpr int kWriters = 8;
+    constexpr int kSaves = 400;
+    for (int w = 0; w < kWriters; ++w)
+        ASSERT_TRUE(storage.createAccount(
+            {"id" + std::to_string(w), "w" + std::to_string(w) + "@example.org", "", "", "", 0}));
+    std::atomic<bool> writing{true};
+    int64_t longest = 0;
+    std::thread watcher([&] {
+        while (writing) {
+            longest = std::max(longest, sizeOf(database.string() + "-wal"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<std::thread> writers;
+    std::vector<int> failed(kWriters, 0);
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            // 20 KB a save, 64 MB in all.
+            for (int k = 0; k < kSaves; ++k) {
+                const server::DocumentRecord doc{
+                    "", std::string(20 * 1024, static_cast<char>('a' + k % 26)), "{}", k, 0, 0};
+                if (storage.putDocument("id" + std::to_string(w), "cloudsave", doc, {}).written !=
+                    server::Written::Yes)
+                    ++failed[w];
+            }
+        });
+    for (std::thread& t : writers)
+        t.join();
+    writing = false;
+    watcher.join();
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(failed[w], 0) << "writer " << w;
+    EXPECT_LT(longest, 36 << 20) << "the write-ahead log grows while the saves never pause";
 }
