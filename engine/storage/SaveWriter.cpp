@@ -3,9 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogSink.h"
+#include "engine/core/RunScoped.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/AtomicFileGroup.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -39,13 +41,30 @@ std::string keyOf(const fs::path& path) {
     return path.lexically_normal().string();
 }
 
+// Saves are queued only while the engine runs: from its start until its shutdown. Before, and from the
+// shutdown on (objects destroyed with the scenes, the process's end), a save is written in place,
+// as nothing would run its completion or wait for it any more. Game thread only.
+bool gEngineRuns = false;
+
+ENGINE_RESET_EACH_RUN(SaveWriter) {
+    gEngineRuns = true;
+}
+
 // The queue and its thread. Never destroyed: the exit drains it instead, before the log goes.
 class Writer {
 public:
+    // Made by the first queued save, on the game thread.
     static Writer& get() {
-        static Writer* writer = new Writer;
+        static Writer* writer = [] {
+            auto* made = new Writer;
+            sExisting.store(made, std::memory_order_release);
+            return made;
+        }();
         return *writer;
     }
+    // Null before the first queued save: asking about the queue never starts a writer, so that
+    // flushes at the process's end (after the log and the engine are gone) find nothing to do.
+    static Writer* existing() { return sExisting.load(std::memory_order_acquire); }
 
     void queue(const fs::path& path, std::vector<std::uint8_t> bytes, SaveWriter::Done done) {
         auto job = std::make_shared<Job>();
@@ -132,6 +151,8 @@ private:
                          [] { get().afterForkInChild(); });
         // A quit that skipped the engine's shutdown still lands every queued file.
         std::atexit([] {
+            // Saves made from here on (objects destroyed at the end) are written in place.
+            gEngineRuns = false;
             Writer& writer = get();
             writer.waitIdle();
             for (const Finished& finished : writer.takeFinished())
@@ -204,6 +225,7 @@ private:
     std::vector<Finished> mFinished;
     std::thread* mThread = nullptr;
     bool mFailed = false;
+    static inline std::atomic<Writer*> sExisting = nullptr;
 };
 
 // Runs the completions at the start of every frame, and waits for the writer when the engine shuts
@@ -211,50 +233,69 @@ private:
 class SaveWriterSystem : public PlayerLoopSystem {
 public:
     void beginFrame() override { SaveWriter::deliver(); }
-    void shutdown() override { SaveWriter::flush(); }
+    void shutdown() override {
+        gEngineRuns = false;
+        SaveWriter::flush();
+    }
 };
 
-void joinPlayerLoop() {
-    static SaveWriterSystem system;
-    static const bool added = (Application::addSystem(&system), true);
-    (void)added;
-}
+// In the player loop from the library's load on and never destroyed, so that no save adds a system:
+// at the process's end the loop still lists systems already destroyed, which adding one would sort.
+SaveWriterSystem* const gLoopSystem = new SaveWriterSystem;
+[[maybe_unused]] const bool joined = [] {
+    Application::addSystem(gLoopSystem);
+    return true;
+}();
 
 } // namespace
 
 bool SaveWriter::write(const fs::path& path, std::vector<std::uint8_t> bytes, Done done) {
-    if (AtomicFileGroup::active()) {
+    if (AtomicFileGroup::active() || !gEngineRuns) {
         const bool written = AtomicFile::write(path, bytes);
         if (done)
             done(written);
         return written;
     }
-    joinPlayerLoop();
     Writer::get().queue(path, std::move(bytes), std::move(done));
     return true;
 }
 
 void SaveWriter::perform(std::function<bool()> write, Done done) {
-    joinPlayerLoop();
+    if (!gEngineRuns) {
+        // After what is queued, as the writer would have it.
+        flush();
+        const bool written = write();
+        if (done)
+            done(written);
+        return;
+    }
     Writer::get().perform(std::move(write), std::move(done));
 }
 
 std::optional<std::vector<std::uint8_t>> SaveWriter::pending(const fs::path& path) {
-    return Writer::get().pending(path);
+    Writer* writer = Writer::existing();
+    return writer ? writer->pending(path) : std::nullopt;
 }
 
 bool SaveWriter::isPending(const fs::path& path) {
-    return Writer::get().isPending(path);
+    Writer* writer = Writer::existing();
+    return writer && writer->isPending(path);
 }
 
 bool SaveWriter::flush() {
-    const bool written = Writer::get().waitIdle();
+    Writer* writer = Writer::existing();
+    if (!writer)
+        return true;
+    const bool written = writer->waitIdle();
     deliver();
     return written;
 }
 
 void SaveWriter::deliver() {
-    for (Finished& finished : Writer::get().takeFinished()) {
+    Writer* writer = Writer::existing();
+    if (!writer)
+        return;
+    for (Finished& finished : writer->takeFinished()) {
         LogSink::replay(finished.log);
         for (Done& done : finished.done)
             if (done)
@@ -263,7 +304,8 @@ void SaveWriter::deliver() {
 }
 
 std::size_t SaveWriter::backlog() {
-    return Writer::get().backlog();
+    Writer* writer = Writer::existing();
+    return writer ? writer->backlog() : 0;
 }
 
 } // namespace engine

@@ -14,7 +14,9 @@ namespace engine {
 // (temporary file, flush, rename), so a crash leaves the previous file whole. A newer snapshot of a
 // file replaces one that still waits. Reads of a file (AtomicFile::read) see its latest snapshot that
 // is not on disk yet. flush() waits for everything queued; the engine's shutdown, the exit and a fork
-// wait too, so a quit never drops a save and no child process shares one with its parent.
+// wait too, so a quit never drops a save and no child process shares one with its parent. Saves are
+// queued only while the engine runs (Application::init until its shutdown); before and after, they
+// are written in place.
 class SaveWriter {
 public:
     // Run on the game thread (by deliver() or flush()) with whether the file reached the disk.

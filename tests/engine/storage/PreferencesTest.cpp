@@ -1,5 +1,6 @@
 #include "engine/storage/Preferences.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/PreferenceStore.h"
@@ -23,8 +24,11 @@ namespace {
 using testsupport::ScopedEnvironment;
 using testsupport::TempDataFolder;
 
+// The engine runs, as in the game: saves go to the save writer.
 class PreferencesTest : public ::testing::Test {
 protected:
+    void SetUp() override { engine::Application::init({}); }
+    void TearDown() override { engine::Application::shutdown(); }
     std::unique_ptr<PreferenceStore> open() { return std::make_unique<PreferenceStore>(file); }
 
     // Runs SQL on the file behind the store's back, as another program (or damage) would.

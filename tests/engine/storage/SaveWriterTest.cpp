@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -45,9 +46,14 @@ int waitFor(pid_t child) {
     return status;
 }
 
+// Saves are queued while the engine runs, as in the game.
 class SaveWriterTest : public ::testing::Test {
 protected:
-    void TearDown() override { SaveWriter::flush(); }
+    void SetUp() override { engine::Application::init({}); }
+    void TearDown() override {
+        SaveWriter::flush();
+        engine::Application::shutdown();
+    }
     testsupport::TempFolder temp;
 };
 
@@ -162,6 +168,37 @@ TEST_F(SaveWriterTest, AFailedWriteIsReportedOnTheGameThreadAndKeepsTheOldFile) 
     SaveWriter::write(file, snapshot('c', 16));
     EXPECT_TRUE(SaveWriter::flush());
     EXPECT_EQ(markOf(file, 16), 'c');
+}
+
+// Once the engine has shut down nothing runs a completion or waits for the queue any more: the
+// saves of the scenes' destruction and of the process's end are written before write() returns.
+TEST_F(SaveWriterTest, ASaveAfterTheEngineShutDownIsWrittenInPlace) {
+    const fs::path file = temp / "prefs.dat";
+    const fs::path other = temp / "other.dat";
+    SaveWriter::write(file, snapshot('b', 16));
+    engine::Application::shutdown();
+    EXPECT_EQ(SaveWriter::backlog(), 0u) << "the shutdown waited for the queue";
+    EXPECT_EQ(markOf(file, 16), 'b');
+
+    std::optional<bool> heard;
+    EXPECT_TRUE(SaveWriter::write(file, snapshot('c', 16), [&heard](bool written) { heard = written; }));
+    EXPECT_FALSE(SaveWriter::isPending(file));
+    EXPECT_EQ(heard, std::optional<bool>(true));
+    bool performed = false;
+    SaveWriter::perform([&] { return performed = AtomicFile::write(other, snapshot('d', 16)); });
+    EXPECT_TRUE(performed);
+    EXPECT_EQ(SaveWriter::backlog(), 0u);
+    EXPECT_EQ(markOf(file, 16), 'c');
+    EXPECT_EQ(markOf(other, 16), 'd');
+
+    // The next run queues again: the completion waits for the game thread's next delivery.
+    engine::Application::init({});
+    heard.reset();
+    SaveWriter::write(file, snapshot('e', 16), [&heard](bool written) { heard = written; });
+    EXPECT_FALSE(heard.has_value());
+    EXPECT_TRUE(SaveWriter::flush());
+    EXPECT_EQ(heard, std::optional<bool>(true));
+    EXPECT_EQ(markOf(file, 16), 'e');
 }
 
 // A child process starts from what is on disk: the fork waits for the queued saves, and the child
