@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/LogSink.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ LogState& state() {
     static LogState s;
     return s;
 }
+
+// The sink of this thread's lines, when a LogSink is alive on it.
+thread_local std::vector<LogEntry>* tSink = nullptr;
 
 const char* prefix(LogLevel level) {
     switch (level) {
@@ -116,6 +120,10 @@ void Log::exception(std::string_view m) {
 }
 
 void Log::write(LogLevel level, std::string_view raw, std::string trace) {
+    if (tSink) {
+        tSink->push_back({level, std::string(raw), std::move(trace)});
+        return;
+    }
     auto& s = state();
     // Lines are read in terminals, files and the game's own console, none of which draws markup.
     const std::string message = plainText(raw);
@@ -161,6 +169,19 @@ void Log::setVerbose(bool verbose) {
 }
 bool Log::verbose() {
     return state().verbose;
+}
+
+LogSink::LogSink(std::vector<LogEntry>& lines) : mOuter(tSink) {
+    tSink = &lines;
+}
+
+LogSink::~LogSink() {
+    tSink = mOuter;
+}
+
+void LogSink::replay(const std::vector<LogEntry>& lines) {
+    for (const LogEntry& line : lines)
+        Log::write(line.level, line.message, line.stackTrace);
 }
 
 LogCapture::LogCapture() : mOldEcho(Log::echo()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFileGroup.h"
+#include "engine/storage/SaveWriter.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -18,11 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Set by tests on the game thread, met by writes on the save writer's thread too.
+std::mutex gTestLock;
 std::optional<AtomicFile::Step> gFailAt;
 AtomicFile::StepHook gStepHook;
 
 // Whether the injected failure hits this step; it fires once.
 bool injected(AtomicFile::Step step) {
+    std::lock_guard hold(gTestLock);
     if (gFailAt != step)
         return false;
     gFailAt.reset();
@@ -63,16 +68,24 @@ void syncFolder(const fs::path& folder) {
 } // namespace
 
 void AtomicFile::failNextWriteAt(Step step) {
+    std::lock_guard hold(gTestLock);
     gFailAt = step;
 }
 
 void AtomicFile::setStepHook(StepHook hook) {
+    std::lock_guard hold(gTestLock);
     gStepHook = std::move(hook);
 }
 
 void AtomicFile::passStep(std::string_view step, const fs::path& path) {
-    if (gStepHook)
-        gStepHook(step, path);
+    StepHook hook;
+    {
+        std::lock_guard hold(gTestLock);
+        hook = gStepHook;
+    }
+    // Called without the lock: a hook may set the next failure.
+    if (hook)
+        hook(step, path);
 }
 
 bool AtomicFile::write(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -142,6 +155,14 @@ std::optional<std::vector<std::uint8_t>> AtomicFile::read(const fs::path& path, 
             *status = why;
         return std::nullopt;
     };
+    // What the disk holds is about to be replaced by the queued snapshot.
+    if (auto queued = SaveWriter::pending(path)) {
+        if (queued->size() > maxBytes)
+            return answer(ReadStatus::TooLarge);
+        if (status)
+            *status = ReadStatus::Ok;
+        return queued;
+    }
     // Without O_NONBLOCK opening a FIFO waits for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -224,6 +245,9 @@ int AtomicFile::removeStaleTemporaries(const fs::path& folder) {
 }
 
 std::optional<fs::path> AtomicFile::moveAside(const fs::path& path, std::string_view suffix) {
+    // What was read may be a snapshot still queued: it is kept aside once it is on disk.
+    if (SaveWriter::isPending(path))
+        SaveWriter::flush();
     std::error_code ec;
     for (int n = 1; n <= 1000; ++n) {
         fs::path aside = path;

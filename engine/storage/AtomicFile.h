@@ -38,6 +38,7 @@ public:
 
     // Renames a file that failed to read to "<name>.<suffix>" (then "<name>.<suffix>-2", ...), so it is
     // kept for inspection and the next save does not replace it. Never deletes. Returns the new path.
+    // A snapshot of the file still queued on the SaveWriter lands first: what is kept is what was read.
     static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
                                                           std::string_view suffix = "corrupt");
 

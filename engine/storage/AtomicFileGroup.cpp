@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/SaveWriter.h"
 
 #include <atomic>
 #include <cerrno>
@@ -93,6 +94,8 @@ bool putInPlace(const fs::path& temp, const fs::path& target, std::set<fs::path>
 } // namespace
 
 AtomicFileGroup::AtomicFileGroup(fs::path folder) : mFolder(folder.lexically_normal()), mOuter(tActive) {
+    // A queued save landing after the group would undo its file.
+    SaveWriter::flush();
     tActive = this;
 }
 

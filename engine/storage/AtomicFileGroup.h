@@ -16,7 +16,8 @@ class AtomicFileGroup {
 public:
     static constexpr std::string_view kListName = "save-group";
 
-    // Files outside `folder` cannot join the group: their writes fail.
+    // Files outside `folder` cannot join the group: their writes fail. Opening a group waits for the
+    // saves queued on the SaveWriter, so that none of them lands over the group's files later.
     explicit AtomicFileGroup(std::filesystem::path folder);
     // Whatever was not committed is dropped: the old files stay.
     ~AtomicFileGroup();

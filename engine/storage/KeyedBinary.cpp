@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SaveWriter.h"
 
 #include <cstring>
 #include <limits>
@@ -359,27 +360,46 @@ bool isKeptUnreadable(const std::filesystem::path& path) {
 }
 } // namespace
 
-bool KeyedBinary::save(const std::filesystem::path& path, const KeyedValue& record, std::string_view kind,
-                       const Limits& limits) {
+namespace {
+
+// The bytes a save of the record writes, or none (logged) when it may not be written.
+std::optional<std::vector<std::uint8_t>> bytesToSave(const std::filesystem::path& path,
+                                                     const KeyedValue& record, std::string_view kind,
+                                                     const KeyedBinary::Limits& limits) {
     std::string why;
-    auto bytes = encode(record, kind, &why, limits);
+    auto bytes = KeyedBinary::encode(record, kind, &why, limits);
     if (!bytes) {
         Log::error("KeyedBinary: cannot save " + path.string() + ": " + why);
-        return false;
+        return std::nullopt;
     }
     if (isKeptUnreadable(path)) {
         Log::error("KeyedBinary: not saving over " + path.string() +
                    ", which could not be read this run: it may hold the player's data");
-        return false;
+        return std::nullopt;
     }
-    return AtomicFile::write(path, *bytes);
+    return bytes;
+}
+
+} // namespace
+
+bool KeyedBinary::save(const std::filesystem::path& path, const KeyedValue& record, std::string_view kind,
+                       const Limits& limits) {
+    auto bytes = bytesToSave(path, record, kind, limits);
+    return bytes && AtomicFile::write(path, *bytes);
+}
+
+bool KeyedBinary::saveLater(const std::filesystem::path& path, const KeyedValue& record,
+                            std::string_view kind, const Limits& limits,
+                            std::function<void(bool written)> done) {
+    auto bytes = bytesToSave(path, record, kind, limits);
+    return bytes && SaveWriter::write(path, std::move(*bytes), std::move(done));
 }
 
 KeyedBinary::LoadResult KeyedBinary::load(const std::filesystem::path& path, std::string_view kind,
                                           const Limits& limits) {
     LoadResult result;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    if (!SaveWriter::isPending(path) && !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return result;
     AtomicFile::ReadStatus status = AtomicFile::ReadStatus::Ok;
     auto bytes = AtomicFile::read(path, limits.maxBytes, &status);

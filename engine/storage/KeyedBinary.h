@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,11 @@ public:
     // Encodes and writes atomically; false (logged) when either step fails.
     static bool save(const std::filesystem::path& path, const KeyedValue& record, std::string_view kind,
                      const Limits& limits = {});
+    // Encodes here and hands the bytes to the SaveWriter, so the caller never waits for the disk;
+    // `done` hears on this thread whether the file landed. False (logged, `done` not called) when
+    // the record cannot be encoded or the file may not be replaced.
+    static bool saveLater(const std::filesystem::path& path, const KeyedValue& record, std::string_view kind,
+                          const Limits& limits, std::function<void(bool written)> done);
 
     struct LoadResult {
         // Unreadable: the file is there but could not be read (permission, too many open files, not a

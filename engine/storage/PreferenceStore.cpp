@@ -2,10 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SaveWriter.h"
 
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
 #include <variant>
@@ -92,6 +95,13 @@ std::string columnText(sqlite3_stmt* s, int column) {
 
 } // namespace
 
+// What one save writes: the changes since the last save, with their values of that moment.
+struct Batch {
+    bool clear = false;
+    // No value: the key is deleted.
+    std::vector<std::pair<std::string, std::optional<Value>>> changes;
+};
+
 struct PreferenceStore::Impl {
     fs::path file;
     sqlite3* db = nullptr;
@@ -102,8 +112,13 @@ struct PreferenceStore::Impl {
     bool cleared = false;
     bool warnedInMemory = false;
     std::string openError;
+    SaveWriter::Owner saves;
 
-    ~Impl() { closeDb(); }
+    // The writer may still commit a save through the connection.
+    ~Impl() {
+        SaveWriter::flush();
+        closeDb();
+    }
 
     void closeDb() {
         for (Statement* s : {&begin, &commit, &rollback, &upsert, &remove, &clear})
@@ -243,13 +258,12 @@ struct PreferenceStore::Impl {
         }
     }
 
-    int write() {
+    int write(const Batch& batch) {
         int rc = SQLITE_OK;
-        if (cleared && (rc = clear.run()) != SQLITE_OK)
+        if (batch.clear && (rc = clear.run()) != SQLITE_OK)
             return rc;
-        for (const auto& key : dirty) {
-            auto it = values.find(key);
-            if (it == values.end()) {
+        for (const auto& [key, value] : batch.changes) {
+            if (!value) {
                 if ((rc = bindText(remove.get(), 1, key)) != SQLITE_OK || (rc = remove.run()) != SQLITE_OK) {
                     remove.reset();
                     return rc;
@@ -259,13 +273,13 @@ struct PreferenceStore::Impl {
             sqlite3_stmt* s = upsert.get();
             rc = bindText(s, 1, key);
             if (rc == SQLITE_OK)
-                rc = sqlite3_bind_int(s, 2, static_cast<int>(typeOf(it->second)));
+                rc = sqlite3_bind_int(s, 2, static_cast<int>(typeOf(*value)));
             if (rc == SQLITE_OK) {
-                if (auto* i = std::get_if<int>(&it->second))
+                if (auto* i = std::get_if<int>(&*value))
                     rc = sqlite3_bind_int(s, 3, *i);
-                if (auto* f = std::get_if<float>(&it->second))
+                if (auto* f = std::get_if<float>(&*value))
                     rc = sqlite3_bind_double(s, 3, *f);
-                if (auto* t = std::get_if<std::string>(&it->second))
+                if (auto* t = std::get_if<std::string>(&*value))
                     rc = bindText(s, 3, *t);
             }
             if (rc == SQLITE_OK)
@@ -278,18 +292,11 @@ struct PreferenceStore::Impl {
         return SQLITE_OK;
     }
 
-    bool save() {
-        if (!cleared && dirty.empty())
-            return true;
-        if (!db) {
-            if (!warnedInMemory)
-                Log::error("Preferences: not saved, the store lives in memory only");
-            warnedInMemory = true;
-            return false;
-        }
+    // On the save writer's thread: one transaction, undone whole when any step fails.
+    bool commitBatch(const Batch& batch) {
         int rc = begin.run();
         if (rc == SQLITE_OK)
-            rc = write();
+            rc = write(batch);
         if (rc == SQLITE_OK)
             rc = commit.run();
         if (rc != SQLITE_OK) {
@@ -299,8 +306,37 @@ struct PreferenceStore::Impl {
             Log::error("Preferences: cannot save " + file.string() + ": " + message);
             return false;
         }
+        return true;
+    }
+
+    // Takes the changes and hands them to the save writer, so the frame never waits for the disk.
+    bool save() {
+        if (!cleared && dirty.empty())
+            return true;
+        if (!db) {
+            if (!warnedInMemory)
+                Log::error("Preferences: not saved, the store lives in memory only");
+            warnedInMemory = true;
+            return false;
+        }
+        auto batch = std::make_shared<Batch>();
+        batch->clear = cleared;
+        for (const auto& key : dirty) {
+            auto it = values.find(key);
+            batch->changes.emplace_back(key,
+                                        it == values.end() ? std::nullopt : std::optional<Value>(it->second));
+        }
         cleared = false;
         dirty.clear();
+        SaveWriter::perform([this, batch] { return commitBatch(*batch); },
+                            saves.guard([this, batch](bool written) {
+                                if (written)
+                                    return;
+                                // Marked again: the next save writes them with their values of then.
+                                cleared = cleared || batch->clear;
+                                for (const auto& change : batch->changes)
+                                    dirty.insert(change.first);
+                            }));
         return true;
     }
 
@@ -321,6 +357,8 @@ struct PreferenceStore::Impl {
 };
 
 PreferenceStore::PreferenceStore(fs::path file) : mImpl(std::make_unique<Impl>()) {
+    // Another store of the file may still have a save queued: it is read once that landed.
+    SaveWriter::flush();
     mImpl->file = std::move(file);
     if (!mImpl->file.empty())
         mImpl->open();

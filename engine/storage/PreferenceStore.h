@@ -7,8 +7,9 @@
 namespace engine {
 
 // Small typed keyed values (settings, checkpoints, one-time flags) kept in an SQLite file. Reads and
-// writes work on memory; save() writes every change since the last save in one transaction, and
-// closing saves too. A key read as another type than it was stored with answers the default.
+// writes work on memory; save() hands every change since the last save to the SaveWriter, which
+// commits them in one transaction off the frame, and closing saves and waits for it. A key read as
+// another type than it was stored with answers the default.
 class PreferenceStore {
 public:
     // Opens or creates the store. A file that is corrupt or cannot be opened is moved aside (never
@@ -31,7 +32,8 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // True when every change is on disk. On failure the changes stay pending for the next save.
+    // True when the changes were queued. A transaction that then fails marks them pending again, for
+    // the next save; a store in memory only answers false at once.
     bool save();
     bool hasUnsavedChanges() const;
 

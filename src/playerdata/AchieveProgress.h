@@ -15,7 +15,8 @@ public:
     // Empties the set and reads the file.
     void load();
     static std::string saveFileName(bool newName) { return std::string(newName ? saveFile : legacySaveFile); }
-    // Writes the whole set, replacing the file in one step; false when it could not be written.
+    // Queues the whole set on the save writer, which replaces the file in one step; false when it
+    // could not be queued (a failure on disk is logged by the writer).
     bool save();
     bool requestSave() { return save(); }
     bool isComplete(const std::string& achieveID) const { return completedIDs.count(achieveID) > 0; }

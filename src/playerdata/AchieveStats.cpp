@@ -128,10 +128,13 @@ bool loadMap(const std::string& newFilename, const std::string& oldFileName, std
     return true;
 }
 
-template <class T> bool saveMap(const std::string& filename, const std::map<std::string, T>& data) {
+template <class T>
+bool saveMap(const std::string& filename, const std::map<std::string, T>& data,
+             engine::SaveWriter::Done done) {
     Tavora::DataDictionarySerializer<T> record;
     record.copyFrom(data);
-    return PlayerDataFile::write(filename, record.toRecord(), Tavora::DataDictionarySerializer<T>::kind);
+    return PlayerDataFile::write(filename, record.toRecord(), Tavora::DataDictionarySerializer<T>::kind,
+                                 std::move(done));
 }
 
 template <class T> void dumpMap(const std::map<std::string, T>& data) {
@@ -265,8 +268,15 @@ bool AchieveStats::save(bool forced) {
     if (!forced && !localSaveNeeded)
         return false;
     // Both files are tried; the flag clears only when both are on disk.
-    const bool counters = saveMap(saveFilename(true), rawData);
-    const bool flags = saveMap(saveFilenameB(true), boolData);
+    // A write that fails later marks the statistics for the next save again.
+    auto retry = [this] {
+        return mSaves.guard([this](bool written) {
+            if (!written)
+                requestSave();
+        });
+    };
+    const bool counters = saveMap(saveFilename(true), rawData, retry());
+    const bool flags = saveMap(saveFilenameB(true), boolData, retry());
     if (!counters || !flags)
         return false;
     localSaveNeeded = false;

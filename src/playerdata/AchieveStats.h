@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/SaveWriter.h"
+
 #include "framework/AppModel.h"
 
 class CloudSaveData;
@@ -142,7 +144,8 @@ public:
 
     // Reads the saved counters and flags, keeping keys already held.
     void load();
-    // Writes both files when forced or when changes are pending; true when both were written.
+    // Queues both files on the save writer when forced or when changes are pending; true when both
+    // were queued. A write that then fails on disk marks the statistics for the next save again.
     bool save(bool forced);
     // Deletes the files of both formats and empties both maps.
     void deleteAllData();
@@ -182,4 +185,7 @@ public:
     void saveToCloud(CloudSaveData& container);
     void mergeFromCloudSave(const CloudSaveData& container);
     void copyFromCloudSave(const CloudSaveData& container);
+
+private:
+    engine::SaveWriter::Owner mSaves;
 };

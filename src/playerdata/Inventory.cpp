@@ -217,8 +217,12 @@ bool Inventory::Save(bool forced) {
         return false;
     Tavora::InventorySaveData data;
     data.copyFrom(currencyData, purchasedItems);
-    // Cleared only once the file is on disk, so that a failed write is tried again.
-    if (!PlayerDataFile::write(saveFile, data.toRecord(), Tavora::InventorySaveData::kind))
+    // Set again when the write fails, so that the next save tries again.
+    if (!PlayerDataFile::write(saveFile, data.toRecord(), Tavora::InventorySaveData::kind,
+                               mSaves.guard([this](bool written) {
+                                   if (!written)
+                                       requestSave();
+                               })))
         return false;
     localSaveNeeded = false;
     return true;

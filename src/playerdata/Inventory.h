@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/SaveWriter.h"
+
 class CloudSaveData;
 class NimboCloudData;
 
@@ -69,7 +71,8 @@ public:
     void deleteItem(const InventoryItem& item);
 
     void requestSave();
-    // Writes the file when forced or when changes are pending; true when it was written.
+    // Queues the file on the save writer when forced or when changes are pending; true when it was
+    // queued. A write that then fails on disk marks the inventory for the next save again.
     bool Save(bool forced);
     bool needsSave() const { return localSaveNeeded; }
     static std::string saveFileName(bool newName) { return std::string(newName ? saveFile : legacySaveFile); }
@@ -106,4 +109,6 @@ private:
     const int32_t* balance(Currency currency) const;
     void reportPurchase(const char* event, const InventoryItem& item, Currency currency,
                         const std::string& purchaseClass) const;
+
+    engine::SaveWriter::Owner mSaves;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/SaveWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ std::optional<fs::path> PlayerDataFile::path(std::string_view name) {
 bool PlayerDataFile::exists(std::string_view name) {
     auto p = path(name);
     std::error_code ec;
-    return p && fs::exists(fs::symlink_status(*p, ec));
+    return p && (engine::SaveWriter::isPending(*p) || fs::exists(fs::symlink_status(*p, ec)));
 }
 
 bool PlayerDataFile::keptAside(std::string_view name) {
@@ -48,10 +49,11 @@ std::optional<PlayerDataFile::Source> PlayerDataFile::choose(std::string_view cu
 PlayerDataFile::ReadResult PlayerDataFile::read(const fs::path& path, std::string_view kind) {
     ReadResult result;
     std::error_code ec;
+    const bool queued = engine::SaveWriter::isPending(path);
     const fs::file_status status = fs::symlink_status(path, ec);
-    if (!fs::exists(status))
+    if (!queued && !fs::exists(status))
         return result;
-    if (fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec) {
+    if (!queued && fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec) {
         result.status = ReadResult::Status::Empty;
         return result;
     }
@@ -75,13 +77,14 @@ PlayerDataFile::ReadResult PlayerDataFile::read(const fs::path& path, std::strin
     return result;
 }
 
-bool PlayerDataFile::write(std::string_view name, const engine::KeyedValue& record, std::string_view kind) {
+bool PlayerDataFile::write(std::string_view name, const engine::KeyedValue& record, std::string_view kind,
+                           std::function<void(bool written)> done) {
     auto p = path(name);
     if (!p) {
         engine::Log::error("Cannot save " + std::string(name) + ": no place in the data folder");
         return false;
     }
-    return engine::KeyedBinary::save(*p, record, kind, limits());
+    return engine::KeyedBinary::saveLater(*p, record, kind, limits(), std::move(done));
 }
 
 void PlayerDataFile::keepAside(const fs::path& path, const std::string& why) {
@@ -91,6 +94,8 @@ void PlayerDataFile::keepAside(const fs::path& path, const std::string& why) {
 
 void PlayerDataFile::remove(std::string_view name) {
     if (auto p = path(name)) {
+        if (engine::SaveWriter::isPending(*p))
+            engine::SaveWriter::flush();
         std::error_code ec;
         fs::remove(*p, ec);
         if (ec)

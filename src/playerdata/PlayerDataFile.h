@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,9 +43,14 @@ public:
     // file holds no record and stays as it is; so does one that could not be read, and this run's
     // writes leave it alone.
     static ReadResult read(const std::filesystem::path& path, std::string_view kind);
-    static bool write(std::string_view name, const engine::KeyedValue& record, std::string_view kind);
+    // Takes a snapshot of the record and queues it on the save writer: the frame never waits for the
+    // disk. `done` hears on the game thread whether the file landed. False (logged) when the record
+    // cannot be written at all.
+    static bool write(std::string_view name, const engine::KeyedValue& record, std::string_view kind,
+                      std::function<void(bool written)> done = {});
     // Keeps aside a file whose record decoded but does not have the record's layout.
     static void keepAside(const std::filesystem::path& path, const std::string& why);
+    // Waits for the file's queued writes first, so that none of them brings it back.
     static void remove(std::string_view name);
 
     // A map member of a record: absent reads as empty; anything but a map is a layout error.

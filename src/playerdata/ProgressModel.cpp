@@ -709,9 +709,17 @@ bool ProgressModel::saveMode(const ModeData& record) {
         return true;
     Tavora::ProgressSaveData data;
     data.copyFrom(record);
-    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveData::kind))
+    const Mode id = record.id;
+    // A write that fails on disk leaves the model dirty and the file unknown, so it is written again.
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveData::kind,
+                               mSaves.guard([this, id](bool written) {
+                                   if (written)
+                                       return;
+                                   mSavedModes.erase(id);
+                                   localSaveNeeded = true;
+                               })))
         return false;
-    mSavedModes[record.id] = record;
+    mSavedModes[id] = record;
     return true;
 }
 
@@ -724,7 +732,13 @@ bool ProgressModel::saveCommonData() {
         return true;
     Tavora::ProgressSaveCommonData data;
     data.CopyFrom(commonData);
-    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind))
+    if (!PlayerDataFile::write(name, data.toRecord(), Tavora::ProgressSaveCommonData::kind,
+                               mSaves.guard([this](bool written) {
+                                   if (written)
+                                       return;
+                                   mSavedCommon.reset();
+                                   localSaveNeeded = true;
+                               })))
         return false;
     mSavedCommon = commonData;
     return true;

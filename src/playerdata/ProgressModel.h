@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/SaveWriter.h"
 #include "framework/AppModel.h"
 #include "framework/LevelDifficulty.h"
 #include "playerdata/NimboCloudMetaData.h"
@@ -177,12 +178,14 @@ public:
     // Fills the model from the save files (the current files, else those of the previous format).
     void Load();
     void loadCommonData();
-    // Writes the mode files and the common file when forced or dirty; true when everything was written.
+    // Queues the mode files and the common file on the save writer when forced or dirty; true when
+    // every file was queued. A file that then fails on disk marks the model dirty again.
     bool save(bool forced);
     bool saveCommonData();
     // Forced saves of the progress, the statistics and the inventory that land on disk together, as
     // a merge leaves them: after a crash the files hold all of the merge or none of it. When any part
-    // fails nothing is put in place and all three models stay dirty, to be written whole again.
+    // fails nothing is put in place and all three models stay dirty, to be written whole again. Written
+    // at once, after the queued saves: a merge is the player's own request, not a frame of play.
     bool saveAllTogether();
     // Deletes every progress file and loads again.
     void deleteAllData();
@@ -254,4 +257,5 @@ private:
     // changes: a run changes one mode, and the eighty-odd files are slow to rewrite on a phone.
     std::map<Mode, ModeData> mSavedModes;
     std::optional<std::map<std::string, std::string>> mSavedCommon;
+    engine::SaveWriter::Owner mSaves;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SaveWriter.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -11,11 +12,13 @@
 namespace testsupport {
 
 // A fresh temporary folder that serves as the data folder while it lives, so no test touches the
-// player's real data. The process-wide preferences are closed before the folder goes away.
+// player's real data. The queued saves land and the process-wide preferences are closed before the
+// folder goes away.
 class TempDataFolder {
 public:
     TempDataFolder() { engine::DataFolder::setOverride(mFolder.path()); }
     ~TempDataFolder() {
+        engine::SaveWriter::flush();
         engine::Preferences::close();
         engine::DataFolder::clearOverride();
     }

@@ -1,8 +1,10 @@
 #include "engine/storage/Preferences.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveWriter.h"
 #include "support/TempDataFolder.h"
 
 #include <cmath>
@@ -22,8 +24,11 @@ namespace {
 using testsupport::ScopedEnvironment;
 using testsupport::TempDataFolder;
 
+// The engine runs, as in the game: saves go to the save writer.
 class PreferencesTest : public ::testing::Test {
 protected:
+    void SetUp() override { engine::Application::init({}); }
+    void TearDown() override { engine::Application::shutdown(); }
     std::unique_ptr<PreferenceStore> open() { return std::make_unique<PreferenceStore>(file); }
 
     // Runs SQL on the file behind the store's back, as another program (or damage) would.
@@ -120,6 +125,36 @@ TEST_F(PreferencesTest, ChangesStayInMemoryUntilSavedAndClosingSaves) {
     prefs.reset();
     auto reopened = open();
     EXPECT_EQ(reopened->getInt("Settings-scheme"), 4);
+    EXPECT_EQ(reopened->getString("Settings-trail"), "comet");
+}
+
+// The save only queues the changes; when the writer's transaction then fails (another program holds
+// the file), the changes are marked again and the next save writes them.
+TEST_F(PreferencesTest, ATransactionThatFailsOnTheWriterLeavesItsChangesForTheNextSave) {
+    auto prefs = open();
+    prefs->setInt("Settings-scheme", 1);
+    ASSERT_TRUE(prefs->save());
+    ASSERT_TRUE(engine::SaveWriter::flush());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->setInt("Settings-scheme", 2);
+    prefs->setString("Settings-trail", "comet");
+    engine::LogCapture log;
+    EXPECT_TRUE(prefs->save()) << "queued";
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    EXPECT_FALSE(engine::SaveWriter::flush());
+    EXPECT_TRUE(prefs->hasUnsavedChanges()) << "kept for the next save";
+    EXPECT_EQ(log.countContaining("cannot save"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(prefs->save());
+    EXPECT_TRUE(engine::SaveWriter::flush());
+    prefs.reset();
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("Settings-scheme"), 2);
     EXPECT_EQ(reopened->getString("Settings-trail"), "comet");
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/LegacySaveData.h"
@@ -20,7 +21,11 @@ namespace fs = std::filesystem;
 class AchieveStatsTest : public testsupport::EngineTest {
 protected:
     AchieveStats& stats() { return AchieveStats::Instance(); }
-    bool exists(const std::string& name) { return fs::exists(dataDir() / name); }
+    // On disk, once the queued saves have landed.
+    bool exists(const std::string& name) {
+        engine::SaveWriter::flush();
+        return fs::exists(dataDir() / name);
+    }
     template <class Record, class T> void writeMap(const std::string& name, std::map<std::string, T> values) {
         Record r;
         r.copyFrom(values);
@@ -199,7 +204,8 @@ TEST_F(AchieveStatsTest, AFailedWriteKeepsTheStatisticsDirty) {
     auto& s = stats();
     engine::LogCapture log;
     engine::AtomicFile::failNextWriteAt(engine::AtomicFile::Step::Sync);
-    EXPECT_FALSE(s.save(false));
+    EXPECT_TRUE(s.save(false)) << "queued";
+    EXPECT_FALSE(engine::SaveWriter::flush()) << "the writer reports the failure";
     EXPECT_TRUE(s.localSaveNeeded);
     EXPECT_TRUE(s.save(false));
     EXPECT_FALSE(s.localSaveNeeded);

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/AchieveProgress.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/AchievementsModel.h"
@@ -285,6 +286,7 @@ TEST_F(AchievementsTest, RefusedOrUnansweredRowsStayIncompleteAndArePresentedAga
         EXPECT_EQ(reported().size(), 2u);
         EXPECT_FALSE(progress().isComplete("unlock_ad_1")) << static_cast<int>(answer);
         EXPECT_FALSE(progress().isComplete("skip_ad_1"));
+        engine::SaveWriter::flush();
         EXPECT_TRUE(fs::exists(dataDir() / "achieve2.dat")) << "the chain's end saves";
     }
     // An answer that comes after its time-out changes nothing.

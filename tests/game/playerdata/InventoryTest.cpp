@@ -10,6 +10,7 @@
 #include "engine/backend/Services.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SaveWriter.h"
 #include "framework/GameplayEvents.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
@@ -44,7 +45,11 @@ protected:
     }
     Inventory& inv() { return Inventory::Instance(); }
     float stat(AchieveStatsKey key) { return AchieveStats::Instance().getStat(key); }
-    bool exists(const std::string& name) { return fs::exists(dataDir() / name); }
+    // On disk, once the queued saves have landed.
+    bool exists(const std::string& name) {
+        engine::SaveWriter::flush();
+        return fs::exists(dataDir() / name);
+    }
 
     RecordingAnalytics analytics;
 };
@@ -261,7 +266,8 @@ TEST_F(InventoryTest, AFailedWriteKeepsTheInventoryDirtyAndThePreviousFile) {
     i.earn(Currency::Stars, 1);
     engine::LogCapture log;
     engine::AtomicFile::failNextWriteAt(engine::AtomicFile::Step::Rename);
-    EXPECT_FALSE(i.Save(false));
+    EXPECT_TRUE(i.Save(false)) << "queued";
+    EXPECT_FALSE(engine::SaveWriter::flush()) << "the writer reports the failure";
     EXPECT_TRUE(i.needsSave());
     EXPECT_EQ(testsupport::readRaw(dataDir() / "inv2.dat"), saved);
     EXPECT_TRUE(i.Save(false));

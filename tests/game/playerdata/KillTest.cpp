@@ -14,6 +14,7 @@
 #include "engine/storage/KeyedBinary.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
@@ -45,6 +46,8 @@ namespace fs = std::filesystem;
         ProgressModel::Instance().requestSave();
         engine::Preferences::setInt("round", round);
         TransitionView::saveIfNeeded();
+        // A round counts as finished once the writer has it on disk.
+        engine::SaveWriter::flush();
         const char done = 1;
         if (::write(progressFd, &done, 1) != 1)
             ::_exit(3);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/storage/KeyedBinary.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/PlayerDataFile.h"
 
 namespace testsupport {
@@ -15,12 +16,15 @@ inline void writeRecord(const std::string& name, const engine::KeyedValue& recor
     ASSERT_TRUE(PlayerDataFile::write(name, record, kind));
 }
 
+// Raw files are those on disk: the queued saves land first, so none of them replaces these bytes later.
 inline void writeRaw(const std::filesystem::path& path, const std::string& bytes) {
+    engine::SaveWriter::flush();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 inline std::string readRaw(const std::filesystem::path& path) {
+    engine::SaveWriter::flush();
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/Inventory.h"
 #include "playerdata/ProgressModel.h"
+#include "stage/TransitionView.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -63,18 +65,21 @@ TEST_F(PlayerDataKillTest, AProcessKilledBetweenTheTemporaryWriteAndTheRenameLos
         {
             gKillAtRename = true;
             Inventory::Instance().Save(false);
+            engine::SaveWriter::flush();
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EXIT(
         {
             gKillAtRename = true;
             ProgressModel::Instance().save(false);
+            engine::SaveWriter::flush();
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EXIT(
         {
             gKillAtRename = true;
             AchieveStats::Instance().save(true);
+            engine::SaveWriter::flush();
         },
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_TRUE(leftTemporary("inv2.dat")) << "the child died after writing its temporary file";
@@ -89,6 +94,29 @@ TEST_F(PlayerDataKillTest, AProcessKilledBetweenTheTemporaryWriteAndTheRenameLos
     EXPECT_EQ(AchieveStats::Instance().getStarsEarned(), 5);
     EXPECT_FALSE(fs::exists(dataDir() / "inv2.dat.corrupt"));
     EXPECT_FALSE(fs::exists(dataDir() / "progress_2m35.dat.corrupt"));
+}
+
+// The level's last frame queues the run's outcome and the player quits at once: the quit waits for
+// the writer, so the next start reads the whole run.
+TEST_F(PlayerDataKillTest, ARunSavedOnItsLastFrameAndQuitAtOnceIsReadByTheNextStart) {
+    EXPECT_EXIT(
+        {
+            Inventory::Instance().earn(Inventory::Currency::Stars, 7);
+            ProgressModel::Instance().setLevelDone(Mode::Line, Tier::Easy, 0);
+            AchieveStats::Instance().increment(AchieveStatsKey::LevelCompleted, 1);
+            TransitionView::saveIfNeeded();
+            engine::Application::quit();
+            engine::Application::shutdown();
+            ::_exit(engine::SaveWriter::backlog() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(engine::SaveWriter::isPending(dataDir() / "inv2.dat")) << "written by the child alone";
+
+    engine::Application::shutdown();
+    engine::Application::init({});
+    EXPECT_EQ(Inventory::Instance().getCurrency(Inventory::Currency::Stars), 7);
+    EXPECT_TRUE(ProgressModel::Instance().getLevelDone(Mode::Line, Tier::Easy, 0));
+    EXPECT_EQ(AchieveStats::Instance().getInt(AchieveStatsKey::LevelCompleted, 0), 1);
 }
 
 } // namespace

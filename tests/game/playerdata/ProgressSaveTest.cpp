@@ -5,6 +5,7 @@
 #include "PlayerDataFiles.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/LegacySaveData.h"
 #include "playerdata/PlayerDataFile.h"
 #include "playerdata/ProgressModel.h"
@@ -22,7 +23,11 @@ using testsupport::writeRecord;
 class ProgressSaveTest : public testsupport::EngineTest {
 protected:
     ProgressModel& model() { return ProgressModel::Instance(); }
-    bool exists(const std::string& name) { return fs::exists(dataDir() / name); }
+    // On disk, once the queued saves have landed.
+    bool exists(const std::string& name) {
+        engine::SaveWriter::flush();
+        return fs::exists(dataDir() / name);
+    }
     // A mode file of the given kind with the data map and no markers.
     void writeMode(const std::string& name, std::map<std::string, int32_t> data,
                    std::string_view kind = Tavora::ProgressSaveData::kind) {
@@ -98,14 +103,17 @@ TEST_F(ProgressSaveTest, SavingUntouchedDataWritesNothing) {
     m.setLevelDone(Mode::Line, Tier::Easy, 0);
     ASSERT_TRUE(m.save(false));
     auto& r = reload();
+    engine::SaveWriter::flush();
     const auto written = fs::last_write_time(dataDir() / "progress_2m35.dat");
     EXPECT_FALSE(r.save(false));
     // A forced save rewrites only the files whose content changes.
     fs::last_write_time(dataDir() / "progress_2m35.dat", written - std::chrono::hours(1));
     EXPECT_TRUE(r.save(true));
+    engine::SaveWriter::flush();
     EXPECT_EQ(fs::last_write_time(dataDir() / "progress_2m35.dat"), written - std::chrono::hours(1));
     r.setLevelDone(Mode::Line, Tier::Easy, 1);
     EXPECT_TRUE(r.save(false));
+    engine::SaveWriter::flush();
     EXPECT_NE(fs::last_write_time(dataDir() / "progress_2m35.dat"), written - std::chrono::hours(1));
     fs::remove(dataDir() / "progress_2m35.dat");
     EXPECT_TRUE(r.save(true));
@@ -199,7 +207,8 @@ TEST_F(ProgressSaveTest, AFailedWriteKeepsTheModelDirtyAndThePreviousFile) {
     m.setLevelDone(Mode::Line, Tier::Easy, 1);
     engine::LogCapture log;
     engine::AtomicFile::failNextWriteAt(engine::AtomicFile::Step::Write);
-    EXPECT_FALSE(m.save(false));
+    EXPECT_TRUE(m.save(false)) << "queued";
+    EXPECT_FALSE(engine::SaveWriter::flush()) << "the writer reports the failure";
     EXPECT_TRUE(m.localSaveNeeded) << "tried again at the next save";
     EXPECT_EQ(testsupport::readRaw(dataDir() / "progress_2m35.dat"), saved);
     EXPECT_TRUE(m.save(false));

@@ -12,6 +12,7 @@
 
 #include "PlayerDataFiles.h"
 #include "engine/core/Log.h"
+#include "engine/storage/SaveWriter.h"
 #include "playerdata/AchieveStats.h"
 #include "playerdata/DataDictionarySerializer.h"
 #include "playerdata/Inventory.h"
@@ -33,7 +34,11 @@ using testsupport::writeRecord;
 
 class UnreadableSaveTest : public testsupport::EngineTest {
 protected:
-    bool exists(const std::string& name) { return fs::exists(dataDir() / name); }
+    // On disk, once the queued saves have landed.
+    bool exists(const std::string& name) {
+        engine::SaveWriter::flush();
+        return fs::exists(dataDir() / name);
+    }
     bool isFifo(const std::string& name) {
         std::error_code ec;
         return fs::is_fifo(fs::symlink_status(dataDir() / name, ec));
@@ -106,6 +111,7 @@ TEST_F(UnreadableSaveTest, EachModelLeavesItInPlaceReadsNoLegacyFileOverItAndDoe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         // The save files of the case before, not the open preferences.
+        engine::SaveWriter::flush();
         for (const auto& entry : fs::directory_iterator(dataDir()))
             if (entry.path().filename().string().find(".dat") != std::string::npos)
                 fs::remove(entry.path());
