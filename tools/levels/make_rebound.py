@@ -165,8 +165,9 @@ def ui_rect(anchor, position, size):
 
 
 def ui_image(sprite, colour, **extra):
-    return dict({"type": "Image", "sprite": {"asset": f"sprites/{sprite}.shape.json"}, "color": colour,
-                 "raycastTarget": False}, **extra)
+    # Sliced, a shape is drawn without its raster's margin and rasterised for the size it is drawn at.
+    return dict({"type": "Image", "sprite": {"asset": f"sprites/{sprite}.shape.json"}, "imageType": 1,
+                 "color": colour, "raycastTarget": False}, **extra)
 
 
 def target(name, k):

@@ -41,6 +41,23 @@ bool GameTimerViewRebound::targetFor(int slot, bool player, size_t& target) cons
     return target < row.size() && row[target];
 }
 
+void GameTimerViewRebound::tintHalves(bool player, size_t target, P c) {
+    const auto [l, r] = halvesOf(c);
+    const auto& left = player ? scoreTargetPlayerLeft : scoreTargetAILeft;
+    const auto& right = player ? scoreTargetPlayerRight : scoreTargetAIRight;
+    if (target < left.size() && left[target])
+        left[target]->color = ColorModel::getColor(l).withAlpha(left[target]->color.a);
+    if (target < right.size() && right[target])
+        right[target]->color = ColorModel::getColor(r).withAlpha(right[target]->color.a);
+}
+
+void GameTimerViewRebound::lateUpdate() {
+    for (size_t t = 0; t < mPaintedPlayer.size(); ++t)
+        tintHalves(true, t, mPaintedPlayer[t]);
+    for (size_t t = 0; t < mPaintedAI.size(); ++t)
+        tintHalves(false, t, mPaintedAI[t]);
+}
+
 void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
     const auto [l, r] = halvesOf(c);
     const auto& left = player ? scoreTargetPlayerLeft : scoreTargetAILeft;
@@ -49,6 +66,10 @@ void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
         left[target]->color = ColorModel::getColor(l);
     if (target < right.size() && right[target])
         right[target]->color = ColorModel::getColor(r);
+    auto& painted = player ? mPaintedPlayer : mPaintedAI;
+    if (painted.size() <= target)
+        painted.resize(target + 1, P::None);
+    painted[target] = c;
     const auto& row = player ? scoreTargetPlayer : scoreTargetAI;
     if (target < row.size() && row[target])
         row[target]->setActive(true);
@@ -69,6 +90,8 @@ void GameTimerViewRebound::setMiss(bool player, size_t target) {
 
 void GameTimerViewRebound::show(const std::vector<P>& winColors) {
     mSlots = std::min(winColors.size(), targetCount());
+    mPaintedPlayer.clear();
+    mPaintedAI.clear();
     scoreCountPlayer.assign(mSlots, 0);
     scoreCountAI.assign(mSlots, 0);
     for (size_t k = 0; k < mSlots; ++k) {

@@ -59,6 +59,9 @@ public:
     }
 
     void awake() override;
+    // The palette is shuffled as a level starts, after the rows were painted: the halves keep to the
+    // colours the palette gives their slots.
+    void lateUpdate() override;
     // How many slots a row can show: the smaller of the two rows.
     size_t targetCount() const;
     void show(const std::vector<ColorModel::Preset>& winColors);
@@ -84,12 +87,17 @@ public:
 private:
     size_t mSlots = 0;
 
+    // The slot colour each target was painted for.
+    std::vector<ColorModel::Preset> mPaintedPlayer;
+    std::vector<ColorModel::Preset> mPaintedAI;
     float mSpacingPlayer = 0.0f;
     float mSpacingAI = 0.0f;
 
     static float spacingOf(const std::vector<engine::Ref<engine::GameObject>>& row);
     void centreRow(const std::vector<engine::Ref<engine::GameObject>>& row, float step) const;
     void paintTarget(bool player, size_t target, ColorModel::Preset c);
+    // Gives a target's halves the palette's colours of its slot, keeping their alpha.
+    void tintHalves(bool player, size_t target, ColorModel::Preset c);
     void setMiss(bool player, size_t target);
     void setHitLook(bool player, size_t target, bool animated, ColorModel::Preset colour);
     // The target a side's slot is drawn on; false when it does not exist.

@@ -513,6 +513,13 @@ TEST_P(ReboundGoalDisplayTest, TheRowsStandOnTheGoalLinesAndAGoalLightsItsTarget
 
     const P first = d->winColors.front();
     const P scored = first == P::None || first == P::Random ? P::Blue : first;
+    // In the colours the palette shows the slot in, shuffled as the level started.
+    const P right = first == P::None || first == P::Random ? P::Gold : first;
+    for (bool player : {true, false}) {
+        const size_t t = player ? 0 : d->winColors.size() - 1;
+        EXPECT_EQ(view->halfColor(player, t, false).withAlpha(1.0f), ColorModel::getColor(scored));
+        EXPECT_EQ(view->halfColor(player, t, true).withAlpha(1.0f), ColorModel::getColor(right));
+    }
     ball()->setColor(scored);
     d->ballEnteredGoal(ball(), nullptr, true, false);
     frames(6);
