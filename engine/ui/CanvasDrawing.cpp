@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Draw.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasBatch.h"
@@ -26,8 +27,9 @@ InputField* fieldBeingEdited() {
 
 void drawElement(const CanvasElement& el, float ppu, InputField* editing) {
     if (el.renderer) {
-        const Vec2 screen = Canvas::screenSize();
-        el.renderer->draw(RenderView::ofScreen(screen.x, screen.y, ppu));
+        // Canvas space is target pixels, as the other graphics draw it.
+        el.renderer->draw(RenderView::ofScreen(static_cast<float>(Graphics::width()),
+                                               static_cast<float>(Graphics::height()), ppu));
         return;
     }
     Graphic* g = el.graphic;
