@@ -334,7 +334,7 @@ void ParticleSystem::draw(const RenderView& view) {
         }
         if (c.a <= 0.0f || p.startSize <= 0.0f)
             continue;
-        float h = p.startSize * 0.5f;
+        float h = p.startSize * 0.5f * view.billboardScale;
         // Positive rotation turns clockwise on screen.
         float phi = -p.rotation * Mathf::Deg2Rad, cs = std::cos(phi), sn = std::sin(phi);
         Vec3 ax = (view.right * cs + view.up * sn) * h, ay = (view.up * cs - view.right * sn) * h;

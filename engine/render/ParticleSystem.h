@@ -202,6 +202,8 @@ public:
 
     Bounds bounds() const override;
     bool hasContent() const override { return !mParticles.empty(); }
+    // Bursts under a canvas (interface highlights) draw with it, sized in canvas units.
+    bool drawsOnCanvas() const override { return true; }
     void prepareFrame() override;
     void draw(const RenderView& view) override;
     void onEngineEnable() override;

@@ -86,6 +86,20 @@ RenderView RenderView::of(const Camera& camera) {
     return v;
 }
 
+RenderView RenderView::ofScreen(float width, float height, float unitScale) {
+    RenderView v;
+    const float w = std::max(width, 1.0f), h = std::max(height, 1.0f);
+    v.viewProjection = Mat4::trs({-1.0f, -1.0f, 0.0f}, Quat::identity(), {2.0f / w, 2.0f / h, 1.0f});
+    v.pixelRect = Rect{0.0f, 0.0f, w, h};
+    v.targetHeight = h;
+    v.right = {1.0f, 0.0f, 0.0f};
+    v.up = {0.0f, 1.0f, 0.0f};
+    v.forward = {0.0f, 0.0f, 1.0f};
+    v.orthographic = true;
+    v.billboardScale = unitScale;
+    return v;
+}
+
 bool RenderView::project(Vec3 world, float& x, float& y) const {
     Vec4 clip = viewProjection * Vec4(world, 1.0f);
     if (!orthographic && clip.w < nearClip * 0.5f)
@@ -105,6 +119,8 @@ float RenderView::pixelsPerUnitAt(float depth) const {
 }
 
 namespace {
+
+bool (*gUnderCanvas)(const GameObject*) = nullptr;
 
 struct DrawItem {
     Renderer* renderer;
@@ -130,6 +146,8 @@ void drawCamera(Camera& cam, std::vector<DrawItem>& items, uint64_t frame) {
     for (Renderer* r : registry::renderers().live()) {
         // A renderer switched off while another draws leaves a hole until the next walk.
         if (!r || !r->hasContent() || !cam.drawsLayer(r->gameObject()->layer()))
+            continue;
+        if (RenderSystem::drawnByCanvas(*r))
             continue;
         Bounds b = r->bounds();
         if (!planesIntersect(planes, b))
@@ -171,6 +189,14 @@ void drawCameras(uint64_t frame) {
 RenderSystem& RenderSystem::instance() {
     static RenderSystem s;
     return s;
+}
+
+void RenderSystem::setCanvasQuery(bool (*underCanvas)(const GameObject*)) {
+    gUnderCanvas = underCanvas;
+}
+
+bool RenderSystem::drawnByCanvas(const Renderer& renderer) {
+    return gUnderCanvas && renderer.drawsOnCanvas() && gUnderCanvas(renderer.gameObject());
 }
 
 void RenderSystem::drawFrame() {

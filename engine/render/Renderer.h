@@ -35,6 +35,9 @@ public:
     virtual Bounds bounds() const = 0;
     // False while there is nothing to draw (an empty trail); such renderers are invisible.
     virtual bool hasContent() const { return true; }
+    // Whether an interface canvas above this renderer draws it in its own pass, in canvas space,
+    // rather than the cameras.
+    virtual bool drawsOnCanvas() const { return false; }
 
     // The render system's side. prepareFrame runs once a frame for renderers that ask for it
     // (trails and particles move on whether or not they are seen).

@@ -4,6 +4,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/render/Registry.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -13,6 +16,21 @@
 
 namespace engine {
 namespace {
+
+// The renderers with something to show that canvases draw this pass; almost always none, so the walk
+// below looks for them only when there are some.
+std::vector<Renderer*>& canvasRenderers() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+
+void gatherCanvasRenderers() {
+    auto& out = canvasRenderers();
+    out.clear();
+    for (Renderer* r : registry::renderers().live())
+        if (r && r->hasContent() && r->isActiveAndEnabled() && RenderSystem::drawnByCanvas(*r))
+            out.push_back(r);
+}
 
 Rect intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
@@ -40,8 +58,11 @@ void visit(const GameObject* go, CanvasGroup::State state, bool clipped, Rect cl
             clipped = true;
         }
         for (Graphic* g : node->graphics)
-            out.elements.push_back({g, state.alpha, state.blocksRaycasts, clipped, clip});
+            out.elements.push_back({g, nullptr, state.alpha, state.blocksRaycasts, clipped, clip});
     }
+    for (Renderer* r : canvasRenderers())
+        if (r->gameObject() == go)
+            out.elements.push_back({nullptr, r, state.alpha, false, clipped, clip});
     for (Transform* child : go->transform()->children())
         visit(child->gameObject(), state, clipped, clip, false, out);
 }
@@ -78,6 +99,7 @@ void CanvasBatch::collect(std::vector<CanvasBatch>& out) {
             c->fitScreen();
     // Layouts changed since the last pass are rebuilt once, before anything is drawn or hit.
     LayoutRebuilder::rebuildPending();
+    gatherCanvasRenderers();
     for (Canvas* c : canvases) {
         bool root = c->isRootCanvas();
         if ((!root && !c->overrideSorting) || c->isHidden())

@@ -7,11 +7,14 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class Renderer;
 
 // One graphic as the interface draws and hit-tests it: with its groups' alpha and pointer blocking, and
-// the screen rectangle its masks clip it to.
+// the screen rectangle its masks clip it to. A renderer that draws on canvases (particles) is an element
+// of its own, drawn in place but never hit: its graphic is null.
 struct CanvasElement {
     Graphic* graphic = nullptr;
+    Renderer* renderer = nullptr;
     float groupAlpha = 1.0f;
     bool blocksRaycasts = true;
     bool clipped = false;

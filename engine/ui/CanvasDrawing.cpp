@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Draw.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasBatch.h"
 #include "engine/ui/EventSystem.h"
@@ -24,6 +26,12 @@ InputField* fieldBeingEdited() {
 }
 
 void drawElement(const CanvasElement& el, float ppu, InputField* editing) {
+    if (el.renderer) {
+        // Canvas space is target pixels, as the other graphics draw it.
+        el.renderer->draw(RenderView::ofScreen(static_cast<float>(Graphics::width()),
+                                               static_cast<float>(Graphics::height()), ppu));
+        return;
+    }
     Graphic* g = el.graphic;
     UIDrawContext ctx{el.groupAlpha, ppu};
     Color c = g->drawColor(el.groupAlpha);
@@ -66,8 +74,8 @@ void drawCanvases() {
             try {
                 drawElement(el, ppu, editing);
             } catch (const std::exception& e) {
-                Log::exception(el.graphic->gameObject()->path() + " (" + el.graphic->typeName() +
-                               ") draw: " + e.what());
+                const Component* part = el.graphic ? static_cast<const Component*>(el.graphic) : el.renderer;
+                Log::exception(part->gameObject()->path() + " (" + part->typeName() + ") draw: " + e.what());
             }
         }
     }

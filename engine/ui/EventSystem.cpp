@@ -99,7 +99,7 @@ void EventSystem::raycastAll(Vec2 screenPoint, std::vector<RaycastResult>& resul
     for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
         for (int i = static_cast<int>(b->elements.size()) - 1; i >= 0; --i) {
             const CanvasElement& el = b->elements[static_cast<size_t>(i)];
-            if (!el.graphic->raycastTarget || !el.blocksRaycasts)
+            if (!el.graphic || !el.graphic->raycastTarget || !el.blocksRaycasts)
                 continue;
             if (el.clipped && !el.clip.contains(screenPoint))
                 continue;

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UINodes.h"
 
 namespace engine::detail {
 namespace {
@@ -109,6 +110,13 @@ void ensureUISystem() {
     // The interface draws over what the cameras drew, whenever the renderer draws a frame.
     Application::addSystem(&RenderSystem::instance());
     Draw::addOverlay(0, drawCanvases);
+    // Particles under a canvas draw with it, not through the cameras.
+    RenderSystem::setCanvasQuery([](const GameObject* go) {
+        for (const Transform* t = go->transform(); t; t = t->parent())
+            if (const UINode* n = UINodes::find(t->gameObject()); n && !n->canvases.empty())
+                return true;
+        return false;
+    });
     // Play asks whether a touch is meant for the interface.
 
     Input::setPointerOverUiQuery([](Vec2 p) { return !EventSystem::current().raycastAll(p).empty(); });

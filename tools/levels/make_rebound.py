@@ -154,29 +154,67 @@ def prize_template():
     }
 
 
-def target(name, order):
-    return {"name": name, "id": name, "transform": {"scale": [0.5, 0.5, 1]}, "children": [
-        {"name": "left", "components": [dict(renderer("rebound-half-left", order), id=f"{name}-l")]},
-        {"name": "right", "components": [dict(renderer("rebound-half-right", order), id=f"{name}-r")]},
-    ]}
+# The goal rows are drawn on the game's canvas, in its units (1080 x 1920 for a phone held upright);
+# the display places each row where the camera shows its world point, the template only where the
+# rows stand without one.
+TARGET_SIZE, TARGET_STEP, ROW_INSET = 64, 140, 110
+
+
+def ui_rect(anchor, position, size):
+    return {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": position, "sizeDelta": size}
+
+
+def ui_image(sprite, colour, **extra):
+    # Sliced, a shape is drawn without its raster's margin and rasterised for the size it is drawn at.
+    return dict({"type": "Image", "sprite": {"asset": f"sprites/{sprite}.shape.json"}, "imageType": 1,
+                 "color": colour, "raycastTarget": False}, **extra)
+
+
+def target(name, k):
+    half = TARGET_SIZE // 2
+
+    def side(which, x):
+        return {"name": which, "transformType": "RectTransform",
+                "transform": ui_rect([0.5, 0.5], [x, 0], [half, TARGET_SIZE]),
+                "components": [ui_image(f"rebound-half-{which}", "#FFFFFF", id=f"{name}-{which[0]}")]}
+    return {"name": name, "id": name, "transformType": "RectTransform",
+            "transform": ui_rect([0.5, 0.5], [(k - 2) * TARGET_STEP, 0], [TARGET_SIZE, TARGET_SIZE]),
+            "children": [side("left", -half // 2), side("right", half // 2)]}
+
+
+def goal_sparks():
+    # Sizes and speeds in canvas units; they move with the flash that holds them.
+    write("templates/rebound/goal-sparks.json", {
+        "name": "goal-sparks",
+        "components": [
+            {"type": "ParticleSystem",
+             "main": {"duration": 0.2, "looping": False, "startLifetime": [0.35, 0.6], "startSpeed": [180, 360],
+                      "startSize": [10, 16], "startColor": "#FFFFFFCC", "simulationSpace": 0, "maxParticles": 32},
+             "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 16}]},
+             "shape": {"shapeType": 0, "radius": 12},
+             "sprite": {"asset": "sprites/obstacle-dot.shape.json"}},
+            {"type": "ParticleSystemRecolor"}]})
 
 
 def goal_display():
-    def row(prefix, y):
-        return {"name": f"{prefix}-row", "id": f"{prefix}-row", "transform": {"position": [0, y, 0]},
-                "children": [dict(target(f"{prefix}-{k}", 20), transform={"position": [(k - 2) * 1.05, 0, 0],
-                                                                          "scale": [0.5, 0.5, 1]})
-                             for k in range(MAX_SLOTS)]}
-    flash = {"name": "hit", "id": "hit", "active": False, "transform": {"scale": [1.1, 1.1, 1]},
-             "components": [renderer("rebound-ring", 21, "#FFFFFF"), {"type": "DisableFuse", "defaultFuse": 0.6}],
-             "children": [{"template": "fx/burst-sparks", "active": True}]}
-    miss = {"name": "miss", "id": "miss", "active": False, "transform": {"scale": [0.8, 0.8, 1]},
-            "components": [renderer("rebound-ring", 21, "#FFFFFF80"), {"type": "DisableFuse", "defaultFuse": 0.4}]}
+    def row(prefix, anchor_y, y):
+        return {"name": f"{prefix}-row", "id": f"{prefix}-row", "transformType": "RectTransform",
+                "transform": ui_rect([0.5, anchor_y], [0, y], [TARGET_STEP * MAX_SLOTS, TARGET_SIZE + 16]),
+                "children": [target(f"{prefix}-{k}", k) for k in range(MAX_SLOTS)]}
+
+    def flash(name, size, colour, fuse):
+        return {"name": name, "id": name, "active": False, "transformType": "RectTransform",
+                "transform": ui_rect([0.5, 0.5], [0, 0], [size, size]),
+                "components": [ui_image("rebound-ring", colour), {"type": "DisableFuse", "defaultFuse": fuse}],
+                "children": [{"template": "rebound/goal-sparks", "active": True}]}
 
     def refs(prefix, part=None):
         return [{"ref": f"{prefix}-{k}" + (f"-{part}" if part else "")} for k in range(MAX_SLOTS)]
+    goal_sparks()
     write("templates/rebound/goal-display.json", {
         "name": "Rebound Goals",
+        "transformType": "RectTransform",
+        "transform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         "components": [{
             "type": "GameTimerViewRebound",
             "scoreTargetPlayer": refs("player"), "scoreTargetPlayerLeft": refs("player", "l"),
@@ -186,7 +224,8 @@ def goal_display():
             "scoreHighlightHit": {"ref": "hit"}, "scoreHighlightMiss": {"ref": "miss"},
             "scoreParentPlayer": {"ref": "player-row"}, "scoreParentAI": {"ref": "ai-row"},
             "worldPosPlayer": [0, ROW_PLAYER_Y, 0], "worldPosAI": [0, ROW_AI_Y, 0]}],
-        "children": [row("player", ROW_PLAYER_Y), row("ai", ROW_AI_Y), flash, miss],
+        "children": [row("player", 0, ROW_INSET), row("ai", 1, -ROW_INSET),
+                     flash("hit", 96, "#FFFFFF", 0.6), flash("miss", 72, "#FFFFFF80", 0.4)],
     })
 
 

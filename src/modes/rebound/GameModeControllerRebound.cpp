@@ -132,8 +132,12 @@ void GameModeControllerRebound::openTutorial(engine::GameObject* prefab,
 void GameModeControllerRebound::setupUI() {
     if (customUIParent || !customUIPrefab)
         return;
-    // The rows stand in the fixed field, so they go with the controller rather than the canvas.
-    customUIParent = engine::instantiate(customUIPrefab.get(), transform());
+    engine::GameObject* parent = getUIParent(true);
+    if (!parent)
+        parent = getUIParent(false);
+    customUIParent = engine::instantiate(customUIPrefab.get(), parent ? parent->transform() : nullptr);
+    // Behind the rest of the interface.
+    customUIParent->transform()->setAsFirstSibling();
     modeScoreView = customUIParent->getComponentInChildren<GameTimerViewRebound>(true);
     if (modeScoreView)
         startRoutine(setupUIDelayed(modeScoreView.get()));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/Anim.h"
 
 ENGINE_REGISTER_COMPONENT(GameTimerViewRebound);
@@ -19,7 +19,7 @@ std::pair<P, P> halvesOf(P c) {
     return {c, c};
 }
 
-void setAlpha(engine::SpriteRenderer* s, float a) {
+void setAlpha(engine::Image* s, float a) {
     if (!s)
         return;
     engine::Color c = s->color;
@@ -41,6 +41,23 @@ bool GameTimerViewRebound::targetFor(int slot, bool player, size_t& target) cons
     return target < row.size() && row[target];
 }
 
+void GameTimerViewRebound::tintHalves(bool player, size_t target, P c) {
+    const auto [l, r] = halvesOf(c);
+    const auto& left = player ? scoreTargetPlayerLeft : scoreTargetAILeft;
+    const auto& right = player ? scoreTargetPlayerRight : scoreTargetAIRight;
+    if (target < left.size() && left[target])
+        left[target]->color = ColorModel::getColor(l).withAlpha(left[target]->color.a);
+    if (target < right.size() && right[target])
+        right[target]->color = ColorModel::getColor(r).withAlpha(right[target]->color.a);
+}
+
+void GameTimerViewRebound::lateUpdate() {
+    for (size_t t = 0; t < mPaintedPlayer.size(); ++t)
+        tintHalves(true, t, mPaintedPlayer[t]);
+    for (size_t t = 0; t < mPaintedAI.size(); ++t)
+        tintHalves(false, t, mPaintedAI[t]);
+}
+
 void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
     const auto [l, r] = halvesOf(c);
     const auto& left = player ? scoreTargetPlayerLeft : scoreTargetAILeft;
@@ -49,6 +66,10 @@ void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
         left[target]->color = ColorModel::getColor(l);
     if (target < right.size() && right[target])
         right[target]->color = ColorModel::getColor(r);
+    auto& painted = player ? mPaintedPlayer : mPaintedAI;
+    if (painted.size() <= target)
+        painted.resize(target + 1, P::None);
+    painted[target] = c;
     const auto& row = player ? scoreTargetPlayer : scoreTargetAI;
     if (target < row.size() && row[target])
         row[target]->setActive(true);
@@ -69,6 +90,8 @@ void GameTimerViewRebound::setMiss(bool player, size_t target) {
 
 void GameTimerViewRebound::show(const std::vector<P>& winColors) {
     mSlots = std::min(winColors.size(), targetCount());
+    mPaintedPlayer.clear();
+    mPaintedAI.clear();
     scoreCountPlayer.assign(mSlots, 0);
     scoreCountAI.assign(mSlots, 0);
     for (size_t k = 0; k < mSlots; ++k) {
@@ -88,6 +111,17 @@ void GameTimerViewRebound::show(const std::vector<P>& winColors) {
     for (const auto& h : {scoreHighlightHit, scoreHighlightMiss})
         if (h)
             h->setActive(false);
+    recolorHits = recolorersIn(scoreHighlightHit.get());
+    recolorMiss = recolorersIn(scoreHighlightMiss.get());
+}
+
+std::vector<engine::Ref<ParticleSystemRecolor>>
+GameTimerViewRebound::recolorersIn(engine::GameObject* highlight) {
+    std::vector<engine::Ref<ParticleSystemRecolor>> out;
+    if (highlight)
+        for (ParticleSystemRecolor* r : highlight->getComponentsInChildren<ParticleSystemRecolor>(true))
+            out.emplace_back(r);
+    return out;
 }
 
 float GameTimerViewRebound::spacingOf(const std::vector<engine::Ref<engine::GameObject>>& row) {
@@ -125,23 +159,18 @@ void GameTimerViewRebound::reset(const std::vector<P>& winColors) {
     }
 }
 
-void GameTimerViewRebound::tintParticles(engine::GameObject* obj, engine::Color c) {
-    if (!obj)
-        return;
-    for (auto* p : obj->getComponentsInChildren<engine::ParticleSystem>(true))
-        p->main.startColor = c;
-    for (auto* s : obj->getComponentsInChildren<engine::SpriteRenderer>(true)) {
-        engine::Color t = c;
-        t.a = s->color.a;
-        s->color = t;
-    }
+void GameTimerViewRebound::recolor(const std::vector<engine::Ref<ParticleSystemRecolor>>& parts,
+                                   engine::Color c) {
+    for (const auto& r : parts)
+        if (r)
+            r->setNewColor(c);
 }
 
 void GameTimerViewRebound::setHitLook(bool player, size_t target, bool animated, P colour) {
     const auto& row = player ? scoreTargetPlayer : scoreTargetAI;
     engine::Transform* t = row[target]->transform();
     if (scoreHighlightHit) {
-        tintParticles(scoreHighlightHit.get(), ColorModel::getColor(colour));
+        recolor(recolorHits, ColorModel::getColor(colour));
         scoreHighlightHit->transform()->setPosition(t->position());
         scoreHighlightHit->setActive(false);
         scoreHighlightHit->setActive(true);
@@ -169,7 +198,7 @@ void GameTimerViewRebound::setHit(int slot, bool goalPlayer, bool animated, P co
 void GameTimerViewRebound::showNonScoringHit(int slot, bool goalPlayer, P colour) {
     if (!scoreHighlightMiss)
         return;
-    tintParticles(scoreHighlightMiss.get(), ColorModel::getColor(colour));
+    recolor(recolorMiss, ColorModel::getColor(colour));
     size_t target = 0;
     if (!targetFor(slot, goalPlayer, target))
         return;
@@ -180,11 +209,35 @@ void GameTimerViewRebound::showNonScoringHit(int slot, bool goalPlayer, P colour
     scoreHighlightMiss->setActive(true);
 }
 
+void GameTimerViewRebound::setAnchors() {
+    if (!camUI)
+        if (engine::Canvas* canvas = getComponentInParent<engine::Canvas>())
+            camUI = canvas->rootCanvas();
+    if (!cam3D)
+        if (engine::GameObject* tagged = engine::GameObject::findWithTag("MainCamera"))
+            cam3D = tagged->getComponentInChildren<engine::Camera>(true);
+}
+
+engine::Vec3 GameTimerViewRebound::getUIPosForScreen(engine::Vec3 screenPos) const {
+    engine::RectTransform* plane = camUI ? camUI->rectTransform() : nullptr;
+    engine::Vec2 local;
+    if (!plane || !plane->screenPointToLocalPoint({screenPos.x, screenPos.y}, local))
+        return engine::Vec3::zero();
+    engine::Vec3 p = plane->localToWorldMatrix().multiplyPoint3x4({local.x, local.y, 0.0f});
+    // On the plane through the display, facing the viewer.
+    p.z = transform()->position().z;
+    return p;
+}
+
 void GameTimerViewRebound::updateAnchors() {
+    setAnchors();
+    if (!camUI || !cam3D)
+        return;
     if (scoreParentPlayer)
-        scoreParentPlayer->transform()->setPosition(worldPosPlayer);
+        scoreParentPlayer->transform()->setPosition(
+            getUIPosForScreen(cam3D->worldToScreenPoint(worldPosPlayer)));
     if (scoreParentAI)
-        scoreParentAI->transform()->setPosition(worldPosAI);
+        scoreParentAI->transform()->setPosition(getUIPosForScreen(cam3D->worldToScreenPoint(worldPosAI)));
 }
 
 bool GameTimerViewRebound::targetShown(bool player, size_t target) const {

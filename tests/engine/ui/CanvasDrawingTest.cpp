@@ -4,7 +4,10 @@
 
 #include "UITest.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
@@ -195,6 +198,48 @@ TEST_F(CanvasDrawingTest, TheFieldBeingEditedShowsItsCaret) {
     // A thin bar at the label's left edge.
     EXPECT_GT(inkIn({-194, -40, 8, 80}), 0);
     EXPECT_EQ(inkIn({-150, -40, 300, 80}), 0);
+}
+
+// A burst of one still, round particle in red; sizes count in the units of wherever it draws.
+ParticleSystem* still(GameObject* go, float size) {
+    auto* ps = go->addComponent<ParticleSystem>();
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = MinMaxCurve(5.0f);
+    ps->main.startSpeed = MinMaxCurve(0.0f);
+    ps->main.startSize = MinMaxCurve(size);
+    ps->main.startColor = MinMaxGradient(Color::red());
+    ps->emission.rateOverTime = MinMaxCurve(0.0f);
+    ps->shape.enabled = false;
+    ps->emit(1);
+    return ps;
+}
+
+TEST_F(CanvasDrawingTest, ParticlesUnderACanvasDrawOnItInItsOrderAndWorldOnesThroughTheCamera) {
+    // On the canvas, 60 units across (120 pixels) where its parent element stands.
+    RectTransform* spot = makeRect("Spot", canvas->transform(), {150, 150}, {10, 10});
+    ParticleSystem* onCanvas = still(GameObject::create("Burst", spot), 60);
+    // A burst drawn before a later sibling image is covered by it.
+    RectTransform* under = makeRect("Under", canvas->transform(), {-150, -150}, {10, 10});
+    still(GameObject::create("Covered", under), 60);
+    makeImage("Cover", canvas->transform(), {-150, -150}, {100, 100})->color = Color::blue();
+
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->transform()->setPosition({0, 0, -10});
+    auto* camera = cam->addComponent<Camera>();
+    camera->backgroundColor = Color::black();
+    ParticleSystem* world = still(GameObject::create("World Burst"), 1.5f);
+    world->transform()->setPosition({-1.0f, 1.0f, 0.0f});
+    frames(1);
+
+    EXPECT_TRUE(RenderSystem::drawnByCanvas(*onCanvas));
+    EXPECT_FALSE(RenderSystem::drawnByCanvas(*world));
+    EXPECT_GT(at({150, 150}).r, 0.5f) << "drawn at its element, in canvas space";
+    EXPECT_GT(at({170, 150}).r, 0.2f) << "sized in canvas units";
+    EXPECT_TRUE(near(at({150, 40}), Color::black(), 0.1f));
+    EXPECT_TRUE(near(at({-150, -150}), Color::blue())) << "the image after it in the canvas draws on top";
+    const Vec3 p = camera->worldToScreenPoint({-1.0f, 1.0f, 0.0f});
+    EXPECT_GT(Graphics::readPixel(static_cast<int>(p.x), static_cast<int>(p.y)).r, 0.5f)
+        << "a burst outside every canvas still draws through the camera";
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/LevelItemBrick.h"
@@ -25,6 +28,7 @@
 #include "modes/rebound/GameTimerViewRebound.h"
 #include "play/ColorPaddle.h"
 #include "stage/PrismhopCamera.h"
+#include "support/DrawingOn.h"
 
 namespace runtest {
 namespace {
@@ -430,10 +434,115 @@ TEST_F(ReboundModeTest, TheGoalRowsMirrorEachOtherAndIgnoreSlotsPastTheLevelsCol
     seconds(1.0f);
     EXPECT_NEAR(view->targetScale(false, 2), view->ballScaleHit, 0.02f) << "opponent slot 0 lights target 2";
     EXPECT_NEAR(view->halfColor(false, 2, false).a, 1.0f, 1e-4f);
+    for (bool player : {true, false})
+        for (size_t t = 0; t < 3; ++t)
+            EXPECT_NEAR(view->targetScale(player, t),
+                        player || t != 2 ? view->ballScaleMiss : view->ballScaleHit, 0.02f);
     view->setHit(3, true, true, P::Blue);
     view->showNonScoringHit(7, true, P::Gold);
+    seconds(1.0f);
     EXPECT_EQ(view->scoreCountPlayer, (std::vector<int>{0, 0, 0}));
+    for (size_t t = 0; t < 3; ++t)
+        EXPECT_NEAR(view->targetScale(true, t), view->ballScaleMiss, 1e-4f)
+            << "a slot past the colours lights nothing";
+    EXPECT_FALSE(view->scoreHighlightMiss->activeSelf());
+    ASSERT_FALSE(view->recolorMiss.empty());
+    const engine::Color gold = ColorModel::getColor(P::Gold);
+    EXPECT_NEAR(view->recolorMiss.front()->ps->main.startColor.color.g, gold.g, 1e-4f)
+        << "only the miss sparks are recoloured";
 }
+
+TEST_F(ReboundModeTest, WithoutACanvasAboveTheRowsStayWhereTheTemplatePutsThem) {
+    loadGame();
+    engine::GameObject* loose = engine::instantiate(duel()->customUIPrefab.get());
+    auto* view = loose->getComponent<GameTimerViewRebound>();
+    ASSERT_NE(view, nullptr);
+    const engine::Vec3 player = view->scoreParentPlayer->transform()->position();
+    const engine::Vec3 ai = view->scoreParentAI->transform()->position();
+    view->updateAnchors();
+    EXPECT_FALSE(view->camUI);
+    EXPECT_TRUE(view->cam3D) << "the game camera is found by its tag";
+    EXPECT_EQ(view->scoreParentPlayer->transform()->position(), player);
+    EXPECT_EQ(view->scoreParentAI->transform()->position(), ai);
+    EXPECT_EQ(view->getUIPosForScreen({100.0f, 200.0f, 0.0f}), engine::Vec3::zero());
+}
+
+// The duel on phone screens of two sizes, drawn.
+class ReboundGoalDisplayTest : public ReboundModeTest, public ::testing::WithParamInterface<engine::Vec2> {
+protected:
+    testsupport::DrawingOn drawing;
+    void SetUp() override {
+        ReboundModeTest::SetUp();
+        ASSERT_TRUE(
+            testsupport::openPhoneScreen(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y)));
+    }
+    // Kept in PRISMHOP_TEST_SHOTS when set, to look at.
+    void screenshot(const std::string& name) {
+        std::string path = (dataDir() / (name + ".png")).string();
+        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
+            path = std::string(keep) + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().x)) +
+                   ".png";
+        engine::Graphics::requestScreenshot(path);
+        frames(1);
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+};
+
+TEST_P(ReboundGoalDisplayTest, TheRowsStandOnTheGoalLinesAndAGoalLightsItsTargetOnTheCanvas) {
+    loadGame();
+    GameModeControllerRebound* d = duel();
+    GameTimerViewRebound* view = d->modeScoreView.get();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->camUI) << "the display is drawn on the game's canvas";
+    ASSERT_TRUE(view->cam3D);
+    for (bool player : {true, false}) {
+        const engine::Vec3 want =
+            view->cam3D->worldToScreenPoint(player ? view->worldPosPlayer : view->worldPosAI);
+        const engine::Vec3 got =
+            (player ? view->scoreParentPlayer : view->scoreParentAI)->transform()->position();
+        EXPECT_NEAR(got.x, want.x, 0.5f);
+        EXPECT_NEAR(got.y, want.y, 0.5f);
+        EXPECT_GT(want.y, 0.0f);
+        EXPECT_LT(want.y, GetParam().y);
+    }
+    EXPECT_LT(view->scoreParentPlayer->transform()->position().y,
+              screenOf(player()->transform()->position()).y)
+        << "the player's row lies below the player's paddle";
+    EXPECT_GT(view->scoreParentAI->transform()->position().y,
+              screenOf(opponent()->transform()->position()).y);
+
+    const P first = d->winColors.front();
+    const P scored = first == P::None || first == P::Random ? P::Blue : first;
+    // In the colours the palette shows the slot in, shuffled as the level started.
+    const P right = first == P::None || first == P::Random ? P::Gold : first;
+    for (bool player : {true, false}) {
+        const size_t t = player ? 0 : d->winColors.size() - 1;
+        EXPECT_EQ(view->halfColor(player, t, false).withAlpha(1.0f), ColorModel::getColor(scored));
+        EXPECT_EQ(view->halfColor(player, t, true).withAlpha(1.0f), ColorModel::getColor(right));
+    }
+    ball()->setColor(scored);
+    d->ballEnteredGoal(ball(), nullptr, true, false);
+    frames(6);
+    engine::GameObject* hit = view->scoreHighlightHit.get();
+    ASSERT_TRUE(hit && hit->activeInHierarchy());
+    const engine::Vec3 target = view->scoreTargetPlayer[0]->transform()->position();
+    EXPECT_NEAR(hit->transform()->position().x, target.x, 1e-3f);
+    EXPECT_NEAR(hit->transform()->position().y, target.y, 1e-3f);
+    auto sparks = hit->getComponentsInChildren<engine::ParticleSystem>();
+    ASSERT_FALSE(sparks.empty());
+    EXPECT_GT(sparks.front()->particleCount(), 0);
+    EXPECT_TRUE(engine::RenderSystem::drawnByCanvas(*sparks.front()));
+    const engine::Color lit = ColorModel::getColor(scored);
+    EXPECT_NEAR(sparks.front()->main.startColor.color.r, lit.r, 1e-4f) << "the sparks take the ball's colour";
+    screenshot("rebound-goal");
+    seconds(1.0f);
+    EXPECT_NEAR(view->targetScale(true, 0), view->ballScaleHit, 0.02f);
+    EXPECT_NEAR(view->halfColor(true, 0, false).a, 1.0f, 1e-4f);
+    EXPECT_NEAR(view->halfColor(true, 0, true).a, 1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReboundGoalDisplayTest,
+                         ::testing::Values(engine::Vec2{540.0f, 960.0f}, engine::Vec2{1080.0f, 1920.0f}));
 
 // ---- bad level data ----
 

@@ -12,13 +12,13 @@
 #include "engine/ui/Text.h"
 #include "framework/ColorModel.h"
 #include "framework/Colors.h"
+#include "obstacles/ParticleSystemRecolor.h"
 #include "obstacles/SpriteRecolor.h"
 #include "playerdata/Inventory.h"
 #include "screens/AnimRewardStar.h"
 #include "screens/GameModeOutroDialog.h"
 #include "screens/MoveTo.h"
 #include "screens/ParticleAttractor.h"
-#include "screens/ParticleSystemRecolor.h"
 #include "screens/ParticleSystemRecolor4.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
@@ -65,6 +65,14 @@ TEST_F(EffectComponentsTest, ARecolouredParticleSystemKeepsTheDesignersAlpha) {
     recolor->overrideAlpha = true;
     recolor->setNewColor(Color(0, 1, 0, 1));
     EXPECT_EQ(ps->main.startColor.color, Color(0, 1, 0, 1));
+
+    // An effect recoloured before it is first shown: the component has not woken yet.
+    GameObject* hidden = GameObject::create("hidden particles");
+    hidden->setActive(false);
+    auto* later = hidden->addComponent<engine::ParticleSystem>();
+    later->main.startColor = engine::MinMaxGradient(Color(1, 1, 1, 0.4f));
+    hidden->addComponent<ParticleSystemRecolor>()->setNewColor(Color(1, 0, 0, 1));
+    EXPECT_EQ(later->main.startColor.color, Color(1, 0, 0, 0.4f));
 }
 
 TEST_F(EffectComponentsTest, FourBandRecolourKeepsTheDesignersStartColourMode) {

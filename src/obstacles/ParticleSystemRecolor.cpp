@@ -1,4 +1,4 @@
-#include "screens/ParticleSystemRecolor.h"
+#include "obstacles/ParticleSystemRecolor.h"
 
 #include "engine/core/ComponentRegistry.h"
 
@@ -20,6 +20,9 @@ void ParticleSystemRecolor::updateColor() {
 }
 
 void ParticleSystemRecolor::setNewColor(engine::Color colour) {
+    // Effects are recoloured before they are first shown, when the component has not woken yet.
+    if (!ps)
+        ps = getComponent<engine::ParticleSystem>();
     if (!ps)
         return;
     engine::Color c = colour;
