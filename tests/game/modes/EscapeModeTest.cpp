@@ -1,6 +1,7 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <cmath>
 
@@ -216,6 +217,15 @@ TEST_F(EscapeLayoutTest, WithoutAnEscapeModeTheCourseIsAPlainDownwardStack) {
     EXPECT_FLOAT_EQ(item->startAngles.z, 0.0f);
     EXPECT_FALSE(item->flipped);
     EXPECT_FLOAT_EQ(layout.maxPos, top - 4.0f);
+}
+
+// Each tier holds its own levels, longer than the tier's before, and the rings grow in number and in
+// kind through the tiers until every ring of the catalogue is met.
+TEST_F(EscapeTest, TheTiersGrowAndMeetEveryRingOfTheCatalogue) {
+    const shippedlevels::Content content = shippedlevels::content("escape");
+    ASSERT_TRUE(content);
+    shippedlevels::expectGrowingTiers(content, {30, 30, 30});
+    shippedlevels::expectEveryObstacleMetAndTiersAskMore(content);
 }
 
 TEST_F(EscapeTest, EndlessPlaysOnAndTurnsItsRings) {
