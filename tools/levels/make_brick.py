@@ -332,9 +332,12 @@ SHAPES = {
 
 
 MIN_BRICKS = {"easy": 6, "medium": 24, "hard": 34}
+# Brick's medium levels stay below its hard tier's least, so that its last medium levels are never
+# busier than its first hard ones.
+BRICK_MAX_BRICKS = {"medium": MIN_BRICKS["hard"]}
 
 
-def brick_level(palette, tier, index, count, seed):
+def brick_level(palette, tier, index, count, seed, max_bricks=None):
     rng = random.Random(f"{seed}-{tier}-{index}")
     progress = index / max(1, count - 1)
     base_rows = {"easy": 3, "medium": 5, "hard": 6}[tier]
@@ -348,6 +351,10 @@ def brick_level(palette, tier, index, count, seed):
         cells = pattern_cells(rng, rows, shape)
     if len(cells) < MIN_BRICKS[tier]:
         cells = pattern_cells(rng, rows, "wall")
+    most = (max_bricks or {}).get(tier)
+    while most is not None and len(cells) > most and rows > 1:
+        rows -= 1
+        cells = pattern_cells(rng, rows, shape)
     difficulty = round(min(100, ({"easy": 0, "medium": 35, "hard": 65}[tier] + progress * 35)), 1)
     colour_rule = rng.choice(["rows", "columns", "random", "halves"])
     tough = {"easy": 0.1 + 0.2 * progress, "medium": 0.35 + 0.2 * progress, "hard": 0.5 + 0.3 * progress}[tier]
@@ -524,7 +531,7 @@ if __name__ == "__main__":
     brick_levels = write_levels("brick", TIERS_BRICK,
                                 lambda t, i, n: brick_level([BLUE, GOLD, BLUE, GOLD, PINK, PURPLE][:2 + (t != "easy") * 2
                                                                                                    + (t == "hard") * 2],
-                                                            t, i, n, "brick"))
+                                                            t, i, n, "brick", BRICK_MAX_BRICKS))
     brick2_levels = write_levels("brick2", TIERS_BRICK2,
                                  lambda t, i, n: brick_level([PINK, PURPLE] + ([BLUE, GOLD] if t == "hard" else []),
                                                              t, i, n, "brick2"))

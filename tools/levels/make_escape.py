@@ -24,11 +24,12 @@ RING_WIDTH = 0.3
 CYCLE = 3.5
 
 # The rings, part by part counter-clockwise from the right: None open, "g" grey, 2..4 the colours.
-# The part across from the opening is grey, so a ball that drops in lands where it may wait; a hop
+# The part across from the opening is grey, and so is the one the ring turns under a ball while it
+# falls through (close to a part's width), so a ball that drops in lands where it may wait; a hop
 # lasts a little longer than one part takes to pass, so a coloured part can always be hopped over.
 RINGS = {
     "ring-a": ([None, "g", 2, "g", "g", "g"], OUTSIDE, False),
-    "ring-b": ([None, "g", "g", "g", 3, "g"], INSIDE, True),
+    "ring-b": ([None, "g", "g", "g", "g", 3], INSIDE, True),
     "ring-c": ([None, "g", 4, "g", 2, "g"], OUTSIDE, True),
     "ring-d": ([None, 3, "g", "g", "g", 4], INSIDE, False),
 }

@@ -125,8 +125,8 @@ def sheet(name, color, height, rng):
 PAPER_OBSTACLES = ["ring-4", "color-bar", "square", "horizontal-bars", "starburst", "cross-side"]
 PAPER_FAN = {"name": "paper-fan", "prefab": {"template": "paper/paper-fan", "overrides": {"": {
     "name": "paper-fan",
-    "LevelItem": {"size": 4.6, "endlessAvailable": True, "endlessStartEnd": [1, -1], "endlessMediumHard": [10, 25],
-                  "endlessForceSwitch": RANDOM, "endlessForceStar": True, "endlessCanReverse": True}}}}}
+    "LevelItem": {"size": 6.0, "endlessAvailable": True, "endlessStartEnd": [1, -1], "endlessMediumHard": [10, 25],
+                  "endlessForceSwitch": RANDOM, "endlessForceStar": True, "endlessCanReverse": False}}}}}
 
 
 def catalogue():

@@ -46,6 +46,9 @@ struct BrickGridMode {
     // How often a retiming player moves the finger, in frames, and for how long it may play.
     int followEvery;
     int retimeSeconds;
+    // Whether each tier asks more bricks than the one before: the median rises tier by tier, every hard
+    // level is busier than the easy median, and no medium level is busier than the sparsest hard one.
+    bool tiersGrowBusier = false;
 };
 
 inline void PrintTo(const BrickGridMode& kind, std::ostream* os) {
@@ -55,7 +58,7 @@ inline void PrintTo(const BrickGridMode& kind, std::ostream* os) {
 using GridTier = GameModeModelTypes::LevelDifficulty;
 
 inline const BrickGridMode kBrickMode{
-    "Brick", Mode::Brick, GridTier::Easy, "brick", 24, 36, 40, 6, "modes/BRICK-finish.input", 6, 240};
+    "Brick", Mode::Brick, GridTier::Easy, "brick", 24, 36, 40, 6, "modes/BRICK-finish.input", 6, 240, true};
 inline const BrickGridMode kBrick2Mode{
     "Brick2", Mode::Brick2, GridTier::Easy, "brick2", 20, 20, 20, 6, "modes/BRICK2-finish.input", 6, 240};
 inline const BrickGridMode kRicochetMode{

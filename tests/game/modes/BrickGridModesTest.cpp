@@ -1,6 +1,7 @@
 #include "game/modes/BrickGridModeFixture.h"
 #include "game/modes/ShippedLevels.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BrickGridLevelsTest,
                          gridModeName);
 
 // Every level loads with every entry resolved, keeps each item where the file puts it, counts bricks
-// to break, and no two levels of a tier are the same.
+// to break, and no two levels of a tier are the same; where the mode says so, the tiers grow busier.
 TEST_P(BrickGridLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFile) {
     const shippedlevels::Content mode = shippedlevels::content(GetParam().files);
     ASSERT_TRUE(mode);
@@ -112,9 +113,11 @@ TEST_P(BrickGridLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFi
         {&levels->easyLevels, GetParam().easy},
         {&levels->medLevels, GetParam().medium},
         {&levels->hardLevels, GetParam().hard}};
+    std::vector<std::vector<int>> bricksByTier;
     for (auto [tier, count] : tiers) {
         EXPECT_EQ(tier->size(), count);
         std::set<std::string> layouts;
+        auto& tierBricks = bricksByTier.emplace_back();
         for (const auto& file : *tier) {
             SCOPED_TRACE(file->path());
             const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
@@ -134,10 +137,31 @@ TEST_P(BrickGridLevelsTest, EveryShippedLevelResolvesAndPlacesItsBricksFromTheFi
                     ++bricks;
             }
             EXPECT_GE(bricks, GetParam().minBricks);
+            tierBricks.push_back(bricks);
             layouts.insert(layout);
         }
         EXPECT_EQ(layouts.size(), tier->size()) << "levels of one tier are not copies";
     }
+    if (!GetParam().tiersGrowBusier)
+        return;
+    ASSERT_EQ(bricksByTier.size(), 3u);
+    for (const auto& tier : bricksByTier)
+        ASSERT_FALSE(tier.empty());
+    const auto median = [](std::vector<int> bricks) {
+        std::sort(bricks.begin(), bricks.end());
+        const size_t n = bricks.size();
+        return n % 2 ? double(bricks[n / 2]) : (bricks[n / 2 - 1] + bricks[n / 2]) / 2.0;
+    };
+    const auto& easy = bricksByTier[0];
+    const auto& medium = bricksByTier[1];
+    const auto& hard = bricksByTier[2];
+    EXPECT_LT(median(easy), median(medium)) << "medium asks more than easy";
+    EXPECT_LT(median(medium), median(hard)) << "hard asks more than medium";
+    for (size_t level = 0; level < hard.size(); ++level)
+        EXPECT_GT(hard[level], median(easy)) << "hard level " << level << " is no busier than easy's median";
+    const int sparsestHard = *std::min_element(hard.begin(), hard.end());
+    for (size_t level = 0; level < medium.size(); ++level)
+        EXPECT_LE(medium[level], sparsestHard) << "medium level " << level << " is busier than a hard one";
 }
 
 } // namespace

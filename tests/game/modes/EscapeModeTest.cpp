@@ -1,7 +1,10 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/Rigidbody2D.h"
@@ -10,7 +13,10 @@
 #include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutDelegateEscape.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ObstacleCatalog.h"
 #include "modes/escape/GameModeControllerEscape.h"
+#include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimSpin.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -216,6 +222,53 @@ TEST_F(EscapeLayoutTest, WithoutAnEscapeModeTheCourseIsAPlainDownwardStack) {
     EXPECT_FLOAT_EQ(item->startAngles.z, 0.0f);
     EXPECT_FALSE(item->flipped);
     EXPECT_FLOAT_EQ(layout.maxPos, top - 4.0f);
+}
+
+// Each tier holds its own levels, longer than the tier's before, and the rings grow in number and in
+// kind through the tiers until every ring of the catalogue is met.
+TEST_F(EscapeTest, TheTiersGrowAndMeetEveryRingOfTheCatalogue) {
+    const shippedlevels::Content content = shippedlevels::content("escape");
+    ASSERT_TRUE(content);
+    shippedlevels::expectGrowingTiers(content, {30, 30, 30});
+    shippedlevels::expectEveryObstacleMetAndTiersAskMore(content);
+}
+
+// A ball that drops in through a ring's opening falls across the ring while it turns by about a part,
+// so it lands on the part across from the opening or on the next one the turn brings under it: both
+// are grey, where it may wait. A coloured one there kills a ball that could not have done otherwise.
+TEST_F(EscapeTest, ABallDroppingIntoARingLandsOnGrey) {
+    const shippedlevels::Content content = shippedlevels::content("escape");
+    ASSERT_TRUE(content);
+    int inside = 0;
+    for (const CatalogEntry& entry : content.catalogs.front()->obstacles) {
+        SCOPED_TRACE(entry.name);
+        engine::GameObject* ring = engine::instantiate(entry.prefab.get());
+        ASSERT_NE(ring, nullptr);
+        auto* item = ring->getComponent<LevelItemEscape>();
+        engine::Transform* spinner = ring->transform()->find("spinner");
+        ASSERT_TRUE(item && spinner);
+        auto* spin = spinner->getComponent<ObstacleAnimSpin>();
+        ASSERT_NE(spin, nullptr);
+        // Each part is a sixty-degree arc turned to its place; grey parts carry the wall the ball sticks to.
+        std::array<int, 6> parts{}; // 0 open, 1 grey, 2 coloured
+        for (engine::Transform* child : spinner->children()) {
+            const int at = static_cast<int>(std::lround(child->localEulerAngles().z / 60.0f)) % 6;
+            parts[static_cast<size_t>((at + 6) % 6)] =
+                child->gameObject()->getComponent<ColorObstacle>() ? 2 : 1;
+        }
+        engine::destroyImmediate(ring);
+        if (item->kind != EscapeModeObstacleKind::Inside)
+            continue;
+        ++inside;
+        const auto open = std::find(parts.begin(), parts.end(), 0);
+        ASSERT_NE(open, parts.end());
+        const int across = (static_cast<int>(open - parts.begin()) + 3) % 6;
+        // Turning clockwise brings the parts after it round to the bottom; counter-clockwise, those before.
+        const int next = (across + (spin->cycleReverse ? 1 : 5)) % 6;
+        EXPECT_EQ(parts[static_cast<size_t>(across)], 1) << "the part across from the opening";
+        EXPECT_EQ(parts[static_cast<size_t>(next)], 1) << "the part the turn brings under a falling ball";
+    }
+    EXPECT_GT(inside, 0) << "the catalogue holds rings the ball drops into";
 }
 
 TEST_F(EscapeTest, EndlessPlaysOnAndTurnsItsRings) {

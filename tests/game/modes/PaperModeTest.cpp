@@ -1,8 +1,10 @@
 #include "game/play/GameRunFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +15,14 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "framework/AppModelData.h"
+#include "levels/LevelItem.h"
+#include "levels/LevelLayoutLoader.h"
 #include "levels/LevelLayoutModel.h"
+#include "levels/ObstacleCatalog.h"
 #include "modes/paper/GameModeControllerPaper.h"
 #include "obstacles/ColorObstacle.h"
+#include "obstacles/ObstacleAnimSpin.h"
+#include "play/ColorBall.h"
 #include "stage/PrismhopCamera.h"
 
 namespace runtest {
@@ -121,6 +128,82 @@ TEST_F(PaperModeTest, TheFansStripsCrossTheClimbOneColourAtATime) {
         }
     }
     EXPECT_GT(crossings, 0) << "the strips do cross the climb";
+}
+
+// A ball that climbs steadily through a fan turning each way the levels may turn it, at each pace they
+// spin it, gets through in every colour from some phase of the fan. Turned against its own way, the
+// strips sweep down the climb and meet a rising ball faster than it can slip between two colours: a
+// level that reversed its fan could not be finished.
+TEST_F(PaperModeTest, EveryFanALevelHoldsLetsAClimbingBallThroughInEachColour) {
+    auto* catalog = engine::Templates::get("catalogs/paper")->getComponent<ObstacleCatalog>();
+    ASSERT_NE(catalog, nullptr);
+    engine::GameObject* prefab = catalog->findPrefab("paper-fan");
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* fan = engine::instantiate(prefab);
+    auto* item = fan->getComponent<LevelItem>();
+    engine::Transform* spinner = fan->transform()->find("spinner");
+    ASSERT_TRUE(item && spinner);
+    auto* spin = spinner->getComponent<ObstacleAnimSpin>();
+    ASSERT_NE(spin, nullptr);
+    std::vector<float> ways{spin->cycleReverse ? -1.0f : 1.0f};
+    if (item->endlessCanReverse && !item->canReverseEndlessOnly)
+        ways.push_back(-ways.front());
+
+    // The degrees a second each fan of the shipped levels turns, by its difficulty and speed.
+    const shippedlevels::Content content = shippedlevels::content("paper");
+    ASSERT_TRUE(content);
+    std::set<float> rates;
+    for (const auto* tier : {&content.levels->easyLevels, &content.levels->hardLevels})
+        for (const auto& file : *tier) {
+            const auto entries = LevelLayoutLoader::Instance().loadObstacles(file.get());
+            ASSERT_TRUE(entries);
+            for (const auto& e : *entries) {
+                if (e.name != "paper-fan")
+                    continue;
+                const int difficulty = e.difficulty.value_or(0);
+                const engine::Vec2 cycle = difficulty <= 0   ? spin->cycleTimeEasy
+                                           : difficulty == 1 ? spin->cycleTimeMed
+                                                             : spin->cycleTimeHard;
+                rates.insert(360.0f * e.speed.value_or(1.0f) / cycle.x);
+            }
+        }
+    ASSERT_FALSE(rates.empty()) << "the levels hold fans";
+
+    const ColorBall* ball = engine::Templates::get("ball")->getComponent<ColorBall>();
+    ASSERT_NE(ball, nullptr);
+    const float g = std::fabs(engine::Physics2D::gravity().y);
+    const float dt = 1.0f / 60.0f, radius = 0.18f;
+    const auto through = [&](float phase, float degreesPerSecond, ColorModel::Preset colour) {
+        float y = -2.6f, vy = ball->tapForce;
+        for (int frame = 1; y < 2.6f; ++frame) {
+            if (frame % 6 == 0)
+                vy = ball->tapForce;
+            vy -= (vy > 0.0f ? ball->gravityUp : ball->gravityDown) * g * dt;
+            y += vy * dt;
+            spinner->setLocalEulerAngles(
+                {0.0f, 0.0f, phase + degreesPerSecond * dt * static_cast<float>(frame)});
+            engine::Physics2D::syncTransforms();
+            std::array<engine::Ref<engine::Collider2D>, 8> hits;
+            const int n = engine::Physics2D::overlapCircle({0.0f, y}, radius, hits);
+            for (int i = 0; i < n; ++i)
+                if (auto* part = hits[static_cast<size_t>(i)]->getComponent<ColorObstacle>();
+                    part && part->colorType != colour)
+                    return false;
+        }
+        return true;
+    };
+    for (const float way : ways)
+        for (const float rate : rates)
+            for (const auto colour : {ColorModel::Preset::Blue, ColorModel::Preset::Gold,
+                                      ColorModel::Preset::Pink, ColorModel::Preset::Purple}) {
+                SCOPED_TRACE(testing::Message() << "turning " << way * rate << " degrees a second, colour "
+                                                << static_cast<int>(colour));
+                int open = 0;
+                for (int phase = 0; phase < 360; phase += 2)
+                    open += through(static_cast<float>(phase), way * rate, colour) ? 2 : 0;
+                EXPECT_GE(open, 10) << "degrees of the fan's turn from which the ball gets through";
+            }
+    engine::destroyImmediate(fan);
 }
 
 TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhileDebugFeaturesAreAllowed) {

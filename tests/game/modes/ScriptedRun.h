@@ -19,6 +19,7 @@
 #include "game/play/GameRunFixture.h"
 #include "game/road/TapSearch.h"
 #include "levels/LevelItemStart.h"
+#include "playerdata/SettingsModel.h"
 #include "support/EngineTest.h"
 
 // A mode's run played from its kept finishing input (tests/fixtures/modes/*-finish.input), an input
@@ -194,10 +195,12 @@ inline void writeKept(const std::string& fixture, const std::vector<std::pair<in
     } else {
         const auto mode = AppModel::ModeEnumName(AppModel::ActiveMode());
         const std::string tier = tierWord(AppModel::ActiveDifficulty);
+        // A mode of the debug table plays only while the debug features are allowed.
         out << "# " << mode << ", " << tier << " level " << AppModel::ActiveLevel
             << ", from the game scene's load: prismhop --headless --no-draw --seed 2024\n"
-            << "# --mode " << mode << " --tier " << tier << " --level " << AppModel::ActiveLevel
-            << " --input " << written.string() << "\n";
+            << "# " << (SettingsModel::debugFeaturesAllowed() ? "--sandbox " : "") << "--mode " << mode
+            << " --tier " << tier << " --level " << AppModel::ActiveLevel << " --input " << written.string()
+            << "\n";
     }
     for (const auto& [frame, action] : actions)
         out << frame + warmUp << "f " << action << "\n";

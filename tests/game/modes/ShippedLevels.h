@@ -149,6 +149,42 @@ inline void expectGrowingTiers(const Content& content, const std::array<size_t, 
     }
 }
 
+// Every obstacle the mode's catalogues hold is met in some shipped level, and each tier asks more than
+// the one before: more of those obstacles a level on average, and no fewer kinds of them.
+inline void expectEveryObstacleMetAndTiersAskMore(const Content& content) {
+    std::set<std::string> held;
+    for (const auto& catalog : content.catalogs)
+        for (const CatalogEntry& entry : catalog->obstacles)
+            held.insert(entry.name);
+    const ModeLevelCatalog* levels = content.levels;
+    std::set<std::string> met;
+    double previousMean = 0;
+    size_t previousKinds = 0;
+    for (const auto* tier : {&levels->easyLevels, &levels->medLevels, &levels->hardLevels}) {
+        if (tier->empty())
+            continue;
+        std::set<std::string> kinds;
+        double obstacles = 0;
+        for (const auto& file : *tier) {
+            SCOPED_TRACE(file ? file->path() : "");
+            for (const std::string& name :
+                 stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {}))
+                if (held.count(name)) {
+                    kinds.insert(name);
+                    obstacles += 1;
+                }
+        }
+        const double mean = obstacles / static_cast<double>(tier->size());
+        EXPECT_GT(mean, previousMean) << "a tier's levels hold more obstacles than the tier's before";
+        EXPECT_GE(kinds.size(), previousKinds) << "a tier meets no fewer kinds than the tier before";
+        previousMean = mean;
+        previousKinds = kinds.size();
+        met.insert(kinds.begin(), kinds.end());
+    }
+    for (const std::string& name : held)
+        EXPECT_TRUE(met.count(name)) << name << ": the catalogue holds it, no level plays it";
+}
+
 // A test over several modes' shipped content, one mode a parameter (its `name` is the folder): the
 // mode's template, its controller as the family's base, and its levels and catalogues.
 template <class Mode, class Controller>
