@@ -450,6 +450,25 @@ TEST_F(ContactMessagesTest, APulseThatKeepsThePartsSizeKeepsItsShape) {
     EXPECT_EQ(take(), (Lines{"ball:triggerEnter:part"}));
 }
 
+TEST_F(ContactMessagesTest, ACollidersNewMeasuresTakeEffectWhetherOrNotItIsTouched) {
+    // A bar built in code and sized right after, as spawners do, then resized under a ball and away.
+    GameObject* bar = GameObject::create("bar");
+    auto* box = bar->addComponent<BoxCollider2D>();
+    box->setSize({4.0f, 0.5f});
+    box->setIsTrigger(true);
+    GameObject* ball = makeBall("ball", {1.8f, 0}, 0.1f);
+    body(ball)->setGravityScale(0.0f);
+    ball->addComponent<Recorder>();
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:bar"})) << "the bar reaches 2 either side";
+    box->setSize({2.0f, 0.5f});
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerExit:bar"}));
+    box->setOffset({1.0f, 0});
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:bar"}));
+}
+
 TEST_F(ContactMessagesTest, APulsingPartReachesWhatItGrowsOverAndLetsItGoWhenItShrinks) {
     // A part of an item that swells and shrinks every frame, as a starburst's dots do, over a ball that
     // has come to rest and sleeps.
