@@ -5,9 +5,15 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TransformWatch.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+detail::RectTransformWatch& detail::rectTransformWatch() {
+    static RectTransformWatch w;
+    return w;
+}
 
 void Transform::markDirty() {
     mDirty = true;
@@ -20,6 +26,9 @@ void Transform::markDirty() {
 void Transform::setLocalPosition(Vec3 p) {
     mLocalPosition = p;
     markDirty();
+    if (mIsRect)
+        if (auto* positionSet = detail::rectTransformWatch().positionSet)
+            positionSet(this);
 }
 
 void Transform::setLocalRotation(Quat q) {
@@ -209,6 +218,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     }
     w.refreshHierarchy(gameObject());
+    if (mIsRect)
+        if (auto* parentChanged = detail::rectTransformWatch().parentChanged)
+            parentChanged(this);
     notifyParentChanged(gameObject());
 }
 

@@ -64,7 +64,9 @@ void Collider2D::setOffset(Vec2 offset) {
 
 void Collider2D::setDensity(float density) {
     mDensity = density;
-    shapeChanged();
+    // The fixtures carry the density: they are built again.
+    if (mRecord)
+        PhysicsWorld::current()->rebuildCollider(*mRecord);
 }
 
 void Collider2D::setSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material) {
@@ -75,7 +77,7 @@ void Collider2D::setSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material) 
 
 void Collider2D::shapeChanged() {
     if (mRecord)
-        PhysicsWorld::current()->rebuildCollider(*mRecord);
+        PhysicsWorld::current()->reshapeCollider(*mRecord);
 }
 
 float Collider2D::friction() const {

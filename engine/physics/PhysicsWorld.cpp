@@ -386,6 +386,32 @@ void PhysicsWorld::rebuildCollider(ColliderRecord& record) {
     refreshMass(*record.body);
 }
 
+void PhysicsWorld::reshapeCollider(ColliderRecord& record) {
+    // A collider built in code and given its measures right after (or any not touching anything yet)
+    // keeps its fixtures: destroying one makes Box2D search its list of proxies moved since the last
+    // step, which holds every one added since, so a level built that way cost N squared. A touching
+    // one is rebuilt, so its contacts begin again as they did.
+    if (record.state == ColliderRecord::State::Attached && record.body && !record.fixtures.empty() &&
+        !hasContacts(record)) {
+        syncBodyPose(*record.body);
+        if (reshapeInPlace(record, toBodyOf(record))) {
+            record.seenVersion = record.collider->transform()->version();
+            return;
+        }
+    }
+    rebuildCollider(record);
+}
+
+bool PhysicsWorld::hasContacts(const ColliderRecord& record) const {
+    for (const b2ContactEdge* e = record.body->body->GetContactList(); e; e = e->next) {
+        const b2Contact* c = e->contact;
+        for (const b2Fixture* f : record.fixtures)
+            if (c->GetFixtureA() == f || c->GetFixtureB() == f)
+                return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::refreshTrigger(ColliderRecord& record) {
     for (b2Fixture* f : record.fixtures)
         f->SetSensor(record.collider->isTrigger());

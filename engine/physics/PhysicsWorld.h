@@ -95,6 +95,9 @@ public:
     void addCollider(Collider2D* collider);
     void removeCollider(Collider2D* collider);
     void rebuildCollider(ColliderRecord& record);
+    // The collider's measures changed (size, radius, offset, points): its fixtures take the new outline
+    // in place while nothing touches them, else they are rebuilt.
+    void reshapeCollider(ColliderRecord& record);
     void refreshTrigger(ColliderRecord& record);
     void refreshSurface(ColliderRecord& record);
     void addBody(Rigidbody2D* body);
@@ -150,6 +153,8 @@ private:
     // under a new or reshaped shape are woken at the next sync, once it is placed (see mToWake).
     void queueWake(ColliderRecord& record);
     void destroyFixtures(ColliderRecord& record);
+    // Whether Box2D keeps a contact of any of the collider's fixtures.
+    bool hasContacts(const ColliderRecord& record) const;
     Affine2 toBodyOf(const ColliderRecord& record) const;
     BodyRecord& newBody(const b2BodyDef& def);
     void eraseBody(BodyRecord& body);

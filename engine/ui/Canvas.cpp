@@ -160,7 +160,8 @@ void Canvas::fitScreen() {
     rt->setAnchors(Vec2::zero(), Vec2::zero());
     rt->setPivot({0.5f, 0.5f});
     rt->setSizeDelta(screen / s);
-    rt->setAnchoredPosition(centre);
+    if (rt->anchoredPosition() != centre)
+        rt->setAnchoredPosition(centre);
 }
 
 } // namespace engine

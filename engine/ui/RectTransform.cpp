@@ -5,16 +5,41 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/TransformWatch.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectTransform);
 
+namespace {
+// Set while a layout writes a local position, which is no change from outside.
+bool sApplying = false;
+
+void positionSet(Transform* t) {
+    if (!sApplying)
+        LayoutPass::mark(static_cast<RectTransform*>(t), false);
+}
+
+// Its anchors now measure against another rectangle, and so may its children's.
+void parentChanged(Transform* t) {
+    LayoutPass::mark(static_cast<RectTransform*>(t), true);
+}
+} // namespace
+
 RectTransform::RectTransform() {
     mIsRect = true;
+    static const bool watching = [] {
+        detail::rectTransformWatch() = {&positionSet, &parentChanged};
+        return true;
+    }();
+    (void)watching;
 }
-RectTransform::~RectTransform() = default;
+
+RectTransform::~RectTransform() {
+    LayoutPass::forget(this);
+}
 
 RectTransform* RectTransform::cast(Transform* t) {
     return t && t->mIsRect ? static_cast<RectTransform*>(t) : nullptr;
@@ -36,6 +61,7 @@ void RectTransform::resized() {
 
 void RectTransform::onChildrenChanged() {
     LayoutRebuilder::markLayoutForRebuild(this);
+    LayoutPass::mark(this, true);
 }
 
 void RectTransform::refreshCache() const {
@@ -76,11 +102,15 @@ void RectTransform::syncFromLocal() const {
 }
 
 void RectTransform::applyLayout() {
+    LayoutPass::laidOut(this, false);
     syncFromLocal();
     Vec2 want = anchorReference() + mAnchoredPosition;
     Vec3 local = localPosition();
-    if (local.x != want.x || local.y != want.y)
+    if (local.x != want.x || local.y != want.y) {
+        sApplying = true;
         setLocalPosition({want.x, want.y, local.z});
+        sApplying = false;
+    }
     mSyncedLocal = localPosition().xy();
 }
 
@@ -91,6 +121,7 @@ void RectTransform::layoutChildren() {
 }
 
 void RectTransform::layoutSubtree() {
+    LayoutPass::laidOut(this, true);
     applyLayout();
     layoutChildren();
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UINodes.h"
@@ -25,10 +26,12 @@ public:
     int order() const override { return 100; }
 
     void beginFrame() override {
+        // Root canvases follow the screen; beneath them only what changed is laid out again.
         std::vector<Canvas*> canvases = Canvas::liveCanvases();
         for (Canvas* c : canvases)
             if (c->isRootCanvas())
-                c->updateLayout();
+                c->fitScreen();
+        LayoutPass::run();
         LayoutRebuilder::rebuildPending();
         EventSystem& es = EventSystem::current();
         es.update();
@@ -45,6 +48,7 @@ public:
         Graphic::dropFades();
         Canvas::clearScreenSize();
         LayoutRebuilder::reset();
+        LayoutPass::reset();
         mHaveMouse = false;
     }
 

@@ -417,6 +417,58 @@ TEST_F(ContactMessagesTest, APartTurningAndSlidingInsideItsItemMovesItsBodyAndKe
     EXPECT_GT(physics::PhysicsWorld::get().shapesBuilt(), built) << "a new size is a new shape";
 }
 
+TEST_F(ContactMessagesTest, APulseThatKeepsThePartsSizeKeepsItsShape) {
+    // A swollen part held at the top of its pulse while it spins and drifts: its scale is written every
+    // step, unchanged, as a pulse's animation does between its swells.
+    GameObject* part = GameObject::create("part");
+    auto* box = part->addComponent<BoxCollider2D>();
+    box->setSize({0.5f, 0.5f});
+    box->setIsTrigger(true);
+    part->transform()->setLocalScale({2, 2, 1});
+    step();
+    const uint64_t built = physics::PhysicsWorld::get().shapesBuilt();
+    for (int i = 1; i <= 600; ++i) {
+        const float t = static_cast<float>(i);
+        part->transform()->setLocalScale({2, 2, 1});
+        part->transform()->setLocalEulerAngles({0, 0, 3.0f * t});
+        part->transform()->setLocalPosition({0.5f * std::sin(0.02f * t), 0, 0});
+        step();
+    }
+    EXPECT_EQ(physics::PhysicsWorld::get().shapesBuilt(), built) << "the same size is the same shape";
+
+    // The next swell is a new shape, and it reaches what it grew over: a ball just outside the held
+    // outline (half of 0.5 times 2) is inside the swollen one.
+    part->transform()->setLocalEulerAngles({0, 0, 0});
+    part->transform()->setLocalPosition({0, 0, 0});
+    GameObject* ball = makeBall("ball", {0.65f, 0}, 0.05f);
+    ball->addComponent<Recorder>();
+    step();
+    EXPECT_TRUE(take().empty());
+    part->transform()->setLocalScale({3, 3, 1});
+    step();
+    EXPECT_GT(physics::PhysicsWorld::get().shapesBuilt(), built) << "a new size is a new shape";
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:part"}));
+}
+
+TEST_F(ContactMessagesTest, ACollidersNewMeasuresTakeEffectWhetherOrNotItIsTouched) {
+    // A bar built in code and sized right after, as spawners do, then resized under a ball and away.
+    GameObject* bar = GameObject::create("bar");
+    auto* box = bar->addComponent<BoxCollider2D>();
+    box->setSize({4.0f, 0.5f});
+    box->setIsTrigger(true);
+    GameObject* ball = makeBall("ball", {1.8f, 0}, 0.1f);
+    body(ball)->setGravityScale(0.0f);
+    ball->addComponent<Recorder>();
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:bar"})) << "the bar reaches 2 either side";
+    box->setSize({2.0f, 0.5f});
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerExit:bar"}));
+    box->setOffset({1.0f, 0});
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:bar"}));
+}
+
 TEST_F(ContactMessagesTest, APulsingPartReachesWhatItGrowsOverAndLetsItGoWhenItShrinks) {
     // A part of an item that swells and shrinks every frame, as a starburst's dots do, over a ball that
     // has come to rest and sleeps.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "UITest.h"
 #include "engine/core/Templates.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutPass.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -100,6 +106,59 @@ TEST_F(RectTransformTest, LocalPositionSetFromOutsideBecomesTheAnchoredPosition)
     // From then on it keeps that offset from its anchor.
     panel->setSizeDelta({600, 600});
     EXPECT_EQ(child->localPosition(), Vec3(100, 100, 5));
+}
+
+TEST_F(RectTransformTest, AFrameLaysOutOnlyWhatChanged) {
+    // Frames are not drawn here: drawing brings each drawn element in line on its own, which is counted.
+    struct NoDrawing {
+        NoDrawing() { RenderSystem::drawingEnabled = false; }
+        ~NoDrawing() { RenderSystem::drawingEnabled = true; }
+    } noDrawing;
+    // A score label fitted to its text with a badge on its right edge, and a list of rows beside it.
+    Canvas* canvas = makeCanvas();
+    RectTransform* label = makeRect("Score", canvas->transform(), {}, {10, 10});
+    label->setPivot({0, 0.5f});
+    auto* text = label->gameObject()->addComponent<Text>();
+    text->fontSize = 40;
+    text->setText("12");
+    label->gameObject()->addComponent<ContentSizeFitter>()->horizontalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform* badge = makeRect("Badge", label, {}, {20, 20});
+    badge->setAnchors({1, 0.5f}, {1, 0.5f});
+    badge->setAnchoredPosition({15, 0});
+    RectTransform* list = makeRect("List", canvas->transform(), {0, -400}, {600, 600});
+    std::vector<RectTransform*> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(makeRect("Row", list, {0, 280.0f - 14.0f * static_cast<float>(i)}, {500, 12}));
+    frames(2);
+
+    const uint64_t still = LayoutPass::layoutCount();
+    frames(5);
+    EXPECT_EQ(LayoutPass::layoutCount(), still) << "nothing changed, nothing is laid out";
+
+    // A longer score widens the label and its badge keeps to its edge; the rows are left alone.
+    const float narrow = label->rect().width;
+    text->setText("12345");
+    frames(1);
+    EXPECT_GT(label->rect().width, narrow);
+    EXPECT_NEAR(badge->localPosition().x, label->rect().xMax() + 15.0f, 1e-3f);
+    EXPECT_LT(LayoutPass::layoutCount() - still, 10u);
+
+    // A row moved from outside (a tween) stays where it was put and keeps that offset from its anchors.
+    rows[0]->setLocalPosition({30, 280, 0});
+    frames(1);
+    EXPECT_EQ(rows[0]->localPosition(), Vec3(30, 280, 0));
+    rows[0]->setAnchors({0, 0.5f}, {0, 0.5f});
+    EXPECT_EQ(rows[0]->localPosition(), Vec3(-270, 280, 0));
+
+    // A row given to the label with its local values kept sits by the label's anchors at the next frame
+    // (its position is read here without anything laying it out).
+    RectTransform* moved = rows[1];
+    moved->setParent(label, false);
+    frames(1);
+    const Rect in = label->rect();
+    EXPECT_NEAR(moved->localPosition().x, in.xMin() + in.width * 0.5f, 1e-3f);
+    EXPECT_NEAR(moved->localPosition().y, 266.0f, 1e-3f);
 }
 
 TEST_F(RectTransformTest, OffsetsAndEdgeInsetsResizeAgainstTheParent) {
