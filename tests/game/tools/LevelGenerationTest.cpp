@@ -372,13 +372,16 @@ TEST_F(GeneratorRunTest, ACompassLevelWhoseObstaclesStillOverlapIsRefused) {
         EXPECT_NE(refused.reason.find("still overlap"), std::string::npos) << refused.reason;
 }
 
-TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
+// ... and the last heads straight on, as the end that stands upright after it does: turned aside, it
+// would run the ball on past the finish.
+TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheModeAndEndHeadingStraightOn) {
     const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Easy, 2);
     EXPECT_EQ(levels.size(), 2u);
     const auto& headings = generator->selectedMode.obstacleSpawnRotations;
     ASSERT_FALSE(headings.empty());
     for (const auto& level : levels) {
         int turned = 0;
+        float last = -1.0f;
         for (const auto& e : level)
             if (generator->ObstacleRegistry->Contains(*e.name)) {
                 ++turned;
@@ -387,8 +390,10 @@ TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
                 EXPECT_TRUE(
                     std::any_of(headings.begin(), headings.end(), [&](engine::Vec3 h) { return h.z == z; }))
                     << *e.name << " turned to " << z;
+                last = z;
             }
         EXPECT_GT(turned, 0);
+        EXPECT_EQ(last, 0.0f);
     }
 }
 
