@@ -372,6 +372,16 @@ TEST_F(GeneratorRunTest, ACompassLevelWhoseObstaclesStillOverlapIsRefused) {
         EXPECT_NE(refused.reason.find("still overlap"), std::string::npos) << refused.reason;
 }
 
+// The running mode's catalogue holds stretches no shipped level uses (a ledge the ball walks under,
+// a step down): its generated levels are made of the shipped levels' stretches only.
+TEST_F(GeneratorRunTest, TheRunLevelsHoldOnlyStretchesTheShippedLevelsUse) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Run, Difficulty::Easy, 2);
+    ASSERT_EQ(levels.size(), 2u);
+    for (const auto& level : levels)
+        for (const auto& e : level)
+            EXPECT_TRUE(*e.name != "step-up" && *e.name != "step-down") << *e.name;
+}
+
 // ... and the last heads straight on, as the end that stands upright after it does: turned aside, it
 // would run the ball on past the finish.
 TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheModeAndEndHeadingStraightOn) {
