@@ -276,12 +276,16 @@ void CompassMiddleware::UpdateRotations() {
             ++attempt;
             // The first obstacle is turned too when a switcher or star lies inside it.
             for (size_t j = 0; j < instances.size(); ++j) {
+                // The course's end stands upright after the last obstacle, as in every shipped
+                // level: a last obstacle turned aside would run the ball on past the finish.
+                const bool last = j + 1 == instances.size();
                 std::vector<std::vector<int>> countsPerTry;
                 std::vector<float> rotationPerTry;
                 for (size_t t = 0; t < rotations.size() + 1; ++t) {
-                    const float z = rotations[static_cast<size_t>(Math::MathML::GetRandom(
-                                                  0, static_cast<int>(rotations.size())))]
-                                        .z;
+                    const float z = last ? 0.0f
+                                         : rotations[static_cast<size_t>(Math::MathML::GetRandom(
+                                                         0, static_cast<int>(rotations.size())))]
+                                               .z;
                     turn(instances[j], z);
                     layOut(i);
                     std::vector<int> counts;
@@ -296,7 +300,7 @@ void CompassMiddleware::UpdateRotations() {
                     sum += counts.back();
                     countsPerTry.push_back(std::move(counts));
                     rotationPerTry.push_back(z);
-                    if (sum == 0)
+                    if (sum == 0 || last)
                         break;
                 }
                 const Level::CustomVector3 best =

@@ -43,6 +43,7 @@ std::unique_ptr<ModeMiddleware> MiddlewareFactory::Get(ModeName modeName) {
             {"Bee", [] { return std::make_unique<BeeMiddleware>(); }},
             {"Compass", [] { return std::make_unique<CompassMiddleware>(); }},
             {"Star", [] { return std::make_unique<StarMiddleware>(); }},
+            {"Run", [] { return std::make_unique<RunMiddleware>(); }},
         };
     const std::string name = modeNameText(modeName);
     for (const auto& [kind, make] : kinds)
@@ -53,6 +54,10 @@ std::unique_ptr<ModeMiddleware> MiddlewareFactory::Get(ModeName modeName) {
 
 void TavoraMiddleware::UpdateObstaclesBeforeGeneration() {
     engine::Log::info("UpdateObstaclesBeforeGeneration");
+    dropUnusedObstacles(obstacleFeaturesThatCantBeZero);
+}
+
+void RunMiddleware::UpdateObstaclesBeforeGeneration() {
     dropUnusedObstacles(obstacleFeaturesThatCantBeZero);
 }
 

@@ -1,10 +1,14 @@
 #include "tools/generator/ObstacleFeatureExtractor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "framework/RandomModel.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
 #include "obstacles/ClassicPathManager.h"
@@ -25,6 +29,7 @@
 #include "obstacles/ObstacleAnimStarburst.h"
 #include "obstacles/ObstacleAnimTrigger.h"
 #include "obstacles/ObstacleChannelSwitch.h"
+#include "obstacles/ObstacleGridCollider.h"
 #include "obstacles/ObstaclePathMover.h"
 #include "obstacles/ObstacleShadowMover.h"
 #include "obstacles/SpriteRecolor.h"
@@ -53,6 +58,15 @@ const std::vector<Keyword>& keywords() {
         {49, {"down"}},
     };
     return table;
+}
+
+// The bursts that kick their parts out to fly by physics.
+std::vector<ObstacleAnimStarburst*> physicalBursts(const std::vector<ObstacleAnimBase*>& anims) {
+    std::vector<ObstacleAnimStarburst*> bursts;
+    for (ObstacleAnimBase* anim : anims)
+        if (auto* burst = dynamic_cast<ObstacleAnimStarburst*>(anim); burst && burst->childrenArePhysical)
+            bursts.push_back(burst);
+    return bursts;
 }
 
 } // namespace
@@ -104,11 +118,41 @@ Data::AxisAlignedBoundingBox ObstacleFeatureExtractor::measuredBox(const engine:
     engine::GameObject* started = engine::instantiate(&prefab, nullptr, true);
     engine::World::get().runPendingStarts();
     // ... and some (a rail's beads) only on their first frame in view: give them that frame.
-    for (ObstacleAnimBase* anim : started->getComponentsInChildren<ObstacleAnimBase>(true)) {
+    const std::vector<ObstacleAnimBase*> anims = started->getComponentsInChildren<ObstacleAnimBase>(true);
+    for (ObstacleAnimBase* anim : anims) {
         anim->setInRange();
         anim->performManualUpdate();
     }
-    const auto box = ObstacleHelper.GetAxisAlignedBoundingBox(started);
+    std::vector<engine::Collider2D*> colliders = ObstacleHelper.GetPolygon2DColliders(started);
+    // A pixel grid paints its shapes into cells, none of them a coloured part: its box covers them.
+    for (ObstacleGridCollider* grid : started->getComponentsInChildren<ObstacleGridCollider>(true))
+        if (grid->boxCollider)
+            colliders.push_back(grid->boxCollider.get());
+    std::vector<engine::Vec2> points = ObstacleHelper.GetColliderPositions(colliders);
+    if (const auto bursts = physicalBursts(anims); !bursts.empty()) {
+        // Parts kicked out to fly cover their ground over their flight, not at any one moment: the
+        // box holds every place they reach until each burst gathers them again (a burst that never
+        // does is followed for a few of its cycles). The game's random draws are left as they were,
+        // so that measuring changes no level drawn after it.
+        const RandomState drawn = RandomModel::GetState();
+        const float dt = engine::Time::fixedDeltaTime();
+        float limit = 0.0f;
+        for (const ObstacleAnimStarburst* burst : bursts)
+            limit = std::max(limit, 4.0f * burst->cycleTime);
+        std::vector<bool> landed(bursts.size(), false);
+        for (float t = 0.0f; t < limit && std::count(landed.begin(), landed.end(), false) > 0; t += dt) {
+            for (ObstacleAnimBase* anim : anims)
+                anim->performManualUpdate();
+            engine::Physics2D::simulate(dt);
+            const auto now = ObstacleHelper.GetColliderPositions(colliders);
+            points.insert(points.end(), now.begin(), now.end());
+            // A burst that has gathered its parts is ready to kick them again.
+            for (size_t i = 0; i < bursts.size(); ++i)
+                landed[i] = landed[i] || bursts[i]->kick == ObstacleAnimStarburst::KickState::Ready;
+        }
+        RandomModel::RestoreState(drawn);
+    }
+    const auto box = ObstacleHelper.GetAxisAlignedBoundingBoxOfPoints(started, points);
     engine::destroyImmediate(started);
     return box;
 }

@@ -17,8 +17,9 @@ public:
                              Registries::LevelObstacleRegistries& levelObstacleRegistries,
                              const std::vector<bool>& isWeightActivated);
 
-    // The template's vector, stored with its box, forced colour and star flag in the record. The
-    // template itself is measured on an inactive copy and never changed.
+    // The template's vector, stored with its box, forced colour and star flag in the record. Its parts
+    // are counted on an inactive copy and its box measured on a started one; the template itself is
+    // never changed.
     std::vector<float> GetFeaturesFromPrefab(Data::GeneratorObstacle& obstacle,
                                              engine::GameObject* instance = nullptr);
     // Adds the use counts, keeps the activated slots and scales them by the computed bounds (mock
@@ -39,7 +40,8 @@ private:
     // The activated slots, in slot order: the slot each compacted position came from.
     std::vector<int> activatedSlots() const;
     void countObject(engine::GameObject* object, Data::GeneratorObstacle& obstacle);
-    // The box of a started copy of the template, laid out as it plays.
+    // The box of a started copy of the template, laid out as it plays (a pixel grid by its box, a
+    // burst that kicks its parts out to fly over their whole flight).
     Data::AxisAlignedBoundingBox measuredBox(const engine::GameObject& prefab);
 };
 

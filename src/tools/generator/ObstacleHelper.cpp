@@ -1,5 +1,6 @@
 #include "tools/generator/ObstacleHelper.h"
 
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "obstacles/ColorObstacle.h"
@@ -24,7 +25,12 @@ ObstacleHelper::GetAxisAlignedBoundingBox(engine::GameObject* object,
                                           std::vector<engine::Collider2D*> colliders) const {
     if (colliders.empty())
         colliders = GetPolygon2DColliders(object);
-    const auto points = GetColliderPositions(colliders);
+    return GetAxisAlignedBoundingBoxOfPoints(object, GetColliderPositions(colliders));
+}
+
+Data::AxisAlignedBoundingBox
+ObstacleHelper::GetAxisAlignedBoundingBoxOfPoints(engine::GameObject* object,
+                                                  const std::vector<engine::Vec2>& points) const {
     const auto boxA = Math::MathPCG::GetAxisAlignedBoundingBox(Math::MathPCG::GetCentroid(points), points);
     const engine::Vec3 at = object->transform()->position();
     const auto boxB = Math::MathPCG::GetAxisAlignedBoundingBox({at.x, at.y}, points);
@@ -52,6 +58,14 @@ ObstacleHelper::GetColliderPositions(const std::vector<engine::Collider2D*>& col
                     const engine::Vec3 w = t->transformPoint({p.x, p.y, 0.0f});
                     points.push_back({w.x, w.y});
                 }
+        if (auto* box = dynamic_cast<engine::BoxCollider2D*>(c)) {
+            const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
+            for (engine::Vec2 corner : {engine::Vec2{-h.x, -h.y}, engine::Vec2{h.x, -h.y},
+                                        engine::Vec2{h.x, h.y}, engine::Vec2{-h.x, h.y}}) {
+                const engine::Vec3 w = t->transformPoint({o.x + corner.x, o.y + corner.y, 0.0f});
+                points.push_back({w.x, w.y});
+            }
+        }
         const engine::Vec3 at = t->position();
         points.push_back({at.x, at.y});
     }

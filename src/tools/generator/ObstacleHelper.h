@@ -53,9 +53,13 @@ public:
     Data::AxisAlignedBoundingBox
     GetAxisAlignedBoundingBox(engine::GameObject* object,
                               std::vector<engine::Collider2D*> colliders = {}) const;
+    // The same choice of centre over points gathered beforehand (over several moments, say).
+    Data::AxisAlignedBoundingBox
+    GetAxisAlignedBoundingBoxOfPoints(engine::GameObject* object,
+                                      const std::vector<engine::Vec2>& points) const;
     // Sprites draw plainly, so that their outlines follow the sprite.
     void UpdateColliderDependencies(const std::vector<engine::Collider2D*>& colliders) const;
-    // The world points of each polygon, then the collider's object position.
+    // The world points of each polygon (a box's four corners), then the collider's object position.
     std::vector<engine::Vec2> GetColliderPositions(const std::vector<engine::Collider2D*>& colliders) const;
 };
 

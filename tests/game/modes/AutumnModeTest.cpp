@@ -490,8 +490,13 @@ private:
         for (float h : leg.heights) {
             const float target = std::isnan(h) ? height : h;
             tryChild([&] {
-                while (x() < leg.untilX)
+                // A kite held back without dying (pressed against a part it cannot pass) would fly
+                // the leg for ever: a leg it has not flown in this long is given up.
+                for (int frames = 0; x() < leg.untilX; ++frames) {
+                    if (frames == kLegFrames)
+                        _exit(1);
                     step(target, false);
+                }
                 flyLeg(index + 1, target);
             });
         }
@@ -527,6 +532,7 @@ private:
         _exit(0);
     }
 
+    static constexpr int kLegFrames = 60 * 10;
     int mOut = -1;
     float* mFurthest = nullptr;
     int mNow = 0;

@@ -2,7 +2,10 @@
 
 #include "game/modes/ScriptedRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -198,11 +201,38 @@ TEST_F(GravityTest, EndlessTurnsItsStretchesByWholeStepsAndRemovesThemBehindTheC
     EXPECT_EQ(layout->countEndlessItemsToRemove(cam, {items[0]}, nullptr), 0);
 }
 
-class GravityScriptTest : public scriptedrun::ScriptedRunTest<GravityTest> {};
+class GravityScriptTest : public scriptedrun::ScriptedRunTest<GravityTest> {
+protected:
+    // How far the ball has come along the course: its climb against the gravity of each stretch,
+    // added up as the course turns. Its height alone stops growing on a stretch turned sideways, and a
+    // search led by it gives up there. A ball that hops on past a turn leaves the course and dies
+    // nowhere: further than a stretch from every item of the course, the way on counts as lost
+    // ground, so that the line stalls and is given up.
+    float courseTravel() {
+        const Vec3 at = ball()->getPosition();
+        if (mLastAt)
+            mTravel -= engine::Vec2::dot({at.x - mLastAt->x, at.y - mLastAt->y}, gravity->gravityDir);
+        mLastAt = at;
+        float nearest = std::numeric_limits<float>::max();
+        LevelLayoutModel* items = LevelLayoutModel::Instance.get();
+        for (LevelItem* it = items->getNextItem(nullptr); it; it = items->getNextItem(it))
+            nearest = std::min(nearest, Vec3::distance(at, it->transform()->position()));
+        const float off = nearest - kOnCourse;
+        return off > 0.0f ? mTravel - 10.0f * off : mTravel;
+    }
+
+private:
+    // Beyond the longest stretch and the ball's reach across it.
+    static constexpr float kOnCourse = 12.0f;
+    std::optional<Vec3> mLastAt;
+    float mTravel = 0.0f;
+};
 
 TEST_F(GravityScriptTest, TheKeptTapsFinishTheFirstLevel) {
     loadGravity();
-    finishWithKeptTaps("modes/GRAVITY-finish.input");
+    scriptedrun::Retiming retiming;
+    retiming.progress = [this] { return courseTravel(); };
+    finishWithKeptTaps("modes/GRAVITY-finish.input", 600, retiming);
 }
 
 TEST_F(GravityScriptTest, TappingBlindlyDiesOnTheCourse) {

@@ -99,6 +99,14 @@ TEST_P(WalkingScriptTest, TheKeptTapsFinishTheFirstLevel) {
     retiming.byHeight = false;
     retiming.alongX = true;
     retiming.gaps = GetParam().gaps;
+    if (const float limit = GetParam().offCourse; limit > 0.0f) {
+        retiming.alongX = false;
+        // Off the course the way on counts as lost ground, so that the line stalls and is given up.
+        retiming.progress = [this, limit, start = ball()->getPosition().y] {
+            const float off = start - ball()->getPosition().y - limit;
+            return off > 0.0f ? ballX() - off : ballX();
+        };
+    }
     finishWithKeptTaps(GetParam().keptTaps, GetParam().finishFrames, retiming);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
@@ -528,6 +530,43 @@ TEST_F(GeneratorModelTest, TheBoxesOfObstaclesArrangedAtTheStartAreThoseOfAStart
         engine::destroyImmediate(folded);
         EXPECT_GT(obstacle.aabb.width, 2.0f * unstarted.width) << key;
         EXPECT_GT(obstacle.aabb.height, 2.0f * unstarted.height) << key;
+    }
+}
+
+// A grid paints its shapes into cells and a physical burst's dots fly for seconds: each box holds
+// the ground its colliders cover while a copy plays through the game's own frames.
+TEST_F(GeneratorModelTest, TheBoxesOfAGridAndOfAFlyingBurstHoldWhatTheirCollidersCoverInPlay) {
+    const auto report = sceneReport(ModeName::Classic);
+    ASSERT_TRUE(report);
+    struct Case {
+        const char* key;
+        int frames; // past the burst's first flight, which ends when its cycle does
+    };
+    for (const Case& c : {Case{"grid-star", 2}, Case{"burst-physical", 300}}) {
+        SCOPED_TRACE(c.key);
+        const auto obstacle = report->obstacles.TryGetValue(c.key);
+        ASSERT_TRUE(obstacle.prefab);
+        GameObject* playing = engine::instantiate(obstacle.prefab.get(), nullptr, true);
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (int f = 0; f < c.frames; ++f) {
+            frames(1);
+            for (const engine::Collider2D* collider :
+                 playing->getComponentsInChildren<engine::Collider2D>(true)) {
+                const auto b = collider->bounds();
+                lo = {std::min(lo.x, b.min().x), std::min(lo.y, b.min().y)};
+                hi = {std::max(hi.x, b.max().x), std::max(hi.y, b.max().y)};
+            }
+        }
+        engine::destroyImmediate(playing);
+        const Vec2 covered{hi.x - lo.x, hi.y - lo.y};
+        EXPECT_GT(covered.x, 3.0f);
+        EXPECT_GT(covered.y, 3.0f);
+        // The box outlines the sprites where the play measures the colliders: a dot's outline and its
+        // circle differ by a little.
+        EXPECT_NEAR(obstacle.aabb.width, covered.x, 0.25f);
+        EXPECT_NEAR(obstacle.aabb.height, covered.y, 0.25f);
+        EXPECT_GE(obstacle.aabb.x + obstacle.aabb.width * 0.5f, hi.x - 0.25f);
+        EXPECT_LE(obstacle.aabb.x - obstacle.aabb.width * 0.5f, lo.x + 0.25f);
     }
 }
 

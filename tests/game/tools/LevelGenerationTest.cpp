@@ -372,13 +372,26 @@ TEST_F(GeneratorRunTest, ACompassLevelWhoseObstaclesStillOverlapIsRefused) {
         EXPECT_NE(refused.reason.find("still overlap"), std::string::npos) << refused.reason;
 }
 
-TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
+// The running mode's catalogue holds stretches no shipped level uses (a ledge the ball walks under,
+// a step down): its generated levels are made of the shipped levels' stretches only.
+TEST_F(GeneratorRunTest, TheRunLevelsHoldOnlyStretchesTheShippedLevelsUse) {
+    const auto levels = generatedLevels(*generator, folder, ModeName::Run, Difficulty::Easy, 2);
+    ASSERT_EQ(levels.size(), 2u);
+    for (const auto& level : levels)
+        for (const auto& e : level)
+            EXPECT_TRUE(*e.name != "step-up" && *e.name != "step-down") << *e.name;
+}
+
+// ... and the last heads straight on, as the end that stands upright after it does: turned aside, it
+// would run the ball on past the finish.
+TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheModeAndEndHeadingStraightOn) {
     const auto levels = generatedLevels(*generator, folder, ModeName::Compass, Difficulty::Easy, 2);
     EXPECT_EQ(levels.size(), 2u);
     const auto& headings = generator->selectedMode.obstacleSpawnRotations;
     ASSERT_FALSE(headings.empty());
     for (const auto& level : levels) {
         int turned = 0;
+        float last = -1.0f;
         for (const auto& e : level)
             if (generator->ObstacleRegistry->Contains(*e.name)) {
                 ++turned;
@@ -387,8 +400,10 @@ TEST_F(GeneratorRunTest, TheCompassLevelsTurnEachObstacleToAHeadingOfTheMode) {
                 EXPECT_TRUE(
                     std::any_of(headings.begin(), headings.end(), [&](engine::Vec3 h) { return h.z == z; }))
                     << *e.name << " turned to " << z;
+                last = z;
             }
         EXPECT_GT(turned, 0);
+        EXPECT_EQ(last, 0.0f);
     }
 }
 
