@@ -51,6 +51,7 @@ public:
     // adds time) and, where anything ran more than once, once more from the median.
     void Finalize() override {
         ConsoleReporter::Finalize();
+        printTimes();
         if (!mPrinter)
             return;
         const bool repeated =
@@ -71,6 +72,34 @@ public:
 
 private:
     enum class Summary { Fastest, Median };
+
+    // Every benchmark's time an iteration, fastest and median over its repetitions, whatever figures
+    // its program prints besides: the console table gives only the mean of repetitions.
+    void printTimes() const {
+        if (mNs.empty())
+            return;
+        std::printf("time an iteration, fastest and median of the repetitions:\n");
+        for (const auto& [name, runs] : mNs) {
+            if (runs.empty())
+                continue;
+            std::vector<double> v = runs;
+            std::sort(v.begin(), v.end());
+            const size_t mid = v.size() / 2;
+            const double median = v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2.0;
+            std::printf("  %s: min %s, median %s (%zu %s)\n", name.c_str(), readable(v.front()).c_str(),
+                        readable(median).c_str(), v.size(), v.size() == 1 ? "run" : "runs");
+        }
+    }
+    static std::string readable(double ns) {
+        char text[32];
+        if (ns >= 1e6)
+            std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
+        else if (ns >= 1e3)
+            std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f ns", ns);
+        return text;
+    }
 
     double aggregate(const std::string& function, const std::string& statistic) const {
         auto it = mAggregates.find(function);

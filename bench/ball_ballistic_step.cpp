@@ -2,6 +2,8 @@
 // update loop) and, for comparison, the whole step with the physics engine.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -89,4 +91,6 @@ BENCHMARK(BM_BallisticFrameWithPhysics)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -2,6 +2,8 @@
 // falling: the balls' sweeps against the bricks, the break queue's pass and the physics engine.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -71,4 +73,6 @@ BENCHMARK(BM_BrickFrame120Bricks3Balls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -2,6 +2,8 @@
 // steps, and each step the items spend one and advance their animations.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -63,4 +65,6 @@ BENCHMARK(BM_ControlEndlessFrame30Items)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -2,6 +2,8 @@
 // steps, the shots' steps and the physics engine's contacts between them.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -67,4 +69,6 @@ BENCHMARK(BM_DefenderFrame40Enemies200Bullets)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -3,6 +3,8 @@
 // wheels.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -66,4 +68,6 @@ BENCHMARK(BM_FluxEndlessFrame30Items)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

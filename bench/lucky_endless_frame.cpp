@@ -2,6 +2,8 @@
 // sets every placed item's speed each frame, and the composer places leaves and full clovers.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "ModeRun.h"
 #include "engine/math/Vec2.h"
 #include "levels/LevelItem.h"
@@ -32,4 +34,6 @@ BENCHMARK(BM_LuckyEndlessFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -2,6 +2,8 @@
 // frame (the heaviest case, used while a mode resizes the view).
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -33,4 +35,6 @@ BENCHMARK(BM_RigPass)->DenseRange(0, 5)->ArgName("style");
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}

@@ -2,6 +2,8 @@
 // as JSON nested at most 64 deep, against the full parser building the same body and its document.
 #include <benchmark/benchmark.h>
 
+#include "bench/FigureReporter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -45,4 +47,6 @@ void BM_SaveBodyFullParse(benchmark::State& state) {
 
 BENCHMARK(BM_SaveBodyQuickCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveBodyFullParse)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {});
+}
