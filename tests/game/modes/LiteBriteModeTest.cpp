@@ -180,6 +180,9 @@ TEST_P(LiteBriteScriptTest, TheKeptTapsFinishTheFirstLevel) {
     // search must be let hover that long below one.
     scriptedrun::Retiming retiming;
     retiming.stallFrames = 1200;
+    // The hover gives many moments: coarser ones keep the search to half an hour.
+    retiming.frameStep = 4;
+    retiming.progressStep = 0.3f;
     finishWithKeptTaps("modes/" + name + "-finish.input", 600, retiming);
 }
 

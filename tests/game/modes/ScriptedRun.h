@@ -352,7 +352,8 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
                           const std::string& action = kTapCentre, int maxTaps = 200,
-                          std::function<int()> state = {}, int stallFrames = 0) {
+                          std::function<int()> state = {}, int stallFrames = 0, int frameStep = 0,
+                          float progressStep = 0.0f) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
@@ -365,6 +366,10 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.maxTaps = maxTaps;
     if (stallFrames > 0)
         search.stallFrames = stallFrames;
+    if (frameStep > 0)
+        search.frameStep = frameStep;
+    if (progressStep > 0.0f)
+        search.progressStep = progressStep;
     if (onlyTheseGaps)
         search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
@@ -412,6 +417,10 @@ struct Retiming {
     // How long a line of taps may hover without climbing before it is given up (0: the search's
     // own), for obstacles whose parts of one colour line up only now and then.
     int stallFrames = 0;
+    // ... and how far apart two moments must be to be tried apart (0: the search's own), coarser for
+    // a long hover, which otherwise gives the search too many moments to try.
+    int frameStep = 0;
+    float progressStep = 0.0f;
     // What one kept tap does, as a script action, and how far the run has come in place of the ball's
     // height (its depth, for the modes that go down).
     std::string action = kTapCentre;
@@ -462,7 +471,8 @@ protected:
                 return retimeIfAsked(
                     fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
                     retiming.onlyTheseGaps, retiming.action, retiming.maxTaps,
-                    [this] { return ballColour(); }, retiming.stallFrames);
+                    [this] { return ballColour(); }, retiming.stallFrames, retiming.frameStep,
+                    retiming.progressStep);
             });
         if (std::getenv("PRISMHOP_MODES_RETIME") || ::testing::Test::HasFatalFailure())
             return;
@@ -481,7 +491,7 @@ protected:
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
             retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, [this] { return ballColour(); },
-            retiming.stallFrames))
+            retiming.stallFrames, retiming.frameStep, retiming.progressStep))
             << "no taps finish the level";
         const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;
