@@ -175,7 +175,15 @@ TEST_P(LiteBriteScriptTest, TheKeptTapsFinishTheFirstLevel) {
     load();
     std::string name = AppModel::ModeName(GetParam());
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    finishWithKeptTaps("modes/" + name + "-finish.input");
+    // The two rings of a double turn opposite ways, one a quarter faster, so their arcs of one colour
+    // meet under (and over) the ball only once in a while: on a hard level once in 14 to 17 s. A
+    // search must be let hover that long below one.
+    scriptedrun::Retiming retiming;
+    retiming.stallFrames = 1200;
+    // The hover gives many moments: coarser ones keep the search to half an hour.
+    retiming.frameStep = 4;
+    retiming.progressStep = 0.3f;
+    finishWithKeptTaps("modes/" + name + "-finish.input", 600, retiming);
 }
 
 TEST_P(LiteBriteScriptTest, TappingBlindlyDies) {

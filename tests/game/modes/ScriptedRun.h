@@ -349,12 +349,14 @@ inline std::vector<int> readTaps(const std::string& fixture, const std::string& 
 // False when retiming was asked for and no taps reach the goal. With `progress` (how far the run has
 // come, such as the ball's height) the search works its way up from one new height to the next. A
 // mode whose ball may wait between taps gives the longer spacings it needs to be tried as well, or,
-// when its taps do more than jump, only the spacings of its own.
+// when its taps do more than jump, only the spacings of its own; one whose ball must hover long for
+// an obstacle to line up gives how long a line of taps may go without climbing.
 inline bool retimeIfAsked(const std::string& fixture, const std::function<Status()>& status,
                           const std::function<void()>& frame, std::function<float()> progress = {},
                           const std::vector<int>& moreGaps = {}, bool onlyTheseGaps = false,
                           const std::string& action = kTapCentre, int maxTaps = 200,
-                          std::function<int()> state = {}) {
+                          std::function<int()> state = {}, int stallFrames = 0, int frameStep = 0,
+                          float progressStep = 0.0f) {
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
@@ -365,6 +367,12 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     search.progress = std::move(progress);
     search.state = std::move(state);
     search.maxTaps = maxTaps;
+    if (stallFrames > 0)
+        search.stallFrames = stallFrames;
+    if (frameStep > 0)
+        search.frameStep = frameStep;
+    if (progressStep > 0.0f)
+        search.progressStep = progressStep;
     if (onlyTheseGaps)
         search.gaps.clear();
     search.gaps.insert(search.gaps.end(), moreGaps.begin(), moreGaps.end());
@@ -409,6 +417,13 @@ struct Retiming {
     std::vector<int> gaps = {}; // spacings between taps to try besides the search's own
     bool onlyTheseGaps = false; // ... or in place of them, when a tap does more than jump
     int maxTaps = 200;
+    // How long a line of taps may hover without climbing before it is given up (0: the search's
+    // own), for obstacles whose parts of one colour line up only now and then.
+    int stallFrames = 0;
+    // ... and how far apart two moments must be to be tried apart (0: the search's own), coarser for
+    // a long hover, which otherwise gives the search too many moments to try.
+    int frameStep = 0;
+    float progressStep = 0.0f;
     // What one kept tap does, as a script action, and how far the run has come in place of the ball's
     // height (its depth, for the modes that go down).
     std::string action = kTapCentre;
@@ -459,7 +474,8 @@ protected:
                 return retimeIfAsked(
                     fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
                     retiming.onlyTheseGaps, retiming.action, retiming.maxTaps,
-                    [this] { return ballColour(); });
+                    [this] { return ballColour(); }, retiming.stallFrames, retiming.frameStep,
+                    retiming.progressStep);
             });
         if (std::getenv("PRISMHOP_MODES_RETIME") || ::testing::Test::HasFatalFailure())
             return;
@@ -477,7 +493,8 @@ protected:
             height = [this] { return this->ball()->getPosition().x; };
         ASSERT_TRUE(retimeIfAsked(
             fixture, [this] { return status(); }, [this] { this->frames(1); }, height, retiming.gaps,
-            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, [this] { return ballColour(); }))
+            retiming.onlyTheseGaps, retiming.action, retiming.maxTaps, [this] { return ballColour(); },
+            retiming.stallFrames, retiming.frameStep, retiming.progressStep))
             << "no taps finish the level";
         const auto taps = readTaps(fixture, retiming.action);
         ASSERT_FALSE(taps.empty()) << fixture;
