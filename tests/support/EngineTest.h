@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +29,21 @@ protected:
     // Runs frames of 1/60 s.
     void frames(int n) { engine::Application::runFrames(n); }
     const std::filesystem::path& dataDir() const { return mData->path(); }
+    // Asks for the next frame drawn to be kept as a PNG: in the test's data folder, or, to look at, in
+    // PRISMHOP_TEST_SHOTS when set, named with the screen's width. A shot takes no frame of its own.
+    std::string requestShot(const std::string& name, int width) const {
+        std::string path = (dataDir() / (name + ".png")).string();
+        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
+            path = std::string(keep) + "/" + name + "-" + std::to_string(width) + ".png";
+        engine::Graphics::requestScreenshot(path);
+        return path;
+    }
+    // Draws one frame into such a PNG.
+    void drawShot(const std::string& name, int width) {
+        const std::string path = requestShot(name, width);
+        frames(1);
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
 
 private:
     std::unique_ptr<TempDataFolder> mData;

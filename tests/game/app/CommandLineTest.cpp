@@ -173,7 +173,14 @@ TEST(CommandLineTest, ATierCountsTheLevelWithinItAndALevelPastItIsRefused) {
          "result: quit mode=Brick tier=Medium level=24 score=0"},
         {{"--mode", "Brick", "--tier", "hard", "--level", "40"}, 2, "has 40 Hard levels"},
         {{"--tier", "hard", "--level", "0"}, 2, "--tier needs --mode"},
-        {{"--mode", "Brick", "--tier", "expert", "--level", "0"}, 2, "--tier takes easy, medium or hard"},
+        {{"--mode", "Brick", "--tier", "expert", "--level", "0"},
+         2,
+         "--tier takes easy, medium, hard or secret"},
+        // A secret level plays whether or not this player has unlocked it: the developers' runs of it.
+        {{"--mode", "Valentines", "--tier", "secret", "--level", "0"},
+         0,
+         "result: quit mode=Valentines tier=Secret level=50 score=0"},
+        {{"--mode", "Valentines", "--tier", "secret", "--level", "1"}, 2, "has 1 Secret levels"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--headless", "--no-draw", "--frames", "3"};

@@ -586,15 +586,9 @@ protected:
         AutumnScriptTest::TearDown();
         engine::Graphics::close();
     }
-    // Asks for the next frame drawn to be kept: a shot takes no frame of its own, so the kept lifts
-    // stay on their frames.
+    // A shot takes no frame of its own, so the kept lifts stay on their frames.
     std::string shotPath(const std::string& name) {
-        std::string path = (dataDir() / (name + ".png")).string();
-        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
-            path = std::string(keep) + "/autumn-" + name + "-" +
-                   std::to_string(static_cast<int>(GetParam().x)) + ".png";
-        engine::Graphics::requestScreenshot(path);
-        return path;
+        return requestShot("autumn-" + name, static_cast<int>(GetParam().x));
     }
 };
 

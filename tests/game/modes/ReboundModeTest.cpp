@@ -476,16 +476,7 @@ protected:
         ASSERT_TRUE(
             testsupport::openPhoneScreen(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y)));
     }
-    // Kept in PRISMHOP_TEST_SHOTS when set, to look at.
-    void screenshot(const std::string& name) {
-        std::string path = (dataDir() / (name + ".png")).string();
-        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
-            path = std::string(keep) + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().x)) +
-                   ".png";
-        engine::Graphics::requestScreenshot(path);
-        frames(1);
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    }
+    void screenshot(const std::string& name) { drawShot(name, static_cast<int>(GetParam().x)); }
 };
 
 TEST_P(ReboundGoalDisplayTest, TheRowsStandOnTheGoalLinesAndAGoalLightsItsTargetOnTheCanvas) {

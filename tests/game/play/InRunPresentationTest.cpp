@@ -51,16 +51,7 @@ protected:
         EXPECT_NEAR(got.h, want.h, tol) << what;
     }
 
-    // Draws one frame into a PNG of the screen's size (kept in PRISMHOP_TEST_SHOTS when set, to look at).
-    void screenshot(const std::string& name) {
-        std::string path = (dataDir() / (name + ".png")).string();
-        if (const char* keep = std::getenv("PRISMHOP_TEST_SHOTS"))
-            path = std::string(keep) + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().x)) +
-                   ".png";
-        engine::Graphics::requestScreenshot(path);
-        frames(1);
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    }
+    void screenshot(const std::string& name) { drawShot(name, static_cast<int>(GetParam().x)); }
 
     // Frame pairs (left/right, bottom/top) in screen fractions for a 1080 x 1920 layout.
     static Frac ref(float cx, float cy, float w, float h) {
