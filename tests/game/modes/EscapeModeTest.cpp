@@ -256,15 +256,17 @@ TEST_F(EscapeTest, ABallDroppingIntoARingLandsOnGrey) {
             parts[static_cast<size_t>((at + 6) % 6)] =
                 child->gameObject()->getComponent<ColorObstacle>() ? 2 : 1;
         }
+        const EscapeModeObstacleKind kind = item->kind;
+        const bool reverse = spin->cycleReverse;
         engine::destroyImmediate(ring);
-        if (item->kind != EscapeModeObstacleKind::Inside)
+        if (kind != EscapeModeObstacleKind::Inside)
             continue;
         ++inside;
         const auto open = std::find(parts.begin(), parts.end(), 0);
         ASSERT_NE(open, parts.end());
         const int across = (static_cast<int>(open - parts.begin()) + 3) % 6;
         // Turning clockwise brings the parts after it round to the bottom; counter-clockwise, those before.
-        const int next = (across + (spin->cycleReverse ? 1 : 5)) % 6;
+        const int next = (across + (reverse ? 1 : 5)) % 6;
         EXPECT_EQ(parts[static_cast<size_t>(across)], 1) << "the part across from the opening";
         EXPECT_EQ(parts[static_cast<size_t>(next)], 1) << "the part the turn brings under a falling ball";
     }
