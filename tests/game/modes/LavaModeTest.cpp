@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "framework/AppModelData.h"
+#include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
 #include "items/Projectile.h"
 #include "items/TriggerModeEvent.h"
@@ -355,21 +362,75 @@ protected:
         return bestX;
     }
 
+    // Steers the ball under the next platform up, with the finger on whole pixels; the finger's lines,
+    // as a kept script keeps them, are left in fingerLines.
     void steerToTheTop(int maxFrames) {
+        fingerLines.clear();
         float bounceY = ballY();
         float lastVy = 0.0f;
-        engine::Input::pointerDown(1, screenOf(ball()->getPosition().x));
+        engine::Vec2 finger = pixel(screenOf(ball()->getPosition().x));
+        put("down", finger);
+        engine::Input::pointerDown(1, finger);
         for (int i = 0; i < maxFrames && status() == Status::Going; ++i) {
             const float vy = ball()->getVelocity().y;
             if (vy > 0.0f && lastVy <= 0.0f)
                 bounceY = ballY();
             lastVy = vy;
-            engine::Input::pointerMove(1, screenOf(nextPadX(bounceY - 0.2f)));
+            if (const engine::Vec2 to = pixel(screenOf(nextPadX(bounceY - 0.2f))); to.x != finger.x) {
+                finger = to;
+                put("move", finger);
+                engine::Input::pointerMove(1, finger);
+            }
             frames(1);
         }
-        engine::Input::pointerUp(1, screenOf(ball()->getPosition().x));
+        engine::Input::pointerUp(1, finger);
+    }
+
+    // The finger's lines of the last steering, each at the frame it plays on counted from the scene's
+    // load, in screen pixels ("move screen 270 480").
+    std::vector<std::pair<int, std::string>> fingerLines;
+
+    // Replays the kept steering of the level loaded (found anew by the steering player when
+    // PRISMHOP_MODES_RETIME=1, written to the working folder) as the game program does, to the summary.
+    void finishWithKeptSteering(const std::string& fixture) {
+        if (std::getenv("PRISMHOP_MODES_RETIME")) {
+            steerToTheTop(60 * 90);
+            ASSERT_EQ(status(), Status::Won) << "steering under each next platform did not finish the level";
+            scriptedrun::writeKept(fixture, fingerLines, 0);
+            return;
+        }
+        scriptedrun::playKeptScript(
+            fixture, 600,
+            [this] {
+                const Status s = status();
+                return s == Status::Won    ? scriptedrun::Status::Won
+                       : s == Status::Lost ? scriptedrun::Status::Lost
+                                           : scriptedrun::Status::Going;
+            },
+            [this] { frames(1); });
+        EXPECT_EQ(deaths, 0);
+        ASSERT_EQ(status(), Status::Won) << "if the game's timing changed, re-time (PRISMHOP_MODES_RETIME=1)";
+        seconds(2.0f);
+        EXPECT_TRUE(game->gameSummaryView->isShowing());
+    }
+
+private:
+    static engine::Vec2 pixel(engine::Vec2 at) { return {std::round(at.x), std::round(at.y)}; }
+    void put(const char* action, engine::Vec2 at) {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << action << " screen " << at.x << " " << at.y;
+        fingerLines.emplace_back(static_cast<int>(engine::Time::frameCount()) + 1, line.str());
     }
 };
+
+// The kept steering of the first level, which the game program replays in CI (kept_Lava), and of a
+// hard level when the search is aimed at one (kept_Lava_hard).
+TEST_F(LavaScriptTest, TheKeptSteeringFinishesTheFirstLevel) {
+    loadGame();
+    frames(30);
+    finishWithKeptSteering("modes/LAVA-finish.input");
+}
 
 TEST_F(LavaScriptTest, SteeringUnderEachNextPlatformFinishesTheFirstLevel) {
     loadGame();
