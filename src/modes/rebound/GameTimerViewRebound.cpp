@@ -58,14 +58,9 @@ void GameTimerViewRebound::lateUpdate() {
         tintHalves(false, t, mPaintedAI[t]);
 }
 
+// The halves' alpha is the look's to set (every caller gives the target its missed look next).
 void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
-    const auto [l, r] = halvesOf(c);
-    const auto& left = player ? scoreTargetPlayerLeft : scoreTargetAILeft;
-    const auto& right = player ? scoreTargetPlayerRight : scoreTargetAIRight;
-    if (target < left.size() && left[target])
-        left[target]->color = ColorModel::getColor(l);
-    if (target < right.size() && right[target])
-        right[target]->color = ColorModel::getColor(r);
+    tintHalves(player, target, c);
     auto& painted = player ? mPaintedPlayer : mPaintedAI;
     if (painted.size() <= target)
         painted.resize(target + 1, P::None);
