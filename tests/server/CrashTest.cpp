@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -137,6 +138,12 @@ TEST_P(ServerCrash, KilledMidBurstKeepsEveryAnsweredSave) {
     std::condition_variable confirmed;
     int confirmedInAll = 0;
     std::vector<int> lastConfirmed(kWriters, 0);
+    // A writer halfway through sending a 512 KB body when the server dies writes to a closed socket;
+    // that ends its upload, not this test process.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
@@ -160,6 +167,7 @@ TEST_P(ServerCrash, KilledMidBurstKeepsEveryAnsweredSave) {
     server.kill();
     for (std::thread& t : writers)
         t.join();
+    ::sigaction(SIGPIPE, &before, nullptr);
 
     server.restart();
     httplib::Client client = server.client();
