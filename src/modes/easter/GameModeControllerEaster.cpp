@@ -165,6 +165,7 @@ void GameModeControllerEaster::playTapSound() {
 }
 
 void GameModeControllerEaster::ManagedUpdate() {
+    killLostBall();
     ColorBall* ball = activeBall.get();
     if (!ball || ball->state != ColorBall::BallState::Walking)
         return;

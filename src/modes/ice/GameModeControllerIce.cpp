@@ -111,6 +111,7 @@ void GameModeControllerIce::playTapSound() {
 }
 
 void GameModeControllerIce::ManagedUpdate() {
+    killLostBall();
     ColorBall* ball = activeBall.get();
     if (!ball)
         return;

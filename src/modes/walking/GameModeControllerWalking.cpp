@@ -8,6 +8,7 @@
 #include "levels/Collectible.h"
 #include "levels/LevelItemStart.h"
 #include "modes/walking/WalkingCourse.h"
+#include "obstacles/IGameControllerDelegate.h"
 #include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
 #include "playerdata/GameModeModel.h"
@@ -88,6 +89,21 @@ bool GameModeControllerWalking::jump(engine::Vec2 screenPos) {
         return false;
     playTapSound();
     return true;
+}
+
+void GameModeControllerWalking::killLostBall() {
+    ColorBall* ball = activeBall.get();
+    if (!ball || !ball->isActive || gameDone)
+        return;
+    const float y = ball->getPosition().y;
+    if (ball->state != ColorBall::BallState::Walking || ball->getWalkingOnGround()) {
+        lastGroundHeight = y;
+        return;
+    }
+    // With its gravity flipped the ball falls upward.
+    const float fallen = gravityReverse ? y - lastGroundHeight : lastGroundHeight - y;
+    if (fallen > lostFallDepth && gameDelegate)
+        gameDelegate->hitKill(ball, nullptr);
 }
 
 void GameModeControllerWalking::ballDidJump(ColorBall*) {

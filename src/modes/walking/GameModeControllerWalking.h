@@ -28,6 +28,11 @@ public:
     bool gravityReverse = false;
     int32_t maxNumberOfJumps = 2;
     int32_t currNumJumps = 0;
+    // A ball that falls this far past the ground it last stood on has left the course: where the mode
+    // calls killLostBall it dies, as nothing else would catch it and the run would never end.
+    float lostFallDepth = 10.0f;
+    // The height the ball last stood at, on the ground or resting.
+    float lastGroundHeight = 0.0f;
     bool ignoreKillTriggers = false;
     engine::Ref<LevelItemEndHorizontal> endItemHorizontal;
     // The start item as the pivot the walk turns from, when the course starts with one.
@@ -85,4 +90,6 @@ protected:
     void startWalk();
     // A tap while the ball walks, by the jump rule; it sounds when the jump is taken.
     bool jump(engine::Vec2 screenPos);
+    // Once a frame: a ball that fell lostFallDepth past the ground it last stood on is killed.
+    void killLostBall();
 };

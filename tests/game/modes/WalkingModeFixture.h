@@ -36,10 +36,6 @@ struct WalkingMode {
     std::vector<int> gaps;
     // A single tap, and nothing more, dies within this many seconds.
     int blindSeconds;
-    // A ball this far below its start has fallen off the course and goes no further, for the search
-    // (0: no such limit). It can fall without dying through the gap a switcher between two stretches
-    // leaves in the ground, and fall on along the course for ever.
-    float offCourse = 0.0f;
 };
 
 inline void PrintTo(const WalkingMode& kind, std::ostream* os) {
@@ -103,8 +99,7 @@ inline const WalkingMode kEasterMode{"Easter",
                                      "modes/RUN-finish.input",
                                      900,
                                      {8, 12, 20, 60, 90},
-                                     30,
-                                     4.0f};
+                                     30};
 inline const WalkingMode kIceMode{"Ice",
                                   Mode::Ice,
                                   Mode::IceEndless,

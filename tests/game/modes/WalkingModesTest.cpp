@@ -2,6 +2,7 @@
 
 #include "game/modes/ShippedLevels.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,14 +100,6 @@ TEST_P(WalkingScriptTest, TheKeptTapsFinishTheFirstLevel) {
     retiming.byHeight = false;
     retiming.alongX = true;
     retiming.gaps = GetParam().gaps;
-    if (const float limit = GetParam().offCourse; limit > 0.0f) {
-        retiming.alongX = false;
-        // Off the course the way on counts as lost ground, so that the line stalls and is given up.
-        retiming.progress = [this, limit, start = ball()->getPosition().y] {
-            const float off = start - ball()->getPosition().y - limit;
-            return off > 0.0f ? ballX() - off : ballX();
-        };
-    }
     finishWithKeptTaps(GetParam().keptTaps, GetParam().finishFrames, retiming);
 }
 
@@ -118,6 +111,46 @@ TEST_P(WalkingScriptTest, OneTapAndNoMoreDiesBeforeTheFinish) {
     EXPECT_EQ(deaths, 1);
     ASSERT_TRUE(walker()->endItemHorizontal);
     EXPECT_LT(ballX(), walker()->endItemHorizontal->getPosition().x);
+}
+
+// ---- off the course ----
+
+// The modes that kill a ball that falls off the course.
+const auto kOffCourseModes = ::testing::Values(kEasterMode, kIceMode);
+
+class WalkingOffCourseTest : public WalkingModeTest, public ::testing::WithParamInterface<WalkingMode> {
+protected:
+    void SetUp() override {
+        WalkingModeTest::SetUp();
+        use(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, WalkingOffCourseTest, kOffCourseModes, modeName);
+
+// A walking ball that falls where no kill strip catches it, down or, with its gravity flipped, up,
+// dies once it is well past the ground it left.
+TEST_P(WalkingOffCourseTest, ABallThatFallsOffTheCourseDies) {
+    struct Case {
+        const char* what;
+        bool flipped;
+    };
+    for (const Case& c : {Case{"falling down", false}, Case{"falling up, its gravity flipped", true}}) {
+        SCOPED_TRACE(c.what);
+        loadGame();
+        frames(30);
+        deathsBefore = deaths;
+        // Far behind the start, over nothing, where the next tap sets it walking.
+        ball()->teleport({-60.0f, ballY(), 0.0f});
+        if (c.flipped)
+            walker()->applyGravityFlip();
+        press();
+        ASSERT_EQ(ball()->state, ColorBall::BallState::Walking);
+        for (int i = 0; i < 600 && deaths == deathsBefore; ++i)
+            frames(1);
+        EXPECT_EQ(deaths, deathsBefore + 1) << "the ball is at " << ballY();
+        EXPECT_LT(std::abs(ballY()), walker()->lostFallDepth + 2.0f);
+    }
 }
 
 } // namespace
