@@ -68,7 +68,8 @@ def catalogs_of(template):
 
 
 # Walking modes whose generated obstacles alone a steady rhythm of hops passes: their generated
-# levels put a colour switcher between obstacles, though their shipped levels hold none.
+# levels put the catalogue's switcher stretch between obstacles, though their shipped levels hold
+# none (the sled's has its switcher under a low roof, which a hopping sled hits).
 SWITCHED_ANYWAY = {"ice", "easter"}
 
 

@@ -22,8 +22,8 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import star, switcher  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, special, walking_catalogue, walking_controller,  # noqa: E402
-                        walking_level, write_mode)
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, WALKING_SWITCHERS, at, classic_switcher, r2, special,  # noqa: E402
+                        walking_catalogue, walking_controller, walking_level, write_mode)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -243,6 +243,15 @@ def gate_content(color):
     return build
 
 
+def switch_content(kind):
+    """A classic switcher over flat ground, where a course changes the ball's colour between stretches."""
+    def build(s):
+        doc = classic_switcher(kind, 3.0, 0.45, s + "-sw")
+        doc["transform"]["scale"] = [0.8, 0.8, 1]
+        return [ground("ground", 0, WIDTH), doc] + eggs([0.9, 5.1], s)
+    return build
+
+
 def c_speed(s):
     return [ground("ground a", 0, 2.4), zone("boost", "easter-speed-boost", (1.2, 0.3), [1.2, 0.6], value=9,
                                              glow="#7CFFB240"),
@@ -308,6 +317,8 @@ def library():
     sprites()
     for name, start, build in CONTENTS:
         write(f"templates/easter/{name}.json", run_item(name, start, build))
+    for kind in WALKING_SWITCHERS:
+        write(f"templates/easter/{kind}.json", run_item(kind, 0, switch_content(kind), endless=False))
     # The rest stretch the endless gap schedule puts between the others.
     write("templates/easter/rest.json", run_item("rest", 0, c_flat, endless=False))
     write("templates/easter/start.json", {
@@ -339,7 +350,8 @@ def tutorial():
 
 
 def catalogue():
-    walking_catalogue("easter", "Run", [n[0] for n in CONTENTS], gaps=[special("easter", "rest")], label="Easter")
+    walking_catalogue("easter", "Run", [n[0] for n in CONTENTS], gaps=[special("easter", "rest")], label="Easter",
+                      own_switchers=True)
 
 
 # Per tier: the contents a stretch may hold, and the stretches of the first and last level.

@@ -24,8 +24,8 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import load, star, switcher  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, r2, walking_catalogue, walking_controller,  # noqa: E402
-                        walking_level, write_mode)
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, WALKING_SWITCHERS, at, classic_switcher, r2,  # noqa: E402
+                        walking_catalogue, walking_controller, walking_level, write_mode)
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
@@ -182,8 +182,9 @@ def c_hop(s):
             star(3.1, 1.3, s)]
 
 
-def c_overhang(s):
-    """A roof of ice hanging low over the snow: the sled must not jump under it."""
+def low_roof():
+    """A roof of ice hanging low over the snow: a sled that jumps under it, or is still in the air as it
+    comes, hits it."""
     x0, x1, low = OVERHANG
     roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + OVERHANG_TOP) / 2),
             "components": [sprite("overhang", DEEP_ICE, 2),
@@ -193,13 +194,28 @@ def c_overhang(s):
     shards = [{"name": f"shard {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
                                                     "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
                "components": [sprite("icicle", SHARD, 3)]} for i in range(5)]
-    return [ground("snow", 0, WIDTH), roof] + shards + [star((x0 + x1) / 2, 0.4, s)]
+    return [roof] + shards
+
+
+def c_overhang(s):
+    """The sled must not jump under the low roof."""
+    return [ground("snow", 0, WIDTH)] + low_roof() + [star((OVERHANG[0] + OVERHANG[1]) / 2, 0.4, s)]
 
 
 def gate_content(color):
     def build(s):
         return [ground("snow", 0, WIDTH), switcher(color, 1.6, 0.45, s + "-sw"), gate("gate", 4.2, color),
                 star(5.2, 0.5, s)]
+    return build
+
+
+def switch_content(kind):
+    """A classic switcher on the snow under a low roof, where a course changes the sled's colour between
+    stretches: the sled slides through it, and steady hops do not."""
+    def build(s):
+        doc = classic_switcher(kind, (OVERHANG[0] + OVERHANG[1]) / 2, 0.45, s + "-sw")
+        doc["transform"]["scale"] = [0.8, 0.8, 1]
+        return [ground("snow", 0, WIDTH)] + low_roof() + [doc]
     return build
 
 
@@ -258,6 +274,8 @@ def library():
     sprites()
     for name, start, build in CONTENTS:
         write(f"templates/ice/{name}.json", ice_item(name, start, build))
+    for kind in WALKING_SWITCHERS:
+        write(f"templates/ice/{kind}.json", ice_item(kind, 0, switch_content(kind), endless=False))
     write("templates/ice/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.0, 0.26, 0],
@@ -296,7 +314,7 @@ def tutorial():
 
 
 def catalogue():
-    walking_catalogue("ice", "Sled", [n[0] for n in CONTENTS], label="Ice")
+    walking_catalogue("ice", "Sled", [n[0] for n in CONTENTS], label="Ice", own_switchers=True)
 
 
 # Per tier: the contents a stretch may hold, and the stretches of the first and last level.

@@ -41,11 +41,11 @@ def endless_entry(folder, variant, item_type, size, start, with_switch, availabl
 
 
 def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end", high_score=None, switch3=False,
-                    gaps=None, label=None):
+                    gaps=None, label=None, switch_folder="classic"):
     """templates/catalogs/<name>.json: the start, finish line, high-score line and star of the mode's
-    folder (another folder's where given), the classic four-way (and three-way) switcher, and the
-    stretches; gaps where the mode's layout draws them. It is called "<label> Catalog", the title's by
-    default."""
+    folder (another folder's where given), the four-way (and three-way) switcher of switch_folder (the
+    classic ones by default), and the stretches; gaps where the mode's layout draws them. It is called
+    "<label> Catalog", the title's by default."""
     folder = folder or name
     entries = {
         "type": "ObstacleCatalog",
@@ -54,10 +54,10 @@ def write_catalogue(name, title, obstacles, collectibles, folder=None, end="end"
         "entryEnd": special(folder, end),
         "entryHighScore": high_score or special(folder, "high-score"),
         "entryCollectStar": collectibles[0],
-        "entrySwitch4": special("classic", "switch-4"),
+        "entrySwitch4": special(switch_folder, "switch-4"),
     }
     if switch3:
-        entries["entrySwitch3"] = special("classic", "switch-3")
+        entries["entrySwitch3"] = special(switch_folder, "switch-3")
     if gaps is not None:
         entries["gaps"] = gaps
     write(f"templates/catalogs/{name}.json", {"name": f"{label or title} Catalog", "components": [dict(
@@ -431,11 +431,17 @@ def rename_ids(node, sfx):
     return node
 
 
-def colour_switcher(color, x, y, sfx):
-    """The classic switcher to one colour, placed in a stretch, its ids made the stretch's own."""
-    doc = rename_ids(copy.deepcopy(load(f"templates/classic/switch-{COLOR_NAMES[color]}.json")), sfx)
+def classic_switcher(name, x, y, sfx):
+    """A classic switcher ("switch-4", "switch-blue" ...), placed in a stretch, its ids made the
+    stretch's own."""
+    doc = rename_ids(copy.deepcopy(load(f"templates/classic/{name}.json")), sfx)
     doc["transform"] = at(x, y)
     return doc
+
+
+def colour_switcher(color, x, y, sfx):
+    """The classic switcher to one colour, placed in a stretch, its ids made the stretch's own."""
+    return classic_switcher(f"switch-{COLOR_NAMES[color]}", x, y, sfx)
 
 
 def walking_star(x, y, sfx, count, radius, scale):
@@ -481,11 +487,19 @@ def event_zone(name, event, pos, size, value=0, vector=(0, 0, 0)):
         {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
 
 
-def walking_catalogue(folder, title, names, gaps=None, label=None):
-    """The catalogue of a walking course: its own start, end and star, the classic high-score line and
-    switchers, and the course's stretches by name."""
+# The switcher stretches of a walking course that has its own: the classic four-way and three-way
+# switchers standing on a stretch of ground.
+WALKING_SWITCHERS = ("switch-4", "switch-3")
+
+
+def walking_catalogue(folder, title, names, gaps=None, label=None, own_switchers=False):
+    """The catalogue of a walking course: its own start, end and star, the classic high-score line,
+    the classic switchers (or, with own_switchers, the folder's WALKING_SWITCHERS stretches: a classic
+    switcher alone leaves a gap in the ground the ball falls through), and the course's stretches by
+    name."""
     write_catalogue(folder, title, [special(folder, n) for n in names], [special(folder, "star")],
-                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label)
+                    high_score=special("classic", "high-score"), switch3=True, gaps=gaps, label=label,
+                    switch_folder=folder if own_switchers else "classic")
 
 
 def course_kinds(rng, tier_rules, tier, index, count, first, colored, colored_runs=False, until_new=False):

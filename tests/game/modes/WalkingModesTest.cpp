@@ -9,6 +9,7 @@
 
 #include "audio/AudioController.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItemPlatformerBlock.h"
@@ -16,6 +17,7 @@
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
+#include "obstacles/ColorObstacle.h"
 
 namespace runtest {
 namespace {
@@ -115,8 +117,9 @@ TEST_P(WalkingScriptTest, OneTapAndNoMoreDiesBeforeTheFinish) {
 
 // ---- off the course ----
 
-// The modes that kill a ball that falls off the course.
-const auto kOffCourseModes = ::testing::Values(kEasterMode, kIceMode);
+// The modes whose courses change the ball's colour between stretches of their own and kill a ball that
+// falls off them.
+const auto kOwnSwitcherModes = ::testing::Values(kEasterMode, kIceMode);
 
 class WalkingOffCourseTest : public WalkingModeTest, public ::testing::WithParamInterface<WalkingMode> {
 protected:
@@ -126,7 +129,39 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, WalkingOffCourseTest, kOffCourseModes, modeName);
+INSTANTIATE_TEST_SUITE_P(Modes, WalkingOffCourseTest, kOwnSwitcherModes, modeName);
+
+// The switchers the catalogue puts between stretches are stretches of the mode, ground under the
+// switcher and a kill strip under the ground: a switcher on its own leaves a hole in the course.
+TEST_P(WalkingOffCourseTest, TheCataloguesSwitchersAreStretchesWithGroundUnderThem) {
+    const shippedlevels::Content content = shippedlevels::content(GetParam().folder);
+    ASSERT_TRUE(content);
+    const ObstacleCatalog& catalog = *content.catalogs.front();
+    for (const CatalogEntry* entry : {&catalog.entrySwitch4, &catalog.entrySwitch3}) {
+        SCOPED_TRACE(entry->name);
+        engine::GameObject* prefab = entry->prefab.get();
+        ASSERT_NE(prefab, nullptr);
+        GetParam().checkStretch(prefab, false);
+        auto* item = prefab->getComponent<LevelItem>();
+        ASSERT_NE(item, nullptr);
+        bool switcher = false;
+        for (auto* c : prefab->getComponentsInChildren<Collectible>(true))
+            switcher = switcher || c->type == Collectible::Type::Prismhop;
+        EXPECT_TRUE(switcher);
+        bool ground = false;
+        bool killStrip = false;
+        for (auto* box : prefab->getComponentsInChildren<engine::BoxCollider2D>(true)) {
+            const engine::Vec3 at = box->transform()->position();
+            if (!box->isTrigger() && box->size().x >= item->size && at.y <= 0.0f)
+                ground = true;
+            if (box->isTrigger() && box->size().x >= item->size && at.y < -1.0f &&
+                box->gameObject()->getComponent<ColorObstacle>())
+                killStrip = true;
+        }
+        EXPECT_TRUE(ground) << "ground across the stretch";
+        EXPECT_TRUE(killStrip) << "a kill strip under it";
+    }
+}
 
 // A walking ball that falls where no kill strip catches it, down or, with its gravity flipped, up,
 // dies once it is well past the ground it left.
