@@ -25,12 +25,19 @@ CYCLE = 3.5
 
 # The rings, part by part counter-clockwise from the right: None open, "g" grey, 2..4 the colours.
 # The part across from the opening is grey, and so is the one the ring turns under a ball while it
-# falls through (close to a part's width), so a ball that drops in lands where it may wait; a hop
-# lasts a little longer than one part takes to pass, so a coloured part can always be hopped over.
+# falls through (close to a part's width), so a ball that drops in lands where it may wait. A ball
+# that leaves a ring through its opening at the bottom lands on the top of the next one at the same
+# two parts when both turn the same way (their openings come round together); after a ring turning
+# the other way it lands near the opening of a reversed ring or by the part after the across one of
+# a forward ring, which stays grey too. So the colours stand on the parts that come round just
+# before the opening, where the waiting ball meets them on its way to it (a hop lasts a little longer
+# than one part takes to pass, so a coloured part can always be hopped over, and the ball comes down
+# into the opening), or just after it, where a hop that comes down late meets them. A reversed ring brings the parts after the across one round, a forward one those
+# before it.
 RINGS = {
-    "ring-a": ([None, "g", 2, "g", "g", "g"], OUTSIDE, False),
+    "ring-a": ([None, 2, "g", "g", "g", "g"], OUTSIDE, False),
     "ring-b": ([None, "g", "g", "g", "g", 3], INSIDE, True),
-    "ring-c": ([None, "g", 4, "g", 2, "g"], OUTSIDE, True),
+    "ring-c": ([None, 4, "g", "g", "g", 2], OUTSIDE, True),
     "ring-d": ([None, 3, "g", "g", "g", 4], INSIDE, False),
 }
 
