@@ -41,7 +41,7 @@ RINGS = {
     "ring-c": ([None, 4, "g", "g", "g", 2], OUTSIDE, True),
     "ring-d": ([None, 3, "g", "g", "g", "g"], INSIDE, False),
 }
-REVERSED_LEAD = -20
+REVERSED_LEAD = -45
 
 
 def part(index, kind, lead):
