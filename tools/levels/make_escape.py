@@ -28,9 +28,10 @@ CYCLE = 3.5
 # falls through (close to a part's width), so a ball that drops in lands where it may wait. In a level
 # every ring turns from the same start, so a ball that leaves a ring through its opening at the bottom
 # lands on the top of the next one at those same two parts when both turn the same way (their
-# openings come round together). A reversed ring stands its parts REVERSED_LEAD degrees back, so that
-# a ball coming out of a forward ring falls into its opening, and a ball coming out of it lands on a
-# forward ring by the part after the across one, grey on every forward ring. So the colours stand on
+# openings come round together). A reversed ring stands its parts turned by REVERSED_LEAD, so that a
+# ball coming out of a forward ring falls into its opening, and a ball coming out of it falls into a
+# forward ring's opening or lands by it, on grey: on a forward ring only the part that comes round
+# before the opening is coloured. So the colours stand on
 # the part that comes round just before the opening, where the waiting ball meets it on its way there
 # (a hop lasts a little longer than one part takes to pass, so a coloured part can always be hopped
 # over, and the ball comes down into the opening), or just after it, where a hop that comes down late
