@@ -332,8 +332,8 @@ SHAPES = {
 
 
 MIN_BRICKS = {"easy": 6, "medium": 24, "hard": 34}
-# Brick's medium levels stay below its hard tier's least, so that its last medium levels are never
-# busier than its first hard ones.
+# Medium levels stay below the hard tier's least, so that the last medium levels are never busier than
+# the first hard ones.
 BRICK_MAX_BRICKS = {"medium": MIN_BRICKS["hard"]}
 
 
@@ -534,7 +534,7 @@ if __name__ == "__main__":
                                                             t, i, n, "brick", BRICK_MAX_BRICKS))
     brick2_levels = write_levels("brick2", TIERS_BRICK2,
                                  lambda t, i, n: brick_level([PINK, PURPLE] + ([BLUE, GOLD] if t == "hard" else []),
-                                                             t, i, n, "brick2"))
+                                                             t, i, n, "brick2", BRICK_MAX_BRICKS))
     mode_template("brick-mode", "Brick", "GameModeControllerBrick", BRICK_MODE, "brick", brick_levels, "#101828",
                   "sounds/mode-brick", hint=PADDLE_HINT)
     ricochet_specials()

@@ -25,22 +25,32 @@ CYCLE = 3.5
 
 # The rings, part by part counter-clockwise from the right: None open, "g" grey, 2..4 the colours.
 # The part across from the opening is grey, and so is the one the ring turns under a ball while it
-# falls through (close to a part's width), so a ball that drops in lands where it may wait; a hop
-# lasts a little longer than one part takes to pass, so a coloured part can always be hopped over.
+# falls through (close to a part's width), so a ball that drops in lands where it may wait. In a level
+# every ring turns from the same start, so a ball that leaves a ring through its opening at the bottom
+# lands on the top of the next one at those same two parts when both turn the same way (their
+# openings come round together). A reversed ring stands its parts turned by REVERSED_LEAD, so that a
+# ball coming out of a forward ring falls into its opening, and a ball coming out of it falls into a
+# forward ring's opening or lands by it, on grey: on a forward ring only the part that comes round
+# before the opening is coloured. So the colours stand on
+# the part that comes round just before the opening, where the waiting ball meets it on its way there
+# (a hop lasts a little longer than one part takes to pass, so a coloured part can always be hopped
+# over, and the ball comes down into the opening), or just after it, where a hop that comes down late
+# meets it. A reversed ring brings the parts after the across one round, a forward one those before.
 RINGS = {
-    "ring-a": ([None, "g", 2, "g", "g", "g"], OUTSIDE, False),
+    "ring-a": ([None, 2, "g", "g", "g", "g"], OUTSIDE, False),
     "ring-b": ([None, "g", "g", "g", "g", 3], INSIDE, True),
-    "ring-c": ([None, "g", 4, "g", 2, "g"], OUTSIDE, True),
-    "ring-d": ([None, 3, "g", "g", "g", 4], INSIDE, False),
+    "ring-c": ([None, 4, "g", "g", "g", 2], OUTSIDE, True),
+    "ring-d": ([None, 3, "g", "g", "g", "g"], INSIDE, False),
 }
+REVERSED_LEAD = -45
 
 
-def part(index, kind):
+def part(index, kind, lead):
     node = {
         "name": f"part {index}",
         "id": f"part{index}",
         "layer": OBSTACLE_LAYER,
-        "transform": {"rotation": [0, 0, 60 * index]},
+        "transform": {"rotation": [0, 0, 60 * index + lead]},
         "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/escape-part.shape.json"}},
                        {"type": "PolygonCollider2D", "isTrigger": True}],
     }
@@ -54,7 +64,8 @@ def part(index, kind):
 
 
 def ring(name, parts, kind, reverse):
-    children = [part(i, k) for i, k in enumerate(parts) if k is not None]
+    lead = REVERSED_LEAD if reverse else 0
+    children = [part(i, k, lead) for i, k in enumerate(parts) if k is not None]
     spin = {"type": "ObstacleAnimSpin", "cycleReverse": reverse,
             "cycleTimeEasy": [CYCLE, CYCLE], "cycleTimeMed": [CYCLE, CYCLE], "cycleTimeHard": [CYCLE, CYCLE]}
     write(f"templates/escape/{name}.json", {

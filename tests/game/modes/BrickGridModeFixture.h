@@ -60,7 +60,8 @@ using GridTier = GameModeModelTypes::LevelDifficulty;
 inline const BrickGridMode kBrickMode{
     "Brick", Mode::Brick, GridTier::Easy, "brick", 24, 36, 40, 6, "modes/BRICK-finish.input", 6, 240, true};
 inline const BrickGridMode kBrick2Mode{
-    "Brick2", Mode::Brick2, GridTier::Easy, "brick2", 20, 20, 20, 6, "modes/BRICK2-finish.input", 6, 240};
+    "Brick2", Mode::Brick2, GridTier::Easy, "brick2", 20, 20, 20, 6, "modes/BRICK2-finish.input", 6,
+    240,      true};
 inline const BrickGridMode kRicochetMode{
     "Ricochet", Mode::Ricochet, GridTier::Hard, "ricochet", 0, 0, 1, 6, "modes/RICOCHET-finish.input", 6,
     300};

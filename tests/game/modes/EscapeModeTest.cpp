@@ -236,10 +236,12 @@ TEST_F(EscapeTest, TheTiersGrowAndMeetEveryRingOfTheCatalogue) {
 // A ball that drops in through a ring's opening falls across the ring while it turns by about a part,
 // so it lands on the part across from the opening or on the next one the turn brings under it: both
 // are grey, where it may wait. A coloured one there kills a ball that could not have done otherwise.
+// Every ring is dropped into on the way down, whichever way the endless course turns it; the ball
+// that leaves a ring lands on the same two parts of the next when both turn the same way.
 TEST_F(EscapeTest, ABallDroppingIntoARingLandsOnGrey) {
     const shippedlevels::Content content = shippedlevels::content("escape");
     ASSERT_TRUE(content);
-    int inside = 0;
+    int rings = 0;
     for (const CatalogEntry& entry : content.catalogs.front()->obstacles) {
         SCOPED_TRACE(entry.name);
         engine::GameObject* ring = engine::instantiate(entry.prefab.get());
@@ -256,12 +258,9 @@ TEST_F(EscapeTest, ABallDroppingIntoARingLandsOnGrey) {
             parts[static_cast<size_t>((at + 6) % 6)] =
                 child->gameObject()->getComponent<ColorObstacle>() ? 2 : 1;
         }
-        const EscapeModeObstacleKind kind = item->kind;
         const bool reverse = spin->cycleReverse;
         engine::destroyImmediate(ring);
-        if (kind != EscapeModeObstacleKind::Inside)
-            continue;
-        ++inside;
+        ++rings;
         const auto open = std::find(parts.begin(), parts.end(), 0);
         ASSERT_NE(open, parts.end());
         const int across = (static_cast<int>(open - parts.begin()) + 3) % 6;
@@ -270,7 +269,7 @@ TEST_F(EscapeTest, ABallDroppingIntoARingLandsOnGrey) {
         EXPECT_EQ(parts[static_cast<size_t>(across)], 1) << "the part across from the opening";
         EXPECT_EQ(parts[static_cast<size_t>(next)], 1) << "the part the turn brings under a falling ball";
     }
-    EXPECT_GT(inside, 0) << "the catalogue holds rings the ball drops into";
+    EXPECT_GT(rings, 0) << "the catalogue holds rings";
 }
 
 TEST_F(EscapeTest, EndlessPlaysOnAndTurnsItsRings) {
