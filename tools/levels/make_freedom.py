@@ -61,14 +61,17 @@ def switcher(mode, cfg, name, base, safe):
 def specials(mode, cfg):
     for base in ["switch-4", "switch-3"]:
         write(f"templates/{mode}/{base}.json", switcher(mode, cfg, base, base, True))
-        write(f"templates/{mode}/{base}-risky.json", switcher(mode, cfg, f"{base}-risky", base, False))
+    # Only the four-colour switcher comes in a risky form: it is the one the obstacles carry.
+    write(f"templates/{mode}/switch-4-risky.json", switcher(mode, cfg, "switch-4-risky", "switch-4", False))
     for name in ["start", "end", "high-score"]:
         write(f"templates/{mode}/{name}.json", {"template": f"classic/{name}", "name": name})
     write(f"templates/{mode}/star.json", {
         "template": "classic/star", "name": "star",
         "overrides": {"item": {"SpriteRenderer": {"color": cfg["star_colour"]}}},
     })
-    # The endless schedule's reward: a row of three stars across the path.
+    if mode != "freedom":
+        return
+    # The freedom endless schedule's reward: a row of three stars across the path.
     write(f"templates/{mode}/star-row.json", {
         "name": "star-row",
         "components": [{"type": "LevelItem", "size": 1.5}],

@@ -200,6 +200,9 @@ def specials():
              "sortingOrder": 5},
             {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False},
             {"type": "Projectile", "useAutoRotation": True, "disableOnReset": True},
+            # Fired from beyond an edge, a rock flies through the view and goes back to its spawner
+            # once it has left it, so that an eruption's rocks do not keep falling for the whole run.
+            {"type": "DisableOffscreen", "mustShowFirst": True},
         ],
     })
 

@@ -233,6 +233,20 @@ def tutorial(file, header, body):
     write(f"templates/rebound/{file}.json", worded_tutorial(header, body, f"Rebound {file.capitalize()} Tutorial"))
 
 
+def ball_echo():
+    """A few copies of the serving ball drifting off the serve point; the mode gives them the ball's skin."""
+    return {"name": "ball-echo", "components": [
+        {"type": "ParticleSystem",
+         "main": {"duration": 0.2, "looping": False, "startLifetime": [0.5, 0.8], "startSpeed": [0.6, 1.2],
+                  "startSize": [0.18, 0.26], "startColor": "#FFFFFF99", "simulationSpace": 1,
+                  "maxParticles": 8},
+         "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 6}]},
+         "shape": {"shapeType": 0, "radius": 0.05},
+         "sprite": {"asset": "sprites/ball.shape.json"},
+         "sortingLayer": "fx"},
+        {"type": "ParticleSystemMaterialUpdate"}]}
+
+
 def specials():
     write("templates/rebound/start.json", start_template())
     write("templates/rebound/end.json", end_template())
@@ -243,7 +257,8 @@ def specials():
         "name": "respawn", "active": False,
         "components": [{"type": "DisableFuse", "defaultFuse": 1.0}],
         "children": [{"name": "ring", "components": [renderer("rebound-ring", 7, "#FFFFFF")]},
-                     {"template": "fx/burst-sparks", "active": True}]})
+                     {"template": "fx/burst-sparks", "active": True},
+                     ball_echo()]})
     for name in DUEL_POWERUPS:
         kind, colour, icon = POWERUPS[name]
         write(f"templates/rebound/powerup-{name}.json", floating_powerup(name, kind, colour, icon))

@@ -101,6 +101,8 @@ void GameModeControllerRebound::warmupPrefabs() {
     if (ballRespawnPrefab && !ballRespawnEffect) {
         ballRespawnEffect = engine::instantiate(ballRespawnPrefab.get(), transform());
         ballRespawnEffect->setActive(false);
+        for (auto* matUp : ballRespawnEffect->getComponentsInChildren<ParticleSystemMaterialUpdate>(true))
+            ballRespawnMatUps.emplace_back(matUp);
     }
 }
 
@@ -304,6 +306,9 @@ void GameModeControllerRebound::customizeBallRespawn() {
     t->setRotation(engine::Quat::euler({0.0f, 0.0f, playerStarter ? 0.0f : 180.0f}));
     const engine::Color c = ColorModel::getColor(startColor);
     tintEffect(ballRespawnEffect.get(), c);
+    for (const auto& matUp : ballRespawnMatUps)
+        if (matUp && activeBall)
+            matUp->updateWithSprite(activeBall->sprite.get());
 }
 
 ColorModel::Preset GameModeControllerRebound::getStartColorWithLookAhead() {

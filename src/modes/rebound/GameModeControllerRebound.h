@@ -6,6 +6,7 @@
 #include "items/IGoalGameDelegate.h"
 #include "items/ITeleportGameDelegate.h"
 #include "modes/brick/GameModeControllerBrick.h"
+#include "obstacles/ParticleSystemMaterialUpdate.h"
 
 class ColorPaddleAI;
 class GameTimerViewRebound;
@@ -62,6 +63,8 @@ public:
     float ballResetDelay = 1.0f;
     engine::Ref<engine::GameObject> ballRespawnPrefab;
     engine::Ref<engine::GameObject> ballRespawnEffect;
+    // The respawn effect's particles that draw the serving ball's skin.
+    std::vector<engine::Ref<ParticleSystemMaterialUpdate>> ballRespawnMatUps;
     engine::Ref<LevelItemStartRebound> startItemRebound;
 
     template <class F> static void fields(F& f) {

@@ -13,11 +13,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "framework/AppModelData.h"
 #include "game/modes/ScriptedRun.h"
 #include "game/modes/ShippedLevels.h"
+#include "items/FireAngle.h"
 #include "items/Projectile.h"
+#include "items/ProjectileSpawner.h"
 #include "items/TriggerModeEvent.h"
 #include "levels/LevelItemBrick.h"
 #include "levels/LevelItemStartModes.h"
@@ -189,6 +192,38 @@ TEST_F(LavaModeTest, EruptionZonesShakeTheViewAndThrowRocksOnTheirRhythm) {
 
     lava()->ballEnteredModeTrigger(ball(), makeEruption("eruption", 1, {}));
     EXPECT_GT(camera()->shakeTime, camera()->shakeTimeRange.x);
+}
+
+TEST_F(LavaModeTest, ARockFiredFromAboveFallsThroughTheViewAndGoesBackToItsSpawner) {
+    loadGame();
+    ProjectileSpawner* rocks = lava()->lavaRockSpawner.get();
+    ASSERT_NE(rocks, nullptr);
+    Projectile::resetAll();
+    frames(1);
+    rocks->spawnFromScreen(FireAngle::Top, nullptr);
+    engine::Ref<engine::GameObject> rock = rocks->currentObject;
+    ASSERT_TRUE(rock);
+    ASSERT_GT(rock->transform()->position().y, viewTop()) << "fired from beyond the top edge";
+    // Straight down the middle of the view, so that it is seen on its way.
+    auto* body = rock->getComponent<engine::Rigidbody2D>();
+    ASSERT_NE(body, nullptr);
+    const engine::Vec2 across = camera()->getVisibleBoundsHorizontal();
+    body->setPosition({(across.x + across.y) * 0.5f, viewTop() + 0.6f});
+    body->setVelocity({0.0f, -2.0f});
+    frames(2);
+    EXPECT_TRUE(rock->activeInHierarchy()) << "not yet seen, so it stays";
+    bool seen = false;
+    for (int i = 0; i < 900 && rock->activeInHierarchy(); ++i) {
+        frames(1);
+        const float y = rock->transform()->position().y;
+        seen = seen || (y < viewTop() && y > viewBottom());
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_LT(rock->transform()->position().y, viewBottom() + 0.5f) << "taken only once below the view";
+    EXPECT_FALSE(rock->activeInHierarchy()) << "gone once it has left the view";
+    EXPECT_EQ(liveRocks(), 0);
+    rocks->spawnFromScreen(FireAngle::Top, nullptr);
+    EXPECT_EQ(rocks->currentObject.get(), rock.get()) << "the next eruption throws the same rock again";
 }
 
 TEST_F(LavaModeTest, ABrickBreaksOnItsLastLandingWhateverTheColourAndComesBackOnAContinue) {

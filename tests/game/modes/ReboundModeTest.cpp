@@ -26,6 +26,7 @@
 #include "modes/rebound/ColorPaddleAI.h"
 #include "modes/rebound/GameModeControllerRebound.h"
 #include "modes/rebound/GameTimerViewRebound.h"
+#include "obstacles/ParticleSystemMaterialUpdate.h"
 #include "play/ColorPaddle.h"
 #include "stage/PrismhopCamera.h"
 #include "support/DrawingOn.h"
@@ -366,6 +367,26 @@ TEST_F(ReboundModeTest, TheLastBallsGoalResetsTheFieldAndTheSideThatConcededServ
     d->reset();
     EXPECT_TRUE(d->playerStarter);
     EXPECT_EQ(filled(d->scoreCountPlayer) + filled(d->scoreCountAI), 0);
+}
+
+TEST_F(ReboundModeTest, TheRespawnAfterAGoalShowsTheServingBallsSkin) {
+    loadGame();
+    clearBricks();
+    GameModeControllerRebound* d = duel();
+    ASSERT_TRUE(d->ballRespawnEffect);
+    const auto echoes = d->ballRespawnEffect->getComponentsInChildren<ParticleSystemMaterialUpdate>(true);
+    ASSERT_FALSE(echoes.empty()) << "the shipped respawn effect draws the ball";
+    // A skin of the player's own, put on after the run began.
+    auto skin = std::make_shared<engine::Sprite>();
+    ball()->sprite->sprite = skin;
+    d->ballEnteredGoal(ball(), nullptr, false, false);
+    ASSERT_TRUE(d->resetRunning());
+    EXPECT_TRUE(d->ballRespawnEffect->activeInHierarchy());
+    for (ParticleSystemMaterialUpdate* echo : echoes) {
+        auto* ps = echo->getComponent<engine::ParticleSystem>();
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->sprite, skin);
+    }
 }
 
 TEST_F(ReboundModeTest, AFullPlayerRowWinsTheLevelAndAFullOpponentRowLosesIt) {

@@ -11,6 +11,7 @@
 #include "framework/LayerModel.h"
 #include "framework/RandomModel.h"
 #include "framework/TimeModel.h"
+#include "play/CameraController.h"
 #include "stage/CameraColliderAligner.h"
 #include "stage/PrismhopCamera.h"
 #include "support/EngineTest.h"
@@ -442,6 +443,20 @@ TEST_F(PrismhopCameraTest, TheRigTemplateCarriesEveryPart) {
         EXPECT_NE(b.get(), nullptr);
     EXPECT_EQ(fromTemplate->killBoundaries.size(), 4u);
     EXPECT_EQ(PrismhopCamera::instance.get(), fromTemplate);
+}
+
+TEST_F(PrismhopCameraTest, TheRigTemplateHoldsTheGameCameraForTheSceneWhileItIsOn) {
+    auto* made = engine::Templates::instantiate("camera-rig");
+    ASSERT_NE(made, nullptr);
+    auto* fromTemplate = made->getComponent<PrismhopCamera>();
+    ASSERT_NE(fromTemplate, nullptr);
+    ASSERT_NE(CameraController::instance.get(), nullptr);
+    EXPECT_EQ(CameraController::instance->gameObject(), made);
+    EXPECT_EQ(CameraController::instance->cam3D.get(), fromTemplate->mCam.get());
+    made->setActive(false);
+    EXPECT_EQ(CameraController::instance.get(), nullptr);
+    made->setActive(true);
+    EXPECT_EQ(CameraController::instance->gameObject(), made);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "screens/ParticleSystemMaterialUpdate.h"
+#include "obstacles/ParticleSystemMaterialUpdate.h"
 
 #include "engine/core/ComponentRegistry.h"
 
