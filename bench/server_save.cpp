@@ -42,6 +42,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kClients = 200;
+// Sign-in clients, each on an account of its own: an account keeps its 20 newest sessions, so
+// signing in over and over to a saver's account would end the session its saves carry.
+constexpr int kSigners = 32;
 constexpr size_t kDocumentBytes = 50 * 1024;
 
 // A throw-away PostgreSQL cluster for the run, unless one is given.
@@ -190,7 +193,7 @@ struct Running {
     }
 };
 
-// signIns: 32 clients sign in over and over beside the saves, as a crowd opening the game would,
+// signIns: kSigners clients sign in over and over beside the saves, as a crowd opening the game would,
 // each waiting the second the server asks for when it is busy hashing.
 void saveUnderLoad(benchmark::State& state, const char* name, const std::string& location, bool signIns) {
     if (location.empty()) {
@@ -203,7 +206,7 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     run.storage = server::openStorage(location);
     server::BackendServer::Config config;
     // Every account and every client of the run comes from this one address.
-    config.freeSignUps = 2 * kClients;
+    config.freeSignUps = 2 * (kClients + kSigners);
     config.freeFailedSignInsFrom = 1 << 30;
     config.connectionsPerAddress = 2 * kClients;
     run.backend = std::make_unique<server::BackendServer>(*run.storage, run.clock, config);
@@ -213,13 +216,14 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
         std::this_thread::yield();
 
     // The accounts are made beforehand, a few at a time: password hashing is slow on purpose.
-    std::vector<std::pair<std::string, std::string>> accounts(kClients);
+    // The savers' accounts first, then the sign-in clients' own.
+    std::vector<std::pair<std::string, std::string>> accounts(kClients + kSigners);
     {
         std::vector<std::thread> makers;
         for (int t = 0; t < 8; ++t)
             makers.emplace_back([&, t] {
                 httplib::Client client("127.0.0.1", run.port);
-                for (int i = t; i < kClients; i += 8) {
+                for (int i = t; i < kClients + kSigners; i += 8) {
                     const std::string request = nlohmann::json{
                         {"email", "p" + std::to_string(i) + "@example.org"},
                         {"password", "password"}}.dump();
@@ -249,11 +253,11 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
     std::atomic<int> busy{0};
     std::vector<std::thread> signers;
     const auto started = std::chrono::steady_clock::now();
-    for (int t = 0; signIns && t < 32; ++t)
+    for (int t = 0; signIns && t < kSigners; ++t)
         signers.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", run.port);
             const std::string request = nlohmann::json{
-                {"email", "p" + std::to_string(t) + "@example.org"},
+                {"email", "p" + std::to_string(kClients + t) + "@example.org"},
                 {"password", "password"}}.dump();
             while (saving) {
                 const auto res = client.Post("/v1/sessions", request, "application/json");
@@ -271,6 +275,8 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
 
     std::vector<double> latencies;
     int failures = 0;
+    // The first failed save's status and answer, so that a failure says what it was.
+    std::string firstFailure;
     for (auto _ : state) {
         std::vector<Save> saves;
         saves.reserve(kClients);
@@ -282,10 +288,15 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         saveAll(saves);
         for (const Save& save : saves) {
-            if (save.status != 200)
-                ++failures;
-            else
+            if (save.status != 200) {
+                if (failures++ == 0) {
+                    const size_t head = save.answer.find("\r\n\r\n");
+                    firstFailure = "status " + std::to_string(save.status) + ", " +
+                                   (head == std::string::npos ? save.answer : save.answer.substr(head + 4));
+                }
+            } else {
                 latencies.push_back(std::chrono::duration<double, std::milli>(save.end - save.begin).count());
+            }
         }
     }
     saving = false;
@@ -316,6 +327,8 @@ void saveUnderLoad(benchmark::State& state, const char* name, const std::string&
         "50 ms with cores to spare%s)\n",
         name, latencies.size(), percentile(0.50), percentile(0.99), failures, load, cores,
         load >= static_cast<double>(cores) ? ", which this machine has not" : "");
+    if (failures > 0)
+        std::printf("%s: the first failed save: %s\n", name, firstFailure.c_str());
 }
 
 void BM_ServerSave_SQLite(benchmark::State& state) {

@@ -257,8 +257,7 @@ BackendServer::BackendServer(Storage& storage, const Clock& clock, Config config
     mHttp = std::make_unique<BoundedHttpServer>(limits);
     if (mConfig.secret.empty())
         mConfig.secret = credentials::newSecret();
-    // A quarter of the workers at most hash passwords at once.
-    mHasher = std::make_unique<PasswordHasher>(std::max(1, mConfig.threads / 4));
+    mHasher = std::make_unique<PasswordHasher>(std::max(1, mConfig.hashingThreads));
     mDummyHash = credentials::hashPassword(credentials::newToken());
     mHttp->set_payload_max_length(static_cast<size_t>(mConfig.requestBytes));
     // The library reads chunked bodies and inflates compressed ones before its size cap applies, so

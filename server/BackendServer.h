@@ -28,6 +28,10 @@ public:
     struct Config {
         int64_t sessionSeconds = 7 * 24 * 3600;
         int threads = 16;
+        // Password hashes made at once. Each reads its 64 MB through over and over: several at once
+        // take the memory bandwidth and the cache that the saves need, whatever their priority, so
+        // by default one runs at a time, on a thread of its own.
+        int hashingThreads = 1;
         // Every request, head and body (and with TLS its handshake), is read within this; a client
         // address holds at most this many connections (phones behind one carrier address share it).
         int64_t requestSeconds = 10;

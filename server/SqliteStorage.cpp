@@ -38,17 +38,13 @@ sqlite3* connect(const std::string& path, int flags) {
 // How long a statement waits for a lock another connection holds before it fails.
 constexpr std::chrono::seconds kBusyLimit{5};
 
-// Log pages after which the log is copied back into the file: SQLite's own default.
-constexpr int kCheckpointPages = 1000;
-// A log past this many pages that the writer did not start over (saves kept coming while it was
-// copied) is started over at the next moment no save is being committed.
-constexpr int kRestartPages = 4 * kCheckpointPages;
-// A log that grew past this many pages all the same, with no such moment, is copied whole and cut
-// with the writer held. A burst of 200 saves of 50 KB is 2,600 pages: the bound lets two bursts
-// follow each other without a pause before a save waits for the disk.
-constexpr int kCutPages = 6 * kCheckpointPages;
-// How long the checkpointing thread looks for a quiet moment before it goes back to waiting.
-constexpr std::chrono::seconds kQuietSearch{2};
+// The log is copied back into the file after every commit, beside the writer, so it is always
+// nearly all copied; the writer starts it over by itself at the first commit that finds it all
+// copied. A log that saves without a pause between them let grow past this many pages (24 MB) is
+// started over with the writer held: what is left to copy then is the last commits' pages.
+constexpr int kRestartPages = 6000;
+// A copy that readers kept from reaching the end of the log is tried again this soon.
+constexpr std::chrono::milliseconds kCopyAgain{5};
 
 // Sets the connection to read from the file, so that it knows the log: one that never read the
 // database has no view of the log, and every checkpoint on it reports nothing to do.
@@ -271,17 +267,15 @@ SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
                  .step())
             exec(db, sql);
     // The commit itself only tells the checkpointing thread; this replaces SQLite's checkpoint
-    // inside the commit that crosses the limit.
+    // inside the commit that crosses its limit.
     sqlite3_wal_hook(
         db,
         [](void* self, sqlite3*, const char*, int pages) {
             auto& storage = *static_cast<SqliteStorage*>(self);
             storage.mLogPages.store(pages);
-            if (pages >= kCheckpointPages) {
-                std::lock_guard<std::mutex> lock(storage.mCheckpointMutex);
-                storage.mLogGrown = true;
-                storage.mCheckpointWanted.notify_one();
-            }
+            std::lock_guard<std::mutex> lock(storage.mCheckpointMutex);
+            storage.mLogGrown = true;
+            storage.mCheckpointWanted.notify_one();
             return SQLITE_OK;
         },
         this);
@@ -309,83 +303,47 @@ void SqliteStorage::checkpoints() {
     }
     sqlite3* db = connection->db();
     std::unique_lock<std::mutex> lock(mCheckpointMutex);
+    bool copyAgain = false;
     for (;;) {
         // A truncation that readers held off is tried again a second later.
-        mCheckpointWanted.wait_for(lock, std::chrono::seconds(1),
+        mCheckpointWanted.wait_for(lock, copyAgain ? kCopyAgain : std::chrono::milliseconds(1000),
                                    [this] { return mLogGrown || mClosing || mTruncateWanted; });
         if (mClosing)
             break;
-        if (!mLogGrown && !mTruncateWanted)
+        if (!mLogGrown && !mTruncateWanted && !copyAgain)
             continue;
         const bool truncate = mTruncateWanted;
         mLogGrown = false;
         mTruncateWanted = false;
         lock.unlock();
-        bool done = false;
+        bool truncated = false;
         if (truncate) {
-            done = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+            truncated = checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+            copyAgain = false;
+        } else if (mLogPages.load() >= kRestartPages) {
+            copyAgain = !restartHoldingWriter(db);
         } else {
-            // Passive: copies what no reader still needs, beside the writer and the readers, and
-            // the writer starts the log over at its next commit once all of it is copied. Under a
-            // stream of saves there is no such commit, so a log past the bound is started over here.
-            if (mLogPages.load() >= kCutPages) {
-                done = cutHoldingWriter(db);
-            } else {
-                const Checkpoint passive = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
-                done = passive.logPages < kRestartPages || restartWhenQuiet(db, passive);
-            }
+            // Passive: copies what no reader still needs, beside the writer and the readers; its
+            // two syncs of the disk hold no save. Commits made meanwhile are copied by the next one.
+            copyAgain = !checkpoint(db, SQLITE_CHECKPOINT_PASSIVE).copiedAll();
         }
         lock.lock();
-        if (!done && truncate)
+        if (truncate && !truncated)
             mTruncateWanted = true;
-        else if (!done)
-            mLogGrown = true;
     }
 }
 
-// Starting the log over holds the writer, and a start that still has pages to copy holds it for
-// two syncs of the disk (a tenth of a second and more here): so the log is copied beside the writer
-// first, and started over only in a moment when no save is being committed and nothing was committed
-// since that copy, when the start costs the writer nothing. A log that reaches the hard bound first
-// is copied and cut with the writer held, so that it stays bounded under any stream of saves.
-bool SqliteStorage::restartWhenQuiet(sqlite3* db, Checkpoint copied) {
-    const auto until = std::chrono::steady_clock::now() + kQuietSearch;
-    while (std::chrono::steady_clock::now() < until) {
-        if (mLogPages.load() >= kCutPages)
-            return cutHoldingWriter(db);
-        {
-            std::unique_lock<std::mutex> pending(mPendingMutex);
-            const bool quiet = !mCommitting && mPending.empty();
-            pending.unlock();
-            std::unique_lock<std::mutex> writer(mMutex, std::defer_lock);
-            if (quiet && writer.try_lock()) {
-                // Once no reader is left in the log, the writer's next commit starts it over.
-                if (copied.copiedAll() && mLogPages.load() == copied.logPages)
-                    return checkpoint(db, SQLITE_CHECKPOINT_RESTART).copiedAll();
-                writer.unlock();
-                // Saves came in since, or a reader kept pages from being copied: copy beside the
-                // writer, then look again.
-                copied = checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
-            }
-        }
-        {
-            std::lock_guard<std::mutex> lock(mCheckpointMutex);
-            if (mClosing)
-                return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-// With the writer's own lock held no commit comes between the copy and the cut, so the log does
-// not go on growing while the checkpoint waits for its turn.
-bool SqliteStorage::cutHoldingWriter(sqlite3* db) {
+// With the writer's own lock held no commit comes between the copy and the start, so the log does
+// not go on growing while the checkpoint waits for readers. Its pages were copied beside the
+// writer as they came, so only the last commits' are left to copy; the writer starts the log over
+// at its next commit.
+bool SqliteStorage::restartHoldingWriter(sqlite3* db) {
     std::lock_guard<std::mutex> writer(mMutex);
-    return checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE).emptied();
+    return checkpoint(db, SQLITE_CHECKPOINT_RESTART).copiedAll();
 }
 
 SqliteStorage::Checkpoint SqliteStorage::checkpoint(sqlite3* db, int mode) {
+    std::lock_guard<std::mutex> one(mCheckpointing);
     Checkpoint out;
     out.result = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &out.logPages, &out.copiedPages);
     // Busy is the normal answer when readers or the writer are in the way; anything else is a fault.

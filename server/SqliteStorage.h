@@ -77,11 +77,11 @@ private:
         bool copiedAll() const { return result == 0 && logPages == copiedPages; }
         bool emptied() const { return result == 0 && logPages == 0; }
     };
-    static Checkpoint checkpoint(sqlite3* db, int mode);
-    // Starts the log over once the writer is quiet, or cuts it with the writer held when it finds
-    // no such moment; copied is the last checkpoint's report. False when neither could be done.
-    bool restartWhenQuiet(sqlite3* db, Checkpoint copied);
-    bool cutHoldingWriter(sqlite3* db);
+    // One at a time: SQLite answers a checkpoint that finds another under way busy at once, and a
+    // deletion's must not be lost to the copying that follows every commit.
+    Checkpoint checkpoint(sqlite3* db, int mode);
+    // Copies the rest of the log with the writer held, so that its next commit starts it over.
+    bool restartHoldingWriter(sqlite3* db);
 
     const std::string mPath;
     // The writing connection.
@@ -95,9 +95,11 @@ private:
     std::condition_variable mCommitted;
     std::vector<PendingPut*> mPending;
     bool mCommitting = false;
-    // The checkpointing thread, woken when the log has grown.
+    // The checkpointing thread, woken at each commit.
     std::mutex mCheckpointMutex;
     std::condition_variable mCheckpointWanted;
+    // Held while a checkpoint runs; taken after mMutex where both are held.
+    std::mutex mCheckpointing;
     bool mLogGrown = false;
     // Pages in the log after the last commit.
     std::atomic<int> mLogPages{0};

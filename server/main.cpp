@@ -1,6 +1,7 @@
 // prismhop-server: the game's backend. Usage:
 //   prismhop-server --database PATH|postgresql://... [--host 127.0.0.1] [--port 8787] [--threads 16]
-//                   [--request-seconds S] [--answer-seconds S] [--connections-per-address N]
+//                   [--hashing-threads 1] [--request-seconds S] [--answer-seconds S]
+//                   [--connections-per-address N]
 //                   [--session-hours H] [--secret-file FILE] [--config FILE]
 //                   [--tls-certificate PEM --tls-key PEM]
 // --request-seconds bounds the reading of each request, head and body (10 s), --answer-seconds the
@@ -29,7 +30,8 @@ namespace {
 int usage(const std::string& problem) {
     std::cerr << "prismhop-server: " << problem << "\n"
               << "usage: prismhop-server --database PATH|postgresql://URL [--host HOST] [--port PORT] "
-                 "[--threads N] [--request-seconds S] [--answer-seconds S] [--connections-per-address N] "
+                 "[--threads N] [--hashing-threads N] [--request-seconds S] [--answer-seconds S] "
+                 "[--connections-per-address N] "
                  "[--session-hours H] "
                  "[--secret-file FILE] [--config FILE] "
                  "[--tls-certificate PEM --tls-key PEM]\n";
@@ -53,6 +55,7 @@ struct NumberOption {
 };
 constexpr NumberOption kPort{"--port", 0, 65535};
 constexpr NumberOption kThreads{"--threads", 1, 256};
+constexpr NumberOption kHashingThreads{"--hashing-threads", 1, 64};
 constexpr NumberOption kRequestSeconds{"--request-seconds", 1, 3600};
 constexpr NumberOption kAnswerSeconds{"--answer-seconds", 1, 3600};
 constexpr NumberOption kConnectionsPerAddress{"--connections-per-address", 1, 65536};
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
                 port = static_cast<int>(number(kPort));
             else if (arg == kThreads.name)
                 config.threads = static_cast<int>(number(kThreads));
+            else if (arg == kHashingThreads.name)
+                config.hashingThreads = static_cast<int>(number(kHashingThreads));
             else if (arg == kRequestSeconds.name)
                 config.requestSeconds = number(kRequestSeconds);
             else if (arg == kAnswerSeconds.name)

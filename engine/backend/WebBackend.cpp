@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/backend/JsonMembers.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Preferences.h"
 
@@ -70,7 +73,70 @@ bool isLoopback(const std::string& host) {
     return parts == 3 && digits > 0 && host.rfind("127.", 0) == 0;
 }
 
+// The wait a busy server asks for before the request is sent again: "503 Service Unavailable" with
+// Retry-After in seconds. Nothing for any other answer, and for a date in its place.
+std::optional<double> retryAfter(const WebResponse& response) {
+    if (!response.answered || response.status != 503)
+        return std::nullopt;
+    const std::string* value = response.header("Retry-After");
+    if (!value || value->empty())
+        return std::nullopt;
+    unsigned seconds = 0;
+    const char* last = value->data() + value->size();
+    if (std::from_chars(value->data(), last, seconds).ptr != last)
+        return std::nullopt;
+    return static_cast<double>(seconds);
+}
+
+// Requests waiting out a Retry-After, each sent again in the first frame past its time. The wait is
+// counted on the engine's real time, which headless runs advance by their frames, as every other
+// wait of the game.
+class Resends : public PlayerLoopSystem {
+public:
+    static Resends& instance() {
+        static Resends r;
+        static const bool added = (Application::addSystem(&r), true);
+        (void)added;
+        return r;
+    }
+    void add(double due, std::function<void()> resend) { mWaiting.push_back({due, std::move(resend)}); }
+    void endFrame() override {
+        const double now = Time::realtimeSinceStartupAsDouble();
+        // A resend may be refused at once and wait again: take the due ones out first.
+        std::vector<std::function<void()>> due;
+        for (auto it = mWaiting.begin(); it != mWaiting.end();) {
+            if (now >= it->due) {
+                due.push_back(std::move(it->resend));
+                it = mWaiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& resend : due)
+            resend();
+    }
+    void shutdown() override { mWaiting.clear(); }
+
+private:
+    struct Waiting {
+        double due;
+        std::function<void()> resend;
+    };
+    std::vector<Waiting> mWaiting;
+};
+
 } // namespace
+
+// A request and its one deadline, kept for sending again.
+struct WebBackend::Outgoing {
+    std::string method;
+    std::string url;
+    Headers headers;
+    std::string body;
+    std::size_t maxAnswerBytes = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::function<void(const Reply&)> onReply;
+};
 
 bool WebBackend::mayAsk(const std::string& url) {
     std::string scheme = url.substr(0, url.find("://"));
@@ -151,19 +217,41 @@ void WebBackend::send(const std::string& method, const std::string& path, std::s
         headers.emplace_back("Authorization", "Bearer " + mSession->token);
     if (!body.empty())
         headers.emplace_back("Content-Type", "application/json");
-    std::weak_ptr<bool> alive = mAlive;
-    // One deadline for the whole request and a cap on the answer: a server that trickles or never ends
-    // its answer costs a bounded wait and bounded memory, and the reply always comes.
-    WebRequest::send(method, mBaseUrl + path, std::move(headers), std::move(body), timeoutSeconds,
-                     maxAnswerBytes, [alive, onReply = std::move(onReply)](const WebResponse& response) {
+    auto outgoing = std::make_shared<Outgoing>(Outgoing{
+        method, mBaseUrl + path, std::move(headers), std::move(body), maxAnswerBytes,
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0f, timeoutSeconds))),
+        std::move(onReply)});
+    attempt(mAlive, std::move(outgoing));
+}
+
+// One deadline for the whole request, its waits for a busy server included, and a cap on the
+// answer: a server that trickles or never ends its answer costs a bounded wait and bounded memory,
+// and the reply always comes. A server busy for longer than the deadline leaves is answered with its
+// refusal at once.
+void WebBackend::attempt(std::weak_ptr<bool> alive, std::shared_ptr<Outgoing> outgoing) {
+    const std::chrono::duration<double> left = outgoing->deadline - std::chrono::steady_clock::now();
+    WebRequest::send(outgoing->method, outgoing->url, outgoing->headers, outgoing->body,
+                     static_cast<float>(std::max(0.0, left.count())), outgoing->maxAnswerBytes,
+                     [alive, outgoing](const WebResponse& response) {
                          if (!alive.lock())
                              return;
+                         const auto wait = retryAfter(response);
+                         if (wait && std::chrono::steady_clock::now() + std::chrono::duration<double>(*wait) <
+                                         outgoing->deadline) {
+                             Resends::instance().add(Time::realtimeSinceStartupAsDouble() + *wait,
+                                                     [alive, outgoing] {
+                                                         if (alive.lock())
+                                                             attempt(alive, outgoing);
+                                                     });
+                             return;
+                         }
                          Reply reply;
                          if (response.answered)
                              reply = Reply{response.status, response.body, false};
                          else
                              reply.timedOut = response.timedOut;
-                         onReply(reply);
+                         outgoing->onReply(reply);
                      });
 }
 

@@ -15,8 +15,10 @@ namespace engine::backend {
 
 // The game's client of its backend server (HTTP with JSON): accounts and the cloud document. Each
 // request is a WebRequest, bounded by one deadline and a cap on its answer, and completes on the main
-// thread; a reply that comes after this client is gone is dropped. The session is kept in the preferences, so
-// a player stays signed in across runs until it expires; its token is never logged.
+// thread; a reply that comes after this client is gone is dropped. A server too busy to answer (503
+// with Retry-After) is asked again once the wait it gave is over, while the deadline allows. The
+// session is kept in the preferences, so a player stays signed in across runs until it expires; its
+// token is never logged.
 class WebBackend : public IAccountService, public ICloudDocuments {
 public:
     // The server's address: PRISMHOP_BACKEND_URL, else the local server that scripts/run starts.
@@ -31,6 +33,7 @@ public:
     static bool mayAsk(const std::string& url);
     const std::string& baseUrl() const { return mBaseUrl; }
     void setBaseUrl(std::string url) { mBaseUrl = std::move(url); }
+    // Each request's deadline, from its first sending, its waits for a busy server included.
     float timeoutSeconds = 10.0f;
 
     std::optional<AccountUser> currentUser() const override;
@@ -79,6 +82,9 @@ private:
     void keepSession(std::optional<Session> session);
     void send(const std::string& method, const std::string& path, std::string body, Headers headers,
               bool withToken, std::size_t maxAnswerBytes, std::function<void(const Reply&)> onReply);
+    struct Outgoing;
+    // Sends outgoing, and again after each wait a busy server asks for that ends before its deadline.
+    static void attempt(std::weak_ptr<bool> alive, std::shared_ptr<Outgoing> outgoing);
     // Sends one write of an account's document; the writes waiting for it follow when it is done.
     void startWrite(const std::string& userId, std::string value, std::vector<DocumentCompletion> callers);
     void openSession(const std::string& path, const std::string& email, const std::string& password,

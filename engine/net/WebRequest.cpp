@@ -1,6 +1,8 @@
 #include "engine/net/WebRequest.h"
 
 #include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -332,6 +334,13 @@ std::shared_ptr<WebRequest> WebRequest::send(const std::string& method, const st
     // Counted before the thread starts, so a shutdown that follows at once still waits for it.
     Attempts::instance().began();
     std::thread([flight] {
+        // A server that answers before it has read the whole request and closes (a busy one's 503)
+        // makes the rest of the sending raise SIGPIPE, which ends the process; blocked on this
+        // thread, the sending fails with EPIPE instead and the answer is still read.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         flight->attempt();
         Attempts::instance().ended();
     }).detach();

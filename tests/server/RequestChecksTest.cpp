@@ -113,6 +113,7 @@ TEST(ServerOptions, NumbersOutOfRangeAreStartUpErrors) {
         {"--port", "65536", "--port takes a whole number from 0 to 65535"},
         {"--port", "", "--port takes a whole number from 0 to 65535"},
         {"--threads", "0", "--threads takes a whole number from 1 to 256"},
+        {"--hashing-threads", "65", "--hashing-threads takes a whole number from 1 to 64"},
         {"--request-seconds", "0", "--request-seconds takes a whole number from 1 to 3600"},
         {"--answer-seconds", "3601", "--answer-seconds takes a whole number from 1 to 3600"},
         {"--connections-per-address", "0", "--connections-per-address takes a whole number from 1 to 65536"},

@@ -234,9 +234,10 @@ TEST_P(ServerSessions, ParallelGuessesCannotRaceTheCount) {
     SKIP_WITHOUT_DATABASE(database);
     server::BackendServer::Config config;
     config.freeFailedSignInsFrom = 6;
-    // Workers and connections enough that every guess reaches the count at once, none turned away as
-    // busy.
-    config.threads = 4 * 24;
+    // Workers, hashing threads and connections enough that every guess reaches the count at once, none
+    // turned away as busy.
+    config.threads = 24;
+    config.hashingThreads = 24;
     config.connectionsPerAddress = 24;
     InProcessServer server(database, config);
     httplib::Client client = server.client();

@@ -18,6 +18,7 @@
 #include "engine/backend/WebBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
 #include "support/BackendServerProcess.h"
 #include "support/TempDataFolder.h"
 #include "support/TestCertificate.h"
@@ -243,6 +244,40 @@ TEST_F(WebBackendServerTest, PlainHttpToAnotherMachineIsRefusedAndHttpsWorks) {
     std::optional<AccountResult> local;
     backend.createUser("bob@example.org", "password1", [&](const AccountResult& r) { local = r; });
     EXPECT_EQ(wait(local).outcome, RequestOutcome::Completed) << local->message;
+}
+
+// A server whose one connection for this address is taken answers a further one at once and closes
+// it, before it reads the request: the rest of the sign-up's sending meets a closed connection, which
+// ends the request as a failure, not the game. Once the connection is free the sign-up is made.
+TEST_F(WebBackendServerTest, ASignUpTheServerClosesUnreadFailsWithoutEndingTheGame) {
+    const auto server = startServer({"--connections-per-address", "1"});
+    // Holds the address's one connection, sending nothing.
+    const int held = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(held, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    httplib::Client probe = server->client();
+    const auto busy = probe.Get("/v1/health");
+    ASSERT_TRUE(busy);
+    ASSERT_EQ(busy->status, 503) << "the held connection is counted";
+
+    WebBackend backend;
+    backend.setBaseUrl(server->url());
+    std::optional<AccountResult> refused;
+    backend.createUser("ada@example.org", "password1", [&](const AccountResult& r) { refused = r; });
+    EXPECT_EQ(wait(refused).outcome, RequestOutcome::Failed);
+    close(held);
+    // The server sees the connection go on its watching thread, a moment later.
+    for (int tries = 0; tries < 1000; ++tries) {
+        const auto health = probe.Get("/v1/health");
+        if (health && health->status == 200)
+            break;
+    }
+    std::optional<AccountResult> created;
+    backend.createUser("ada@example.org", "password1", [&](const AccountResult& r) { created = r; });
+    EXPECT_EQ(wait(created).outcome, RequestOutcome::Completed) << created->message;
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/backend/WebBackend.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempDataFolder.h"
 
@@ -76,6 +79,41 @@ private:
     std::condition_variable mArrived, mRelease;
     std::string mHeldToken;
     bool mReleased = false;
+};
+
+// A server too busy for the first requests: it answers them 503, with the Retry-After given (none
+// when empty), then confirms every write. Counts the requests it was sent.
+class BusyServer {
+public:
+    BusyServer(int busyAnswers, std::string retryAfter) : mBusyAnswers(busyAnswers) {
+        mServer.Put(".*", [this, retryAfter](const httplib::Request&, httplib::Response& res) {
+            if (++mRequests <= mBusyAnswers) {
+                res.status = 503;
+                if (!retryAfter.empty())
+                    res.set_header("Retry-After", retryAfter);
+                res.set_content("{\"error\": \"busy\"}", "application/json");
+                return;
+            }
+            res.set_content("{\"updatedAt\": 1, \"version\": 1}", "application/json");
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running())
+            std::this_thread::yield();
+    }
+    ~BusyServer() {
+        mServer.stop();
+        mThread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(mPort); }
+    int requests() const { return mRequests; }
+
+private:
+    const int mBusyAnswers;
+    httplib::Server mServer;
+    std::thread mThread;
+    int mPort = 0;
+    std::atomic<int> mRequests{0};
 };
 
 class WebBackendTest : public ::testing::Test {
@@ -158,6 +196,58 @@ TEST(WebBackendMisbehavingServerTest, OnlyTheServersOwnAnswersCountAndEveryReque
             EXPECT_FALSE(backend.currentUser());
             EXPECT_EQ(read->outcome, RequestOutcome::Failed) << "no copy is known to be there or not";
             EXPECT_EQ(written->outcome, RequestOutcome::Failed) << "nothing confirmed the write";
+        }
+        engine::Application::shutdown();
+    }
+}
+
+// A server busy signing players in answers 503 with the seconds to wait: the client sends the request
+// again once they are over, and not before, while its deadline leaves time for it; a longer wait, or
+// a 503 that names none, ends the request with the refusal at once. Time is the frames', so the test
+// never sleeps.
+TEST(WebBackendBusyServerTest, ARequestIsSentAgainAfterTheWaitTheServerAsksFor) {
+    struct Case {
+        const char* name;
+        int busyAnswers;
+        const char* retryAfter;
+        float deadlineSeconds;
+        bool written;
+        int requests;
+    };
+    const Case cases[] = {
+        {"busy twice, a second each", 2, "1", 10.0f, true, 3},
+        {"busy for longer than the deadline leaves", 1, "30", 10.0f, false, 1},
+        {"busy without saying for how long", 1, "", 10.0f, false, 1},
+        {"a date in place of the seconds", 1, "Wed, 21 Oct 2026 07:28:00 GMT", 10.0f, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDataFolder data;
+        engine::Application::init({});
+        BusyServer server(c.busyAnswers, c.retryAfter);
+        {
+            WebBackend backend;
+            backend.setBaseUrl(server.url());
+            backend.timeoutSeconds = c.deadlineSeconds;
+            std::optional<DocumentResult> written;
+            backend.writeDocument("u1", "{}", [&](const DocumentResult& r) { written = r; });
+            // The frame time at which each request was sent: each frame's requests are let finish
+            // before the next, so that one sent too soon has reached the server when it is counted.
+            std::vector<double> arrived;
+            while (!written) {
+                engine::Application::runFrames(1);
+                engine::WebRequest::waitForAll();
+                while (static_cast<int>(arrived.size()) < server.requests())
+                    arrived.push_back(engine::Time::realtimeSinceStartupAsDouble());
+            }
+            EXPECT_EQ(written->outcome == RequestOutcome::Completed, c.written) << written->message;
+            EXPECT_EQ(server.requests(), c.requests);
+            for (size_t i = 1; i < arrived.size(); ++i) {
+                EXPECT_GE(arrived[i] - arrived[i - 1], 1.0 - engine::Time::kSlack)
+                    << "request " << i + 1 << " was sent before the second the server asked for";
+            }
+            if (!c.written)
+                EXPECT_EQ(written->message, "busy") << "the server's refusal is what the caller hears";
         }
         engine::Application::shutdown();
     }
