@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Templates.h"
@@ -260,6 +261,41 @@ TEST_F(LineLayoutTest, StartEntriesGiveTheChaseSettingsOfTheirLevel) {
     entry.customParams = std::map<std::string, std::string>{{"runnerDelay", "0.25"}};
     ghost->updateFromEntry(&entry);
     EXPECT_TRUE(ghost->disableGhostChaser) << "a level without the key keeps the setting";
+}
+
+// A line level's chase keys mean what they mean to the ghost's chaser: each sets its one value of
+// both (wait, speed, offset, then the wait and offset after a continue) and leaves the rest.
+TEST_F(LineLayoutTest, TheLineStartReadsEachChaseKeyAsTheGhostsChaserDoes) {
+    auto* line = engine::Templates::instantiate("line/start")->getComponent<LevelItemStartLine>();
+    ASSERT_NE(line, nullptr);
+    auto* ghost = engine::GameObject::create("ghost start")->addComponent<LevelItemStartGhost>();
+    const std::vector<float> before{line->chaserDelay, line->chaserSpeed, line->chaserStartOffset,
+                                    line->chaserContinueDelay, line->chaserContinueOffset};
+    const std::pair<const char*, size_t> keys[] = {{"chaserDelay", 0},
+                                                   {"chaserSpeed", 1},
+                                                   {"chaserOffset", 2},
+                                                   {"chaserDelayCont", 3},
+                                                   {"chaserOffsetCont", 4}};
+    for (const auto& [key, slot] : keys) {
+        line->chaserDelay = before[0], line->chaserSpeed = before[1], line->chaserStartOffset = before[2];
+        line->chaserContinueDelay = before[3], line->chaserContinueOffset = before[4];
+        ghost->bigGhostChaser =
+            RunnerChaser{false, before[0], before[1], before[2], before[3], before[4], {}, {}};
+        LevelLayoutLoader::ObstacleEntry entry;
+        entry.customParams = std::map<std::string, std::string>{{key, "7.5"}};
+        line->updateFromEntry(&entry);
+        ghost->updateFromEntry(&entry);
+        std::vector<float> expected = before;
+        expected[slot] = 7.5f;
+        EXPECT_EQ((std::vector<float>{line->chaserDelay, line->chaserSpeed, line->chaserStartOffset,
+                                      line->chaserContinueDelay, line->chaserContinueOffset}),
+                  expected)
+            << "line, " << key;
+        const RunnerChaser& c = ghost->bigGhostChaser;
+        EXPECT_EQ((std::vector<float>{c.delay, c.speed, c.startOffset, c.continueDelay, c.continueOffset}),
+                  expected)
+            << "ghost, " << key;
+    }
 }
 
 // ---- runs of the line mode ----
