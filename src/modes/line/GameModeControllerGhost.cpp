@@ -271,15 +271,7 @@ bool GameModeControllerGhost::isLevelGhostStarCollected(int displayLevel) const 
 }
 
 void GameModeControllerGhost::endlessItemDespawned(LevelItem* oldItem) {
-    if (!oldItem || !ghostLineItem || ghostLineItem->getItem() != oldItem)
-        return;
-    for (LevelItem* it = findNextItem(oldItem); it; it = findNextItem(it))
-        if (auto* next = dynamic_cast<ILevelItemLineDelegate*>(it)) {
-            ghostLineItem = next;
-            ghostLineDistance = 0.0f;
-            return;
-        }
-    CustomDebug::LogWarning("Ninja star is lost... ");
+    followOntoNextPiece(oldItem, ghostLineItem, ghostLineDistance);
 }
 
 void GameModeControllerGhost::ManagedUpdate() {

@@ -340,6 +340,38 @@ TEST_F(LineModeTest, TheLevelIsOneTrackAndTheBallRestsOnItUntilTheFirstTap) {
 
 // Under the gliding dots every piece draws its whole track, which stays on the track wherever the
 // layout has turned and moved the piece.
+// When endless play takes away the piece that the line's chaser or the ghost walks, it goes on from
+// the start of the next piece of track; another piece going leaves it where it is.
+TEST_F(LineModeTest, AFollowerOnAPieceThatGoesMovesOntoTheNextPiece) {
+    for (const Mode kind : {Mode::Line, Mode::Ghost}) {
+        AppModel::ActiveMode(kind);
+        AppModel::ActiveLevel = 0;
+        loadGame();
+        engine::Ref<ILevelItemLineDelegate>* piece = nullptr;
+        float* distance = nullptr;
+        if (auto* m = dynamic_cast<GameModeControllerLine*>(mode()))
+            piece = &m->chaserLineItem, distance = &m->chaserLineDistance;
+        if (auto* m = dynamic_cast<GameModeControllerGhost*>(mode()))
+            piece = &m->ghostLineItem, distance = &m->ghostLineDistance;
+        ASSERT_TRUE(piece && distance) << AppModel::ModeEnumName(kind);
+        const auto all = items();
+        ILevelItemLineDelegate* first = track(0);
+        ASSERT_NE(first, nullptr);
+        ILevelItemLineDelegate* next = nullptr;
+        for (size_t i = 1; i < all.size() && !next; ++i)
+            next = dynamic_cast<ILevelItemLineDelegate*>(all[i]);
+        ASSERT_NE(next, nullptr);
+        *piece = first;
+        *distance = 1.0f;
+        mode()->endlessItemDespawned(next->getItem());
+        EXPECT_EQ(piece->get(), first) << "another piece went, " << AppModel::ModeEnumName(kind);
+        EXPECT_EQ(*distance, 1.0f);
+        mode()->endlessItemDespawned(first->getItem());
+        EXPECT_EQ(piece->get(), next) << AppModel::ModeEnumName(kind);
+        EXPECT_EQ(*distance, 0.0f);
+    }
+}
+
 TEST_F(LineModeTest, EveryPieceDrawsItsTrackBeneathItsDots) {
     loadLine(0);
     const auto all = items();
