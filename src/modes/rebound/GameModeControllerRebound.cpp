@@ -112,19 +112,6 @@ void GameModeControllerRebound::viewTutorial() {
         openTutorial(scoringTutorialPrefab.get(), scoringTutorialParent, scoringTutorial);
 }
 
-void GameModeControllerRebound::openTutorial(engine::GameObject* prefab,
-                                             engine::Ref<engine::GameObject>& parent,
-                                             engine::Ref<AlertDialog>& dialog) {
-    if (!parent) {
-        engine::GameObject* layer = tutorialLayer(getUIParent(false));
-        parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
-        dialog = parent->getComponentInChildren<AlertDialog>(true);
-    }
-    parent->setActive(true);
-    if (dialog)
-        dialog->show(true);
-}
-
 void GameModeControllerRebound::setupUI() {
     if (customUIParent || !customUIPrefab)
         return;
