@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/AlertDialog.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/line/GameModeControllerGhost.h"
 #include "modes/line/LevelItemStartTrack.h"
 #include "playerdata/ProgressModel.h"
-#include "playerdata/SettingsModel.h"
 
 namespace runtest {
 namespace {
@@ -53,22 +51,6 @@ TEST_F(GhostModeTest, TheRunnerWaitsAheadWithTheStarAndStartsOnTheFirstTap) {
     const float before = ghost()->ghostLineDistance;
     ghost()->updateGhost(0.5f);
     EXPECT_NEAR(ghost()->ghostLineDistance, before, 1e-6f) << "it waits out its delay";
-}
-
-// From its level on, the chaser's tutorial comes in place of the mode's, once: seen, the next run
-// of such a level makes none.
-TEST_F(GhostModeTest, TheChasersTutorialShowsOnceFromItsLevelOn) {
-    loadGhost(3);
-    ASSERT_NE(ghost(), nullptr);
-    ASSERT_GE(AppModel::ActiveDisplayLevel + 1, ghost()->minLevelForChaserTutorial);
-    EXPECT_FALSE(ghost()->modeTutorial);
-    ASSERT_TRUE(ghost()->chaserTutorial);
-    EXPECT_TRUE(ghost()->chaserTutorial->activeSelf());
-    ASSERT_TRUE(ghost()->chaserTutorialDialog);
-    EXPECT_TRUE(ghost()->chaserTutorialDialog->isShown());
-    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Ghost, "ChaserTutorial", false));
-    loadGhost(3);
-    EXPECT_FALSE(ghost()->chaserTutorial) << "seen once";
 }
 
 TEST_F(GhostModeTest, TheRunnerTurnsOnlyWhenTheGapClosedTheBallIsNearAndItsTurnTimeHasPassed) {

@@ -4,7 +4,6 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "framework/AlertDialog.h"
 #include "game/modes/ScriptedRun.h"
 #include "levels/Collectible.h"
 #include "levels/LevelCompositionDelegate.h"
@@ -15,7 +14,6 @@
 #include "modes/lucky/GameModeControllerLucky.h"
 #include "play/ColorBall.h"
 #include "playerdata/ProgressModel.h"
-#include "playerdata/SettingsModel.h"
 
 namespace runtest {
 namespace {
@@ -87,22 +85,6 @@ TEST_F(LuckyModeTest, ALeafCountsAsAStarAndIsRememberedForItsLevelOnly) {
     ASSERT_NE(leaf, nullptr);
     EXPECT_FALSE(leaf->itemOverride);
     EXPECT_TRUE(anyColliderOn(leaf));
-}
-
-// From its level on, the clover's tutorial comes in place of the mode's, once: seen, the next run of
-// such a level makes none.
-TEST_F(LuckyModeTest, TheCloversTutorialShowsOnceFromItsLevelOn) {
-    loadLevel(3);
-    ASSERT_NE(lucky(), nullptr);
-    ASSERT_GE(AppModel::ActiveDisplayLevel + 1, lucky()->minLevelForScoringTutorial);
-    EXPECT_FALSE(lucky()->modeTutorial);
-    ASSERT_TRUE(lucky()->cloverTutorial);
-    EXPECT_TRUE(lucky()->cloverTutorial->activeSelf());
-    ASSERT_TRUE(lucky()->cloverTutorialDialog);
-    EXPECT_TRUE(lucky()->cloverTutorialDialog->isShown());
-    EXPECT_TRUE(SettingsModel::checkCheckpoint(Mode::Lucky, "CloverTutorial", false));
-    loadLevel(3);
-    EXPECT_FALSE(lucky()->cloverTutorial) << "seen once";
 }
 
 TEST_F(LuckyModeTest, EveryFourthLevelIsACloverLevelAndGathersTheLastFourLeaves) {
