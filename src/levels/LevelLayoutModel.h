@@ -131,6 +131,18 @@ public:
     // ---- queries ----
     const std::vector<LevelItem*>& getAllItems() override;
     LevelItem* getNextItem(LevelItem* after) override;
+    // The first item of the live layout after `after` (after the start when null) that `fits`; null
+    // past the last item or with no layout live.
+    template <class Fits> static LevelItem* nextItemWhere(LevelItem* after, Fits fits) {
+        LevelLayoutModel* layout = Instance.get();
+        if (!layout)
+            return nullptr;
+        LevelItem* item = after;
+        while ((item = layout->getNextItem(item)))
+            if (fits(item))
+                return item;
+        return nullptr;
+    }
     LevelItem* getPrevItem(LevelItem* after) override;
     Collectible* getNextSwitcher(LevelItem* after) override;
     ColorModel::Preset getNextColor(LevelItem* after);

@@ -78,6 +78,15 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
                           : SettingsModel::checkCheckpoint(mode, checkpointSuffix, false);
     if (!force && seen)
         return;
+    openTutorial(prefab, parent, dialog);
+    if (checkpointSuffix.empty())
+        SettingsModel::markCheckpoint(mode);
+    else
+        SettingsModel::markCheckpoint(mode, checkpointSuffix);
+}
+
+void GameModeController::openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
+                                      engine::Ref<AlertDialog>& dialog) {
     if (!parent) {
         engine::GameObject* layer = tutorialLayer(getUIParent(false));
         parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
@@ -86,10 +95,6 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
     parent->setActive(true);
     if (dialog)
         dialog->show(true);
-    if (checkpointSuffix.empty())
-        SettingsModel::markCheckpoint(mode);
-    else
-        SettingsModel::markCheckpoint(mode, checkpointSuffix);
 }
 
 void GameModeController::showStartHint() {

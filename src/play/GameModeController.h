@@ -311,6 +311,10 @@ public:
     // A checkpoint suffix keeps the seen mark apart from the mode's own first-play mark.
     void showModeTutorial(engine::GameObject* prefab, bool force, engine::Ref<engine::GameObject>& parent,
                           engine::Ref<AlertDialog>& dialog, const std::string& checkpointSuffix = "");
+    // Shows a tutorial whatever was seen before: made under the tutorial layer the first time, its
+    // dialog kept with it.
+    void openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
+                      engine::Ref<AlertDialog>& dialog);
     // The start hint, from the game controller as a run begins and at the player's first input.
     void showStartHint();
     void hideStartHint();

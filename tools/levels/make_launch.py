@@ -14,9 +14,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, GOLD, OBSTACLE_LAYER, PINK, PURPLE, RANDOM, write, write_levels  # noqa: E402
-from recipe_kit import (aim_line, aimed_controller, aimed_node, dressed, endless_entry, four_forms,  # noqa: E402
-                        library_part, music, particles, special, stretch_entry, switcher, tier_course, tilted,
-                        write_catalogue, write_forms, write_mode, write_sound_set)
+from recipe_kit import (GUARDED_STRETCHES, aim_line, aimed_controller, aimed_node, dressed,  # noqa: E402
+                        endless_entry, four_forms, guarded_way, music, particles, special, stretch_entry,
+                        switcher, tier_course, tilted, write_catalogue, write_forms, write_mode, write_sound_set)
 
 TIERS = [("easy", 28), ("medium", 36), ("hard", 28)]
 LAUNCH_MODE, LAUNCH_ENDLESS = 5, 6
@@ -119,29 +119,14 @@ def specials():
 
 # ---- the launch items ----
 
-# Each item: the library part guarding the stretch, where it stands along it, whether a star sits in
-# its middle, the earliest endless step, the forced colour.
-ITEMS = {
-    # A ring turning beside the path, which crosses only the outside of one arc at a time.
-    "ring": ("ring-4", 1.7, True, 0),
-    "ring-left": ("ring-4", -1.7, True, 1),
-    "bar": ("color-bar", 0.0, False, 1),
-    "bars": ("horizontal-bars", 0.0, False, 4),
-    "cross": ("cross", -1.55, True, 6),
-    "cross-right": ("cross", 1.55, True, 8),
-}
-
-
+# Each item: a guarded stretch ending at its node.
 def launch_item(name, with_star, with_switch):
-    part_name, side, star_inside, _ = ITEMS[name]
-    part = library_part(part_name)
-    part.setdefault("transform", {})["position"] = [side, 0, 0]
-    children = [{"name": "obstacles", "id": "obstacles", "transform": {"position": [0, STRETCH / 2, 0]},
-                 "children": [part]},
+    obstacles, star_at = guarded_way(name, STRETCH)
+    children = [obstacles,
                 {"name": "node", "id": "target", "transform": {"position": [0, STRETCH, 0]},
                  "children": [{"template": "launch/node"}]}]
     if with_star:
-        children.append(star((0, STRETCH / 2 if star_inside else STRETCH * 0.72, 0)))
+        children.append(star(star_at))
     if with_switch:
         children.append(switcher())
     return {
@@ -154,13 +139,13 @@ def launch_item(name, with_star, with_switch):
     }
 
 
-VARIANTS = four_forms(ITEMS)
+VARIANTS = four_forms(GUARDED_STRETCHES)
 
 
 # ---- the catalogue ----
 
 def catalogue():
-    obstacles = [endless_entry("launch", variant, "LevelItemLaunch", STRETCH, ITEMS[name][3], with_switch)
+    obstacles = [endless_entry("launch", variant, "LevelItemLaunch", STRETCH, GUARDED_STRETCHES[name][3], with_switch)
                  for variant, (name, _, with_switch) in VARIANTS.items()]
     write_catalogue("launch", "Launch", obstacles, [special("launch", "star"), special("launch", "node")])
 

@@ -16,10 +16,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, RANDOM, write, write_levels  # noqa: E402
-from make_launch import (BONUS_LOOKS, STAR_SCHEDULE, aimed_level, aimed_sounds, library_part, sprite,  # noqa: E402
-                         star, switcher)
-from recipe_kit import (aimed_controller, aimed_node, endless_entry, four_forms, particles, special,  # noqa: E402
-                        write_catalogue, write_mode, write_sound_set)
+from make_launch import BONUS_LOOKS, STAR_SCHEDULE, aimed_level, aimed_sounds, sprite, star, switcher  # noqa: E402
+from recipe_kit import (GUARDED_STRETCHES, aimed_controller, aimed_node, endless_entry, four_forms,  # noqa: E402
+                        guarded_way, particles, special, write_catalogue, write_mode, write_sound_set)
 
 TIERS = [("easy", 34), ("medium", 34), ("hard", 34)]
 MINIGOLF_MODE, MINIGOLF_ENDLESS = 73, 74
@@ -123,16 +122,6 @@ def lawn():
 
 # ---- the course items ----
 
-# Straight stretches: the library part guarding the way, where it stands across the path, whether a
-# star sits in its middle, the earliest endless step.
-STRAIGHT = {
-    "ring": ("ring-4", 1.7, True, 0),
-    "ring-left": ("ring-4", -1.7, True, 1),
-    "bar": ("color-bar", 0.0, False, 1),
-    "bars": ("horizontal-bars", 0.0, False, 4),
-    "cross": ("cross", -1.55, True, 6),
-    "cross-right": ("cross", 1.55, True, 8),
-}
 # Banks and jumps: which side, the earliest endless step.
 BANKS = {"bank": (1, 0), "bank-left": (-1, 2)}
 JUMPS = {"teleport": (-1, 3), "teleport-right": (1, 5)}
@@ -154,13 +143,10 @@ def item_doc(name, children, with_switch, extra=None):
 
 
 def straight_item(name, with_star, with_switch):
-    part_name, side, star_inside, _ = STRAIGHT[name]
-    part = library_part(part_name)
-    part.setdefault("transform", {})["position"] = [side, 0, 0]
-    children = [{"name": "obstacles", "id": "obstacles", "transform": {"position": [0, STRETCH / 2, 0]},
-                 "children": [part]}] + node_children()
+    obstacles, star_at = guarded_way(name, STRETCH)
+    children = [obstacles] + node_children()
     if with_star:
-        children.append(star((0, STRETCH / 2 if star_inside else STRETCH * 0.72, 0)))
+        children.append(star(star_at))
     return item_doc(name, children, with_switch)
 
 
@@ -204,8 +190,8 @@ def jump_item(name, with_star, with_switch):
 
 
 KINDS = {}
-for _n in STRAIGHT:
-    KINDS[_n] = (straight_item, STRAIGHT[_n][3])
+for _n in GUARDED_STRETCHES:
+    KINDS[_n] = (straight_item, GUARDED_STRETCHES[_n][3])
 for _n in BANKS:
     KINDS[_n] = (bank_item, BANKS[_n][1])
 for _n in JUMPS:

@@ -673,6 +673,30 @@ def aimed_node(radius, kind=AIM_NODE_KIND):
             "children": [{"name": "item", "id": "node-item"}]}
 
 
+# The straight stretches of launch and mini-golf: the library part guarding the way, where it stands
+# across the path, whether a star sits in its middle, the earliest endless step.
+GUARDED_STRETCHES = {
+    # A ring turning beside the path, which crosses only the outside of one arc at a time.
+    "ring": ("ring-4", 1.7, True, 0),
+    "ring-left": ("ring-4", -1.7, True, 1),
+    "bar": ("color-bar", 0.0, False, 1),
+    "bars": ("horizontal-bars", 0.0, False, 4),
+    "cross": ("cross", -1.55, True, 6),
+    "cross-right": ("cross", 1.55, True, 8),
+}
+
+
+def guarded_way(name, stretch):
+    """A straight stretch's obstacles, its guard halfway along, and where its star goes: inside the
+    guard, or past a guard that has no middle to fly through."""
+    part_name, side, star_inside, _ = GUARDED_STRETCHES[name]
+    part = library_part(part_name)
+    part.setdefault("transform", {})["position"] = [side, 0, 0]
+    obstacles = {"name": "obstacles", "id": "obstacles", "transform": {"position": [0, stretch / 2, 0]},
+                 "children": [part]}
+    return obstacles, (0, stretch / 2 if star_inside else stretch * 0.72, 0)
+
+
 def aim_line(points, start_width, alpha_keys):
     """The aim: a white line of `points` from the ball, narrowing to its end and fading by the
     alpha keys."""

@@ -34,6 +34,13 @@ float brightness(engine::Color c) {
     return std::max({c.r, c.g, c.b});
 }
 
+// Items alternate colourings; an item that does not advance the count shares its predecessor's.
+void takeColouring(LevelItemBlackWhite& item, int& count) {
+    if (item.advanceOdd)
+        ++count;
+    item.setOdd(count % 2 == 1);
+}
+
 } // namespace
 
 void GameModeControllerBlackWhite::onEnable() {
@@ -105,25 +112,15 @@ void GameModeControllerBlackWhite::setupStartItem(engine::GameObject* obstaclePa
     LevelLayoutModel* items = LevelLayoutModel::Instance.get();
     if (GameModeModel::isPlayingEndless() || !items || !startItem)
         return;
-    // Items alternate colourings; an item that does not advance the count shares its predecessor's.
     int count = 0;
-    for (LevelItem* item = items->getNextItem(startItem.get()); item; item = items->getNextItem(item)) {
-        auto* bw = dynamic_cast<LevelItemBlackWhite*>(item);
-        if (!bw)
-            continue;
-        if (bw->advanceOdd)
-            ++count;
-        bw->setOdd(count % 2 == 1);
-    }
+    for (LevelItem* item = items->getNextItem(startItem.get()); item; item = items->getNextItem(item))
+        if (auto* bw = dynamic_cast<LevelItemBlackWhite*>(item))
+            takeColouring(*bw, count);
 }
 
 void GameModeControllerBlackWhite::endlessItemSpawned(LevelItem* item) {
-    auto* bw = dynamic_cast<LevelItemBlackWhite*>(item);
-    if (!bw)
-        return;
-    if (bw->advanceOdd)
-        ++endlessItemsSpawned;
-    bw->setOdd(endlessItemsSpawned % 2 == 1);
+    if (auto* bw = dynamic_cast<LevelItemBlackWhite*>(item))
+        takeColouring(*bw, endlessItemsSpawned);
 }
 
 void GameModeControllerBlackWhite::beginGame() {

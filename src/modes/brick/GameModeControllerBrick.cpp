@@ -197,18 +197,26 @@ void GameModeControllerBrick::warmupPrefabs() {
 
 // ---- input ----
 
-bool GameModeControllerBrick::dragStart(engine::GameObject*, Vec3, Vec2 screenPos) {
+std::optional<bool> GameModeControllerBrick::dragPaddle(Vec2 screenPos, bool begins) {
     ColorPaddle* pad = paddle();
-    const float x0 = pad && pad->body() ? pad->body()->position().x : 0.0f;
-    if (pad)
+    if (!pad)
+        return std::nullopt;
+    const float x0 = pad->body() ? pad->body()->position().x : pad->transform()->position().x;
+    if (begins)
         pad->dragStart(screenPos);
+    else
+        pad->dragUpdate(screenPos);
+    return pad->dragTarget.x < x0;
+}
+
+bool GameModeControllerBrick::dragStart(engine::GameObject*, Vec3, Vec2 screenPos) {
+    const bool left = dragPaddle(screenPos, true).value_or(false);
     bool flip = false;
     const std::vector<engine::Ref<ColorBall>> balls = activeBalls;
     for (const auto& ball : balls) {
         if (!ball || ball->getState() != ColorBall::BallState::Resting)
             continue;
         putAwayStartViews();
-        const bool left = pad && pad->dragTarget.x < x0;
         float x = left ? -ballStartDir.x : ballStartDir.x;
         if (flip)
             x = -x;
@@ -220,8 +228,7 @@ bool GameModeControllerBrick::dragStart(engine::GameObject*, Vec3, Vec2 screenPo
 }
 
 bool GameModeControllerBrick::dragUpdate(engine::GameObject*, Vec3, Vec2 screenPos) {
-    if (ColorPaddle* pad = paddle())
-        pad->dragUpdate(screenPos);
+    dragPaddle(screenPos, false);
     return true;
 }
 

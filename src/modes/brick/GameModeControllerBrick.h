@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
@@ -195,6 +196,9 @@ public:
     void ManagedLateUpdate() override;
 
     ColorPaddle* paddle() const;
+    // Moves the player's paddle toward the finger as a drag begins or goes on. Empty without a paddle;
+    // else whether the finger went left of where the paddle stood, the side a serve takes.
+    std::optional<bool> dragPaddle(engine::Vec2 screenPos, bool begins);
     // The present sound's delay; the next sound of this frame waits a random gap more.
     float takeAudioDelay();
     // Breaks one queued brick; returns the sound delay for the next.

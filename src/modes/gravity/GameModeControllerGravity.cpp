@@ -135,14 +135,8 @@ void GameModeControllerGravity::ballEnteredGravity(IColorBall*, TriggerSwitchGra
 // ---- switchers ----
 
 LevelItem* GameModeControllerGravity::findNextItem(LevelItem* fromItem) {
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = fromItem;
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemGravity*>(item) || item->isEnd())
-            return item;
-    return nullptr;
+    return LevelLayoutModel::nextItemWhere(
+        fromItem, [](LevelItem* item) { return dynamic_cast<LevelItemGravity*>(item) || item->isEnd(); });
 }
 
 void GameModeControllerGravity::disableSwitchers(int limit) {

@@ -92,14 +92,9 @@ ModeAudioModelAimed* GameModeControllerLaunch::aimedAudio() const {
 }
 
 LevelItem* GameModeControllerLaunch::findNextItem() {
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = lastTarget.get();
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemLaunch*>(item) || dynamic_cast<LevelItemEnd*>(item))
-            return item;
-    return nullptr;
+    return LevelLayoutModel::nextItemWhere(lastTarget.get(), [](LevelItem* item) {
+        return dynamic_cast<LevelItemLaunch*>(item) || dynamic_cast<LevelItemEnd*>(item);
+    });
 }
 
 Vec3 GameModeControllerLaunch::getTargetForItem(LevelItem* item) {

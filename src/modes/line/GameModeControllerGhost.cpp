@@ -18,7 +18,6 @@
 #include "play/ModeTitleView.h"
 #include "play/TutorialLayer.h"
 #include "playerdata/ProgressModel.h"
-#include "playerdata/SettingsModel.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerGhost);
 
@@ -43,20 +42,8 @@ void GameModeControllerGhost::viewTutorial() {
         GameModeControllerLineWalk::viewTutorial();
         return;
     }
-    if (!chaserTutorialPrefab)
-        return;
-    const AppModel::Mode mode = AppModel::ActiveMode();
-    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, "ChaserTutorial", false))
-        return;
-    if (!chaserTutorial) {
-        engine::GameObject* parent = tutorialLayer(getUIParent(false));
-        chaserTutorial =
-            engine::instantiate(chaserTutorialPrefab.get(), parent ? parent->transform() : nullptr);
-    }
-    chaserTutorial->setActive(true);
-    if (auto* dialog = chaserTutorial->getComponentInChildren<AlertDialog>(true))
-        dialog->show(true);
-    SettingsModel::markCheckpoint(mode, "ChaserTutorial");
+    showModeTutorial(chaserTutorialPrefab.get(), forceTutorial, chaserTutorial, chaserTutorialDialog,
+                     "ChaserTutorial");
 }
 
 void GameModeControllerGhost::setupStartItem(engine::GameObject* obstacleParent) {
@@ -271,15 +258,7 @@ bool GameModeControllerGhost::isLevelGhostStarCollected(int displayLevel) const 
 }
 
 void GameModeControllerGhost::endlessItemDespawned(LevelItem* oldItem) {
-    if (!oldItem || !ghostLineItem || ghostLineItem->getItem() != oldItem)
-        return;
-    for (LevelItem* it = findNextItem(oldItem); it; it = findNextItem(it))
-        if (auto* next = dynamic_cast<ILevelItemLineDelegate*>(it)) {
-            ghostLineItem = next;
-            ghostLineDistance = 0.0f;
-            return;
-        }
-    CustomDebug::LogWarning("Ninja star is lost... ");
+    followOntoNextPiece(oldItem, ghostLineItem, ghostLineDistance);
 }
 
 void GameModeControllerGhost::ManagedUpdate() {

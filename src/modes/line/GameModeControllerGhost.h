@@ -19,6 +19,7 @@ public:
 
     engine::Ref<LevelItemStartGhost> startItemGhost;
     engine::Ref<engine::GameObject> chaserTutorial;
+    engine::Ref<AlertDialog> chaserTutorialDialog;
     engine::Ref<engine::GameObject> chaserTutorialPrefab;
     // From this level number (display level + 1) on, the chaser's tutorial instead of the mode's.
     int minLevelForChaserTutorial = 4;

@@ -67,16 +67,7 @@ void GameModeControllerLine::continueGame(LevelItem* hitObstacle) {
 }
 
 void GameModeControllerLine::endlessItemDespawned(LevelItem* oldItem) {
-    if (!oldItem || !chaserLineItem || chaserLineItem->getItem() != oldItem)
-        return;
-    for (LevelItem* it = findNextItem(oldItem); it; it = findNextItem(it)) {
-        if (auto* next = dynamic_cast<ILevelItemLineDelegate*>(it)) {
-            chaserLineItem = next;
-            chaserLineDistance = 0.0f;
-            return;
-        }
-    }
-    CustomDebug::LogWarning("Ninja star is lost... ");
+    followOntoNextPiece(oldItem, chaserLineItem, chaserLineDistance);
 }
 
 void GameModeControllerLine::ManagedUpdate() {

@@ -3,6 +3,7 @@
 #include "audio/ModeAudioModel.h"
 #include "framework/AlertDialog.h"
 #include "framework/AppModel.h"
+#include "framework/debug/CustomDebug.h"
 #include "items/TriggerSwitchGravity.h"
 #include "levels/Collectible.h"
 #include "levels/ILevelItemManager.h"
@@ -216,6 +217,20 @@ Vec3 GameModeControllerLineWalk::computeLinePosition(ILevelItemLineDelegate* lin
 LevelItem* GameModeControllerLineWalk::findNextItem(LevelItem* item) {
     ILevelItemManager* items = ILevelItemManager::current();
     return item && items ? items->getNextItem(item) : nullptr;
+}
+
+void GameModeControllerLineWalk::followOntoNextPiece(LevelItem* oldItem,
+                                                     engine::Ref<ILevelItemLineDelegate>& piece,
+                                                     float& distance) {
+    if (!oldItem || !piece || piece->getItem() != oldItem)
+        return;
+    for (LevelItem* it = findNextItem(oldItem); it; it = findNextItem(it))
+        if (auto* next = dynamic_cast<ILevelItemLineDelegate*>(it)) {
+            piece = next;
+            distance = 0.0f;
+            return;
+        }
+    CustomDebug::LogWarning("Ninja star is lost... ");
 }
 
 LevelItem* GameModeControllerLineWalk::findPrevItem(LevelItem* item) {

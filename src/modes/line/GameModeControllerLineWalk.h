@@ -107,6 +107,9 @@ protected:
     // A switcher taken becomes the continue point, at the ball's saved track position.
     void takeContinuePoint(Collectible* item);
     void playTapSound();
+    // A follower of the track (the chaser, the ghost) on the piece endless play takes away moves to the
+    // start of the next piece of track; a warning when there is none.
+    void followOntoNextPiece(LevelItem* oldItem, engine::Ref<ILevelItemLineDelegate>& piece, float& distance);
 
 private:
     engine::Ref<LevelItemEndLine> endLine;

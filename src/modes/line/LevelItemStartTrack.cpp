@@ -30,12 +30,8 @@ void LevelItemStartLine::updateFromEntry(const LevelLayoutLoader::ObstacleEntry*
     LevelItemStartTrack::updateFromEntry(entry);
     if (!entry->customParams)
         return;
-    const auto& p = *entry->customParams;
-    chaserDelay = Tools::getFloat("chaserDelay", p, chaserDelay);
-    chaserSpeed = Tools::getFloat("chaserSpeed", p, chaserSpeed);
-    chaserStartOffset = Tools::getFloat("chaserOffset", p, chaserStartOffset);
-    chaserContinueOffset = Tools::getFloat("chaserOffsetCont", p, chaserContinueOffset);
-    chaserContinueDelay = Tools::getFloat("chaserDelayCont", p, chaserContinueDelay);
+    RunnerChaser::readMotion(*entry->customParams, "chaser", chaserDelay, chaserSpeed, chaserStartOffset,
+                             chaserContinueDelay, chaserContinueOffset);
 }
 
 float RunnerChaser::speedAt(float d) const {
@@ -52,12 +48,8 @@ float RunnerChaser::speedAt(float d) const {
 
 RunnerChaser RunnerChaser::readFrom(const std::map<std::string, std::string>& p,
                                     const std::string& prefix) const {
-    RunnerChaser r;
-    r.delay = Tools::getFloat(prefix + "Delay", p, delay);
-    r.speed = Tools::getFloat(prefix + "Speed", p, speed);
-    r.startOffset = Tools::getFloat(prefix + "Offset", p, startOffset);
-    r.continueOffset = Tools::getFloat(prefix + "OffsetCont", p, continueOffset);
-    r.continueDelay = Tools::getFloat(prefix + "DelayCont", p, continueDelay);
+    RunnerChaser r = *this;
+    readMotion(p, prefix, r.delay, r.speed, r.startOffset, r.continueDelay, r.continueOffset);
     r.useDynamicMovementSpeed =
         Tools::getBool(prefix + "UseDynamicMovementSpeed", p, useDynamicMovementSpeed);
     r.smoothSpeedRange = {Tools::getFloat(prefix + "SmoothSpeedRangeOverrideX", p, smoothSpeedRange.x),
@@ -66,6 +58,16 @@ RunnerChaser RunnerChaser::readFrom(const std::map<std::string, std::string>& p,
         Tools::getFloat(prefix + "BoundingRangeStartMaxX", p, boundingRangeStartMax.x),
         Tools::getFloat(prefix + "BoundingRangeStartMaxY", p, boundingRangeStartMax.y)};
     return r;
+}
+
+void RunnerChaser::readMotion(const std::map<std::string, std::string>& p, const std::string& prefix,
+                              float& delay, float& speed, float& startOffset, float& continueDelay,
+                              float& continueOffset) {
+    delay = Tools::getFloat(prefix + "Delay", p, delay);
+    speed = Tools::getFloat(prefix + "Speed", p, speed);
+    startOffset = Tools::getFloat(prefix + "Offset", p, startOffset);
+    continueOffset = Tools::getFloat(prefix + "OffsetCont", p, continueOffset);
+    continueDelay = Tools::getFloat(prefix + "DelayCont", p, continueDelay);
 }
 
 void LevelItemStartGhost::updateFromEntry(const LevelLayoutLoader::ObstacleEntry* entry) {

@@ -84,6 +84,11 @@ struct RunnerChaser {
     float speedAt(float d) const;
     // The record with every key of the prefix ("chaser", "runner") that the map gives.
     RunnerChaser readFrom(const std::map<std::string, std::string>& params, const std::string& prefix) const;
+    // The prefix's wait, speed and offset keys, each value left as it is where the map does not give
+    // it. The line mode's chaser is read through here too, so both modes' levels spell them alike.
+    static void readMotion(const std::map<std::string, std::string>& params, const std::string& prefix,
+                           float& delay, float& speed, float& startOffset, float& continueDelay,
+                           float& continueOffset);
 };
 
 // Ghost mode: the running and the chasing ghost's settings of the level.

@@ -19,7 +19,6 @@
 #include "play/ModeTitleView.h"
 #include "play/TutorialLayer.h"
 #include "playerdata/GameModeModel.h"
-#include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
 ENGINE_REGISTER_COMPONENT(GameModeControllerLucky);
@@ -50,18 +49,8 @@ void GameModeControllerLucky::viewTutorial() {
         showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
     if (modeTutorial || !cloverTutorialPrefab || levelNumber < minLevelForScoringTutorial)
         return;
-    const AppModel::Mode mode = AppModel::ActiveMode();
-    if (!forceTutorial && SettingsModel::checkCheckpoint(mode, "CloverTutorial", false))
-        return;
-    if (!cloverTutorial) {
-        engine::GameObject* parent = tutorialLayer(getUIParent(false));
-        cloverTutorial =
-            engine::instantiate(cloverTutorialPrefab.get(), parent ? parent->transform() : nullptr);
-    }
-    cloverTutorial->setActive(true);
-    if (auto* dialog = cloverTutorial->getComponentInChildren<AlertDialog>(true))
-        dialog->show(true);
-    SettingsModel::markCheckpoint(mode, "CloverTutorial");
+    showModeTutorial(cloverTutorialPrefab.get(), forceTutorial, cloverTutorial, cloverTutorialDialog,
+                     "CloverTutorial");
 }
 
 void GameModeControllerLucky::beginGame() {

@@ -23,6 +23,7 @@ public:
     // From this level number (display level + 1) on, the clover's tutorial instead of the mode's.
     int minLevelForScoringTutorial = 4;
     engine::Ref<engine::GameObject> cloverTutorial;
+    engine::Ref<AlertDialog> cloverTutorialDialog;
     engine::Ref<engine::GameObject> cloverTutorialPrefab;
     // Shown in place of a leaf or a full clover already taken on this level.
     engine::Ref<engine::GameObject> replaceLuckyClover;

@@ -194,14 +194,8 @@ ModeAudioModelAimed* GameModeControllerMiniGolf::aimedAudio() const {
 LevelItem* GameModeControllerMiniGolf::findNextItem() {
     if (dynamic_cast<LevelItemEndMiniGolf*>(lastTarget.get()))
         return lastTarget.get();
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = lastTarget.get();
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemLaunch*>(item))
-            return item;
-    return nullptr;
+    return LevelLayoutModel::nextItemWhere(
+        lastTarget.get(), [](LevelItem* item) { return dynamic_cast<LevelItemLaunch*>(item) != nullptr; });
 }
 
 engine::Transform* GameModeControllerMiniGolf::getTargetForItem(LevelItem* item) {

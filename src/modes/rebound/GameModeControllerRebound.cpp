@@ -47,10 +47,6 @@ bool anyColour(P c) {
     return c == P::None || c == P::Random;
 }
 
-float paddleX(const ColorPaddle* pad) {
-    return pad->body() ? pad->body()->position().x : pad->transform()->position().x;
-}
-
 bool isRandomPreset(P c) {
     const int v = static_cast<int>(c);
     return c == P::None || c == P::Random || c == P::Random3 || (v >= 9 && v <= 14);
@@ -116,19 +112,6 @@ void GameModeControllerRebound::viewTutorial() {
     if (!modeTutorial && scoringTutorialPrefab && shown >= minLevelForScoringTutorial &&
         (forceTutorial || !SettingsModel::checkCheckpoint(tutorialMode(), "ScoringTutorial", true)))
         openTutorial(scoringTutorialPrefab.get(), scoringTutorialParent, scoringTutorial);
-}
-
-void GameModeControllerRebound::openTutorial(engine::GameObject* prefab,
-                                             engine::Ref<engine::GameObject>& parent,
-                                             engine::Ref<AlertDialog>& dialog) {
-    if (!parent) {
-        engine::GameObject* layer = tutorialLayer(getUIParent(false));
-        parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
-        dialog = parent->getComponentInChildren<AlertDialog>(true);
-    }
-    parent->setActive(true);
-    if (dialog)
-        dialog->show(true);
 }
 
 void GameModeControllerRebound::setupUI() {
@@ -374,13 +357,11 @@ bool GameModeControllerRebound::dragStart(engine::GameObject*, Vec3, Vec2 screen
     }
     if (stopAllDrags)
         return true;
-    ColorPaddle* pad = paddle();
-    if (!pad)
+    const std::optional<bool> left = dragPaddle(screenPos, true);
+    if (!left)
         return true;
-    const float x0 = paddleX(pad);
-    pad->dragStart(screenPos);
     if (playerStarter)
-        startBalls(true, x0 > pad->dragTarget.x);
+        startBalls(true, *left);
     if (modeTutorial && modeTutorial->isShown())
         modeTutorial->hide(true);
     return true;
@@ -389,15 +370,11 @@ bool GameModeControllerRebound::dragStart(engine::GameObject*, Vec3, Vec2 screen
 bool GameModeControllerRebound::dragUpdate(engine::GameObject*, Vec3, Vec2 screenPos) {
     if (stopAllDrags)
         return true;
-    ColorPaddle* pad = paddle();
-    if (!pad)
-        return true;
-    const float x0 = paddleX(pad);
-    pad->dragUpdate(screenPos);
-    if (serveOnActiveDrag) {
+    const std::optional<bool> left = dragPaddle(screenPos, false);
+    if (left && serveOnActiveDrag) {
         serveOnActiveDrag = false;
         if (playerStarter)
-            startBalls(true, x0 > pad->dragTarget.x);
+            startBalls(true, *left);
     }
     return true;
 }

@@ -154,8 +154,6 @@ private:
     engine::RoutineHandle mServeRoutine;
     bool mReportedPowerups = false;
 
-    void openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
-                      engine::Ref<AlertDialog>& dialog);
     void setupUI();
     engine::Routine setupUIDelayed(GameTimerViewRebound* view);
     engine::Routine resetBallAfterScore(ColorPaddle* player, ColorPaddle* opponent, ColorPaddleAI* ai);

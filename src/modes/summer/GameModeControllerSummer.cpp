@@ -201,14 +201,9 @@ void GameModeControllerSummer::ballEnteredCameraTracking(IColorBall*, TriggerCam
 // ---- switchers ----
 
 LevelItem* GameModeControllerSummer::findNextItem(LevelItem* fromItem) {
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = fromItem;
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemOcean*>(item) || dynamic_cast<LevelItemGravity*>(item) || item->isEnd())
-            return item;
-    return nullptr;
+    return LevelLayoutModel::nextItemWhere(fromItem, [](LevelItem* item) {
+        return dynamic_cast<LevelItemOcean*>(item) || dynamic_cast<LevelItemGravity*>(item) || item->isEnd();
+    });
 }
 
 // ---- collectibles ----

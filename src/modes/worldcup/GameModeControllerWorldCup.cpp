@@ -559,14 +559,9 @@ void GameModeControllerWorldCup::ballEnteredTeleport(IColorBall*, engine::GameOb
 // ---- targets ----
 
 LevelItem* GameModeControllerWorldCup::findNextItem() {
-    LevelLayoutModel* items = LevelLayoutModel::Instance.get();
-    if (!items)
-        return nullptr;
-    LevelItem* item = lastTarget.get();
-    while ((item = items->getNextItem(item)))
-        if (dynamic_cast<LevelItemWorldCup*>(item) || dynamic_cast<LevelItemEnd*>(item))
-            return item;
-    return nullptr;
+    return LevelLayoutModel::nextItemWhere(lastTarget.get(), [](LevelItem* item) {
+        return dynamic_cast<LevelItemWorldCup*>(item) || dynamic_cast<LevelItemEnd*>(item);
+    });
 }
 
 void GameModeControllerWorldCup::trackNextItem(LevelItem* fromItem) {

@@ -28,7 +28,7 @@ std::string number(float value) {
 
 void CompassMiddleware::UpdateObstaclesBeforeGeneration() {
     engine::Log::info("Compass UpdateObstaclesBeforeGeneration");
-    dropUnusedObstacles(obstacleFeaturesThatCantBeZero);
+    ShippedObstaclesMiddleware::UpdateObstaclesBeforeGeneration();
     dropObstaclesNamed("-gap-");
     dropObstaclesNamed("grav-finalstars");
 }

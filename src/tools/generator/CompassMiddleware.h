@@ -18,9 +18,8 @@ namespace ProceduralGeneration::Middleware {
 // scene, every entry by the mode's own layout as the game would, and its obstacles are turned, one
 // after another, until none overlaps the box of an earlier one by many points and no switcher or
 // star lies inside the box of an obstacle it does not stand beside.
-class CompassMiddleware : public ModeMiddleware {
+class CompassMiddleware : public ShippedObstaclesMiddleware {
 public:
-    std::vector<int> obstacleFeaturesThatCantBeZero = {11, 12, 13};
     std::unique_ptr<Obstacle::ObstacleHelper> ObstacleHelper;
     // One element per generated level, in registry order: its entries that name obstacles, their
     // records and the placed instances, position for position.
@@ -33,8 +32,6 @@ public:
     int attemptThreshold = 500;
 
     void UpdateObstaclesBeforeGeneration() override;
-    void UpdateObstaclesAfterGeneration() override {}
-    void UpdateLevelsBeforeGeneration() override {}
     void UpdateLevelsAfterGeneration() override;
 
     void InitializeRotations();

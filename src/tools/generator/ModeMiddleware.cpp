@@ -52,13 +52,13 @@ std::unique_ptr<ModeMiddleware> MiddlewareFactory::Get(ModeName modeName) {
     return nullptr;
 }
 
-void TavoraMiddleware::UpdateObstaclesBeforeGeneration() {
-    engine::Log::info("UpdateObstaclesBeforeGeneration");
+void ShippedObstaclesMiddleware::UpdateObstaclesBeforeGeneration() {
     dropUnusedObstacles(obstacleFeaturesThatCantBeZero);
 }
 
-void RunMiddleware::UpdateObstaclesBeforeGeneration() {
-    dropUnusedObstacles(obstacleFeaturesThatCantBeZero);
+void TavoraMiddleware::UpdateObstaclesBeforeGeneration() {
+    engine::Log::info("UpdateObstaclesBeforeGeneration");
+    ShippedObstaclesMiddleware::UpdateObstaclesBeforeGeneration();
 }
 
 void TavoraMiddleware::UpdateLevelsBeforeGeneration() {

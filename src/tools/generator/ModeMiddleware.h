@@ -54,19 +54,8 @@ public:
     static std::unique_ptr<ModeMiddleware> Get(ModeName modeName);
 };
 
-class TavoraMiddleware : public ModeMiddleware {
-public:
-    std::vector<int> obstacleFeaturesThatCantBeZero = {11, 12, 13};
-    void UpdateObstaclesBeforeGeneration() override;
-    void UpdateObstaclesAfterGeneration() override {}
-    void UpdateLevelsBeforeGeneration() override;
-    void UpdateLevelsAfterGeneration() override {}
-};
-
-// The running mode draws only the stretches its shipped levels use: the catalogue's others (a step
-// up onto a ledge the ball walks under, a step down) are in no shipped level, and no run was found
-// over a generated level holding them.
-class RunMiddleware : public ModeMiddleware {
+// The modes whose generated levels draw only on the obstacles that some shipped level uses.
+class ShippedObstaclesMiddleware : public ModeMiddleware {
 public:
     std::vector<int> obstacleFeaturesThatCantBeZero = {11, 12, 13};
     void UpdateObstaclesBeforeGeneration() override;
@@ -74,6 +63,17 @@ public:
     void UpdateLevelsBeforeGeneration() override {}
     void UpdateLevelsAfterGeneration() override {}
 };
+
+class TavoraMiddleware : public ShippedObstaclesMiddleware {
+public:
+    void UpdateObstaclesBeforeGeneration() override;
+    void UpdateLevelsBeforeGeneration() override;
+};
+
+// The running mode draws only the stretches its shipped levels use: the catalogue's others (a step
+// up onto a ledge the ball walks under, a step down) are in no shipped level, and no run was found
+// over a generated level holding them.
+class RunMiddleware : public ShippedObstaclesMiddleware {};
 
 // The black-and-white mode: every level's start entry is rewritten bare; where the first obstacle
 // recolours by its place and takes its switcher colour from the level, the start keeps its first

@@ -129,6 +129,25 @@ TEST_F(BlackWhiteModeTest, TheParityWalkAlternatesAndAnItemThatDoesNotAdvanceSha
     EXPECT_TRUE(bw->startItemBlackWhite);
 }
 
+// Endless items take the same walk as they come, counted from the endless level's reset (a level's
+// items stand in for them here).
+TEST_F(BlackWhiteModeTest, EndlessItemsTakeTheParityWalkAsTheyCome) {
+    load(Mode::BlackWhite, 3);
+    auto items = bwItems();
+    ASSERT_GE(items.size(), 3u);
+    for (auto* item : items)
+        item->advanceOdd = true;
+    items[1]->advanceOdd = false;
+    // Each once the other way, so that only the walk can give the expected parities.
+    items[0]->setOdd(false), items[1]->setOdd(false), items[2]->setOdd(true);
+    bw->endlessLevelReset();
+    for (size_t i = 0; i < 3; ++i)
+        bw->endlessItemSpawned(items[i]);
+    EXPECT_TRUE(items[0]->isOdd);
+    EXPECT_TRUE(items[1]->isOdd) << "does not advance";
+    EXPECT_FALSE(items[2]->isOdd);
+}
+
 TEST_F(BlackWhiteModeTest, EndlessStartsInTheConfiguredColourOrElseTheStartItemsOne) {
     load(Mode::BlackWhiteEndless);
     EXPECT_EQ(ball()->colorType, Preset::Gold);

@@ -91,6 +91,31 @@ TEST_P(BrickGridStillPaddleTest, ALaunchAndAStillPaddleLoseTheBall) {
     EXPECT_LT(ballY(), paddle()->transform()->position().y);
 }
 
+// The first drag serves the resting ball toward the side the finger went from the paddle, whichever
+// side that is.
+class BrickGridServeTest : public BrickGridModesTest {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrickGridServeTest,
+                         ::testing::Values(kBrickMode, kBrick2Mode, kRicochetMode, kReboundMode),
+                         gridModeName);
+
+TEST_P(BrickGridServeTest, TheFirstDragServesTowardTheSideTheFingerWent) {
+    aim(GetParam());
+    for (const float side : {-1.0f, 1.0f}) {
+        loadGame();
+        ASSERT_NE(paddle(), nullptr);
+        ASSERT_EQ(ball()->getState(), ColorBall::BallState::Resting);
+        const engine::Vec2 at = screenOf(paddle()->transform()->position() + engine::Vec3{1.5f * side, 0, 0});
+        engine::Input::pointerDown(1, at);
+        frames(2);
+        const char* towards = side < 0.0f ? "left" : "right";
+        EXPECT_NE(ball()->getState(), ColorBall::BallState::Resting) << towards;
+        EXPECT_GT(ball()->getVelocity().x * side, 0.0f) << "the finger went " << towards;
+        engine::Input::pointerUp(1, at);
+        frames(1);
+    }
+}
+
 // ---- shipped content ----
 
 class BrickGridLevelsTest : public testsupport::EngineTest,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Templates.h"
@@ -262,6 +263,41 @@ TEST_F(LineLayoutTest, StartEntriesGiveTheChaseSettingsOfTheirLevel) {
     EXPECT_TRUE(ghost->disableGhostChaser) << "a level without the key keeps the setting";
 }
 
+// A line level's chase keys mean what they mean to the ghost's chaser: each sets its one value of
+// both (wait, speed, offset, then the wait and offset after a continue) and leaves the rest.
+TEST_F(LineLayoutTest, TheLineStartReadsEachChaseKeyAsTheGhostsChaserDoes) {
+    auto* line = engine::Templates::instantiate("line/start")->getComponent<LevelItemStartLine>();
+    ASSERT_NE(line, nullptr);
+    auto* ghost = engine::GameObject::create("ghost start")->addComponent<LevelItemStartGhost>();
+    const std::vector<float> before{line->chaserDelay, line->chaserSpeed, line->chaserStartOffset,
+                                    line->chaserContinueDelay, line->chaserContinueOffset};
+    const std::pair<const char*, size_t> keys[] = {{"chaserDelay", 0},
+                                                   {"chaserSpeed", 1},
+                                                   {"chaserOffset", 2},
+                                                   {"chaserDelayCont", 3},
+                                                   {"chaserOffsetCont", 4}};
+    for (const auto& [key, slot] : keys) {
+        line->chaserDelay = before[0], line->chaserSpeed = before[1], line->chaserStartOffset = before[2];
+        line->chaserContinueDelay = before[3], line->chaserContinueOffset = before[4];
+        ghost->bigGhostChaser =
+            RunnerChaser{false, before[0], before[1], before[2], before[3], before[4], {}, {}};
+        LevelLayoutLoader::ObstacleEntry entry;
+        entry.customParams = std::map<std::string, std::string>{{key, "7.5"}};
+        line->updateFromEntry(&entry);
+        ghost->updateFromEntry(&entry);
+        std::vector<float> expected = before;
+        expected[slot] = 7.5f;
+        EXPECT_EQ((std::vector<float>{line->chaserDelay, line->chaserSpeed, line->chaserStartOffset,
+                                      line->chaserContinueDelay, line->chaserContinueOffset}),
+                  expected)
+            << "line, " << key;
+        const RunnerChaser& c = ghost->bigGhostChaser;
+        EXPECT_EQ((std::vector<float>{c.delay, c.speed, c.startOffset, c.continueDelay, c.continueOffset}),
+                  expected)
+            << "ghost, " << key;
+    }
+}
+
 // ---- runs of the line mode ----
 
 class LineModeTest : public GameRunTest {
@@ -304,6 +340,38 @@ TEST_F(LineModeTest, TheLevelIsOneTrackAndTheBallRestsOnItUntilTheFirstTap) {
 
 // Under the gliding dots every piece draws its whole track, which stays on the track wherever the
 // layout has turned and moved the piece.
+// When endless play takes away the piece that the line's chaser or the ghost walks, it goes on from
+// the start of the next piece of track; another piece going leaves it where it is.
+TEST_F(LineModeTest, AFollowerOnAPieceThatGoesMovesOntoTheNextPiece) {
+    for (const Mode kind : {Mode::Line, Mode::Ghost}) {
+        AppModel::ActiveMode(kind);
+        AppModel::ActiveLevel = 0;
+        loadGame();
+        engine::Ref<ILevelItemLineDelegate>* piece = nullptr;
+        float* distance = nullptr;
+        if (auto* m = dynamic_cast<GameModeControllerLine*>(mode()))
+            piece = &m->chaserLineItem, distance = &m->chaserLineDistance;
+        if (auto* m = dynamic_cast<GameModeControllerGhost*>(mode()))
+            piece = &m->ghostLineItem, distance = &m->ghostLineDistance;
+        ASSERT_TRUE(piece && distance) << AppModel::ModeEnumName(kind);
+        const auto all = items();
+        ILevelItemLineDelegate* first = track(0);
+        ASSERT_NE(first, nullptr);
+        ILevelItemLineDelegate* next = nullptr;
+        for (size_t i = 1; i < all.size() && !next; ++i)
+            next = dynamic_cast<ILevelItemLineDelegate*>(all[i]);
+        ASSERT_NE(next, nullptr);
+        *piece = first;
+        *distance = 1.0f;
+        mode()->endlessItemDespawned(next->getItem());
+        EXPECT_EQ(piece->get(), first) << "another piece went, " << AppModel::ModeEnumName(kind);
+        EXPECT_EQ(*distance, 1.0f);
+        mode()->endlessItemDespawned(first->getItem());
+        EXPECT_EQ(piece->get(), next) << AppModel::ModeEnumName(kind);
+        EXPECT_EQ(*distance, 0.0f);
+    }
+}
+
 TEST_F(LineModeTest, EveryPieceDrawsItsTrackBeneathItsDots) {
     loadLine(0);
     const auto all = items();

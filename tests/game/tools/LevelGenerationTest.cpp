@@ -7,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -119,6 +121,35 @@ TEST(LevelGenerationTest, TheMiddlewareIsFoundByTheModesName) {
     EXPECT_NE(dynamic_cast<Middleware::TavoraMiddleware*>(
                   Middleware::MiddlewareFactory::Get(ModeName::Tavora).get()),
               nullptr);
+}
+
+// Tavora, the running mode and the compass draw only on obstacles some shipped level uses: one whose
+// use counts (features 11 to 13) are all 0 goes before generation, one used in any tier stays, and so
+// does one whose features stop short of the counts.
+TEST(LevelGenerationTest, TheShippedObstacleModesDropOnlyTheObstaclesNoShippedLevelUses) {
+    const auto obstacle = [](const char* key, std::vector<float> features) {
+        Data::GeneratorObstacle o;
+        o.key = key;
+        o.features = std::move(features);
+        return o;
+    };
+    std::vector<float> unused(14, 0.0f), easy = unused, hard = unused;
+    unused[0] = 1.0f;
+    easy[11] = 0.5f;
+    hard[13] = 1.0f;
+    for (const ModeName mode : {ModeName::Tavora, ModeName::Run, ModeName::Compass}) {
+        const auto middleware = Middleware::MiddlewareFactory::Get(mode);
+        ASSERT_NE(middleware, nullptr) << modeNameText(mode);
+        Registries::GeneratorObstacleRegistry obstacles;
+        for (auto o : {obstacle("unused", unused), obstacle("easy", easy), obstacle("hard", hard),
+                       obstacle("short", {0.0f, 0.0f})})
+            obstacles.Add(o.key, o);
+        middleware->ObstacleRegistry = &obstacles;
+        middleware->UpdateObstaclesBeforeGeneration();
+        EXPECT_FALSE(obstacles.Contains("unused")) << modeNameText(mode);
+        for (const char* kept : {"easy", "hard", "short"})
+            EXPECT_TRUE(obstacles.Contains(kept)) << modeNameText(mode) << " " << kept;
+    }
 }
 
 Middleware::CompassMiddleware compassWith(std::vector<float> headings) {
