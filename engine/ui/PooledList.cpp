@@ -158,13 +158,18 @@ void PooledList::place(bool force) {
     mFirst = first;
     mLast = last;
     float gap = spacingOf(c);
-    // A spacer stands for the rows out of view and the gaps between them.
+    // A spacer stands for the rows out of view and the gaps between them; its own height too, for a
+    // column that leaves its children's heights to them.
     auto setSpacer = [&](GameObject* go, float height) {
         if (!go)
             return;
         go->setActive(height > 0.0f);
-        if (height > 0.0f)
-            go->getComponent<LayoutElement>()->setPreferredHeight(height);
+        if (height <= 0.0f)
+            return;
+        go->getComponent<LayoutElement>()->setPreferredHeight(height);
+        auto* rt = RectTransform::cast(go->transform());
+        if (rt->sizeDelta().y != height)
+            rt->setSizeDelta({rt->sizeDelta().x, height});
     };
     setSpacer(mTop.get(), first > 0 ? topOf(first) - gap : 0.0f);
     setSpacer(mBottom.get(), count > 0 && last + 1 < count ? topOf(count) - topOf(last + 1) - gap : 0.0f);
