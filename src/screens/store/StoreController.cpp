@@ -78,6 +78,14 @@ void StoreController::update() {
         exit();
 }
 
+void StoreController::onDestroy() {
+    // The list may outlive the controller in a scene's teardown: it must not call back into it.
+    if (itemList) {
+        itemList->templateOf = nullptr;
+        itemList->bindRow = nullptr;
+    }
+}
+
 void StoreController::configureStoreButtons() {
     const struct {
         engine::GameObject* button;

@@ -113,6 +113,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Bound to the scene's controls.
     void toBallStore();
