@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -173,33 +174,56 @@ void PooledList::place(bool force) {
     };
     setSpacer(mTop.get(), first > 0 ? topOf(first) - gap : 0.0f);
     setSpacer(mBottom.get(), count > 0 && last + 1 < count ? topOf(count) - topOf(last + 1) - gap : 0.0f);
-    std::map<const GameObject*, size_t> used;
+    // A row that showed an item still in the window keeps it and is not bound again; the others are
+    // bound to the items that came into the window. Rows follow list order among the content's children.
+    std::map<int, GameObject*> before;
+    if (!force)
+        for (auto& [item, row] : mBound)
+            if (row && item >= first && item <= last)
+                before[item] = row.get();
+    std::set<const GameObject*> taken;
+    for (auto& [item, row] : before)
+        taken.insert(row);
+    std::map<const GameObject*, size_t> next;
+    mBound.clear();
     int sibling = mTop ? mTop->transform()->siblingIndex() + 1 : 0;
     for (int item = first; item < count && item <= last; ++item) {
-        const GameObject* templ = mTemplates[static_cast<size_t>(item)];
-        size_t& n = used[templ];
-        std::vector<Ref<GameObject>>& pool = templ == rowTemplate.get() ? mRows : mOtherRows[templ];
-        if (n >= pool.size())
-            addRow(templ);
-        GameObject* row = pool[n++].get();
-        if (!row)
-            continue;
+        GameObject* row = nullptr;
+        bool kept = false;
+        if (auto at = before.find(item); at != before.end()) {
+            row = at->second;
+            kept = true;
+        } else {
+            const GameObject* templ = mTemplates[static_cast<size_t>(item)];
+            std::vector<Ref<GameObject>>& pool = templ == rowTemplate.get() ? mRows : mOtherRows[templ];
+            size_t& n = next[templ];
+            while (n < pool.size() && (!pool[n] || taken.count(pool[n].get())))
+                ++n;
+            if (n >= pool.size())
+                addRow(templ);
+            row = pool[n++].get();
+        }
         if (row->transform()->siblingIndex() != sibling)
             row->transform()->setSiblingIndex(sibling);
         ++sibling;
         row->setActive(true);
-        bind(row, item);
+        mBound.emplace_back(item, row);
+        if (!kept)
+            bind(row, item);
     }
     if (mBottom && mBottom->transform()->siblingIndex() != sibling)
         mBottom->transform()->setSiblingIndex(sibling);
-    auto hideUnused = [&](const GameObject* templ, std::vector<Ref<GameObject>>& pool) {
-        for (size_t i = used[templ]; i < pool.size(); ++i)
-            if (GameObject* row = pool[i].get())
+    std::set<const GameObject*> used;
+    for (auto& [item, row] : mBound)
+        used.insert(row.get());
+    auto hideUnused = [&](std::vector<Ref<GameObject>>& pool) {
+        for (auto& row : pool)
+            if (row && !used.count(row.get()))
                 row->setActive(false);
     };
-    hideUnused(rowTemplate.get(), mRows);
+    hideUnused(mRows);
     for (auto& [templ, pool] : mOtherRows)
-        hideUnused(templ, pool);
+        hideUnused(pool);
 }
 
 void PooledList::bind(GameObject* row, int item) {

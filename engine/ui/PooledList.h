@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/UIBehaviour.h"
@@ -72,6 +73,8 @@ private:
     // Each item's top below the list's top, and the list's end, with the gaps between rows.
     std::vector<float> mTops;
     std::vector<const GameObject*> mTemplates;
+    // The rows in use, with their items, in list order.
+    std::vector<std::pair<int, Ref<GameObject>>> mBound;
     bool mBuilt = false;
     int mFirst = -1;
     int mLast = -1;

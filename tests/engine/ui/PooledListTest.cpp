@@ -88,8 +88,10 @@ TEST_F(PooledListTest, BannersBetweenRowsKeepTheirPlacesAndFewAreMade) {
     list->rowHeight = 90;
     list->labelFormat.clear();
     list->templateOf = [banner](int item) { return item % 5 == 0 ? banner : nullptr; };
-    list->bindRow = [](GameObject* go, int item) {
+    int binds = 0;
+    list->bindRow = [&binds](GameObject* go, int item) {
         go->getComponentInChildren<Text>()->setText(std::to_string(item));
+        ++binds;
     };
     list->setItemCount(50);
     frames(2);
@@ -119,6 +121,16 @@ TEST_F(PooledListTest, BannersBetweenRowsKeepTheirPlacesAndFewAreMade) {
         EXPECT_LE(list->itemTop(shown.front()), top);
         EXPECT_GE(list->itemTop(shown.back()) + list->itemHeight(shown.back()), top + 500);
     }
+    // Scrolled on by a little more than a row, the rows still in view keep their items: only the
+    // rows coming into view are bound.
+    content->setAnchoredPosition({0, 1000});
+    frames(2);
+    binds = 0;
+    content->setAnchoredPosition({0, 1110});
+    frames(2);
+    EXPECT_GE(binds, 1);
+    EXPECT_LE(binds, 2);
+
     int banners = 0;
     for (Transform* child : content->children())
         banners += child->gameObject()->name() == "Banner" ? 1 : 0;
