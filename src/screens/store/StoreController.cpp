@@ -8,6 +8,7 @@
 #include "engine/core/RunScoped.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/UIActions.h"
 #include "framework/AppModel.h"
 #include "framework/Formatter.h"
@@ -58,14 +59,6 @@ void closeDialog(AlertDialog* dialog) {
         dialog->hide(true);
 }
 
-engine::GameObject* placeUnder(engine::Transform* parent, const engine::GameObject* prefab) {
-    if (!parent || !prefab)
-        return nullptr;
-    engine::GameObject* object = engine::instantiate(prefab, parent);
-    object->transform()->setAsLastSibling();
-    return object;
-}
-
 } // namespace
 
 void StoreController::awake() {
@@ -83,6 +76,14 @@ void StoreController::start() {
 void StoreController::update() {
     if (engine::Input::backPressed())
         exit();
+}
+
+void StoreController::onDestroy() {
+    // The list may outlive the controller in a scene's teardown: it must not call back into it.
+    if (itemList) {
+        itemList->templateOf = nullptr;
+        itemList->bindRow = nullptr;
+    }
 }
 
 void StoreController::configureStoreButtons() {
@@ -127,6 +128,8 @@ void StoreController::prepareView() {
         totalCounter->text.clear();
     doneCount = 0;
     totalCount = 0;
+    mLines.clear();
+    activeView = nullptr;
     if (!activeCatalog) {
         engine::Log::error("The store found no catalogue to show");
         return;
@@ -152,11 +155,25 @@ void StoreController::prepareView() {
     }
     updateCounters();
 
+    if (scrollingParent)
+        scrollingParent->setLocalPosition({});
+    if (itemList && activeRowPrefab) {
+        itemList->content = engine::RectTransform::cast(scrollingParent.get());
+        itemList->rowTemplate = activeRowPrefab;
+        if (auto* e = activeRowPrefab->getComponent<engine::LayoutElement>())
+            itemList->rowHeight = e->preferredHeight;
+        itemList->labelFormat.clear();
+        itemList->templateOf = [this](int line) {
+            return mLines[static_cast<size_t>(line)].divider ? dividerPrefab.get() : nullptr;
+        };
+        itemList->bindRow = [this](engine::GameObject* object, int line) { bindLine(object, line); };
+        itemList->setItemCount(static_cast<int>(mLines.size()));
+    } else {
+        engine::Log::error("The store has no list to show its items in");
+    }
     for (auto& spacer : endSpacers)
         if (spacer)
             spacer->setAsLastSibling();
-    if (scrollingParent)
-        scrollingParent->setLocalPosition({});
 
     SettingsModel::Instance().enableDebugFeatures(debugFeatureParents);
     if (catalogSelect == StoreCatalog::BallCatalog)
@@ -164,9 +181,8 @@ void StoreController::prepareView() {
 }
 
 void StoreController::placeDivider(const std::string& label, engine::Color color) {
-    if (engine::GameObject* object = placeUnder(scrollingParent.get(), dividerPrefab.get()))
-        if (auto* divider = object->getComponent<StoreDivider>())
-            divider->show(label, color);
+    if (dividerPrefab && dividerPrefab->getComponent<StoreDivider>())
+        mLines.push_back({true, label, color, {}});
 }
 
 bool StoreController::CompareItemsWithIndex(const ItemIndexEntry& a, const ItemIndexEntry& b) {
@@ -189,10 +205,13 @@ StoreController::SortItemsWithIndex(const std::vector<const InventoryItem*>& ite
     return sorted;
 }
 
-void StoreController::showCell(StoreItemView* view, const InventoryItem& item) {
+void StoreController::countItem(const InventoryItem& item) {
     ++totalCount;
     if (Inventory::Instance().checkItemOwned(item.itemID))
         ++doneCount;
+}
+
+void StoreController::showCell(StoreItemView* view, const InventoryItem& item) {
     const bool isActive = item.itemID == activeCatalog->getCurrentId();
     view->show(this, item, isActive);
     if (isActive)
@@ -200,20 +219,46 @@ void StoreController::showCell(StoreItemView* view, const InventoryItem& item) {
 }
 
 void StoreController::populateItems(const std::vector<const InventoryItem*>& items) {
-    StoreItemRow* row = nullptr;
-    int slot = 0;
+    const auto* row = activeRowPrefab ? activeRowPrefab->getComponent<StoreItemRow>() : nullptr;
+    if (!row || row->maxItems() == 0) {
+        engine::Log::error("The store's row template has no cells");
+        return;
+    }
+    // Each section starts a row of its own.
+    bool newSection = true;
     for (const InventoryItem* item : SortItemsWithIndex(items)) {
-        if (!row || slot >= row->maxItems()) {
-            engine::GameObject* object = placeUnder(scrollingParent.get(), activeRowPrefab.get());
-            row = object ? object->getComponent<StoreItemRow>() : nullptr;
-            if (!row || row->maxItems() == 0) {
-                engine::Log::error("The store's row template has no cells");
-                return;
-            }
-            row->clear();
-            slot = 0;
-        }
-        if (StoreItemView* view = row->activateSlot(slot++))
+        if (newSection || mLines.back().itemIDs.size() >= static_cast<size_t>(row->maxItems()))
+            mLines.push_back({});
+        newSection = false;
+        mLines.back().itemIDs.push_back(item->itemID);
+        countItem(*item);
+    }
+}
+
+// Shows a line of the list on a pooled row or divider, which may have shown another line before.
+void StoreController::bindLine(engine::GameObject* object, int index) {
+    if (!object || !activeCatalog || index < 0 || static_cast<size_t>(index) >= mLines.size())
+        return;
+    const Line& line = mLines[static_cast<size_t>(index)];
+    if (line.divider) {
+        if (auto* divider = object->getComponent<StoreDivider>())
+            divider->show(line.label, line.color);
+        return;
+    }
+    auto* row = object->getComponent<StoreItemRow>();
+    if (!row)
+        return;
+    for (auto& view : row->itemViews)
+        if (view && view == activeView)
+            activeView = nullptr;
+    row->clear();
+    int slot = 0;
+    for (const std::string& id : line.itemIDs) {
+        StoreItemView* view = row->activateSlot(slot++);
+        const InventoryItem* item = activeCatalog->getItemById(id);
+        if (!item)
+            engine::Log::info("no catalog entry for " + id);
+        else if (view)
             showCell(view, *item);
     }
 }
@@ -229,20 +274,17 @@ void StoreController::updateCounters() {
 void StoreController::updateViews() {
     totalCount = 0;
     doneCount = 0;
-    if (scrollingParent && activeCatalog) {
-        for (StoreItemView* view :
-             scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>(true)) {
-            if (view->itemID.empty()) {
-                engine::Log::info("empty itemID in StoreItemView");
-                continue;
+    if (activeCatalog) {
+        for (const Line& line : mLines)
+            for (const std::string& id : line.itemIDs) {
+                if (const InventoryItem* item = activeCatalog->getItemById(id))
+                    countItem(*item);
+                else
+                    engine::Log::info("no catalog entry for " + id);
             }
-            const InventoryItem* item = activeCatalog->getItemById(view->itemID);
-            if (!item) {
-                engine::Log::info("no catalog entry for " + view->itemID);
-                continue;
-            }
-            showCell(view, *item);
-        }
+        // The rows in sight show their items again; the others do when they come into sight.
+        if (itemList)
+            itemList->refresh();
     }
     updateCounters();
 }
@@ -318,13 +360,20 @@ void StoreController::confirmPurchaseItem() {
     }
     // The stars and the item are one record of the inventory: writing it now keeps both or neither.
     saveData();
-    if (StoreItemView* view = viewToConfirm.get()) {
+    // The list may have scrolled the cell's row on to other items while the dialog was open.
+    StoreItemView* view = viewToConfirm.get();
+    if (view && view->itemID == itemToConfirm.itemID) {
         view->setPurchased();
         setActiveItem(view);
         if (engine::GameObject* fx = purchaseFxPrefab ? pool->getInstance(purchaseFxPrefab.get()) : nullptr) {
             fx->transform()->setParent(view->transform(), false);
             fx->transform()->setLocalPosition({});
         }
+    } else {
+        MasterAudioModel::playButtonTap();
+        activeCatalog->activateItem(itemToConfirm.itemID);
+        if (itemList)
+            itemList->refresh();
     }
     ++doneCount;
     updateCounters();

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
+#include "engine/ui/PooledList.h"
 #include "engine/ui/Text.h"
 #include "framework/AlertDialog.h"
 #include "framework/PrefabPool.h"
@@ -20,6 +21,8 @@ enum class StoreCatalog : int32_t { BallCatalog = 0, SchemeCatalog = 1, TrailCat
 
 // The store screen: one cosmetic catalogue at a time in a scrolling list of rows and section
 // dividers, buying with stars, choosing the item in use and handing over mode balls earned in play.
+// The list is pooled: only the rows and dividers in sight are made, and they are bound again to the
+// list's lines as it scrolls.
 class StoreController : public engine::Behaviour, public IStoreDelegate {
 public:
     using InventoryItem = Inventory::InventoryItem;
@@ -33,6 +36,8 @@ public:
     engine::Ref<engine::GameObject> dividerPrefab;
     engine::Ref<engine::GameObject> purchaseFxPrefab;
     engine::Ref<engine::Transform> scrollingParent;
+    // The pooled list over `scrollingParent`.
+    engine::Ref<engine::PooledList> itemList;
     std::vector<engine::Ref<engine::Transform>> endSpacers;
     engine::Ref<engine::Text> starBalance, totalCounter;
     engine::Ref<StoreConfirmationDialog> confirmationDialog;
@@ -60,6 +65,15 @@ public:
     int32_t doneCount = 0;
     std::deque<ModeRewardEntry> rewardQueue;
 
+    // One line of the list: a section's divider, or a row of item ids.
+    struct Line {
+        bool divider = false;
+        std::string label;
+        engine::Color color = engine::Color::white();
+        std::vector<std::string> itemIDs;
+    };
+    const std::vector<Line>& lines() const { return mLines; }
+
     template <class F> static void fields(F& f) {
         f("ballRowPrefab", &StoreController::ballRowPrefab);
         f("schemeRowPrefab", &StoreController::schemeRowPrefab);
@@ -70,6 +84,7 @@ public:
         f("dividerPrefab", &StoreController::dividerPrefab);
         f("purchaseFxPrefab", &StoreController::purchaseFxPrefab);
         f("scrollingParent", &StoreController::scrollingParent);
+        f("itemList", &StoreController::itemList);
         f("endSpacers", &StoreController::endSpacers);
         f("starBalance", &StoreController::starBalance);
         f("totalCounter", &StoreController::totalCounter);
@@ -98,6 +113,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Bound to the scene's controls.
     void toBallStore();
@@ -140,6 +156,8 @@ private:
 
     void populateItems(const std::vector<const InventoryItem*>& items);
     void placeDivider(const std::string& label, engine::Color color);
+    void countItem(const InventoryItem& item);
+    void bindLine(engine::GameObject* object, int line);
     void showCell(StoreItemView* view, const InventoryItem& item);
     void presentNextReward();
     void presentOneReward(const ModeRewardEntry& entry, std::function<void()> closeAction);
@@ -149,4 +167,5 @@ private:
     void grantAll(InventoryItem::Availability availability);
 
     std::unique_ptr<PrefabPool> pool;
+    std::vector<Line> mLines;
 };

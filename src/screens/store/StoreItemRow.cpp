@@ -6,9 +6,12 @@ ENGINE_REGISTER_COMPONENT(StoreItemRow);
 ENGINE_REGISTER_COMPONENT(StoreDivider);
 
 void StoreItemRow::clear() {
+    // A reused row keeps nothing of the items it showed before.
     for (auto& view : itemViews)
-        if (view)
+        if (view) {
             view->hide();
+            view->itemID.clear();
+        }
 }
 
 StoreItemView* StoreItemRow::activateSlot(int slot) {

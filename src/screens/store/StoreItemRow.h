@@ -16,7 +16,7 @@ public:
     template <class F> static void fields(F& f) { f("itemViews", &StoreItemRow::itemViews); }
 
     int maxItems() const { return static_cast<int>(itemViews.size()); }
-    // Hides every cell.
+    // Hides every cell and forgets its item.
     void clear();
     // The cell at the index, made visible; none outside the row.
     StoreItemView* activateSlot(int slot);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ScreenTaps.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Graphics.h"
 #include "framework/AppModel.h"
@@ -37,6 +39,7 @@ protected:
         engine::Graphics::close();
     }
 
+public:
     // The home screen, its intro played, with what a run left done by `beforeTap`.
     static StoreController* openStoreFromHome(const std::function<void()>& beforeTap = [] {}) {
         if (!screentaps::openFromHome("Store Button", AppModel::StoreScene(), beforeTap))
@@ -44,12 +47,32 @@ protected:
         engine::GameObject* go = engine::GameObject::find("Store");
         return go ? go->getComponent<StoreController>() : nullptr;
     }
+    // Scrolls the list from its top to its end, half a view at a time, and calls `seen` at each
+    // stop; it stops early when `seen` answers true, leaving the list there, else back at its top.
+    static bool scrollThrough(StoreController& store, const std::function<bool()>& seen) {
+        auto* content = engine::RectTransform::cast(store.scrollingParent.get());
+        const float step = store.itemList->viewport->rect().height / 2;
+        for (float y = 0; y < content->rect().height + step; y += step) {
+            content->setAnchoredPosition({0, y});
+            engine::Application::runFrames(1);
+            if (seen())
+                return true;
+        }
+        content->setAnchoredPosition({0, 0});
+        engine::Application::runFrames(1);
+        return false;
+    }
+    // The cell that shows the item, the list scrolled to it.
     static StoreItemView* cellOf(StoreController& store, const std::string& itemID) {
-        for (StoreItemView* view :
-             store.scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>(true))
-            if (view->itemID == itemID)
-                return view;
-        return nullptr;
+        StoreItemView* found = nullptr;
+        scrollThrough(store, [&] {
+            for (StoreItemView* view :
+                 store.scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>())
+                if (view->itemID == itemID)
+                    found = view;
+            return found != nullptr;
+        });
+        return found;
     }
     static int stars() { return Inventory::Instance().getCurrency(Inventory::Currency::Stars); }
     static void setStars(int amount) { Inventory::Instance().currencyData.stars = amount; }
@@ -71,9 +94,13 @@ TEST_F(StoreScreenTest, TheHomeButtonOpensTheBallStoreAndTheBackKeyReturnsHome) 
     EXPECT_EQ(store->activeView->itemID, balls.getCurrentId());
     // The list's sections: the dividers come after the store balls in their order.
     std::vector<std::string> dividers;
-    for (StoreDivider* divider :
-         store->scrollingParent->gameObject()->getComponentsInChildren<StoreDivider>())
-        dividers.push_back(divider->bannerLabel->text);
+    scrollThrough(*store, [&] {
+        for (StoreDivider* divider :
+             store->scrollingParent->gameObject()->getComponentsInChildren<StoreDivider>())
+            if (std::find(dividers.begin(), dividers.end(), divider->bannerLabel->text) == dividers.end())
+                dividers.push_back(divider->bannerLabel->text);
+        return false;
+    });
     EXPECT_EQ(dividers, (std::vector<std::string>{"PROGRESS BALLS", "PRIZE BALLS"}));
 
     screentaps::pressBack();
@@ -175,6 +202,79 @@ TEST_F(StoreScreenTest, ModeBallsEarnedInPlayAreHandedOverOneAfterTheOtherWhenTh
     EXPECT_EQ(Inventory().checkItemOwned(earned[1].reward.rewardId), true) << "and it is saved";
 }
 
+// The list makes rows only for what is in sight, and a row scrolled on to another line shows that
+// line alone: none of its last items, the frame only on the ball in use.
+TEST_F(StoreScreenTest, RowsAreMadeForTheViewAndEachShowsOnlyItsOwnLineAsTheListScrolls) {
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    engine::GameObject* content = store->scrollingParent->gameObject();
+    std::vector<std::vector<std::string>> rowLines;
+    for (const StoreController::Line& line : store->lines())
+        if (!line.divider)
+            rowLines.push_back(line.itemIDs);
+    ASSERT_GT(rowLines.size(), 20u);
+    const std::string current = store->activeCatalog->getCurrentId();
+    std::set<size_t> seenLines;
+    scrollThrough(*store, [&] {
+        for (StoreItemRow* row : content->getComponentsInChildren<StoreItemRow>()) {
+            std::vector<std::string> shown;
+            for (auto& view : row->itemViews) {
+                const bool visible = view->visibleParent->activeSelf();
+                EXPECT_EQ(visible, !view->itemID.empty()) << "a hidden cell keeps no item";
+                if (!visible)
+                    continue;
+                shown.push_back(view->itemID);
+                EXPECT_EQ(view->isActiveItem, view->itemID == current) << view->itemID;
+                if (view->itemID == current) {
+                    EXPECT_EQ(store->activeView.get(), view.get());
+                }
+            }
+            auto at = std::find(rowLines.begin(), rowLines.end(), shown);
+            EXPECT_NE(at, rowLines.end()) << "a row shows items of no one line";
+            if (at != rowLines.end())
+                seenLines.insert(static_cast<size_t>(at - rowLines.begin()));
+        }
+        return false;
+    });
+    EXPECT_EQ(seenLines.size(), rowLines.size()) << "every line came into sight";
+    const size_t made = content->getComponentsInChildren<StoreItemRow>(true).size();
+    EXPECT_LT(made, rowLines.size() / 3) << "rows are made for the view, not for every line";
+}
+
+// A cell's row may be scrolled on to other items while its purchase waits for confirmation: the
+// purchase then goes to the item, not to the cell's new one.
+TEST_F(StoreScreenTest, APurchaseConfirmedAfterItsRowScrolledAwayGoesToTheItemBought) {
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    const Item* item = store->activeCatalog->getItemById("ball3");
+    ASSERT_TRUE(item);
+    setStars(item->cost);
+    StoreItemView* cell = cellOf(*store, item->itemID);
+    ASSERT_TRUE(cell);
+    const int doneBefore = store->doneCount;
+    store->requestPurchaseItem(cell);
+    frames(30);
+    ASSERT_TRUE(store->confirmationDialog->isShown());
+    engine::RectTransform::cast(store->scrollingParent.get())->setAnchoredPosition({0, 1e6f});
+    frames(2);
+    ASSERT_NE(cell->itemID, item->itemID) << "the row was reused";
+    store->confirmPurchaseItem();
+    frames(30);
+
+    EXPECT_TRUE(Inventory::Instance().checkItemOwned(item->itemID));
+    EXPECT_EQ(store->activeCatalog->getCurrentId(), item->itemID);
+    EXPECT_EQ(store->doneCount, doneBefore + 1);
+    if (!cell->itemID.empty()) {
+        EXPECT_EQ(cell->isPurchased(), Inventory::Instance().checkItemOwned(cell->itemID)) << cell->itemID;
+        EXPECT_FALSE(cell->isActiveItem) << cell->itemID;
+    }
+    StoreItemView* bought = cellOf(*store, item->itemID);
+    ASSERT_TRUE(bought);
+    EXPECT_TRUE(bought->isPurchased());
+    EXPECT_TRUE(bought->isActiveItem);
+    EXPECT_EQ(store->activeView.get(), bought);
+}
+
 TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) {
     const Item a("A", 300), b("B", 100), c("C", 300), d("D", 0);
     const auto sorted = StoreController::SortItemsWithIndex({&a, &b, &c, &d});
@@ -184,12 +284,22 @@ TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) 
     EXPECT_EQ(ids, (std::vector<std::string>{"D", "B", "A", "C"}));
 }
 
-// The ids the store's list shows now.
-std::set<std::string> listed(StoreController& store) {
+// The ids the store's list shows in sight now.
+std::set<std::string> inSight(StoreController& store) {
     std::set<std::string> ids;
     for (StoreItemView* view : store.scrollingParent->gameObject()->getComponentsInChildren<StoreItemView>())
         if (!view->itemID.empty()) // a row's unused cell
             ids.insert(view->itemID);
+    return ids;
+}
+
+// The ids the store's list shows from its top to its end.
+std::set<std::string> listedThrough(StoreController& store) {
+    std::set<std::string> ids;
+    StoreScreenTest::scrollThrough(store, [&] {
+        ids.merge(inSight(store));
+        return false;
+    });
     return ids;
 }
 
@@ -228,7 +338,7 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
         for (int i = 0; i < 600; ++i) {
             engine::GameObject* go = engine::GameObject::find("Store");
             StoreController* now = go ? go->getComponent<StoreController>() : nullptr;
-            if (now && now->instanceId() != old && now->scrollingParent && !listed(*now).empty()) {
+            if (now && now->instanceId() != old && now->scrollingParent && !inSight(*now).empty()) {
                 // Its tabs take taps once its opening has played.
                 frames(120);
                 go = engine::GameObject::find("Store");
@@ -249,10 +359,11 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
         store = reopenedAfter(old);
         ASSERT_TRUE(store && store->activeCatalog == c.catalogue());
         const IItemCatalog& catalogue = *c.catalogue();
-        EXPECT_EQ(listed(*store), expectedListing(catalogue));
+        EXPECT_EQ(listedThrough(*store), expectedListing(catalogue));
         const auto hidden = catalogue.getItems({Availability::Advent, Availability::Exclusive}, false);
         for (const auto* item : hidden)
-            EXPECT_EQ(listed(*store).count(item->itemID), 0u) << item->itemID << " is not the player's";
+            EXPECT_EQ(listedThrough(*store).count(item->itemID), 0u)
+                << item->itemID << " is not the player's";
     }
 
     // An exclusive ball given to the player appears in the ball list when it opens next.
@@ -265,8 +376,8 @@ TEST_F(StoreScreenTest, EachTabListsItsCatalogueAndShowsExclusiveItemsOnlyOnceOw
     screentaps::tap(engine::GameObject::find("Balls Tab"));
     store = reopenedAfter(old);
     ASSERT_TRUE(store);
-    EXPECT_EQ(listed(*store).count(given), 1u);
-    EXPECT_EQ(listed(*store), expectedListing(*CustomBallModel::Instance));
+    EXPECT_EQ(listedThrough(*store).count(given), 1u);
+    EXPECT_EQ(listedThrough(*store), expectedListing(*CustomBallModel::Instance));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -21,6 +22,7 @@
 #include "playerdata/GameModeModel.h"
 #include "playerdata/ProgressModel.h"
 #include "playerdata/SettingsModel.h"
+#include "screens/store/StoreController.h"
 #include "screens/store/StoreDialogs.h"
 
 namespace {
@@ -195,6 +197,23 @@ protected:
     }
 };
 
+// The store's list makes its section dividers only as they come into sight: the list is scrolled to
+// its first one.
+void bringUpTheStoresFirstDivider() {
+    engine::GameObject* go = engine::GameObject::find("Store");
+    auto* store = go ? go->getComponent<StoreController>() : nullptr;
+    if (!store || !store->itemList)
+        return;
+    const auto& lines = store->lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].divider) {
+            engine::RectTransform::cast(store->scrollingParent.get())
+                ->setAnchoredPosition({0, store->itemList->itemTop(static_cast<int>(i))});
+            engine::Application::runFrames(1);
+            return;
+        }
+}
+
 TEST_F(TextFitTest, EveryLabelOfThePlayersScreensShowsItsLongestTextWhole) {
     const std::vector<FilledLabel> filled = filledLabels();
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
@@ -206,6 +225,7 @@ TEST_F(TextFitTest, EveryLabelOfThePlayersScreensShowsItsLongestTextWhole) {
             ASSERT_TRUE(engine::SceneManager::activeScene() &&
                         engine::SceneManager::activeScene()->name() == name);
             ASSERT_TRUE(SmartCanvas::Instance);
+            bringUpTheStoresFirstDivider();
             for (const std::string& popup : popupTemplates())
                 ASSERT_TRUE(engine::Templates::instantiate(popup, SmartCanvas::Instance->transform()))
                     << popup;
