@@ -29,7 +29,8 @@ TEST_F(SlicedImageTest, SlicedPanelsKeepTheirCornersAtAnySize) {
     const Case cases[] = {
         {{600, 300}, 1.0f, {32, 32}},
         {{600, 300}, 2.0f, {16, 16}},
-        {{40, 300}, 1.0f, {20, 32}},
+        // Too narrow for two corners: they shrink both ways and stay round.
+        {{40, 300}, 1.0f, {20, 20}},
     };
     std::vector<SliceQuad> quads;
     for (const Case& c : cases) {
@@ -40,6 +41,29 @@ TEST_F(SlicedImageTest, SlicedPanelsKeepTheirCornersAtAnySize) {
         EXPECT_NEAR(quads.front().rect.width, c.corner.x, 1e-3f) << c.size.x << " x" << c.multiplier;
         EXPECT_NEAR(quads.front().rect.height, c.corner.y, 1e-3f) << c.size.x << " x" << c.multiplier;
         EXPECT_NEAR(quads.front().rect.x, -c.size.x / 2, 1e-3f);
+    }
+}
+
+// The pill that buttons are drawn with keeps round ends however wide the button: its ends are
+// half its height across until the button is narrower than it is high.
+TEST_F(SlicedImageTest, PillButtonsKeepRoundEndsAtAnySize) {
+    Canvas* canvas = makeCanvas();
+    Image* button = makeImage("Button", canvas->transform(), {}, {380, 150});
+    button->sprite = Assets::load<Sprite>("sprites/ui/button-pill.shape.json");
+    ASSERT_FALSE(button->sprite->isPlaceholder());
+    button->type = Image::Type::Sliced;
+    struct Case {
+        Vec2 size;
+        float end;
+    };
+    const Case cases[] = {{{380, 150}, 75}, {{900, 150}, 75}, {{260, 90}, 45}, {{120, 150}, 60}};
+    std::vector<SliceQuad> quads;
+    for (const Case& c : cases) {
+        button->rectTransform()->setSizeDelta(c.size);
+        button->slices(quads);
+        ASSERT_GT(quads.size(), 1u) << "drawn sliced";
+        EXPECT_NEAR(quads.front().rect.width, c.end, 1e-3f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(quads.front().rect.height, c.end, 1e-3f) << c.size.x << "x" << c.size.y;
     }
 }
 
