@@ -91,6 +91,39 @@ TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
     EXPECT_LT(corner.r, 0.2f);
 }
 
+// A vector icon drawn far larger than its raster (a 64-texel dot over 450 screen pixels) is drawn
+// from a raster of its drawn size: its edge goes from clear to solid within a pixel or two, not over
+// the width of one stretched texel, and it stands where the stretched one stood.
+TEST_F(SlicedImageTest, AScaledUpVectorIconStaysCrisp) {
+    GraphicsOptions g;
+    g.headless = true;
+    g.width = 540;
+    g.height = 960;
+    ASSERT_TRUE(Graphics::open(g));
+    Canvas::clearScreenSize();
+    Canvas* canvas = makeCanvas();
+    Image* icon = makeImage("Icon", canvas->transform(), {}, {900, 900});
+    icon->sprite = Assets::load<Sprite>("sprites/ui/dot.shape.json");
+    ASSERT_FALSE(icon->sprite->isPlaceholder());
+    icon->color = Color::white();
+    frames(1);
+    RenderSystem::drawFrame();
+    int soft = 0;
+    int firstSolid = -1;
+    for (int x = 0; x < 270; ++x) {
+        const float v = Graphics::readPixel(x, 480).r;
+        if (v > 0.1f && v < 0.9f)
+            ++soft;
+        if (v >= 0.9f && firstSolid < 0)
+            firstSolid = x;
+    }
+    EXPECT_LE(soft, 2) << "pixels between clear and solid across the left edge";
+    // The dot's own extent inside the raster's margin fills its share of the 450 pixels.
+    const Rect u = icon->sprite->uvRect();
+    const float edge = 270.0f - 225.0f + u.x * 450.0f;
+    EXPECT_NEAR(static_cast<float>(firstSolid), edge, 3.0f);
+}
+
 } // namespace
 
 namespace {
