@@ -52,17 +52,14 @@ template <class Fn> void repeat(float start, float length, float tile, Fn fn) {
 SpriteBorder SliceGeometry::fitted(SpriteBorder b, Vec2 size) {
     b = cleaned(b);
     float w = b.left + b.right, h = b.bottom + b.top;
-    if (w > size.x && w > 0.0f) {
-        float s = std::max(0.0f, size.x) / w;
-        b.left *= s;
-        b.right *= s;
-    }
-    if (h > size.y && h > 0.0f) {
-        float s = std::max(0.0f, size.y) / h;
-        b.bottom *= s;
-        b.top *= s;
-    }
-    return b;
+    // Both ways by the same share, so that a round corner stays round on a rectangle too low or too
+    // narrow for it.
+    float s = 1.0f;
+    if (w > size.x && w > 0.0f)
+        s = std::max(0.0f, size.x) / w;
+    if (h > size.y && h > 0.0f)
+        s = std::min(s, std::max(0.0f, size.y) / h);
+    return b.scaled(s);
 }
 
 void SliceGeometry::sliced(const Rect& rect, SpriteBorder border, const Rect& uv, SpriteBorder uvBorder,

@@ -30,8 +30,8 @@ struct SliceQuad {
 class SliceGeometry {
 public:
     // Nine pieces (fewer where an edge is zero, no centre unless fillCenter): corners keep their size,
-    // edges stretch along, the centre both ways. A rectangle smaller than two borders shrinks them in
-    // proportion, so the corners meet and never overlap.
+    // edges stretch along, the centre both ways. A rectangle smaller than two borders shrinks them all
+    // by one share, so the corners meet, never overlap and keep their shape.
     static void sliced(const Rect& rect, SpriteBorder border, const Rect& uv, SpriteBorder uvBorder,
                        bool fillCenter, std::vector<SliceQuad>& out);
     // Corners as sliced; edges and centre repeat the inner picture at `tile` (its drawn size, or the

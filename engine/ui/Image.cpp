@@ -91,7 +91,7 @@ void Image::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
     if (amount <= 0.0f)
         return;
     if (type != Type::Filled || amount >= 1.0f) {
-        drawLocalQuad(r, offset, tex, {0, 0, 1, 1}, c);
+        drawWhole(ctx, r, offset, c);
         return;
     }
     if (fillMethod == FillMethod::Radial360) {
@@ -118,6 +118,31 @@ void Image::draw(const UIDrawContext& ctx, Color c, Vec2 offset) const {
         }
     }
     drawLocalQuad(part, offset, tex, uv, c);
+}
+
+void Image::drawWhole(const UIDrawContext& ctx, const Rect& r, Vec2 offset, Color c) const {
+    const Texture* tex = sprite ? &sprite->texture() : nullptr;
+    if (!sprite || !sprite->shape() || !tex || tex->width() <= 0) {
+        drawLocalQuad(r, offset, tex, {0, 0, 1, 1}, c);
+        return;
+    }
+    // A vector picture drawn larger or smaller than it was rasterised is drawn from a raster made for
+    // the size it covers on screen, so that an icon scaled up stays crisp.
+    float ppu = ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    float wanted = r.width * ppu * sprite->pixelsPerUnit() / static_cast<float>(tex->width());
+    // Up to the next quarter octave, so that an icon whose size is animated is rasterised a few times,
+    // not on every frame.
+    if (wanted > 0.0f && std::isfinite(wanted))
+        wanted = std::exp2(std::ceil(std::log2(wanted) * 4.0f) / 4.0f);
+    const Sprite& drawn = sprite->atResolution(wanted);
+    if (&drawn == sprite.get()) {
+        drawLocalQuad(r, offset, tex, {0, 0, 1, 1}, c);
+        return;
+    }
+    // The load raster fills the rectangle, margin and all: the shape's own extent keeps its place.
+    const Rect u = sprite->uvRect();
+    const Rect body{r.x + u.x * r.width, r.y + u.y * r.height, u.width * r.width, u.height * r.height};
+    drawLocalQuad(body, offset, &drawn.texture(), drawn.uvRect(), c);
 }
 
 void Image::drawRadial(const Rect& r, Vec2 offset, const Texture* texture, Color c, float amount) const {

@@ -64,6 +64,8 @@ public:
 private:
     void drawSlices(const UIDrawContext& ctx, Vec2 offset, Color color) const;
     void slicesOf(const Sprite& picture, std::vector<SliceQuad>& out) const;
+    // The whole picture over r, a vector one from a raster of the size it is drawn at.
+    void drawWhole(const UIDrawContext& ctx, const Rect& r, Vec2 offset, Color color) const;
     void drawRadial(const Rect& r, Vec2 offset, const Texture* texture, Color color, float amount) const;
 };
 

@@ -1,6 +1,8 @@
 #include "play/ModeTitleView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/SpriteRenderer.h"
@@ -52,7 +54,7 @@ void ModeTitleView::show(const std::string& title, int level) {
             if (used)
                 letters[i]->text = std::string(1, title[i]);
         }
-        centreLetters(title.size());
+        layOutLetters(title.size());
     }
     colorCyclers.clear();
     for (AnimAutoColorCycle* cycler : gameObject()->getComponentsInChildren<AnimAutoColorCycle>(true))
@@ -60,19 +62,54 @@ void ModeTitleView::show(const std::string& title, int level) {
     setAlpha(1.0f);
 }
 
-void ModeTitleView::centreLetters(size_t used) {
-    // The letter objects stand in a fixed row: a shorter title moves the row so its letters stay centred.
+void ModeTitleView::layOutLetters(size_t used) {
     used = std::min(used, letters.size());
-    if (used == 0 || !letters[0] || !letters[used - 1])
+    if (used == 0 || !letters[0])
         return;
     engine::Transform* row = letters[0]->transform()->parent();
-    if (!row || row == transform() || letters[used - 1]->transform()->parent() != row)
+    if (!row || row == transform())
         return;
-    const float mid =
-        (letters[0]->transform()->localPosition().x + letters[used - 1]->transform()->localPosition().x) *
-        0.5f;
+    for (size_t i = 0; i < used; ++i)
+        if (!letters[i] || letters[i]->transform()->parent() != row)
+            return;
+    auto width = [](const engine::TextRenderer& letter) {
+        return letter.localSize().x * std::abs(letter.transform()->localScale().x);
+    };
+    // The gap the template's even spacing leaves after a capital of average width, read before the
+    // letters first move.
+    if (letterGap < 0.0f) {
+        letterGap = 0.0f;
+        if (letters.size() > 1 && letters[1] && letters[1]->transform()->parent() == row) {
+            static constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+            engine::TextRenderer& probe = *letters[0];
+            const std::string kept = probe.text;
+            probe.text = kCapitals;
+            const float capital = width(probe) / static_cast<float>(kCapitals.size());
+            probe.text = kept;
+            const float pitch =
+                letters[1]->transform()->localPosition().x - letters[0]->transform()->localPosition().x;
+            letterGap = std::max(0.0f, pitch - capital);
+        }
+    }
+    // Each letter its own width along, one gap apart, so that a narrow I leaves no hole and a wide W
+    // keeps clear of its neighbours; the row stands centred on the title.
+    float total = 0.0f;
+    for (size_t i = 0; i < used; ++i)
+        total += width(*letters[i]) + (i > 0 ? letterGap : 0.0f);
+    float left = -total * 0.5f;
+    for (size_t i = 0; i < used; ++i) {
+        engine::TextRenderer& letter = *letters[i];
+        const float w = width(letter);
+        const float anchor = letter.alignment == engine::TextAlign::Left    ? left
+                             : letter.alignment == engine::TextAlign::Right ? left + w
+                                                                            : left + w * 0.5f;
+        engine::Vec3 p = letter.transform()->localPosition();
+        p.x = anchor;
+        letter.transform()->setLocalPosition(p);
+        left += w + letterGap;
+    }
     engine::Vec3 p = row->localPosition();
-    p.x = -mid;
+    p.x = 0.0f;
     row->setLocalPosition(p);
 }
 

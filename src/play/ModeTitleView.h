@@ -48,5 +48,8 @@ public:
     bool isVisible() const { return hasShown; }
 
 private:
-    void centreLetters(size_t used);
+    // The used letters side by side by their own widths, centred; the template's spacing gives the gap.
+    void layOutLetters(size_t used);
+    // Below zero until the template's spacing has been read.
+    float letterGap = -1.0f;
 };

@@ -20,9 +20,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import BLUE, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, at, colour_switcher, course_kinds, event_zone,  # noqa: E402
-                        found_star, kill_box, r2, sliding, walking_catalogue, walking_controller, walking_star,
-                        write_mode)
+from recipe_kit import (COLOR_NAMES, COLORS, KILL, WALKING_SWITCHERS, at, classic_switcher, colour_switcher,  # noqa: E402
+                        course_kinds, event_zone, found_star, kill_box, r2, sliding, walking_catalogue,
+                        walking_controller, walking_star, write_mode)
 
 TIERS = [("easy", 24), ("medium", 24), ("hard", 32), ("secret", 1)]
 UPDOWN_MODE, UPDOWN_ENDLESS = 53, 54
@@ -134,7 +134,10 @@ def zone(name, event, x, y, size, value=0, vector=(0, 0, 0), glow=None):
 
 
 def switcher(color, x, y, sfx):
-    doc = colour_switcher(color, x, y, sfx)
+    return piece_switcher(colour_switcher(color, x, y, sfx), sfx)
+
+
+def piece_switcher(doc, sfx):
     doc["name"] = f"switch {sfx}"
     # The item's own scale stays 1: a mirrored item sets its collectibles' heights to its own.
     for ch in doc.get("children", []):
@@ -205,6 +208,16 @@ def gate_piece(color):
     return build
 
 
+def switch_piece(kind):
+    """Whole floor and ceiling with a classic switcher on each, where a course changes the ball's colour
+    between pieces: a switcher alone would leave a hole in both surfaces."""
+    def build(s):
+        return surfaces(6), (True, True), None, [
+            piece_switcher(classic_switcher(kind, 3.0, LOW, s + "-lo"), s + "-lo"),
+            piece_switcher(classic_switcher(kind, 3.0, HIGH, s + "-hi"), s + "-hi")]
+    return build
+
+
 def p_float(s):
     """Floor and ceiling both break off: a zone before the gap lets the ball glide across weightless,
     straight on when it stands on a surface as it enters (a second at WALK reaches past the gap)."""
@@ -243,7 +256,7 @@ SECRET_KINDS = {"pit-floor", "pit-ceiling", "blocks-floor", "blocks-ceiling", "z
                 "boost", "flip-low", "flip-high", "glide-both"} | {f"gate-{n}" for n in COLOR_NAMES.values()}
 
 
-def piece(name, start, build, secret=False):
+def piece(name, start, build, secret=False, endless=True):
     sfx = f"-{name}"
     STAR_COUNT[0] = 2 if secret else 1
     solids, (standard, reverse), exit_side, content = build(sfx)
@@ -253,7 +266,7 @@ def piece(name, start, build, secret=False):
         {"type": "LevelItemUpDown", "size": r2(width), "obstacleHeight": HEIGHT, "spawnPoint": {"ref": "spawn"},
          "canSpawnStandardGravity": standard, "canSpawnReverseGravity": reverse,
          "bottomExit": exit_side == "floor",
-         "endlessAvailable": not secret, "endlessStartEnd": [start, -1],
+         "endlessAvailable": endless and not secret, "endlessStartEnd": [start, -1],
          "endlessMediumHard": [start + 8, start + 20], "endlessForceSwitch": 0, "endlessForceStar": False,
          "endlessCanReverse": False}],
         "children": [backdrop(width)] + solids + content + falls(width) + [
@@ -271,6 +284,8 @@ def library():
     sprites()
     for name, start, build, secret in piece_names():
         write(f"templates/updown/{name}.json", piece(name, start, build, secret))
+    for kind in WALKING_SWITCHERS:
+        write(f"templates/updown/{kind}.json", piece(kind, 0, switch_piece(kind), endless=False))
     write("templates/updown/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [BALL_X, 0, 0],
@@ -310,7 +325,7 @@ def tutorial():
 
 
 def catalogue():
-    walking_catalogue("updown", "UpDown", [n[0] for n in piece_names()])
+    walking_catalogue("updown", "UpDown", [n[0] for n in piece_names()], own_switchers=True)
 
 
 # Per tier: the pieces a level draws from, and the pieces of its first and last level.

@@ -18,7 +18,7 @@ void expectRect(const Rect& got, const Rect& want, const std::string& what) {
     EXPECT_NEAR(got.height, want.height, 1e-4f) << what;
 }
 
-// Nine pieces: corners keep the border's size; below two borders the borders shrink in proportion.
+// Nine pieces: corners keep the border's size; below two borders the borders all shrink by one share.
 TEST(SliceGeometryTest, NineSlicesAtSizesAboveAndBelowTheBorders) {
     struct Case {
         const char* name;
@@ -32,8 +32,9 @@ TEST(SliceGeometryTest, NineSlicesAtSizesAboveAndBelowTheBorders) {
     const Case cases[] = {
         {"larger than the borders", {200, 100}, {0, 10, 170, 200}, {0, 20, 60, 100}, 9},
         {"exactly the borders", {40, 60}, {0, 10, 10, 40}, {0, 20, 20, 60}, 4},
-        {"narrower than two borders", {20, 100}, {0, 5, 5, 20}, {0, 20, 60, 100}, 6},
-        {"lower than two borders", {200, 30}, {0, 10, 170, 200}, {0, 10, 10, 30}, 6},
+        // Too narrow or too low, all four borders shrink by one share: a round corner stays round.
+        {"narrower than two borders", {20, 100}, {0, 5, 5, 20}, {0, 10, 80, 100}, 6},
+        {"lower than two borders", {200, 30}, {0, 5, 185, 200}, {0, 10, 10, 30}, 6},
     };
     const Rect uv{0, 0, 1, 1};
     const SpriteBorder uvBorder{0.25f, 0.25f, 0.25f, 0.25f};

@@ -29,7 +29,8 @@ TEST_F(SlicedImageTest, SlicedPanelsKeepTheirCornersAtAnySize) {
     const Case cases[] = {
         {{600, 300}, 1.0f, {32, 32}},
         {{600, 300}, 2.0f, {16, 16}},
-        {{40, 300}, 1.0f, {20, 32}},
+        // Too narrow for two corners: they shrink both ways and stay round.
+        {{40, 300}, 1.0f, {20, 20}},
     };
     std::vector<SliceQuad> quads;
     for (const Case& c : cases) {
@@ -40,6 +41,29 @@ TEST_F(SlicedImageTest, SlicedPanelsKeepTheirCornersAtAnySize) {
         EXPECT_NEAR(quads.front().rect.width, c.corner.x, 1e-3f) << c.size.x << " x" << c.multiplier;
         EXPECT_NEAR(quads.front().rect.height, c.corner.y, 1e-3f) << c.size.x << " x" << c.multiplier;
         EXPECT_NEAR(quads.front().rect.x, -c.size.x / 2, 1e-3f);
+    }
+}
+
+// The pill that buttons are drawn with keeps round ends however wide the button: its ends are
+// half its height across until the button is narrower than it is high.
+TEST_F(SlicedImageTest, PillButtonsKeepRoundEndsAtAnySize) {
+    Canvas* canvas = makeCanvas();
+    Image* button = makeImage("Button", canvas->transform(), {}, {380, 150});
+    button->sprite = Assets::load<Sprite>("sprites/ui/button-pill.shape.json");
+    ASSERT_FALSE(button->sprite->isPlaceholder());
+    button->type = Image::Type::Sliced;
+    struct Case {
+        Vec2 size;
+        float end;
+    };
+    const Case cases[] = {{{380, 150}, 75}, {{900, 150}, 75}, {{260, 90}, 45}, {{120, 150}, 60}};
+    std::vector<SliceQuad> quads;
+    for (const Case& c : cases) {
+        button->rectTransform()->setSizeDelta(c.size);
+        button->slices(quads);
+        ASSERT_GT(quads.size(), 1u) << "drawn sliced";
+        EXPECT_NEAR(quads.front().rect.width, c.end, 1e-3f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(quads.front().rect.height, c.end, 1e-3f) << c.size.x << "x" << c.size.y;
     }
 }
 
@@ -65,6 +89,39 @@ TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
     Color corner = Graphics::readPixel(270 - 99, 480 - 39);
     EXPECT_GT(mid.r, 0.95f);
     EXPECT_LT(corner.r, 0.2f);
+}
+
+// A vector icon drawn far larger than its raster (a 64-texel dot over 450 screen pixels) is drawn
+// from a raster of its drawn size: its edge goes from clear to solid within a pixel or two, not over
+// the width of one stretched texel, and it stands where the stretched one stood.
+TEST_F(SlicedImageTest, AScaledUpVectorIconStaysCrisp) {
+    GraphicsOptions g;
+    g.headless = true;
+    g.width = 540;
+    g.height = 960;
+    ASSERT_TRUE(Graphics::open(g));
+    Canvas::clearScreenSize();
+    Canvas* canvas = makeCanvas();
+    Image* icon = makeImage("Icon", canvas->transform(), {}, {900, 900});
+    icon->sprite = Assets::load<Sprite>("sprites/ui/dot.shape.json");
+    ASSERT_FALSE(icon->sprite->isPlaceholder());
+    icon->color = Color::white();
+    frames(1);
+    RenderSystem::drawFrame();
+    int soft = 0;
+    int firstSolid = -1;
+    for (int x = 0; x < 270; ++x) {
+        const float v = Graphics::readPixel(x, 480).r;
+        if (v > 0.1f && v < 0.9f)
+            ++soft;
+        if (v >= 0.9f && firstSolid < 0)
+            firstSolid = x;
+    }
+    EXPECT_LE(soft, 2) << "pixels between clear and solid across the left edge";
+    // The dot's own extent inside the raster's margin fills its share of the 450 pixels.
+    const Rect u = icon->sprite->uvRect();
+    const float edge = 270.0f - 225.0f + u.x * 450.0f;
+    EXPECT_NEAR(static_cast<float>(firstSolid), edge, 3.0f);
 }
 
 } // namespace

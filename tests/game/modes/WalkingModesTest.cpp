@@ -117,10 +117,6 @@ TEST_P(WalkingScriptTest, OneTapAndNoMoreDiesBeforeTheFinish) {
 
 // ---- off the course ----
 
-// The modes whose courses change the ball's colour between stretches of their own and kill a ball that
-// falls off them.
-const auto kOwnSwitcherModes = ::testing::Values(kEasterMode, kIceMode);
-
 class WalkingOffCourseTest : public WalkingModeTest, public ::testing::WithParamInterface<WalkingMode> {
 protected:
     void SetUp() override {
@@ -129,7 +125,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, WalkingOffCourseTest, kOwnSwitcherModes, modeName);
+INSTANTIATE_TEST_SUITE_P(Modes, WalkingOffCourseTest, kModes, modeName);
 
 // The switchers the catalogue puts between stretches are stretches of the mode, ground under the
 // switcher and a kill strip under the ground: a switcher on its own leaves a hole in the course.
@@ -152,9 +148,11 @@ TEST_P(WalkingOffCourseTest, TheCataloguesSwitchersAreStretchesWithGroundUnderTh
         bool killStrip = false;
         for (auto* box : prefab->getComponentsInChildren<engine::BoxCollider2D>(true)) {
             const engine::Vec3 at = box->transform()->position();
-            if (!box->isTrigger() && box->size().x >= item->size && at.y <= 0.0f)
+            // Some courses size their surfaces by the transform's scale.
+            const float width = box->size().x * box->transform()->lossyScale().x;
+            if (!box->isTrigger() && width >= item->size && at.y <= 0.0f)
                 ground = true;
-            if (box->isTrigger() && box->size().x >= item->size && at.y < -1.0f &&
+            if (box->isTrigger() && width >= item->size && at.y < -1.0f &&
                 box->gameObject()->getComponent<ColorObstacle>())
                 killStrip = true;
         }

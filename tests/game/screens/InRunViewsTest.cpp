@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +405,36 @@ TEST_F(InRunViewsTest, AModeTitleSpellsItsNameAndPadsItsLevel) {
     EXPECT_TRUE(go->activeSelf());
     frames(33);
     EXPECT_FALSE(go->activeSelf()) << "fully visible for 1 s, then faded out in 0.5 s";
+}
+
+// The title's letters stand side by side by their own widths, one even gap apart and centred: a
+// narrow I leaves no hole and a wide W keeps clear of the O after it.
+TEST_F(InRunViewsTest, AModeTitlesLettersStandEvenlyApartByTheirWidths) {
+    GameObject* go = engine::Templates::instantiate("hud/mode-title");
+    ASSERT_NE(go, nullptr);
+    auto* title = go->getComponent<ModeTitleView>();
+    ASSERT_NE(title, nullptr);
+    for (const std::string text : {"FIREWORKS", "HALLOWEEN", "MINI GOLF"}) {
+        SCOPED_TRACE(text);
+        title->show(text, 0);
+        std::vector<engine::Bounds> boxes;
+        for (size_t i = 0; i < text.size(); ++i)
+            boxes.push_back(title->letters[i]->bounds());
+        float least = 1e9f, most = -1e9f;
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            if (text[i] == ' ' || text[i - 1] == ' ')
+                continue;
+            const float gap =
+                (boxes[i].center.x - boxes[i].extents.x) - (boxes[i - 1].center.x + boxes[i - 1].extents.x);
+            least = std::min(least, gap);
+            most = std::max(most, gap);
+        }
+        EXPECT_GT(least, 0.0f) << "neighbouring letters touch or overlap";
+        EXPECT_NEAR(most, least, 0.01f) << "the gaps between letters differ";
+        const float left = boxes.front().center.x - boxes.front().extents.x;
+        const float right = boxes.back().center.x + boxes.back().extents.x;
+        EXPECT_NEAR(left + right, 2.0f * go->transform()->position().x, 0.01f) << "centred on the title";
+    }
 }
 
 } // namespace
