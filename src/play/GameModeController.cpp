@@ -69,7 +69,8 @@ bool GameModeController::supportsMode(AppModel::Mode mode) const {
 void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force,
                                           engine::Ref<engine::GameObject>& parent,
                                           engine::Ref<AlertDialog>& dialog,
-                                          const std::string& checkpointSuffix) {
+                                          const std::string& checkpointSuffix,
+                                          std::function<void()> onClose) {
     if (!prefab)
         return;
     const AppModel::Mode mode = AppModel::ActiveMode();
@@ -85,7 +86,7 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
     }
     parent->setActive(true);
     if (dialog)
-        dialog->show(true);
+        dialog->show(true, std::move(onClose));
     if (checkpointSuffix.empty())
         SettingsModel::markCheckpoint(mode);
     else
