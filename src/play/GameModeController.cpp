@@ -69,7 +69,8 @@ bool GameModeController::supportsMode(AppModel::Mode mode) const {
 void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force,
                                           engine::Ref<engine::GameObject>& parent,
                                           engine::Ref<AlertDialog>& dialog,
-                                          const std::string& checkpointSuffix) {
+                                          const std::string& checkpointSuffix,
+                                          std::function<void()> onClose) {
     if (!prefab)
         return;
     const AppModel::Mode mode = AppModel::ActiveMode();
@@ -78,7 +79,7 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
                           : SettingsModel::checkCheckpoint(mode, checkpointSuffix, false);
     if (!force && seen)
         return;
-    openTutorial(prefab, parent, dialog);
+    openTutorial(prefab, parent, dialog, std::move(onClose));
     if (checkpointSuffix.empty())
         SettingsModel::markCheckpoint(mode);
     else
@@ -86,7 +87,7 @@ void GameModeController::showModeTutorial(engine::GameObject* prefab, bool force
 }
 
 void GameModeController::openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
-                                      engine::Ref<AlertDialog>& dialog) {
+                                      engine::Ref<AlertDialog>& dialog, std::function<void()> onClose) {
     if (!parent) {
         engine::GameObject* layer = tutorialLayer(getUIParent(false));
         parent = engine::instantiate(prefab, layer ? layer->transform() : nullptr);
@@ -94,7 +95,7 @@ void GameModeController::openTutorial(engine::GameObject* prefab, engine::Ref<en
     }
     parent->setActive(true);
     if (dialog)
-        dialog->show(true);
+        dialog->show(true, std::move(onClose));
 }
 
 void GameModeController::showStartHint() {

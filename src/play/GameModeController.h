@@ -309,12 +309,14 @@ public:
     // The mode's tutorial, once per mode (every run when forced): the instance, made under the UI
     // parent the first time, is kept and shown again; it counts as seen only once it is on screen.
     // A checkpoint suffix keeps the seen mark apart from the mode's own first-play mark.
+    // onClose runs whenever the shown tutorial goes away.
     void showModeTutorial(engine::GameObject* prefab, bool force, engine::Ref<engine::GameObject>& parent,
-                          engine::Ref<AlertDialog>& dialog, const std::string& checkpointSuffix = "");
+                          engine::Ref<AlertDialog>& dialog, const std::string& checkpointSuffix = "",
+                          std::function<void()> onClose = nullptr);
     // Shows a tutorial whatever was seen before: made under the tutorial layer the first time, its
     // dialog kept with it.
     void openTutorial(engine::GameObject* prefab, engine::Ref<engine::GameObject>& parent,
-                      engine::Ref<AlertDialog>& dialog);
+                      engine::Ref<AlertDialog>& dialog, std::function<void()> onClose = nullptr);
     // The start hint, from the game controller as a run begins and at the player's first input.
     void showStartHint();
     void hideStartHint();

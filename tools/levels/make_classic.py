@@ -560,6 +560,22 @@ def culling():
         prepare_culling(f"templates/{template}.json")
 
 
+def tutorial_ring():
+    """The first ring a player meets: the library ring with a hint behind each arc, hidden until a
+    tutorial marks the arcs that let the ball through in its present colour."""
+    doc = json.load(open(os.path.join(ASSETS, "templates/obstacles/ring-4.json")))
+    doc["name"] = "ring-4-tutorial"
+    for node in collider_nodes(doc):
+        sprite = next(c for c in node["components"] if c["type"] == "SpriteRenderer")
+        hint = f"{node['id']}Hint"
+        node["components"].append({"type": "TutorialObstacle", "_sprite": {"ref": hint},
+                                   "_obstacle": {"ref": node["id"]}})
+        node.setdefault("children", []).append({
+            "name": "hint", "id": hint, "active": False, "transform": {"scale": [1.18, 1.18, 1]},
+            "components": [{"type": "SpriteRenderer", "sprite": sprite["sprite"], "sortingOrder": -1}]})
+    write("templates/classic/ring-4-tutorial.json", doc)
+
+
 # ---- the catalogue ----
 
 # name: (library template, size, endless start, forced colour, star inside, reversible, extra overrides)
@@ -629,7 +645,12 @@ def switcher_catalogue(folder, title, collectibles, obstacles):
 
 
 def catalogue():
-    switcher_catalogue("classic", "Classic", ["star"], [catalogue_entry(n) for n in OBSTACLES])
+    tutorial = catalogue_entry("ring-4")
+    tutorial["name"] = "ring-4-tutorial"
+    tutorial["prefab"]["template"] = "classic/ring-4-tutorial"
+    tutorial["prefab"]["overrides"][""]["name"] = "ring-4-tutorial"
+    tutorial["prefab"]["overrides"][""]["LevelItem"]["endlessAvailable"] = False
+    switcher_catalogue("classic", "Classic", ["star"], [catalogue_entry(n) for n in OBSTACLES] + [tutorial])
 
 
 # ---- levels ----
@@ -659,7 +680,7 @@ TIER_SWITCHERS = {
 FIRST_LEVEL = [
     {"name": "start"},
     {"name": "star"},
-    {"name": "ring-4", "difficulty": 0},
+    {"name": "ring-4-tutorial", "difficulty": 0},
     {"name": "switch-4"},
     {"name": "star"},
     {"name": "ring-4", "difficulty": 0},
@@ -858,5 +879,6 @@ if __name__ == "__main__":
     specials()
     library()
     culling()
+    tutorial_ring()
     catalogue()
     mode_template(levels())

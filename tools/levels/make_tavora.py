@@ -13,7 +13,8 @@ import json
 import os
 import random
 
-from make_classic import ASSETS, BOUNDARY_LAYER, OBSTACLE_LAYER, RANDOM, catalogue_entry, write, write_levels
+from make_classic import (ASSETS, BOUNDARY_LAYER, COLORS4, OBSTACLE_LAYER, RANDOM, catalogue_entry, cycle, write,
+                          write_levels)
 from recipe_kit import course_size, music, star_drop_controller, switched_course, write_mode, write_sound_set
 
 TIERS = [("easy", 34), ("medium", 38), ("hard", 46)]
@@ -159,6 +160,31 @@ def power_bar():
 OBSTACLES = ["ring-4", "color-bar", "square", "horizontal-bars", "starburst", "cross-side"]
 
 
+def ember_bars():
+    """The mode's own obstacle: a row of ember bars drifting the other way to the classic bars. Each bar
+    is a plain colour trigger that keeps its colour and tests the ball without a kill colour."""
+    def bar(i):
+        return {"name": f"ember {i}", "layer": OBSTACLE_LAYER, "transform": {"position": [-9.375 + 1.25 * i, 0, 0]},
+                "components": [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/obstacle-bar.shape.json"}},
+                               {"type": "PolygonCollider2D", "isTrigger": True},
+                               {"type": "TavoraObstacle", "colorType": COLORS4[i % 4]}]}
+    write("templates/tavora/ember-bars.json", {
+        "name": "ember-bars",
+        "components": [{"type": "LevelItem"}],
+        "children": [{"name": "track", "components": [
+            dict({"type": "ObstacleAnimMove", "animMin": [2.5, 0, 0], "animMax": [-2.5, 0, 0], "animReflected": False,
+                  "startingOffset": 0}, **cycle(5, 4, 3))],
+            "children": [bar(i) for i in range(16)]}],
+    })
+
+
+# Met in endless play only, once the run is under way.
+EMBER_BARS = {"name": "ember-bars", "prefab": {"template": "tavora/ember-bars", "overrides": {"": {
+    "name": "ember-bars", "LevelItem": {
+        "size": 2.5, "endlessAvailable": True, "endlessStartEnd": [5, -1], "endlessMediumHard": [10, 25],
+        "endlessForceSwitch": RANDOM, "endlessForceStar": False, "endlessCanReverse": True}}}}}
+
+
 def catalogue():
     def special(name):
         return {"name": name, "prefab": {"template": f"tavora/{name}"}}
@@ -175,7 +201,7 @@ def catalogue():
             "entrySwitch3": special("switch-3"),
             "gaps": [special("gap-small"), special("gap"), special("gap-big")],
             "collectibles": [special("star")],
-            "obstacles": [catalogue_entry(n) for n in OBSTACLES],
+            "obstacles": [catalogue_entry(n) for n in OBSTACLES] + [EMBER_BARS],
         }],
     })
 
@@ -227,6 +253,7 @@ def mode_template(catalog):
 
 if __name__ == "__main__":
     specials()
+    ember_bars()
     power_bar()
     catalogue()
     write_sounds()

@@ -6,7 +6,9 @@
 #include "framework/AppModel.h"
 #include "levels/LevelItemStart.h"
 #include "obstacles/IGameControllerDelegate.h"
+#include "play/ColorBall.h"
 #include "play/ModeTitleView.h"
+#include "play/TutorialHelper.h"
 #include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
@@ -33,5 +35,16 @@ bool GameModeControllerClassic::tapStart(engine::Vec2 screenPos) {
 }
 
 void GameModeControllerClassic::ViewTutorial() {
-    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial);
+    showModeTutorial(modeTutorialPrefab.get(), forceTutorial, tutorialParent, modeTutorial, "",
+                     [] { TutorialHelper::OnTutorialComplete.raise(); });
+    if (modeTutorial && modeTutorial->isShown()) {
+        // While the tutorial is up, the parts that let the ball through in its present colour are
+        // marked.
+        TutorialHelper::OnTutorialLaunch.raise();
+        if (ColorBall* ball = getActiveBall())
+            TutorialHelper::OnColorChange.raise(ball->colorType);
+    } else if (TutorialHelper::tutorialRunning) {
+        // A tutorial left up when its scene closed.
+        TutorialHelper::OnTutorialComplete.raise();
+    }
 }

@@ -8,6 +8,8 @@
 #include "levels/LevelItemStart.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/classic/GameModeControllerClassic.h"
+#include "modes/classic/TutorialObstacle.h"
+#include "obstacles/ColorObstacle.h"
 #include "playerdata/SettingsModel.h"
 #include "stage/PrismhopCamera.h"
 
@@ -129,6 +131,34 @@ TEST_F(ClassicRunTest, TheTutorialShowsOnTheFirstRunUntilTheFirstTapAndAForcedOn
     AppModel::ActiveMode(Mode::ClassicEndless);
     classic->ViewTutorial();
     EXPECT_FALSE(SettingsModel::checkCheckpoint(Mode::ClassicEndless, false));
+}
+
+// While the first tutorial is up, the first ring marks the one arc that lets the ball through in its
+// colour; the first tap puts the tutorial and the marks away.
+TEST_F(ClassicRunTest, TheTutorialMarksTheFirstRingsArcOfTheBallsColourUntilTheFirstTap) {
+    loadGame();
+    auto* classic = dynamic_cast<GameModeControllerClassic*>(mode());
+    ASSERT_NE(classic, nullptr);
+    ASSERT_TRUE(classic->modeTutorial);
+    ASSERT_TRUE(classic->modeTutorial->isShown());
+    const auto hints = game->obstacleParent->getComponentsInChildren<TutorialObstacle>(true);
+    ASSERT_EQ(hints.size(), 4u) << "one on each arc of the first ring";
+    const ColorModel::Preset colour = ball()->colorType;
+    int marked = 0;
+    for (TutorialObstacle* hint : hints) {
+        ASSERT_TRUE(hint->_sprite && hint->_obstacle);
+        const bool shown = hint->_sprite->gameObject()->activeSelf();
+        EXPECT_EQ(shown, hint->_obstacle->colorType == colour);
+        if (shown) {
+            ++marked;
+            EXPECT_EQ(hint->_sprite->color, ColorModel::getColor(colour));
+        }
+    }
+    EXPECT_EQ(marked, 1);
+    tap();
+    EXPECT_FALSE(classic->modeTutorial->isShown());
+    for (TutorialObstacle* hint : hints)
+        EXPECT_FALSE(hint->_sprite->gameObject()->activeSelf()) << "no marks once the tutorial is away";
 }
 
 // The white start bar is solid: the ball that hops and falls back lands on it and stays there.

@@ -18,6 +18,7 @@
 #include "levels/ObstacleCatalog.h"
 #include "modes/tavora/GameModeControllerTavora.h"
 #include "modes/tavora/GameTimerViewTavora.h"
+#include "obstacles/TavoraObstacle.h"
 
 namespace runtest {
 namespace {
@@ -253,6 +254,37 @@ TEST_F(TavoraTest, EndlessPlayThrowsFireballsToo) {
         frames(7);
     }
     EXPECT_GE(thrown() + (spawner()->isActive() ? 0 : 1), 1);
+}
+
+// The mode's own ember bars come with its endless play: painted in the colour they were given, they
+// end the attempt of a ball of any other colour and let one of their own colour through.
+TEST_F(TavoraTest, TheEmberBarsOfEndlessPlayStopOnlyABallOfAnotherColour) {
+    for (const bool sameColour : {false, true}) {
+        SCOPED_TRACE(sameColour ? "the ball's colour" : "another colour");
+        loadTavora(0, Mode::TavoraEndless);
+        tap(); // puts the tutorial away
+        const shippedlevels::Content content = shippedlevels::content("tavora");
+        ASSERT_TRUE(content);
+        engine::GameObject* prefab = ObstacleCatalog::findPrefab(content.catalogs, "ember-bars");
+        ASSERT_NE(prefab, nullptr);
+        engine::GameObject* bars = engine::instantiate(prefab, game->obstacleParent->transform());
+        auto* item = bars->getComponent<LevelItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->endlessAvailable);
+        bars->transform()->setPosition({0.0f, ballY() + 0.8f, 0.0f});
+        const ColorModel::Preset colour = sameColour ? ball()->colorType : otherColor();
+        const auto embers = bars->getComponentsInChildren<TavoraObstacle>();
+        ASSERT_EQ(embers.size(), 16u);
+        for (TavoraObstacle* ember : embers)
+            ember->setColor(colour);
+        frames(1);
+        EXPECT_EQ(embers.front()->sprite->color, ColorModel::getColor(colour));
+        const int before = deaths;
+        tap();
+        for (int i = 0; i < 60 && deaths == before; ++i)
+            frames(1);
+        EXPECT_EQ(deaths > before, !sameColour);
+    }
 }
 
 // The power bar stands over the play, not over the summary; a retry brings it back.
