@@ -112,6 +112,10 @@ std::optional<fs::path> DataFolder::file(std::string_view relative) {
         Log::error("DataFolder: refused the file name '" + std::string(relative) + "'");
         return std::nullopt;
     }
+    // A plain name lies in the folder that path() has just made sure of: a save of every mode's
+    // progress asks for a hundred names, and each look at the disk is a system call.
+    if (relative.find('/') == std::string_view::npos)
+        return joined;
     fs::path parent = joined->parent_path();
     std::error_code ec;
     if (!fs::is_directory(parent, ec)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider2D.h"
@@ -112,6 +113,40 @@ TEST(ShapeBuilderTest, APolygonFromOurHullIsBitForBitWhatBox2DWouldMake) {
         ++compared;
     }
     EXPECT_GT(compared, 1000);
+}
+
+TEST(ShapeBuilderTest, AnOutlineAlreadyConvexGivesBox2DsOwnHull) {
+    // Outlines already convex, either way round and from any point, as scaled and turned parts give
+    // them: the hull keeps Box2D's start and order, or runs would no longer replay.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 0.8f), scale(1.0f, 30.0f);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int count = 3 + trial % (b2_maxPolygonVertices - 2);
+        std::vector<float> angles(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            angles[static_cast<size_t>(i)] =
+                (static_cast<float>(i) + unit(random)) * 6.2831853f / static_cast<float>(count);
+        if (trial % 2 == 1)
+            std::reverse(angles.begin(), angles.end());
+        std::rotate(angles.begin(), angles.begin() + trial % count, angles.end());
+        const float sx = scale(random), sy = scale(random);
+        std::array<engine::Vec2, b2_maxPolygonVertices> points;
+        std::array<b2Vec2, b2_maxPolygonVertices> raw;
+        for (int i = 0; i < count; ++i) {
+            const float a = angles[static_cast<size_t>(i)];
+            points[static_cast<size_t>(i)] = {sx * std::cos(a) - 4.0f, sy * std::sin(a) + 9.0f};
+            raw[static_cast<size_t>(i)] = {points[static_cast<size_t>(i)].x,
+                                           points[static_cast<size_t>(i)].y};
+        }
+        b2Vec2 hull[b2_maxPolygonVertices];
+        const int n = engine::physics::validHull(points.data(), count, hull);
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(n, count);
+        b2PolygonShape box2d;
+        box2d.Set(raw.data(), count);
+        ASSERT_EQ(box2d.m_count, n);
+        EXPECT_EQ(std::memcmp(hull, box2d.m_vertices, sizeof(b2Vec2) * static_cast<size_t>(n)), 0);
+    }
 }
 
 TEST(PolygonDecompositionTest, BadPathsAreReportedAndLeftOut) {

@@ -82,6 +82,10 @@ TEST(DataFolderTest, File_CreatesParentFoldersInsideTheOverride) {
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(*file, temp / "service/users/u1.json");
     EXPECT_TRUE(fs::is_directory(temp / "service/users"));
+    // A plain name, after the folder itself went away during the run.
+    fs::remove_all(temp.path());
+    ASSERT_TRUE(DataFolder::file("inv.dat").has_value());
+    EXPECT_TRUE(fs::is_directory(temp.path()));
 
     engine::LogCapture log;
     EXPECT_FALSE(DataFolder::file("../outside.dat").has_value());

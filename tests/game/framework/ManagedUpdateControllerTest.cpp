@@ -246,6 +246,14 @@ TEST_F(ManagedUpdateControllerTest, AnObjectDestroyedDuringThePassIsNotCalled) {
     EXPECT_EQ(MUC::Instance()->updateCount(), 2u);
 }
 
+TEST_F(ManagedUpdateControllerTest, AShutdownInsideACallEndsThePass) {
+    for (char l : std::string("ABC"))
+        MUC::RegisterUpdate(probe(l));
+    probe('A')->onUpdate = [] { MUC::Instance()->setEnabled(false); };
+    EXPECT_EQ(framePass(), "A");
+    EXPECT_TRUE(MUC::wasDestroyed());
+}
+
 TEST_F(ManagedUpdateControllerTest, AfterShutdownNothingIsCalledAndRequestsAreIgnored) {
     Probe* a = probe('A');
     MUC::RegisterUpdate(a);
