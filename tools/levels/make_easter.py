@@ -22,9 +22,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import star  # noqa: E402
-from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, pit_strip,  # noqa: E402
-                        r2, renderer, small_switcher, special, walking_catalogue, walking_controller, walking_level,
-                        walking_slab, walking_spike, write_jumping_ends, write_mode, write_stretches)
+from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, mounds,  # noqa: E402
+                        pit_strip, r2, renderer, small_switcher, special, walking_catalogue, walking_controller,
+                        walking_level, walking_slab, walking_spike, write_jumping_ends, write_mode, write_stretches)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -131,12 +131,7 @@ EGG_COLORS = ["#F7A8C4", "#A8D8F7", "#FFE08A", "#C9B3F2", "#B8EBC0"]
 def scenery(sfx, seed):
     """Hills and clouds behind the course, and painted eggs in the grass."""
     rng = random.Random(seed)
-    nodes = []
-    for i in range(2):
-        x = rng.uniform(0.5, WIDTH - 0.5)
-        nodes.append({"name": f"hill {i}", "transform": {"position": [r2(x), -0.2, 0.5],
-                                                          "scale": [r2(rng.uniform(0.8, 1.3)), 0.45, 1]},
-                      "components": [sprite("hill", "#A8DDA0", -4)]})
+    nodes = mounds(rng, "hill", WIDTH, 0.45, sprite("hill", "#A8DDA0", -4))
     for i in range(rng.choice([1, 2])):
         x, y = rng.uniform(0.5, WIDTH - 0.5), rng.uniform(5.0, 8.5)
         nodes.append({"name": f"cloud {i}", "transform": {"position": [r2(x), r2(y), 0.5],

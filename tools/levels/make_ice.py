@@ -24,9 +24,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from make_classic import OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
 from make_tower import load, star  # noqa: E402
-from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, pit_strip, r2,  # noqa: E402
-                        renderer, small_switcher, walking_catalogue, walking_controller, walking_level, walking_slab,
-                        walking_spike, write_jumping_ends, write_mode, write_stretches)
+from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, mounds,  # noqa: E402
+                        pit_strip, r2, renderer, small_switcher, walking_catalogue, walking_controller, walking_level,
+                        walking_slab, walking_spike, write_jumping_ends, write_mode, write_stretches)
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
@@ -105,12 +105,7 @@ def zone(name, event, pos, size, value=0, glow=None):
 def scenery(seed):
     """Snow drifts and falling flakes behind the course."""
     rng = random.Random(seed)
-    nodes = []
-    for i in range(2):
-        x = rng.uniform(0.5, WIDTH - 0.5)
-        nodes.append({"name": f"drift {i}", "transform": {"position": [r2(x), -0.2, 0.5],
-                                                           "scale": [r2(rng.uniform(0.8, 1.3)), 0.4, 1]},
-                      "components": [sprite("mound", "#E2F1FB", -4)]})
+    nodes = mounds(rng, "drift", WIDTH, 0.4, sprite("mound", "#E2F1FB", -4))
     for i in range(6):
         x, y = rng.uniform(0.2, WIDTH - 0.2), rng.uniform(1.0, 8.0)
         nodes.append({"name": f"flake {i}", "transform": {"position": [r2(x), r2(y), 0.5]},

@@ -567,6 +567,17 @@ def walking_slab(prefix, kind, w, h, color, order, y=0.0):
     return {"name": kind, "transform": at(0, y), "components": [renderer(name, order, color)]}
 
 
+def mounds(rng, name, width, height, look):
+    """Two low mounds behind a stretch `width` wide (hills, snow drifts), placed and sized by rng."""
+    nodes = []
+    for i in range(2):
+        x = rng.uniform(0.5, width - 0.5)
+        nodes.append({"name": f"{name} {i}", "transform": {"position": [r2(x), -0.2, 0.5],
+                                                           "scale": [r2(rng.uniform(0.8, 1.3)), height, 1]},
+                      "components": [look]})
+    return nodes
+
+
 def pit_strip(width):
     """Catches a ball that falls into a pit of a stretch `width` wide."""
     return {"name": "pit", "layer": OBSTACLE_LAYER, "transform": at(width / 2, -3.0), "components": [
