@@ -20,10 +20,11 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
-from make_tower import star, switcher  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, WALKING_SWITCHERS, at, classic_switcher, r2, special,  # noqa: E402
-                        walking_catalogue, walking_controller, walking_level, write_mode)
+from make_classic import GOLD, OBSTACLE_LAYER, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import star  # noqa: E402
+from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, mounds,  # noqa: E402
+                        pit_strip, r2, renderer, small_switcher, special, walking_catalogue, walking_controller,
+                        walking_level, walking_slab, walking_spike, write_jumping_ends, write_mode, write_stretches)
 
 TIERS = [("easy", 24), ("medium", 32), ("hard", 44), ("secret", 1)]
 EASTER_MODE, EASTER_ENDLESS = 65, 66
@@ -57,17 +58,12 @@ def sprites():
     shape("overhang", {"kind": "rectangle", "width": OVERHANG[1] - OVERHANG[0], "height": OVERHANG_TOP - OVERHANG[2]})
 
 
-def sprite(name, color, order=1, scale=None):
-    doc = {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/easter-{name}.shape.json"}, "color": color,
-           "sortingOrder": order}
-    return doc
+def sprite(name, color, order=1):
+    return renderer(f"easter-{name}", order, color)
 
 
 def slab(kind, w, h, color, order, y=0.0):
-    """A sprite of its own width: colliders keep their size whatever the object's scale."""
-    name = f"{kind}-{w:g}"
-    shape(name, {"kind": "rectangle", "width": w, "height": h})
-    return {"name": kind, "transform": at(0, y), "components": [sprite(name, color, order)]}
+    return walking_slab("easter", kind, w, h, color, order, y)
 
 
 def surface(name, x0, x1, top, color, with_soil):
@@ -93,44 +89,12 @@ def ceiling(name, x0, x1, y):
     return surface(name, x0, x1, y + 0.3, "#8E7CC3", False)
 
 
-def kill_strip():
-    """Catches a ball that falls into a pit."""
-    return {"name": "pit", "layer": OBSTACLE_LAYER, "transform": at(WIDTH / 2, -3.0), "components": [
-        {"type": "BoxCollider2D", "size": [WIDTH + 0.2, 1.0], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-
-
 def spike(name, x, tall=False, y=0.0, down=False):
-    h = 1.9 if tall else 0.5
-    # The box covers the body of the triangle, not its thin tip: a tall spike's reaches 1.47, just over
-    # one jump, and a small one's 0.39.
-    box, off = ([0.3, 1.45], -0.2) if tall else ([0.4, 0.38], -0.05)
-    node = {"name": name, "layer": OBSTACLE_LAYER,
-            "transform": {"position": [r2(x), r2(y - h / 2 if down else y + h / 2), 0]},
-            "components": [sprite("spike-tall" if tall else "spike", SPIKE, 3),
-                           {"type": "BoxCollider2D", "size": box, "offset": [0, off], "isTrigger": True},
-                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-    if down:
-        node["transform"]["scale"] = [1, -1, 1]
-    return node
+    return walking_spike(name, x, "easter-spike", SPIKE, tall, y, down)
 
 
-def gate(name, x, color):
-    """Only a ball of the gate's colour walks through."""
-    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, 2.0), "components": [
-        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/easter-gate.shape.json"}, "sortingOrder": 3},
-        {"type": "BoxCollider2D", "size": [0.3, 4.0], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": color}]}
-
-
-def zone(name, event, pos, size, value=0, vector=(0, 0, 0), glow=None):
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
-        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
-        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
-    if glow:
-        node["children"] = [{"name": "glow", "transform": {"scale": [size[0], size[1], 1]},
-                             "components": [sprite("glow", glow, -1)]}]
-    return node
+def zone(name, event, pos, size, value=0, glow=None):
+    return glowing(event_zone(name, event, pos, size, value), sprite("glow", glow, -1))
 
 
 def block(name, x, sfx, hits=1, prize=True, unbreakable=False, y=BLOCK_Y):
@@ -167,12 +131,7 @@ EGG_COLORS = ["#F7A8C4", "#A8D8F7", "#FFE08A", "#C9B3F2", "#B8EBC0"]
 def scenery(sfx, seed):
     """Hills and clouds behind the course, and painted eggs in the grass."""
     rng = random.Random(seed)
-    nodes = []
-    for i in range(2):
-        x = rng.uniform(0.5, WIDTH - 0.5)
-        nodes.append({"name": f"hill {i}", "transform": {"position": [r2(x), -0.2, 0.5],
-                                                          "scale": [r2(rng.uniform(0.8, 1.3)), 0.45, 1]},
-                      "components": [sprite("hill", "#A8DDA0", -4)]})
+    nodes = mounds(rng, "hill", WIDTH, 0.45, sprite("hill", "#A8DDA0", -4))
     for i in range(rng.choice([1, 2])):
         x, y = rng.uniform(0.5, WIDTH - 0.5), rng.uniform(5.0, 8.5)
         nodes.append({"name": f"cloud {i}", "transform": {"position": [r2(x), r2(y), 0.5],
@@ -236,19 +195,10 @@ def c_step_down(s):
     return [ground("ground a", 0, 3.0), surface("ground b", 3.0, WIDTH, -STEP, GRASS, True), star(3.6, 0.8, s)]
 
 
-def gate_content(color):
-    def build(s):
-        return [ground("ground", 0, WIDTH), switcher(color, 1.6, 0.45, s + "-sw"), gate("gate", 4.2, color),
-                star(5.2, 0.5, s)]
-    return build
-
-
 def switch_content(kind):
     """A classic switcher over flat ground, where a course changes the ball's colour between stretches."""
     def build(s):
-        doc = classic_switcher(kind, 3.0, 0.45, s + "-sw")
-        doc["transform"]["scale"] = [0.8, 0.8, 1]
-        return [ground("ground", 0, WIDTH), doc] + eggs([0.9, 5.1], s)
+        return [ground("ground", 0, WIDTH), small_switcher(kind, 3.0, 0.45, s + "-sw")] + eggs([0.9, 5.1], s)
     return build
 
 
@@ -270,16 +220,8 @@ def c_wide(s):
 
 def c_overhang(s):
     """A roof hanging low over the ground, spikes along its underside: the ball must not jump under it."""
-    x0, x1, low = OVERHANG
-    roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + OVERHANG_TOP) / 2),
-            "components": [sprite("overhang", "#8E7CC3", 2),
-                           {"type": "BoxCollider2D", "size": [r2(x1 - x0), r2(OVERHANG_TOP - low)], "isTrigger": True},
-                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-    # The spikes are for the look: the roof's box is what the ball meets.
-    spikes = [{"name": f"spike {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
-                                                    "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
-               "components": [sprite("spike", SPIKE, 3)]} for i in range(5)]
-    return [ground("ground", 0, WIDTH), roof] + spikes + [star((x0 + x1) / 2, 0.4, s)]
+    roof = low_roof("easter", OVERHANG, OVERHANG_TOP, "#8E7CC3", "spike", "easter-spike", SPIKE)
+    return [ground("ground", 0, WIDTH)] + roof + [star((OVERHANG[0] + OVERHANG[1]) / 2, 0.4, s)]
 
 
 def c_flip(s):
@@ -293,7 +235,7 @@ def c_flip(s):
 
 CONTENTS = [("flat", 0, c_flat), ("pit", 0, c_pit), ("spike", 0, c_spike), ("blocks", 0, c_blocks),
             ("spikes", 4, c_spikes), ("overhang", 4, c_overhang), ("hop", 6, c_hop)] + \
-    [(f"gate-{COLOR_NAMES[c]}", 8, gate_content(c)) for c in COLORS] + \
+    gate_stretches("easter", 8, lambda: ground("ground", 0, WIDTH), star) + \
     [("stones", 10, c_stones), ("speed", 12, c_speed), ("tall", 14, c_tall), ("wide", 18, c_wide),
      ("flip", 24, c_flip), ("step-up", 6, c_step_up), ("step-down", 6, c_step_down)]
 # Endless play starts the next piece at a piece's exit height; level files give it in their offsets.
@@ -302,44 +244,22 @@ EXIT_HEIGHTS = {"step-up": STEP, "step-down": -STEP}
 
 def run_item(name, start, build, endless=True):
     sfx = f"-{name}"
-    children = scenery(sfx, f"easter-{name}") + build(sfx) + [kill_strip(),
+    children = scenery(sfx, f"easter-{name}") + build(sfx) + [pit_strip(WIDTH),
                                                                 {"name": "spawn", "id": f"spawn{sfx}",
                                                                  "transform": at(0.6, 0.3)}]
     return {"name": name, "layer": OBSTACLE_LAYER, "components": [
         {"type": "LevelItemEaster", "size": WIDTH, "exitHeight": EXIT_HEIGHTS.get(name, 0), "spawnPoint": {"ref": f"spawn{sfx}"},
          "canSpawnStandardGravity": True, "canSpawnReverseGravity": False, "bottomExit": False,
-         "endlessAvailable": endless, "endlessStartEnd": [start, -1],
-         "endlessMediumHard": [start + 10, start + 25], "endlessForceSwitch": 0, "endlessForceStar": False}],
+         **endless_item(start, endless)}],
         "children": children}
 
 
 def library():
     sprites()
-    for name, start, build in CONTENTS:
-        write(f"templates/easter/{name}.json", run_item(name, start, build))
-    for kind in WALKING_SWITCHERS:
-        write(f"templates/easter/{kind}.json", run_item(kind, 0, switch_content(kind), endless=False))
+    write_stretches("easter", run_item, CONTENTS, switch_content)
     # The rest stretch the endless gap schedule puts between the others.
     write("templates/easter/rest.json", run_item("rest", 0, c_flat, endless=False))
-    write("templates/easter/start.json", {
-        "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.0, 0.26, 0],
-                        "levelChannels": 1, "titleOffset": [2.2, 3.2, 0], "endlessForceSwitch": BLUE}],
-        "children": [ground("ground", -6, 4), kill_strip()]})
-    write("templates/easter/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.5, 3.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [ground("ground", 0, 16),
-                     {"name": "wall", "layer": OBSTACLE_LAYER, "transform": at(15.6, 1.5), "components": [
-                         {"type": "BoxCollider2D", "size": [0.4, 3.0],
-                          "material": {"friction": 0, "bounciness": 0.4}}]},
-                     {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.5, 2.0),
-                      "components": [
-                          {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                           "color": "#FFE7A0", "sortingOrder": 2},
-                          {"type": "BoxCollider2D", "size": [0.6, 4.0], "isTrigger": True},
-                          {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write_jumping_ends("easter", ground("ground", -6, 4), ground("ground", 0, 16), WIDTH)
     write("templates/easter/star.json", star(0, 0, ""))
     write("templates/easter/tutorial.json", tutorial())
 

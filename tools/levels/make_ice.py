@@ -22,10 +22,11 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_classic import BLUE, OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
-from make_tower import load, star, switcher  # noqa: E402
-from recipe_kit import (COLOR_NAMES, COLORS, KILL, WALKING_SWITCHERS, at, classic_switcher, r2,  # noqa: E402
-                        walking_catalogue, walking_controller, walking_level, write_mode)
+from make_classic import OBSTACLE_LAYER, visit_objects, worded_tutorial, write, write_levels  # noqa: E402
+from make_tower import load, star  # noqa: E402
+from recipe_kit import (at, endless_item, event_zone, gate_stretches, glowing, low_roof, mounds,  # noqa: E402
+                        pit_strip, r2, renderer, small_switcher, walking_catalogue, walking_controller, walking_level,
+                        walking_slab, walking_spike, write_jumping_ends, write_mode, write_stretches)
 
 TIERS = [("easy", 20), ("medium", 24), ("hard", 24)]
 ICE_MODE, ICE_ENDLESS = 45, 46
@@ -62,15 +63,11 @@ def sprites():
 
 
 def sprite(name, color, order=1):
-    return {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/ice-{name}.shape.json"}, "color": color,
-            "sortingOrder": order}
+    return renderer(f"ice-{name}", order, color)
 
 
 def slab(kind, w, h, color, order, y=0.0):
-    """A sprite of its own width: colliders keep their size whatever the object's scale."""
-    name = f"{kind}-{w:g}"
-    shape(name, {"kind": "rectangle", "width": w, "height": h})
-    return {"name": kind, "transform": at(0, y), "components": [sprite(name, color, order)]}
+    return walking_slab("ice", kind, w, h, color, order, y)
 
 
 def ground(name, x0, x1):
@@ -96,50 +93,19 @@ def ramp(name, x, y, angle):
                            {"type": "BoxCollider2D", "size": [1.2, 0.3], "material": {"friction": 0, "bounciness": 0}}]}
 
 
-def kill_strip():
-    """Catches a sled that falls into a pit."""
-    return {"name": "pit", "layer": OBSTACLE_LAYER, "transform": at(WIDTH / 2, -3.0), "components": [
-        {"type": "BoxCollider2D", "size": [WIDTH + 0.2, 1.0], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-
-
 def icicle(name, x, tall=False, y=0.0):
-    h = 1.9 if tall else 0.5
-    # The box covers the body of the shard, not its thin tip.
-    box, off = ([0.3, 1.45], -0.2) if tall else ([0.4, 0.38], -0.05)
-    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y + h / 2), "components": [
-        sprite("icicle-tall" if tall else "icicle", SHARD, 3),
-        {"type": "BoxCollider2D", "size": box, "offset": [0, off], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-
-
-def gate(name, x, color):
-    """Only a sled of the gate's colour slides through."""
-    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, 2.0), "components": [
-        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/ice-gate.shape.json"}, "sortingOrder": 3},
-        {"type": "BoxCollider2D", "size": [0.3, 4.0], "isTrigger": True},
-        {"type": "ColorObstacle", "colorType": color}]}
+    return walking_spike(name, x, "ice-icicle", SHARD, tall, y)
 
 
 def zone(name, event, pos, size, value=0, glow=None):
-    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
-        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
-        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value}]}
-    if glow:
-        node["children"] = [{"name": "glow", "transform": {"scale": [size[0], size[1], 1]},
-                             "components": [sprite("glow", glow, -1)]}]
-    return node
+    # The sled's zones carry no vector.
+    return glowing(event_zone(name, event, pos, size, value, vector=None), sprite("glow", glow, -1))
 
 
 def scenery(seed):
     """Snow drifts and falling flakes behind the course."""
     rng = random.Random(seed)
-    nodes = []
-    for i in range(2):
-        x = rng.uniform(0.5, WIDTH - 0.5)
-        nodes.append({"name": f"drift {i}", "transform": {"position": [r2(x), -0.2, 0.5],
-                                                           "scale": [r2(rng.uniform(0.8, 1.3)), 0.4, 1]},
-                      "components": [sprite("mound", "#E2F1FB", -4)]})
+    nodes = mounds(rng, "drift", WIDTH, 0.4, sprite("mound", "#E2F1FB", -4))
     for i in range(6):
         x, y = rng.uniform(0.2, WIDTH - 0.2), rng.uniform(1.0, 8.0)
         nodes.append({"name": f"flake {i}", "transform": {"position": [r2(x), r2(y), 0.5]},
@@ -182,40 +148,22 @@ def c_hop(s):
             star(3.1, 1.3, s)]
 
 
-def low_roof():
-    """A roof of ice hanging low over the snow: a sled that jumps under it, or is still in the air as it
-    comes, hits it."""
-    x0, x1, low = OVERHANG
-    roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + OVERHANG_TOP) / 2),
-            "components": [sprite("overhang", DEEP_ICE, 2),
-                           {"type": "BoxCollider2D", "size": [r2(x1 - x0), r2(OVERHANG_TOP - low)], "isTrigger": True},
-                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
-    # Shards along its underside, for the look: the roof's box is what the sled meets.
-    shards = [{"name": f"shard {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
-                                                    "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
-               "components": [sprite("icicle", SHARD, 3)]} for i in range(5)]
-    return [roof] + shards
+def ice_roof():
+    """A roof of ice hanging low over the snow, shards along its underside."""
+    return low_roof("ice", OVERHANG, OVERHANG_TOP, DEEP_ICE, "shard", "ice-icicle", SHARD)
 
 
 def c_overhang(s):
     """The sled must not jump under the low roof."""
-    return [ground("snow", 0, WIDTH)] + low_roof() + [star((OVERHANG[0] + OVERHANG[1]) / 2, 0.4, s)]
-
-
-def gate_content(color):
-    def build(s):
-        return [ground("snow", 0, WIDTH), switcher(color, 1.6, 0.45, s + "-sw"), gate("gate", 4.2, color),
-                star(5.2, 0.5, s)]
-    return build
+    return [ground("snow", 0, WIDTH)] + ice_roof() + [star((OVERHANG[0] + OVERHANG[1]) / 2, 0.4, s)]
 
 
 def switch_content(kind):
     """A classic switcher on the snow under a low roof, where a course changes the sled's colour between
     stretches: the sled slides through it, and steady hops do not."""
     def build(s):
-        doc = classic_switcher(kind, (OVERHANG[0] + OVERHANG[1]) / 2, 0.45, s + "-sw")
-        doc["transform"]["scale"] = [0.8, 0.8, 1]
-        return [ground("snow", 0, WIDTH)] + low_roof() + [doc]
+        doc = small_switcher(kind, (OVERHANG[0] + OVERHANG[1]) / 2, 0.45, s + "-sw")
+        return [ground("snow", 0, WIDTH)] + ice_roof() + [doc]
     return build
 
 
@@ -239,17 +187,15 @@ def c_wide(s):
 
 CONTENTS = [("flat", 0, c_flat), ("pit", 0, c_pit), ("icicle", 0, c_icicle), ("bump", 0, c_bump),
             ("icicles", 4, c_icicles), ("overhang", 4, c_overhang), ("block", 6, c_block), ("hop", 8, c_hop)] + \
-    [(f"gate-{COLOR_NAMES[c]}", 8, gate_content(c)) for c in COLORS] + \
+    gate_stretches("ice", 8, lambda: ground("snow", 0, WIDTH), star) + \
     [("speed", 12, c_speed), ("tall", 14, c_tall), ("wide", 18, c_wide)]
 
 
 def ice_item(name, start, build, endless=True):
     sfx = f"-{name}"
-    children = scenery(f"ice-{name}") + build(sfx) + [kill_strip()]
+    children = scenery(f"ice-{name}") + build(sfx) + [pit_strip(WIDTH)]
     return {"name": name, "layer": OBSTACLE_LAYER, "components": [
-        {"type": "LevelItemIce", "size": WIDTH, "platformHeight": 0,
-         "endlessAvailable": endless, "endlessStartEnd": [start, -1],
-         "endlessMediumHard": [start + 10, start + 25], "endlessForceSwitch": 0, "endlessForceStar": False}],
+        {"type": "LevelItemIce", "size": WIDTH, "platformHeight": 0, **endless_item(start, endless)}],
         "children": children}
 
 
@@ -272,30 +218,9 @@ def sled_ball():
 
 def library():
     sprites()
-    for name, start, build in CONTENTS:
-        write(f"templates/ice/{name}.json", ice_item(name, start, build))
-    for kind in WALKING_SWITCHERS:
-        write(f"templates/ice/{kind}.json", ice_item(kind, 0, switch_content(kind), endless=False))
-    write("templates/ice/start.json", {
-        "name": "start", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.0, 0.26, 0],
-                        "levelChannels": 1, "titleOffset": [2.2, 3.2, 0], "endlessForceSwitch": BLUE}],
-        "children": [ground("snow", -12, 4), kill_strip()]})
-    write("templates/ice/end.json", {
-        "name": "end", "layer": OBSTACLE_LAYER,
-        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.5, 3.2, 0],
-                        "finishLine": {"ref": "finish"}}],
-        "children": [ground("snow", 0, 16),
-                     {"name": "wall", "layer": OBSTACLE_LAYER, "transform": at(15.6, 1.5), "components": [
-                         sprite("block", DEEP_ICE, 2),
-                         {"type": "BoxCollider2D", "size": [0.4, 3.0],
-                          "material": {"friction": 0, "bounciness": 0.4}}]},
-                     {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.5, 2.0),
-                      "components": [
-                          {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
-                           "color": "#FFE7A0", "sortingOrder": 2},
-                          {"type": "BoxCollider2D", "size": [0.6, 4.0], "isTrigger": True},
-                          {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
+    write_stretches("ice", ice_item, CONTENTS, switch_content)
+    write_jumping_ends("ice", ground("snow", -12, 4), ground("snow", 0, 16), WIDTH,
+                       wall_look=[sprite("block", DEEP_ICE, 2)])
     write("templates/ice/star.json", star(0, 0, ""))
     write("templates/ice/ball.json", sled_ball())
     write("templates/ice/tutorial.json", tutorial())

@@ -481,10 +481,13 @@ def sliding(node, move, cycles):
 
 
 def event_zone(name, event, pos, size, value=0, vector=(0, 0, 0)):
-    """A trigger that tells the mode `event` (with its value and vector) as the ball enters it."""
+    """A trigger that tells the mode `event` (with its value, and its vector unless that is None) as
+    the ball enters it."""
+    trigger = {"type": "TriggerModeEvent", "eventName": event, "eventValue": value}
+    if vector is not None:
+        trigger["eventVector"] = list(vector)
     return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(*pos), "components": [
-        {"type": "BoxCollider2D", "size": size, "isTrigger": True},
-        {"type": "TriggerModeEvent", "eventName": event, "eventValue": value, "eventVector": list(vector)}]}
+        {"type": "BoxCollider2D", "size": size, "isTrigger": True}, trigger]}
 
 
 # The switcher stretches of a walking course that has its own: the classic four-way and three-way
@@ -552,6 +555,138 @@ def walking_level(mode, tier_rules, roof=None, not_after=()):
 def walking_controller(controller, modes, background, folder, fields, ball=WALKING_BALL):
     """A walking mode's controller: taps, once the first has started the walk, are jumps."""
     return mode_controller(controller, modes, background, folder, fields, ball=ball)
+
+
+# The jumping courses (Easter, the sled) run left to right in stretches of one width, each with a kill
+# strip under it; their pieces differ only in look.
+
+def walking_slab(prefix, kind, w, h, color, order, y=0.0):
+    """A sprite of its own width: colliders keep their size whatever the object's scale."""
+    name = f"{prefix}-{kind}-{w:g}"
+    write(f"sprites/{name}.shape.json", {"kind": "rectangle", "width": w, "height": h})
+    return {"name": kind, "transform": at(0, y), "components": [renderer(name, order, color)]}
+
+
+def mounds(rng, name, width, height, look):
+    """Two low mounds behind a stretch `width` wide (hills, snow drifts), placed and sized by rng."""
+    nodes = []
+    for i in range(2):
+        x = rng.uniform(0.5, width - 0.5)
+        nodes.append({"name": f"{name} {i}", "transform": {"position": [r2(x), -0.2, 0.5],
+                                                           "scale": [r2(rng.uniform(0.8, 1.3)), height, 1]},
+                      "components": [look]})
+    return nodes
+
+
+def pit_strip(width):
+    """Catches a ball that falls into a pit of a stretch `width` wide."""
+    return {"name": "pit", "layer": OBSTACLE_LAYER, "transform": at(width / 2, -3.0), "components": [
+        {"type": "BoxCollider2D", "size": [width + 0.2, 1.0], "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+
+
+def walking_spike(name, x, asset, color, tall=False, y=0.0, down=False):
+    """A spike standing at x (hanging where down): 0.5 high, cleared by one jump, or tall ("<asset>-tall",
+    1.9 high) and needing the second."""
+    h = 1.9 if tall else 0.5
+    # The box covers the body of the triangle, not its thin tip: a tall spike's reaches 1.47, just over
+    # one jump, and a small one's 0.39.
+    box, off = ([0.3, 1.45], -0.2) if tall else ([0.4, 0.38], -0.05)
+    node = {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, y - h / 2 if down else y + h / 2),
+            "components": [renderer(f"{asset}-tall" if tall else asset, 3, color),
+                           {"type": "BoxCollider2D", "size": box, "offset": [0, off], "isTrigger": True},
+                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+    if down:
+        node["transform"]["scale"] = [1, -1, 1]
+    return node
+
+
+def colour_gate(prefix, name, x, color):
+    """Only a ball of the gate's colour passes through."""
+    return {"name": name, "layer": OBSTACLE_LAYER, "transform": at(x, 2.0), "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": f"sprites/{prefix}-gate.shape.json"}, "sortingOrder": 3},
+        {"type": "BoxCollider2D", "size": [0.3, 4.0], "isTrigger": True},
+        {"type": "ColorObstacle", "colorType": color}]}
+
+
+def glowing(zone, look):
+    """A trigger zone drawn as a glow over its box; `look` is the glow's sprite renderer."""
+    size = zone["components"][0]["size"]
+    zone["children"] = [{"name": "glow", "transform": {"scale": [size[0], size[1], 1]}, "components": [look]}]
+    return zone
+
+
+def low_roof(prefix, overhang, top, color, spike_name, spike_asset, spike_color):
+    """A roof hanging low over the ground from x to x, its underside at `low` (overhang = (x0, x1, low)):
+    a ball walking along passes under it; one that jumps under it, or is still in the air as it comes,
+    hits it. Spikes along its underside are for the look: the roof's box is what the ball meets."""
+    x0, x1, low = overhang
+    roof = {"name": "roof", "layer": OBSTACLE_LAYER, "transform": at((x0 + x1) / 2, (low + top) / 2),
+            "components": [renderer(f"{prefix}-overhang", 2, color),
+                           {"type": "BoxCollider2D", "size": [r2(x1 - x0), r2(top - low)], "isTrigger": True},
+                           {"type": "ColorObstacle", "colorType": KILL, "manageSpriteColor": False}]}
+    spikes = [{"name": f"{spike_name} {i}", "transform": {"position": [r2(x0 + 0.3 + 0.65 * i), r2(low - 0.1), 0],
+                                                          "rotation": [0, 0, 180], "scale": [0.6, 0.5, 1]},
+               "components": [renderer(spike_asset, 3, spike_color)]} for i in range(5)]
+    return [roof] + spikes
+
+
+def small_switcher(name, x, y, sfx):
+    """A classic switcher at four fifths of its size, standing in a stretch."""
+    doc = classic_switcher(name, x, y, sfx)
+    doc["transform"]["scale"] = [0.8, 0.8, 1]
+    return doc
+
+
+def gate_stretches(prefix, start, floor, star):
+    """A jumping course's gate stretches, one a colour ("gate-blue" ...), drawn from endless item `start`
+    on: on the ground floor() gives, the switcher to the gate's colour, the gate, and a star past it."""
+    def content(color):
+        def build(s):
+            return [floor(), small_switcher(f"switch-{COLOR_NAMES[color]}", 1.6, 0.45, s + "-sw"),
+                    colour_gate(prefix, "gate", 4.2, color), star(5.2, 0.5, s)]
+        return build
+    return [(f"gate-{COLOR_NAMES[c]}", start, content(c)) for c in COLORS]
+
+
+def write_stretches(folder, item, contents, switch_content):
+    """templates/<folder>/<name>.json for every (name, endless start, builder) of a jumping course, as
+    item(name, start, builder) makes it, and its WALKING_SWITCHERS stretches, which endless play never
+    draws."""
+    for name, start, build in contents:
+        write(f"templates/{folder}/{name}.json", item(name, start, build))
+    for kind in WALKING_SWITCHERS:
+        write(f"templates/{folder}/{kind}.json", item(kind, 0, switch_content(kind), endless=False))
+
+
+def endless_item(start, endless=True):
+    """A stretch's endless fields: drawn from endless item `start` on, medium and hard 10 and 25 later."""
+    return {"endlessAvailable": endless, "endlessStartEnd": [start, -1], "endlessMediumHard": [start + 10, start + 25],
+            "endlessForceSwitch": 0, "endlessForceStar": False}
+
+
+def write_jumping_ends(folder, start_ground, end_ground, width, wall_look=()):
+    """The start a jumping course's ball stands on and the end whose finish line it crosses, each on its
+    ground node, with a wall past the line that stops the ball."""
+    write(f"templates/{folder}/start.json", {
+        "name": "start", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemStartLeftPivot", "size": 4, "ballOffset": [1.0, 0.26, 0],
+                        "levelChannels": 1, "titleOffset": [2.2, 3.2, 0], "endlessForceSwitch": BLUE}],
+        "children": [start_ground, pit_strip(width)]})
+    write(f"templates/{folder}/end.json", {
+        "name": "end", "layer": OBSTACLE_LAYER,
+        "components": [{"type": "LevelItemEndHorizontal", "size": 10, "titleOffset": [3.5, 3.2, 0],
+                        "finishLine": {"ref": "finish"}}],
+        "children": [end_ground,
+                     {"name": "wall", "layer": OBSTACLE_LAYER, "transform": at(15.6, 1.5), "components": [
+                         *wall_look, {"type": "BoxCollider2D", "size": [0.4, 3.0],
+                                      "material": {"friction": 0, "bounciness": 0.4}}]},
+                     {"name": "finish", "id": "finish", "layer": OBSTACLE_LAYER, "transform": at(1.5, 2.0),
+                      "components": [
+                          {"type": "SpriteRenderer", "sprite": {"asset": "sprites/finish-line.shape.json"},
+                           "color": "#FFE7A0", "sortingOrder": 2},
+                          {"type": "BoxCollider2D", "size": [0.6, 4.0], "isTrigger": True},
+                          {"type": "TriggerEndGoal", "summaryDelayTime": 1.0}]}]})
 
 
 # ---- the slope modes (Lucky, Ski) ----

@@ -40,13 +40,8 @@ protected:
 
     void loadAimed(const AimedMode& kind, int level = 0, bool endless = false, Tier tier = Tier::Easy) {
         mKind = &kind;
-        AppModel::ActiveMode(endless ? kind.endless : kind.levels);
-        AppModel::ActiveDifficulty = endless ? Tier::Endless : tier;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        aimed = dynamic_cast<GameModeControllerAimed*>(mode());
-        ASSERT_NE(aimed, nullptr);
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(aimed, endless ? kind.endless : kind.levels,
+                                              endless ? Tier::Endless : tier, level));
         frames(2);
         if (!kind.tutorialTapShoots && dismissTutorial && aimed->tutorialParent &&
             aimed->tutorialParent->activeInHierarchy()) {

@@ -58,13 +58,10 @@ void liftOnce() {
 }
 
 // The first easy level of the kite flight: a column of bars, then a ring with a star.
-class AutumnModeTest : public GameRunTest {
+class AutumnModeTest : public ModeRunTest<Mode::Autumn> {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Autumn);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        ModeRunTest::SetUp();
         // A later level: the tutorial, seen before, stays away.
         AppModel::ActiveDisplayLevel = 1;
         SettingsModel::markCheckpoint(Mode::Autumn);

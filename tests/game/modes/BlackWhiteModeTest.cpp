@@ -22,15 +22,7 @@ bool sameColour(engine::Color a, engine::Color b) {
 
 class BlackWhiteModeTest : public GameRunTest {
 protected:
-    void load(Mode m = Mode::BlackWhite, int level = 0) {
-        AppModel::ActiveMode(m);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        bw = dynamic_cast<GameModeControllerBlackWhite*>(mode());
-        ASSERT_NE(bw, nullptr);
-    }
+    void load(Mode m = Mode::BlackWhite, int level = 0) { loadModeLevel(bw, m, Tier::Easy, level); }
     engine::Color screen() const { return game->activeMode->gameCamera->mCam->backgroundColor; }
     std::vector<LevelItemBlackWhite*> bwItems() const {
         std::vector<LevelItemBlackWhite*> out;

@@ -95,9 +95,7 @@ protected:
         // Ricochet's only level is in the debug table.
         if (kind.mode == Mode::Ricochet)
             AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(kind.mode);
-        AppModel::ActiveDifficulty = kind.tier;
-        AppModel::ActiveLevel = 0;
+        selectLevel(kind.mode, kind.tier, 0);
         AppModel::ActiveDisplayLevel = 0;
     }
     const BrickGridMode& kind() const { return *mKind; }

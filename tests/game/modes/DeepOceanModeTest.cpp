@@ -40,9 +40,7 @@ using DeepOcean = GameModeControllerDeepOcean;
 class DeepOceanTest : public GravityOceanModeTest {
 protected:
     void loadDeepOcean(Mode which = Mode::DeepOcean) {
-        load(kDeepOceanMode, 0, which == Mode::DeepOceanEndless);
-        deep = controller<DeepOcean>();
-        ASSERT_NE(deep, nullptr);
+        load(deep, kDeepOceanMode, 0, which == Mode::DeepOceanEndless);
     }
     void press() {
         engine::Input::pointerDown(1, {270.0f, 400.0f});

@@ -40,13 +40,10 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using P = ColorModel::Preset;
 
-class DefenderModeTest : public GameRunTest {
+class DefenderModeTest : public ModeRunTest<Mode::Defender> {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Defender);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        ModeRunTest::SetUp();
         // The tutorial was seen on an earlier visit: the first drag plays.
         SettingsModel::markCheckpoint(Mode::Defender);
         SettingsModel::markCheckpoint(Mode::DefenderEndless);

@@ -32,12 +32,10 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using Type = Collectible::Type;
 
-class DungeonModeTest : public GameRunTest {
+class DungeonModeTest : public ModeRunTest<Mode::Dungeon> {
 protected:
     void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Dungeon);
-        AppModel::ActiveDifficulty = Tier::Easy;
+        ModeRunTest::SetUp();
         playLevel(0);
     }
     static void playLevel(int index) {

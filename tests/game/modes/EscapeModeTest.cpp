@@ -28,13 +28,7 @@ using State = ColorBall::BallState;
 class EscapeTest : public GameRunTest {
 protected:
     void loadEscape(int level = 0, Mode which = Mode::Escape, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Escape ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        escape = dynamic_cast<GameModeControllerEscape*>(mode());
-        ASSERT_NE(escape, nullptr);
+        loadModeLevel(escape, which, which == Mode::Escape ? tier : Tier::Endless, level);
     }
     // Falls from the start until the ball sticks to a grey part.
     void fallToWall() {

@@ -26,13 +26,7 @@ using Tier = GameModeModelTypes::LevelDifficulty;
 class FireflyTest : public GameRunTest {
 protected:
     void loadFirefly(int level = 0, Mode which = Mode::Firefly) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Firefly ? Tier::Easy : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        firefly = dynamic_cast<GameModeControllerFirefly*>(mode());
-        ASSERT_NE(firefly, nullptr);
+        loadModeLevel(firefly, which, which == Mode::Firefly ? Tier::Easy : Tier::Endless, level);
     }
     // The level's switchers in climbing order.
     std::vector<Collectible*> switchers() const {

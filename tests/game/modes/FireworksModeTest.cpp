@@ -35,9 +35,7 @@ using State = ColorBall::BallState;
 class FireworksTest : public GravityOceanModeTest {
 protected:
     void loadFireworks(int level = 0, Mode which = Mode::Fireworks, Tier tier = Tier::Easy) {
-        load(kFireworksMode, level, which == Mode::FireworksEndless, tier);
-        fireworks = controller<Fireworks>();
-        ASSERT_NE(fireworks, nullptr);
+        load(fireworks, kFireworksMode, level, which == Mode::FireworksEndless, tier);
     }
     // The screen point of the ball, moved across by dx pixels.
     Vec2 besideBall(float dx) const {

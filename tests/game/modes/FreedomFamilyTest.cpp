@@ -18,13 +18,7 @@ using Tier = GameModeModelTypes::LevelDifficulty;
 // The freedom family in the game scene: the first easy level of the mode under test.
 class FreedomFamilyTest : public GameRunTest, public ::testing::WithParamInterface<Mode> {
 protected:
-    void loadMode(Mode mode, int level = 0) {
-        AppModel::ActiveMode(mode);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-    }
+    void loadMode(Mode mode, int level = 0) { loadModeLevel(mode, Tier::Easy, level); }
     // The items that take room, start and end included (the stars inside them take none).
     std::vector<LevelItem*> items() const {
         std::vector<LevelItem*> sized;

@@ -72,9 +72,7 @@ TEST(GravityBackgroundTest, TheBackdropTurnsToGravityTheShortWayRound) {
 class GravityTest : public GravityOceanModeTest {
 protected:
     void loadGravity(int level = 0, Mode which = Mode::Gravity, Tier tier = Tier::Easy) {
-        load(kGravityMode, level, which == Mode::GravityEndless, tier);
-        gravity = controller<Gravity>();
-        ASSERT_NE(gravity, nullptr);
+        load(gravity, kGravityMode, level, which == Mode::GravityEndless, tier);
     }
     std::vector<LevelItemGravity*> stretches() const {
         std::vector<LevelItemGravity*> out;

@@ -82,11 +82,15 @@ protected:
     void load(const GravityOceanMode& kind, int level = 0, bool endless = false, Tier tier = Tier::Easy) {
         if (kind.sandbox)
             AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(endless ? kind.endless : kind.levels);
-        AppModel::ActiveDifficulty = endless ? Tier::Endless : tier;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
+        loadModeLevel(endless ? kind.endless : kind.levels, endless ? Tier::Endless : tier, level);
+    }
+    // The same, keeping the mode's controller as the test's type: a mode run by another fails.
+    template <class Controller>
+    void load(Controller*& out, const GravityOceanMode& kind, int level = 0, bool endless = false,
+              Tier tier = Tier::Easy) {
+        ASSERT_NO_FATAL_FAILURE(load(kind, level, endless, tier));
+        out = controller<Controller>();
+        ASSERT_NE(out, nullptr);
     }
     template <class Controller> Controller* controller() const { return dynamic_cast<Controller*>(mode()); }
 };

@@ -37,14 +37,8 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using P = ColorModel::Preset;
 
-class LavaModeTest : public GameRunTest {
+class LavaModeTest : public ModeRunTest<Mode::Lava> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Lava);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
     void TearDown() override {
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Production);
         GameRunTest::TearDown();

@@ -25,13 +25,8 @@ class LiteBriteModeTest : public GameRunTest, public ::testing::WithParamInterfa
 protected:
     void load(bool endless = false, int level = 0) {
         const Mode m = GetParam();
-        AppModel::ActiveMode(endless ? static_cast<Mode>(static_cast<int>(m) + 1) : m);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        lights = dynamic_cast<GameModeControllerLiteBrite*>(mode());
-        ASSERT_NE(lights, nullptr);
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(
+            lights, endless ? static_cast<Mode>(static_cast<int>(m) + 1) : m, Tier::Easy, level));
         EXPECT_EQ(dynamic_cast<GameModeControllerHoliday*>(mode()) != nullptr, m == Mode::Holiday);
     }
     std::vector<LevelItem*> items() const {
@@ -133,9 +128,7 @@ class HolidayColoursTest : public GameRunTest, public ::testing::WithParamInterf
 
 TEST_P(HolidayColoursTest, TheBulbsAndTheBallShowOnlyThePlayersBallColours) {
     SettingsModel::Instance().setScheme(GetParam());
-    AppModel::ActiveMode(Mode::Holiday);
-    AppModel::ActiveDifficulty = Tier::Easy;
-    AppModel::ActiveLevel = 0;
+    selectLevel(Mode::Holiday, Tier::Easy, 0);
     loadGame();
     frames(2);
     std::vector<engine::Color> play(ColorModel::defaultActiveColors().begin() + 1,

@@ -21,14 +21,8 @@ namespace {
 using Tier = GameModeModelTypes::LevelDifficulty;
 using Type = Collectible::Type;
 
-class LuckyModeTest : public GameRunTest {
+class LuckyModeTest : public ModeRunTest<Mode::Lucky> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Lucky);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
     void loadLevel(int level) {
         AppModel::ActiveLevel = level;
         AppModel::ActiveDisplayLevel = level;

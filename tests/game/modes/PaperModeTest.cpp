@@ -208,9 +208,7 @@ TEST_F(PaperModeTest, EveryFanALevelHoldsLetsAClimbingBallThroughInEachColour) {
 
 TEST_F(PaperModeTest, ThePaperModePlaysItsLevelsWithItsMusicBoxAndPlainStarsWhileDebugFeaturesAreAllowed) {
     AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-    AppModel::ActiveMode(Mode::Paper);
-    AppModel::ActiveDifficulty = Tier::Hard;
-    AppModel::ActiveLevel = 6;
+    selectLevel(Mode::Paper, Tier::Hard, 6);
     loadGame();
     auto* c = dynamic_cast<GameModeControllerPaper*>(mode());
     ASSERT_NE(c, nullptr);
@@ -249,9 +247,7 @@ class PaperScriptTest : public scriptedrun::ScriptedRunTest<PaperModeTest> {
 protected:
     void loadPaper() {
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(Mode::Paper);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        selectLevel(Mode::Paper, Tier::Easy, 0);
         loadGame();
         ASSERT_NE(dynamic_cast<GameModeControllerPaper*>(mode()), nullptr);
     }

@@ -291,6 +291,20 @@ inline std::vector<roadtest::TapSearch::Step> readSteps(const std::string& fixtu
     return steps;
 }
 
+// The search both retime forms start from: the run's status, one frame of it, how far it has come
+// and the ball's state, with at most maxTaps taps.
+inline roadtest::TapSearch retimeSearch(const std::function<Status()>& status,
+                                        const std::function<void()>& frame, std::function<float()> progress,
+                                        std::function<int()> state, int maxTaps) {
+    roadtest::TapSearch search;
+    search.status = status;
+    search.frame = frame;
+    search.progress = std::move(progress);
+    search.state = std::move(state);
+    search.maxTaps = maxTaps;
+    return search;
+}
+
 // The steering form of retimeIfAsked: each moment tries a tap at every place, the spacings given.
 inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<float>& places,
                                const std::vector<int>& gaps, const std::function<Status()>& status,
@@ -299,14 +313,9 @@ inline bool retimeStepsIfAsked(const std::string& fixture, const std::vector<flo
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
-    roadtest::TapSearch search;
-    search.status = status;
-    search.frame = frame;
+    roadtest::TapSearch search = retimeSearch(status, frame, std::move(progress), std::move(state), 200);
     search.ways = static_cast<int>(places.size());
     search.tapWay = [&places](int way) { tapAt(places[static_cast<size_t>(way)]); };
-    search.progress = std::move(progress);
-    search.state = std::move(state);
-    search.maxTaps = 200;
     search.gaps = gaps;
     // A steered ball's moments differ by where it heads more than by a frame or a step of height:
     // coarser moments keep the search to the ones that matter, and it gives up sooner.
@@ -360,13 +369,8 @@ inline bool retimeIfAsked(const std::string& fixture, const std::function<Status
     if (!std::getenv("PRISMHOP_MODES_RETIME"))
         return true;
     const int warmUp = keptWarmUp();
-    roadtest::TapSearch search;
-    search.status = status;
-    search.frame = frame;
+    roadtest::TapSearch search = retimeSearch(status, frame, std::move(progress), std::move(state), maxTaps);
     search.tap = [&action] { playAction(action); };
-    search.progress = std::move(progress);
-    search.state = std::move(state);
-    search.maxTaps = maxTaps;
     if (stallFrames > 0)
         search.stallFrames = stallFrames;
     if (frameStep > 0)

@@ -51,11 +51,7 @@ const SecondTutorialMode kLucky{"Lucky", Mode::Lucky, "CloverTutorial", [](GameM
 class SecondTutorialTest : public GameRunTest, public ::testing::WithParamInterface<SecondTutorialMode> {
 protected:
     Tutorials loadFourthLevel() {
-        AppModel::ActiveMode(GetParam().mode);
-        AppModel::ActiveDifficulty = GameModeModelTypes::LevelDifficulty::Easy;
-        AppModel::ActiveLevel = 3;
-        AppModel::ActiveDisplayLevel = 3;
-        loadGame();
+        loadModeLevel(GetParam().mode, GameModeModelTypes::LevelDifficulty::Easy, 3);
         return GetParam().of(mode());
     }
 };

@@ -18,15 +18,8 @@ namespace {
 
 using Tier = GameModeModelTypes::LevelDifficulty;
 
-class SkiModeTest : public GameRunTest {
+class SkiModeTest : public ModeRunTest<Mode::Ski> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Ski);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
-
     GameModeControllerSki* ski() const { return dynamic_cast<GameModeControllerSki*>(mode()); }
     std::vector<Collectible*> switchers() const {
         std::vector<Collectible*> found;

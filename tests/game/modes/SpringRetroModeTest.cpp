@@ -16,9 +16,7 @@ protected:
     // The mode's level (or endless run) in the game scene, while debug features are allowed.
     void loadMode(Mode m) {
         AppModelData::Instance().setEnvironment(AppModelData::Environment::Sandbox);
-        AppModel::ActiveMode(m);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        selectLevel(m, Tier::Easy, 0);
         loadGame();
     }
     // The controller's own tap sound, whichever of the two it is.

@@ -18,15 +18,8 @@ namespace {
 
 using Tier = GameModeModelTypes::LevelDifficulty;
 
-class StarModeTest : public GameRunTest {
+class StarModeTest : public ModeRunTest<Mode::Star> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Star);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
-
     GameModeControllerStar* starMode() const { return dynamic_cast<GameModeControllerStar*>(mode()); }
 
     // The level's stars in layout order: those of the given worth, or the flagged one.

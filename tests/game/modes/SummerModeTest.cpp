@@ -35,9 +35,7 @@ using Summer = GameModeControllerSummer;
 class SummerTest : public GravityOceanModeTest {
 protected:
     void loadSummer(int level = 0, Mode which = Mode::Summer, Tier tier = Tier::Easy) {
-        load(kSummerMode, level, which == Mode::SummerEndless, tier);
-        summer = controller<Summer>();
-        ASSERT_NE(summer, nullptr);
+        load(summer, kSummerMode, level, which == Mode::SummerEndless, tier);
     }
     // A zone of the given kind placed at the ball, turned by angle degrees.
     template <class Zone> Zone* zoneAt(float angle = 0.0f) {

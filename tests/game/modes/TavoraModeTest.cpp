@@ -52,13 +52,8 @@ TEST(BallisticSpawnerAimTest, TheLaunchVelocityTopsOutAtTheTargetHeightOrFallsBa
 class TavoraTest : public GameRunTest {
 protected:
     void loadTavora(int level = 0, Mode which = Mode::Tavora, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(which);
-        AppModel::ActiveDifficulty = which == Mode::Tavora ? tier : Tier::Endless;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        tavora = dynamic_cast<GameModeControllerTavora*>(mode());
-        ASSERT_NE(tavora, nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            loadModeLevel(tavora, which, which == Mode::Tavora ? tier : Tier::Endless, level));
         ASSERT_TRUE(tavora->fireballSpawner);
         ASSERT_TRUE(tavora->timerViewTavora) << "the power bar is up";
     }

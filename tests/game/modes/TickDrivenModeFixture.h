@@ -80,9 +80,7 @@ protected:
     // The first easy level of the mode.
     void use(const TickDrivenMode& kind) {
         mKind = &kind;
-        AppModel::ActiveMode(kind.levels);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
+        selectLevel(kind.levels, Tier::Easy, 0);
         if (kind.hasTutorial) {
             // The tutorial was seen on an earlier visit: the first input plays.
             SettingsModel::markCheckpoint(kind.levels);

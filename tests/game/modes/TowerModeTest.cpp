@@ -28,15 +28,8 @@ namespace {
 
 using Tier = GameModeModelTypes::LevelDifficulty;
 
-class TowerModeTest : public GameRunTest {
+class TowerModeTest : public ModeRunTest<Mode::Tower> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        AppModel::ActiveMode(Mode::Tower);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
-
     GameModeControllerTower* tower() const { return dynamic_cast<GameModeControllerTower*>(mode()); }
     const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
     static TriggerModeEvent* zoneOf(LevelItem* item, const std::string& name) {

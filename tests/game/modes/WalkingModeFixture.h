@@ -132,11 +132,7 @@ protected:
     using Tier = GameModeModelTypes::LevelDifficulty;
 
     // The first easy level of the mode.
-    void use(const WalkingMode& kind) {
-        AppModel::ActiveMode(kind.levels);
-        AppModel::ActiveDifficulty = Tier::Easy;
-        AppModel::ActiveLevel = 0;
-    }
+    void use(const WalkingMode& kind) { selectLevel(kind.levels, Tier::Easy, 0); }
     GameModeControllerWalking* walker() const { return dynamic_cast<GameModeControllerWalking*>(mode()); }
     const std::vector<LevelItem*>& items() const { return LevelLayoutModel::Instance->getAllItems(); }
     float ballX() const { return ball()->getPosition().x; }

@@ -124,13 +124,7 @@ TEST_F(WorldCupItemTest, ANegativeSizeStillReachesUpAndStandsInForAMissingNode) 
 class WorldCupTest : public GameRunTest {
 protected:
     void loadCup(int level = 0, Tier tier = Tier::Easy) {
-        AppModel::ActiveMode(Mode::WorldCup);
-        AppModel::ActiveDifficulty = tier;
-        AppModel::ActiveLevel = level;
-        AppModel::ActiveDisplayLevel = level;
-        loadGame();
-        cup = dynamic_cast<GameModeControllerWorldCup*>(mode());
-        ASSERT_NE(cup, nullptr);
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(cup, Mode::WorldCup, tier, level));
         frames(2);
         if (dismissTutorial && cup->tutorialParent && cup->tutorialParent->activeInHierarchy()) {
             EXPECT_FALSE(press()) << "a touch only puts the tutorial away";

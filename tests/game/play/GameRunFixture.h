@@ -180,6 +180,26 @@ protected:
         video->answer = videoAnswer;
     }
 
+    // Points the next load at a level of a mode's tier.
+    static void selectLevel(Mode m, GameModeModelTypes::LevelDifficulty tier, int level) {
+        AppModel::ActiveMode(m);
+        AppModel::ActiveDifficulty = tier;
+        AppModel::ActiveLevel = level;
+    }
+    // Loads the game on a level of a mode's tier, shown under its own number.
+    void loadModeLevel(Mode m, GameModeModelTypes::LevelDifficulty tier, int level) {
+        selectLevel(m, tier, level);
+        AppModel::ActiveDisplayLevel = level;
+        loadGame();
+    }
+    // The same, keeping the mode's controller as the test's type: a mode run by another fails.
+    template <class Controller>
+    void loadModeLevel(Controller*& controller, Mode m, GameModeModelTypes::LevelDifficulty tier, int level) {
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, tier, level));
+        controller = dynamic_cast<Controller*>(mode());
+        ASSERT_NE(controller, nullptr);
+    }
+
     GameModeController* mode() const { return game->activeMode.get(); }
     ColorBall* ball() const { return mode()->getActiveBall(); }
     float ballY() const { return ball()->getPosition().y; }
@@ -289,6 +309,16 @@ protected:
 
 private:
     Event<>::Handle mEndHandle, mDeathHandle;
+};
+
+// Runs of one mode, each test starting on the first level of the tier unless it points elsewhere.
+template <Mode M, GameModeModelTypes::LevelDifficulty T = GameModeModelTypes::LevelDifficulty::Easy>
+class ModeRunTest : public GameRunTest {
+protected:
+    void SetUp() override {
+        GameRunTest::SetUp();
+        selectLevel(M, T, 0);
+    }
 };
 
 } // namespace runtest
