@@ -1,14 +1,18 @@
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/backend/Services.h"
 #include "engine/backend/WebGameServices.h"
@@ -21,6 +25,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/storage/DataFolder.h"
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
@@ -75,7 +80,8 @@ const char* kUsage =
     "  --scene NAME      load assets/scenes/NAME.json (or a registered scene) first\n"
     "  --screenshot PATH write a PNG of a drawn frame: the last one, or FRAME (1 = the first)\n"
     "  --input SCRIPT    play timed taps, holds, drags, held fingers that move and lift, and keys\n"
-    "                    from a script file (the format: engine/input/InputScript.h)\n"
+    "                    from a script file (the format: engine/input/InputScript.h); like the checks,\n"
+    "                    on a fresh profile of its own unless PRISMHOP_DATA_DIR names one\n"
     "  --size WxH        the target in pixels (headless) or the window in points\n"
     "  --mode NAME       start in a level of this game mode (ClassicChallenge, ClassicEndless, ...)\n"
     "  --level N         the mode's level, counted from 0 across its tiers (a classic one without --mode)\n"
@@ -283,12 +289,47 @@ bool parseArgs(int argc, char** argv, Options& o) {
     return true;
 }
 
+// A scripted run (an input script or a check) plays the same on every machine whatever its player
+// has done: unless PRISMHOP_DATA_DIR names a folder, its saves go to a fresh folder of its own,
+// removed when the run ends, and the player's own progress is neither read nor touched.
+class ScriptedRunData {
+public:
+    explicit ScriptedRunData(const Options& o) {
+        const char* named = std::getenv("PRISMHOP_DATA_DIR");
+        if ((named && *named) || (o.input.empty() && o.blindCheck.empty() && o.autotest.empty()))
+            return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "prismhop-run-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr,
+                         "prismhop: no fresh data folder for the scripted run (%s); it uses the "
+                         "player's own\n",
+                         std::strerror(errno));
+            return;
+        }
+        mFolder = pattern;
+        engine::DataFolder::setOverride(mFolder);
+    }
+    ~ScriptedRunData() {
+        if (mFolder.empty())
+            return;
+        engine::DataFolder::clearOverride();
+        std::error_code ec;
+        std::filesystem::remove_all(mFolder, ec);
+    }
+    ScriptedRunData(const ScriptedRunData&) = delete;
+    ScriptedRunData& operator=(const ScriptedRunData&) = delete;
+
+private:
+    std::filesystem::path mFolder;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parseArgs(argc, argv, options))
         return 2;
+    const ScriptedRunData scriptedData(options);
 
     engine::GraphicsOptions g;
     g.headless = options.headless;

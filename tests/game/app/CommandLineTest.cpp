@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/SourcePaths.h"
@@ -144,6 +146,49 @@ TEST(CommandLineTest, AHeadlessLevelEndsOnItsResultAndFailsWithAnExitCodeWhenAsk
         EXPECT_EQ(runGameInto(args, folder / "data", out), c.status) << c.what;
         EXPECT_EQ(lastLine(out), c.line) << c.what;
     }
+}
+
+// Every file below a folder with a digest of its contents, to tell whether a run touched it.
+std::vector<std::pair<std::string, size_t>> filesBelow(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, size_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files.emplace_back(std::filesystem::relative(entry.path(), folder).string(),
+                               std::hash<std::string>{}(std::string(std::istreambuf_iterator<char>(in), {})));
+        }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A kept run replays on a player's machine as in CI: the player's progress (here the profile one
+// run of the same script left, in which the Launch tutorial was seen, so the script's first tap
+// fires instead of closing it) is neither read nor changed.
+TEST(CommandLineTest, AScriptedRunPlaysOnAFreshProfileAndLeavesThePlayersOwnAlone) {
+    testsupport::TempDataFolder folder;
+    const auto home = folder / "home";
+    const auto profile = home / ".local" / "share" / "prismhop";
+    const std::vector<std::string> args = {
+        "--headless", "--no-draw",
+        "--seed",     "2024",
+        "--mode",     "Launch",
+        "--tier",     "easy",
+        "--level",    "0",
+        "--frames",   "3000",
+        "--input",    testsupport::fixturesFolder() + "/modes/LAUNCH-finish.input"};
+    const std::string completed = "result: completed mode=Launch tier=Easy level=0 score=2";
+    const auto out = folder / "out.txt";
+    ASSERT_EQ(runGameInto(args, profile, out), 0);
+    ASSERT_EQ(lastLine(out), completed);
+    const auto before = filesBelow(profile);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(
+        runGame(args,
+                {"HOME=" + home.string(), "XDG_DATA_HOME=", "PRISMHOP_DATA_DIR=", "PRISMHOP_AUDIO=silent"},
+                {}, out),
+        0);
+    EXPECT_EQ(lastLine(out), completed);
+    EXPECT_EQ(filesBelow(profile), before);
 }
 
 TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
