@@ -11,24 +11,36 @@ using namespace engine;
 
 namespace {
 
-class PooledListTest : public uitest::UITest {};
+class PooledListTest : public uitest::UITest {
+protected:
+    // A 600 x 500 view over a column of rows 10 apart that grows with them, and the row template.
+    struct Column {
+        RectTransform* viewport;
+        RectTransform* content;
+        GameObject* row;
+    };
+    Column makeColumn(float topPadding) {
+        Canvas* canvas = makeCanvas();
+        RectTransform* viewport = makeRect("Viewport", canvas->transform(), {}, {600, 500});
+        RectTransform* content = makeRect("Content", viewport, {}, {0, 0});
+        content->setAnchors({0, 1}, {1, 1});
+        content->setPivot({0.5f, 1});
+        content->setAnchoredPosition({0, 0});
+        auto* column = content->gameObject()->addComponent<VerticalLayoutGroup>();
+        column->spacing = 10;
+        column->padding.top = topPadding;
+        column->childForceExpandHeight = false;
+        content->gameObject()->addComponent<ContentSizeFitter>()->verticalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        GameObject* row = Templates::fromJson(Json::parse(R"({"name": "Row", "transformType": "RectTransform",
+        "children": [{"name": "Label", "transformType": "RectTransform", "components": [{"type": "Text"}]}]})"),
+                                              "row");
+        return {viewport, content, row};
+    }
+};
 
 TEST_F(PooledListTest, AFewRowsStandForAHundredAndFollowTheScroll) {
-    Canvas* canvas = makeCanvas();
-    RectTransform* viewport = makeRect("Viewport", canvas->transform(), {}, {600, 500});
-    RectTransform* content = makeRect("Content", viewport, {}, {0, 0});
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setAnchoredPosition({0, 0});
-    auto* column = content->gameObject()->addComponent<VerticalLayoutGroup>();
-    column->spacing = 10;
-    column->padding.top = 20;
-    column->childForceExpandHeight = false;
-    content->gameObject()->addComponent<ContentSizeFitter>()->verticalFit =
-        ContentSizeFitter::FitMode::PreferredSize;
-    GameObject* row = Templates::fromJson(Json::parse(R"({"name": "Row", "transformType": "RectTransform",
-        "children": [{"name": "Label", "transformType": "RectTransform", "components": [{"type": "Text"}]}]})"),
-                                          "row");
+    auto [viewport, content, row] = makeColumn(20);
     auto* list = viewport->gameObject()->addComponent<PooledList>();
     list->content = content;
     list->rowTemplate = row;
@@ -63,20 +75,7 @@ TEST_F(PooledListTest, AFewRowsStandForAHundredAndFollowTheScroll) {
 
 // Rows of two templates and heights: every fifth item is a banner, 40 high, between rows 90 high.
 TEST_F(PooledListTest, BannersBetweenRowsKeepTheirPlacesAndFewAreMade) {
-    Canvas* canvas = makeCanvas();
-    RectTransform* viewport = makeRect("Viewport", canvas->transform(), {}, {600, 500});
-    RectTransform* content = makeRect("Content", viewport, {}, {0, 0});
-    content->setAnchors({0, 1}, {1, 1});
-    content->setPivot({0.5f, 1});
-    content->setAnchoredPosition({0, 0});
-    auto* column = content->gameObject()->addComponent<VerticalLayoutGroup>();
-    column->spacing = 10;
-    column->childForceExpandHeight = false;
-    content->gameObject()->addComponent<ContentSizeFitter>()->verticalFit =
-        ContentSizeFitter::FitMode::PreferredSize;
-    GameObject* row = Templates::fromJson(Json::parse(R"({"name": "Row", "transformType": "RectTransform",
-        "children": [{"name": "Label", "transformType": "RectTransform", "components": [{"type": "Text"}]}]})"),
-                                          "row");
+    auto [viewport, content, row] = makeColumn(0);
     GameObject* banner =
         Templates::fromJson(Json::parse(R"({"name": "Banner", "transformType": "RectTransform",
         "components": [{"type": "LayoutElement", "preferredHeight": 40}],

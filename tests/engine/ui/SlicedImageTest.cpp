@@ -11,7 +11,19 @@ using namespace engine;
 
 namespace {
 
-class SlicedImageTest : public uitest::UITest {};
+class SlicedImageTest : public uitest::UITest {
+protected:
+    // A headless 540 x 960 screen, with a canvas over it.
+    Canvas* openPhoneScreen() {
+        GraphicsOptions g;
+        g.headless = true;
+        g.width = 540;
+        g.height = 960;
+        EXPECT_TRUE(Graphics::open(g));
+        Canvas::clearScreenSize();
+        return makeCanvas();
+    }
+};
 
 // Rounded panels from the shipped vector sprite: corners of 32 canvas units at multiplier 1, half that
 // at 2, shrunk to fit a panel smaller than two corners.
@@ -69,13 +81,7 @@ TEST_F(SlicedImageTest, PillButtonsKeepRoundEndsAtAnySize) {
 
 // Drawn at 1080 x 1920 the corner is rasterised at twice the texels of 540 x 960: one texel a pixel.
 TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
-    GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(Graphics::open(g));
-    Canvas::clearScreenSize();
-    Canvas* canvas = makeCanvas();
+    Canvas* canvas = openPhoneScreen();
     Image* button = makeImage("Button", canvas->transform(), {}, {400, 160});
     button->sprite = Assets::load<Sprite>("sprites/ui-rounded.shape.json");
     button->type = Image::Type::Sliced;
@@ -95,13 +101,7 @@ TEST_F(SlicedImageTest, VectorSpritesAreRasterisedForTheScaleTheyAreDrawnAt) {
 // from a raster of its drawn size: its edge goes from clear to solid within a pixel or two, not over
 // the width of one stretched texel, and it stands where the stretched one stood.
 TEST_F(SlicedImageTest, AScaledUpVectorIconStaysCrisp) {
-    GraphicsOptions g;
-    g.headless = true;
-    g.width = 540;
-    g.height = 960;
-    ASSERT_TRUE(Graphics::open(g));
-    Canvas::clearScreenSize();
-    Canvas* canvas = makeCanvas();
+    Canvas* canvas = openPhoneScreen();
     Image* icon = makeImage("Icon", canvas->transform(), {}, {900, 900});
     icon->sprite = Assets::load<Sprite>("sprites/ui/dot.shape.json");
     ASSERT_FALSE(icon->sprite->isPlaceholder());
