@@ -246,8 +246,9 @@ TEST(WebBackendBusyServerTest, ARequestIsSentAgainAfterTheWaitTheServerAsksFor) 
                 EXPECT_GE(arrived[i] - arrived[i - 1], 1.0 - engine::Time::kSlack)
                     << "request " << i + 1 << " was sent before the second the server asked for";
             }
-            if (!c.written)
+            if (!c.written) {
                 EXPECT_EQ(written->message, "busy") << "the server's refusal is what the caller hears";
+            }
         }
         engine::Application::shutdown();
     }
