@@ -237,11 +237,18 @@ def storey(name, start, build, exit_right, secret=False):
 
 
 def storey_names():
+    secret = secret_storeys()
     for name, start, build in CONTENTS:
         for exit_right in (True, False):
             yield f"{name}-{'r' if exit_right else 'l'}", start, build, exit_right, False
-            if name in SECRET_KINDS:
+            if f"{name}-{'r' if exit_right else 'l'}-secret" in secret:
                 yield f"{name}-{'r' if exit_right else 'l'}-secret", start, build, exit_right, True
+
+
+def secret_storeys():
+    """The storeys the secret level walks through, the one place a player meets secret storeys (endless
+    play draws none): the library holds those and no others."""
+    return {e["name"] for e in level("secret", 0, 1) if e["name"].endswith("-secret")}
 
 
 def library():
@@ -273,7 +280,6 @@ TIER_RULES = {
     "hard": (["blocks", "glide", "door", "door", "speed", "air", "flip"], 12, 18),
     "secret": (["blocks", "glide", "door", "speed", "air", "flip"], 14, 14),
 }
-SECRET_KINDS = {"blocks", "glide", "speed", "air", "flip", "plain", "low"} | {f"door-{n}" for n in COLOR_NAMES.values()}
 
 
 def level(tier, index, count):

@@ -252,8 +252,6 @@ PIECES = [("open", 0, p_open), ("pit-floor", 0, p_pit_floor), ("pit-ceiling", 0,
           ("zigzag", 6, p_zigzag), ("glide", 8, p_glide), ("float", 10, p_float), ("boost", 12, p_boost),
           ("flip-low", 14, p_flip_low), ("flip-high", 18, p_flip_high), ("glide-both", 22, p_glide_both)] + \
     [(f"gate-{COLOR_NAMES[c]}", 4, gate_piece(c)) for c in COLORS]
-SECRET_KINDS = {"pit-floor", "pit-ceiling", "blocks-floor", "blocks-ceiling", "zigzag", "glide", "float",
-                "boost", "flip-low", "flip-high", "glide-both"} | {f"gate-{n}" for n in COLOR_NAMES.values()}
 
 
 def piece(name, start, build, secret=False, endless=True):
@@ -274,10 +272,17 @@ def piece(name, start, build, secret=False, endless=True):
 
 
 def piece_names():
+    secret = secret_pieces()
     for name, start, build in PIECES:
         yield name, start, build, False
-        if name in SECRET_KINDS:
+        if f"{name}-secret" in secret:
             yield f"{name}-secret", start, build, True
+
+
+def secret_pieces():
+    """The pieces the secret level walks through, the one place a player meets secret pieces (endless
+    play draws none): the library holds those and no others."""
+    return {e["name"] for e in level("secret", 0, 1) if e["name"].endswith("-secret")}
 
 
 def library():

@@ -185,6 +185,24 @@ inline void expectEveryObstacleMetAndTiersAskMore(const Content& content) {
         EXPECT_TRUE(met.count(name)) << name << ": the catalogue holds it, no level plays it";
 }
 
+// Every secret obstacle the mode's catalogues hold (one made for the secret level alone, which endless
+// play never draws) is walked through by a secret level: one none plays is content no player meets.
+inline void expectEverySecretObstacleMet(const Content& content) {
+    std::set<std::string> met;
+    for (const auto& file : content.levels->secretLevels) {
+        SCOPED_TRACE(file ? file->path() : "");
+        for (const std::string& name :
+             stretches(file, content.catalogs, [](const auto&, engine::GameObject*) {}))
+            met.insert(name);
+    }
+    EXPECT_FALSE(met.empty()) << "the mode has a secret level";
+    for (const auto& catalog : content.catalogs)
+        for (const CatalogEntry& entry : catalog->obstacles)
+            if (entry.name.ends_with("-secret")) {
+                EXPECT_TRUE(met.count(entry.name)) << entry.name << ": no secret level walks through it";
+            }
+}
+
 // A test over several modes' shipped content, one mode a parameter (its `name` is the folder): the
 // mode's template, its controller as the family's base, and its levels and catalogues.
 template <class Mode, class Controller>

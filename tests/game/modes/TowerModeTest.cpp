@@ -287,6 +287,12 @@ TEST_F(TowerLevelsTest, EveryShippedLevelResolvesToStoreysWithTheirExits) {
     }
 }
 
+TEST_F(TowerLevelsTest, EverySecretStoreyIsWalkedByTheSecretLevel) {
+    const shippedlevels::Content mode = shippedlevels::content("tower");
+    ASSERT_TRUE(mode);
+    shippedlevels::expectEverySecretObstacleMet(mode);
+}
+
 using TowerScriptTest = scriptedrun::ScriptedRunTest<TowerModeTest>;
 
 TEST_F(TowerScriptTest, TheKeptTapsFinishTheFirstLevel) {

@@ -1,6 +1,7 @@
 #include "game/modes/WalkingModeFixture.h"
 
 #include "game/modes/ScriptedRun.h"
+#include "game/modes/ShippedLevels.h"
 
 #include <set>
 #include <string>
@@ -243,6 +244,14 @@ TEST_F(UpDownModeTest, ALowerEndlessPieceCopiesThePreviousScaleMirroredAfterABot
         previous->bottomExit = keepExit;
         previous->obstacleHeight = keepHeight;
     }
+}
+
+using UpDownLevelsTest = testsupport::EngineTest;
+
+TEST_F(UpDownLevelsTest, EverySecretPieceIsWalkedByTheSecretLevel) {
+    const shippedlevels::Content mode = shippedlevels::content("updown");
+    ASSERT_TRUE(mode);
+    shippedlevels::expectEverySecretObstacleMet(mode);
 }
 
 TEST_F(UpDownModeTest, SecretStarsFoundBeforeShowFadedAndANewOneRaisesTheCookies) {
