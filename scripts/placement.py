@@ -16,8 +16,8 @@ library (templates/<folder>/ where templates/catalogs/<folder>.json is the folde
 placed when the road reaches it. A type that cannot be made (abstract) is a base and needs no place.
 
 Fails, naming each, on what is not placed and not allowed, on an allowance whose reason is not one
-of "test double", "developer tool", "gallery only" or "not yet placed: <what places it>", and on an
-allowance for something that is placed or does not exist.
+of "test double", "developer tool", "gallery only", "not yet placed: <what places it>" or "unplaced by
+design: <why>", and on an allowance for something that is placed or does not exist.
 """
 import json
 import os
@@ -26,7 +26,7 @@ import sys
 
 HEADING = "## Placed by nothing"
 ALLOW_LINE = re.compile(r"^- ((?:`[^`]+`(?:, )?)+):?\s*(.*)$")
-REASONS = re.compile(r"^(test double|developer tool|gallery only)\b|^not yet placed: \S")
+REASONS = re.compile(r"^(test double|developer tool|gallery only)\b|^(not yet placed|unplaced by design): \S")
 REGISTER = re.compile(
     r"registerType<\s*([\w:]+)\s*>\s*\(\s*\"([^\"]+)\"|ENGINE_REGISTER_COMPONENT\(\s*(\w+)\s*\)"
 )
@@ -60,7 +60,8 @@ def read_allows(doc):
         if not REASONS.match(reason):
             bad.append(
                 f"{doc}:{number}: the allowance of {', '.join(names)} says \"{reason}\", not one of"
-                ' "test double", "developer tool", "gallery only", "not yet placed: <what places it>"'
+                ' "test double", "developer tool", "gallery only", "not yet placed: <what places it>",'
+                ' "unplaced by design: <why>"'
             )
         for name in names:
             allows[name] = number

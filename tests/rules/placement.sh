@@ -21,8 +21,8 @@ expected=(
   "$tree/src/play/Parts.cpp: the component Wrench is placed by no scene or template on the road and added by no code of the game"
   # a template of an obstacle library that no catalogue names
   "$tree/assets/templates/hills/cliff.json: the obstacle-library template hills/cliff is reached by no scene, template or catalogue on the road"
-  # an allowance whose reason is none of the four
-  "$tree/architecture.md:7: the allowance of OddOne says \"later\", not one of \"test double\", \"developer tool\", \"gallery only\", \"not yet placed: <what places it>\""
+  # an allowance whose reason is none of the five
+  "$tree/architecture.md:7: the allowance of OddOne says \"later\", not one of \"test double\", \"developer tool\", \"gallery only\", \"not yet placed: <what places it>\", \"unplaced by design: <why>\""
   # an allowance for a kind that is placed
   "$tree/architecture.md:8: Lamp is placed or does not exist: drop the allowance"
 )
