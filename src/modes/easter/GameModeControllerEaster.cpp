@@ -35,12 +35,12 @@ using engine::Vec2;
 using engine::Vec3;
 
 void GameModeControllerEaster::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
+    GameModeControllerWalking::onEnable();
     ManagedUpdateController::RegisterLateUpdate(this);
 }
 
 void GameModeControllerEaster::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
+    GameModeControllerWalking::onDisable();
     ManagedUpdateController::UnregisterLateUpdate(this);
 }
 
@@ -165,7 +165,7 @@ void GameModeControllerEaster::playTapSound() {
 }
 
 void GameModeControllerEaster::ManagedUpdate() {
-    killLostBall();
+    GameModeControllerWalking::ManagedUpdate();
     ColorBall* ball = activeBall.get();
     if (!ball || ball->state != ColorBall::BallState::Walking)
         return;

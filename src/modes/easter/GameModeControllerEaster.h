@@ -16,7 +16,6 @@ class LevelItemPlatformerBlock;
 class GameModeControllerEaster : public GameModeControllerWalking,
                                  public IBoostGameDelegate,
                                  public IInteractableBlockGameDelegate,
-                                 public IManagedUpdate,
                                  public IManagedLateUpdate {
 public:
     static inline engine::Ref<GameModeControllerEaster> instance;

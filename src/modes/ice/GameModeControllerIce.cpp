@@ -29,14 +29,6 @@ ENGINE_REGISTER_COMPONENT(GameModeControllerIce);
 using engine::Vec2;
 using engine::Vec3;
 
-void GameModeControllerIce::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void GameModeControllerIce::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
-}
-
 // ---- set-up ----
 
 void GameModeControllerIce::setupLayoutDelegate() {
@@ -111,7 +103,7 @@ void GameModeControllerIce::playTapSound() {
 }
 
 void GameModeControllerIce::ManagedUpdate() {
-    killLostBall();
+    GameModeControllerWalking::ManagedUpdate();
     ColorBall* ball = activeBall.get();
     if (!ball)
         return;

@@ -1,5 +1,4 @@
 #pragma once
-#include "framework/ManagedUpdateController.h"
 #include "modes/walking/GameModeControllerWalking.h"
 
 class ModeAudioModelClassic;
@@ -7,7 +6,7 @@ class ModeAudioModelClassic;
 // The sled run: the first tap sets the sled sliding right and every later tap jumps. Its course has
 // air-jump and speed-boost zones but no gravity zones. The sled under the ball tilts along the ball's
 // path; the camera is rolled and slides along a horizontal line with the ball.
-class GameModeControllerIce : public GameModeControllerWalking, public IManagedUpdate {
+class GameModeControllerIce : public GameModeControllerWalking {
 public:
     static inline engine::Ref<GameModeControllerIce> instance;
 
@@ -32,9 +31,6 @@ public:
         f("sledRotationFactor", &GameModeControllerIce::sledRotationFactor);
         f("sledNeutralAngle", &GameModeControllerIce::sledNeutralAngle);
     }
-
-    void onEnable() override;
-    void onDisable() override;
 
     void trackBall(bool firstBall) override;
     void reset() override;

@@ -37,14 +37,6 @@ constexpr double FinishFlipInterval = 0.5;
 
 } // namespace
 
-void GameModeControllerUpDown::onEnable() {
-    ManagedUpdateController::RegisterUpdate(this);
-}
-
-void GameModeControllerUpDown::onDisable() {
-    ManagedUpdateController::UnregisterUpdate(this);
-}
-
 // ---- set-up ----
 
 void GameModeControllerUpDown::setupLayoutDelegate() {
@@ -148,10 +140,6 @@ void GameModeControllerUpDown::endlessLevelReset() {
     GameModeController::endlessLevelReset();
     if (startItem)
         startItem->colorCorrection();
-}
-
-void GameModeControllerUpDown::ManagedUpdate() {
-    killLostBall();
 }
 
 void GameModeControllerUpDown::trackBall(bool firstBall) {

@@ -3,7 +3,6 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-#include "framework/ManagedUpdateController.h"
 #include "items/IBoostGameDelegate.h"
 #include "modes/walking/GameModeControllerWalking.h"
 
@@ -12,11 +11,8 @@ class ModeAudioModelClassic;
 // The floor-and-ceiling walk: the ball walks the course without ever jumping. The first tap sets it
 // walking with gravity reversed, so it falls to the ceiling; every later tap flips gravity again, but
 // only while the ball stands on a surface. A death puts the ball back at the spawn point of the item it
-// died in, resting, with the gravity that item allows. A ball that falls out through a gap where no kill
-// strip lies dies once it is well past the surface it left.
-class GameModeControllerUpDown : public GameModeControllerWalking,
-                                 public IBoostGameDelegate,
-                                 public IManagedUpdate {
+// died in, resting, with the gravity that item allows.
+class GameModeControllerUpDown : public GameModeControllerWalking, public IBoostGameDelegate {
 public:
     static inline engine::Ref<GameModeControllerUpDown> instance;
 
@@ -43,10 +39,6 @@ public:
         f("replaceSecretLevelStars", &GameModeControllerUpDown::replaceSecretLevelStars);
         f("prefabsToWarmup", &GameModeControllerUpDown::prefabsToWarmup);
     }
-
-    void onEnable() override;
-    void onDisable() override;
-    void ManagedUpdate() override;
 
     void trackBall(bool firstBall) override;
     engine::Routine autoTapRepeat(engine::Ref<ColorBall> ball) override;

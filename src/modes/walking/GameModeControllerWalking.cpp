@@ -91,7 +91,15 @@ bool GameModeControllerWalking::jump(engine::Vec2 screenPos) {
     return true;
 }
 
-void GameModeControllerWalking::killLostBall() {
+void GameModeControllerWalking::onEnable() {
+    ManagedUpdateController::RegisterUpdate(this);
+}
+
+void GameModeControllerWalking::onDisable() {
+    ManagedUpdateController::UnregisterUpdate(this);
+}
+
+void GameModeControllerWalking::ManagedUpdate() {
     ColorBall* ball = activeBall.get();
     if (!ball || !ball->isActive || gameDone)
         return;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "framework/ManagedUpdateController.h"
 #include "play/ColorBallDelegates.h"
 #include "play/GameModeController.h"
 
@@ -13,8 +14,11 @@ class LevelItemStartLeftPivot;
 // the ball walks it. The first tap only starts the walk; the tutorial it answers goes away then. Zones
 // named with the mode's prefix boost the walk, keep the air jump open, and, where the course has
 // them, flip gravity or switch it off for a while. A jump is allowed up to maxNumberOfJumps before the
-// ball lands again. Kill triggers always kill; a continue is offered by the progress made.
-class GameModeControllerWalking : public GameModeController, public IBallWalkingDelegate {
+// ball lands again. Kill triggers always kill, and a ball that falls far past the ground it last stood
+// on has left the course and dies; a continue is offered by the progress made.
+class GameModeControllerWalking : public GameModeController,
+                                  public IBallWalkingDelegate,
+                                  public IManagedUpdate {
 public:
     engine::Vec2 cameraDir{1.0f, 0.0f};
     engine::Vec2 cameraOffsets;
@@ -28,8 +32,8 @@ public:
     bool gravityReverse = false;
     int32_t maxNumberOfJumps = 2;
     int32_t currNumJumps = 0;
-    // A ball that falls this far past the ground it last stood on has left the course: where the mode
-    // calls killLostBall it dies, as nothing else would catch it and the run would never end.
+    // A ball that falls this far past the ground it last stood on has left the course: it dies, as
+    // nothing else would catch it and the run would never end.
     float lostFallDepth = 10.0f;
     // The height the ball last stood at, on the ground or resting.
     float lastGroundHeight = 0.0f;
@@ -71,6 +75,12 @@ public:
     void applyGravityFlip();
     void disableGravity(float time);
 
+    void onEnable() override;
+    void onDisable() override;
+    // Each frame: a ball that fell lostFallDepth past the ground it last stood on is killed. A mode
+    // with more to do each frame calls this first.
+    void ManagedUpdate() override;
+
 protected:
     // The zones' names start with it ("easter-").
     virtual std::string_view zonePrefix() const = 0;
@@ -90,6 +100,4 @@ protected:
     void startWalk();
     // A tap while the ball walks, by the jump rule; it sounds when the jump is taken.
     bool jump(engine::Vec2 screenPos);
-    // Once a frame: a ball that fell lostFallDepth past the ground it last stood on is killed.
-    void killLostBall();
 };
