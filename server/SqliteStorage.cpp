@@ -43,6 +43,9 @@ constexpr std::chrono::seconds kBusyLimit{5};
 // copied. A log that saves without a pause between them let grow past this many pages (24 MB) is
 // started over with the writer held: what is left to copy then is the last commits' pages.
 constexpr int kRestartPages = 6000;
+// Past this many (32 MB) the checkpointing thread has fallen behind (a loaded machine seldom runs
+// it): the commit that finds it so copies and starts the log over itself before its caller goes on.
+constexpr int kHoldPages = 8000;
 // A copy that readers kept from reaching the end of the log is tried again this soon.
 constexpr std::chrono::milliseconds kCopyAgain{5};
 
@@ -239,6 +242,12 @@ template <class F> void SqliteStorage::writeTransaction(F body) {
         sqlite3_exec(mWriter->db(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    holdAtLogBound();
+}
+
+void SqliteStorage::holdAtLogBound() {
+    if (mLogPages.load() >= kHoldPages)
+        checkpoint(mWriter->db(), SQLITE_CHECKPOINT_RESTART);
 }
 
 SqliteStorage::SqliteStorage(const std::string& path) : mPath(path) {
@@ -574,6 +583,7 @@ void SqliteStorage::commitTogether(const std::vector<PendingPut*>& batch) {
                                sqlite3_errmsg(mWriter->db()));
         Statement(*mWriter, "COMMIT").run();
         finish(nullptr);
+        holdAtLogBound();
     } catch (...) {
         sqlite3_exec(mWriter->db(), "ROLLBACK", nullptr, nullptr, nullptr);
         for (PendingPut* put : batch)

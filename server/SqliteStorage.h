@@ -80,6 +80,9 @@ private:
     // One at a time: SQLite answers a checkpoint that finds another under way busy at once, and a
     // deletion's must not be lost to the copying that follows every commit.
     Checkpoint checkpoint(sqlite3* db, int mode);
+    // After a commit, with the writer's lock held: a log the checkpointing thread let pass its
+    // bound is copied here, so that the next commit starts it over.
+    void holdAtLogBound();
     // Copies the rest of the log with the writer held, so that its next commit starts it over.
     bool restartHoldingWriter(sqlite3* db);
 
