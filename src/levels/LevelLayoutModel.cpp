@@ -79,15 +79,6 @@ void LevelLayoutModel::setLevelCatalog(ModeLevelCatalog* newCat) {
 
 void LevelLayoutModel::spawnLevel() {
     readyExternal = true;
-    // The game asks before the model's first frame: the endless side is ready at once, so that the
-    // start item stands when the game looks for it.
-    if (!readyInternal && GameModeModel::isEndless(AppModel::ActiveMode())) {
-        if (PrismhopCamera::instance)
-            mCam = PrismhopCamera::instance;
-        isEndless = true;
-        takeEndlessSide();
-        return;
-    }
     if (readyInternal)
         beginBuild();
 }

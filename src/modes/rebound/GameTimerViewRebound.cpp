@@ -51,20 +51,9 @@ void GameTimerViewRebound::tintHalves(bool player, size_t target, P c) {
         right[target]->color = ColorModel::getColor(r).withAlpha(right[target]->color.a);
 }
 
-void GameTimerViewRebound::lateUpdate() {
-    for (size_t t = 0; t < mPaintedPlayer.size(); ++t)
-        tintHalves(true, t, mPaintedPlayer[t]);
-    for (size_t t = 0; t < mPaintedAI.size(); ++t)
-        tintHalves(false, t, mPaintedAI[t]);
-}
-
 // The halves' alpha is the look's to set (every caller gives the target its missed look next).
 void GameTimerViewRebound::paintTarget(bool player, size_t target, P c) {
     tintHalves(player, target, c);
-    auto& painted = player ? mPaintedPlayer : mPaintedAI;
-    if (painted.size() <= target)
-        painted.resize(target + 1, P::None);
-    painted[target] = c;
     const auto& row = player ? scoreTargetPlayer : scoreTargetAI;
     if (target < row.size() && row[target])
         row[target]->setActive(true);
@@ -85,8 +74,6 @@ void GameTimerViewRebound::setMiss(bool player, size_t target) {
 
 void GameTimerViewRebound::show(const std::vector<P>& winColors) {
     mSlots = std::min(winColors.size(), targetCount());
-    mPaintedPlayer.clear();
-    mPaintedAI.clear();
     scoreCountPlayer.assign(mSlots, 0);
     scoreCountAI.assign(mSlots, 0);
     for (size_t k = 0; k < mSlots; ++k) {

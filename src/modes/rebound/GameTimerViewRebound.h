@@ -59,9 +59,6 @@ public:
     }
 
     void awake() override;
-    // The palette is shuffled as a level starts, after the rows were painted: the halves keep to the
-    // colours the palette gives their slots.
-    void lateUpdate() override;
     // How many slots a row can show: the smaller of the two rows.
     size_t targetCount() const;
     void show(const std::vector<ColorModel::Preset>& winColors);
@@ -87,9 +84,6 @@ public:
 private:
     size_t mSlots = 0;
 
-    // The slot colour each target was painted for.
-    std::vector<ColorModel::Preset> mPaintedPlayer;
-    std::vector<ColorModel::Preset> mPaintedAI;
     float mSpacingPlayer = 0.0f;
     float mSpacingAI = 0.0f;
 

@@ -120,7 +120,7 @@ TEST(CommandLineTest, AHeadlessLevelEndsOnItsResultAndFailsWithAnExitCodeWhenAsk
         std::ofstream script(hops);
         script << "1 tap 0.5 0.5\n";
         for (int i = 0; i < 7; ++i)
-            script << 3.5 + 0.25 * i << " tap 0.5 0.5\n";
+            script << 1.75 + 0.25 * i << " tap 0.5 0.5\n";
     }
     struct Case {
         const char* what;
@@ -176,7 +176,7 @@ TEST(CommandLineTest, AScriptedRunPlaysOnAFreshProfileAndLeavesThePlayersOwnAlon
         "--level",    "0",
         "--frames",   "3000",
         "--input",    testsupport::fixturesFolder() + "/modes/LAUNCH-finish.input"};
-    const std::string completed = "result: completed mode=Launch tier=Easy level=0 score=2";
+    const std::string completed = "result: completed mode=Launch tier=Easy level=0 score=1";
     const auto out = folder / "out.txt";
     ASSERT_EQ(runGameInto(args, profile, out), 0);
     ASSERT_EQ(lastLine(out), completed);

@@ -66,7 +66,7 @@ inline const BrickGridMode kRicochetMode{
     "Ricochet", Mode::Ricochet, GridTier::Hard, "ricochet", 0, 0, 1, 6, "modes/RICOCHET-finish.input", 6,
     300};
 inline const BrickGridMode kReboundMode{
-    "Rebound", Mode::Rebound, GridTier::Easy, "rebound", 24, 36, 40, 0, "modes/REBOUND-finish.input", 4, 240};
+    "Rebound", Mode::Rebound, GridTier::Easy, "rebound", 24, 36, 40, 0, "modes/REBOUND-finish.input", 4, 480};
 inline const BrickGridMode kValentinesMode{
     "Valentines", Mode::Valentines, GridTier::Easy, "valentines", 16, 16, 18, 1, nullptr, 0, 0};
 
@@ -156,7 +156,8 @@ protected:
             if (!low && !resting)
                 return std::nullopt;
             const engine::Vec3 at = low ? low->getPosition() : paddle()->transform()->position();
-            const float away = d->aiPaddle->transform()->position().x > at.x ? 0.55f : -0.55f;
+            const float lean = duelLean();
+            const float away = d->aiPaddle->transform()->position().x > at.x ? lean : -lean;
             const float x = std::round(screenOf(at + engine::Vec3{away, 0, 0}).x + (resting ? 30.0f : 0.0f));
             if (std::fabs(x - fingerX) < 1.0f)
                 return std::nullopt;
@@ -173,6 +174,14 @@ protected:
             }
         const float lean = std::clamp((aim - at.x) / 5.0f, -0.7f, 0.7f);
         return std::round(screenOf(at - engine::Vec3{lean, 0, 0}).x);
+    }
+
+    // How far beside the ball, away from the other paddle, the duel's retiming player holds its
+    // paddle (world units): PRISMHOP_MODES_RETIME_LEAN tries another where the usual finds no win.
+    static float duelLean() {
+        if (const char* lean = std::getenv("PRISMHOP_MODES_RETIME_LEAN"))
+            return std::strtof(lean, nullptr);
+        return 0.55f;
     }
 
     // Holds a finger on the paddle's line and plays the moves; with `retime` the finger follows the

@@ -352,11 +352,22 @@ TEST_F(LavaModeTest, TheEndlessClimbKeepsAddingChunksAndEachBounceIsTheRespawnPo
     engine::Input::pointerDown(1, {270.0f, 480.0f});
     frames(2);
     engine::Input::pointerUp(1, {270.0f, 480.0f});
-    seconds(1.0f);
-    ASSERT_EQ(ball()->getState(), ColorBall::BallState::Bouncing);
-    EXPECT_EQ(mode()->lastCollectedItem, nullptr);
-    EXPECT_GT(mode()->lastSafePos.y, ballY() - 1.5f) << "a bounce just now";
-    EXPECT_EQ(mode()->lastSafeColor, ball()->colorType);
+    // A star taken on the way is the respawn point until the next bounce: watch for a bounce's own.
+    int bounces = 0;
+    engine::Vec3 safe = mode()->lastSafePos;
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        if (mode()->lastSafePos == safe)
+            continue;
+        safe = mode()->lastSafePos;
+        if (mode()->lastCollectedItem)
+            continue;
+        ++bounces;
+        EXPECT_EQ(ball()->getState(), ColorBall::BallState::Bouncing);
+        EXPECT_NEAR(safe.y, ballY(), 1.5f) << "the bounce just now";
+        EXPECT_EQ(mode()->lastSafeColor, ball()->colorType);
+    }
+    EXPECT_GT(bounces, 0);
 }
 
 } // namespace

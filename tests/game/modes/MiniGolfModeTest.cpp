@@ -293,9 +293,9 @@ class MiniGolfScriptTest : public scriptedrun::ScriptedRunTest<MiniGolfTest> {};
 TEST_F(MiniGolfScriptTest, TheKeptTapsPuttThroughTheFirstLevel) {
     loadGolf();
     // A seated ball may wait as long as a guard takes to come round: a search also tries the longer
-    // waits.
+    // waits, up to a whole turn of a ring.
     scriptedrun::Retiming retiming;
-    retiming.gaps = {48, 64, 90, 120};
+    retiming.gaps = {48, 64, 90, 120, 150, 180, 210, 240};
     finishWithKeptTaps("modes/MINIGOLF-finish.input", 600, retiming);
     EXPECT_TRUE(golf->playerScoredInHole);
 }
