@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -288,7 +289,10 @@ void PhysicsWorld::destroyFixtures(ColliderRecord& record) {
 }
 
 Affine2 PhysicsWorld::toBodyOf(const ColliderRecord& record) const {
-    const b2Transform& xf = record.body->body->GetTransform();
+    const BodyRecord& body = *record.body;
+    b2Transform xf = body.body->GetTransform();
+    if (body.placePending)
+        xf.Set(body.placeAt, body.angle);
     Affine2 frame{xf.q.c, xf.q.s, -xf.q.s, xf.q.c, {xf.p.x, xf.p.y}};
     return frame.rigidInverse() * affineOf(*record.collider->transform());
 }
@@ -300,6 +304,8 @@ void PhysicsWorld::buildFixtures(ColliderRecord& record) {
         return;
     BodyRecord& body = *record.body;
     syncBodyPose(body);
+    // New fixtures are made where the body stands.
+    flushPlacement(body);
     Collider2D& c = *record.collider;
     record.seenVersion = c.transform()->version();
     record.layer = c.gameObject()->layer();
@@ -643,8 +649,15 @@ void PhysicsWorld::placeBody(BodyRecord& record, b2Vec2 position, float angle) {
     record.angle = angle;
     const b2Transform& xf = record.body->GetTransform();
     if (std::fabs(xf.p.x - position.x) <= 1e-7f && std::fabs(xf.p.y - position.y) <= 1e-7f &&
-        std::fabs(record.body->GetAngle() - angle) <= 1e-7f)
+        std::fabs(record.body->GetAngle() - angle) <= 1e-7f) {
+        record.placePending = false;
         return;
+    }
+    if (&record == mSyncing) {
+        record.placePending = true;
+        record.placeAt = position;
+        return;
+    }
     record.body->SetTransform(position, angle);
     // Box2D updates no contact between a static collider and a sleeping body: wake what it may touch.
     if (record.body->GetType() != b2_dynamicBody)
@@ -653,17 +666,29 @@ void PhysicsWorld::placeBody(BodyRecord& record, b2Vec2 position, float angle) {
                 e->other->SetAwake(true);
 }
 
+void PhysicsWorld::flushPlacement(BodyRecord& record) {
+    if (!record.placePending)
+        return;
+    record.placePending = false;
+    BodyRecord* syncing = std::exchange(mSyncing, nullptr);
+    placeBody(record, record.placeAt, record.angle);
+    mSyncing = syncing;
+}
+
 void PhysicsWorld::syncTransforms() {
     flushPending();
     // One pass: each body, then its colliders, whose shapes depend on where the body now is.
     for (size_t i = 0; i < mBodies.size(); ++i) {
         BodyRecord& b = *mBodies[i];
+        mSyncing = &b;
         syncBodyPose(b);
         if (b.host)
             syncCollider(*b.host);
         else
             for (size_t k = 0; k < b.colliders.size(); ++k)
                 syncCollider(*b.colliders[k]);
+        mSyncing = nullptr;
+        flushPlacement(b);
         b.poseChanged = false;
     }
     wakeTouchedByNew();
@@ -732,9 +757,12 @@ bool PhysicsWorld::reshapeInPlace(ColliderRecord& record, const Affine2& toBody)
     record.toBody = toBody;
     ++mShapesBuilt;
     // Setting the pose it has moves the fixtures' proxies to the new outline and lets Box2D look for the
-    // contacts it now makes; sleeping bodies it now touches wake, as for a new shape.
-    b2Body* b = record.body->body;
-    b->SetTransform(b->GetPosition(), b->GetAngle());
+    // contacts it now makes; sleeping bodies it now touches wake, as for a new shape. A body the sync
+    // pass is about to place moves its proxies then.
+    if (!record.body->placePending) {
+        b2Body* b = record.body->body;
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+    }
     queueWake(record);
     return true;
 }

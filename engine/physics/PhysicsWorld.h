@@ -76,6 +76,10 @@ struct BodyRecord {
     float savedGravityScale = 1.0f;
     float savedDamping = 0.0f;
     float savedAngularDamping = 0.0f;
+    // Within a sync pass, the pose the body is put at once its colliders have their shapes, so that
+    // Box2D moves its fixtures' proxies once for both.
+    bool placePending = false;
+    b2Vec2 placeAt{0.0f, 0.0f};
 
     // The transform the body follows, looked up each time (an object may swap its transform).
     Transform* transform() const {
@@ -109,6 +113,8 @@ public:
     // Pushes the body's transform when it changed since the last sync.
     bool syncBodyPose(BodyRecord& record);
     void placeBody(BodyRecord& record, b2Vec2 position, float angle);
+    // Puts a body held back by the sync pass where it goes.
+    void flushPlacement(BodyRecord& record);
     void syncTransforms();
     void syncCollider(ColliderRecord& record);
     void applyLayerMatrix();
@@ -156,6 +162,8 @@ private:
     // Whether Box2D keeps a contact of any of the collider's fixtures.
     bool hasContacts(const ColliderRecord& record) const;
     Affine2 toBodyOf(const ColliderRecord& record) const;
+    // The body the sync pass is on, whose placement waits for its colliders.
+    BodyRecord* mSyncing = nullptr;
     BodyRecord& newBody(const b2BodyDef& def);
     void eraseBody(BodyRecord& body);
     void flushPending();

@@ -450,6 +450,29 @@ TEST_F(ContactMessagesTest, APulseThatKeepsThePartsSizeKeepsItsShape) {
     EXPECT_EQ(take(), (Lines{"ball:triggerEnter:part"}));
 }
 
+TEST_F(ContactMessagesTest, APartThatMovesAndSwellsInOneStepStandsAtItsNewOutline) {
+    // A starburst's dot flies out and swells in the same step, its item turned: its fixtures take the
+    // new outline where the body now is, not where it was.
+    GameObject* item = GameObject::create("item");
+    item->transform()->setLocalEulerAngles({0, 0, 90});
+    GameObject* part = GameObject::create("part", item->transform());
+    auto* box = part->addComponent<BoxCollider2D>();
+    box->setSize({1, 1});
+    box->setIsTrigger(true);
+    GameObject* ball = makeBall("ball", {0.0f, 5.9f}, 0.05f);
+    body(ball)->setGravityScale(0.0f);
+    ball->addComponent<Recorder>();
+    step();
+    EXPECT_TRUE(take().empty());
+    item->transform()->setLocalPosition({0, 0.5f, 0});
+    part->transform()->setLocalPosition({4.5f, 0, 0}); // along the turned item's x: up the world's y
+    part->transform()->setLocalScale({2, 2, 1});
+    step();
+    EXPECT_EQ(take(), (Lines{"ball:triggerEnter:part"})) << "the swollen outline reaches y 4 to 6";
+    EXPECT_EQ(Physics2D::overlapPoint({0.0f, 0.2f}), nullptr) << "nothing stays where the part was";
+    EXPECT_EQ(Physics2D::overlapPoint({0.9f, 5.0f}), box) << "the outline is 2 wide at its new place";
+}
+
 TEST_F(ContactMessagesTest, ACollidersNewMeasuresTakeEffectWhetherOrNotItIsTouched) {
     // A bar built in code and sized right after, as spawners do, then resized under a ball and away.
     GameObject* bar = GameObject::create("bar");
