@@ -15,7 +15,15 @@
 #include <new>
 #include <string>
 
+#include "engine/net/WebRequest.h"
+
 namespace roadtest {
+
+pid_t forkRun() {
+    engine::WebRequest::waitForAll();
+    std::fflush(nullptr);
+    return fork();
+}
 
 // The moments tapped from, as an open-addressed table in memory shared by every process of one
 // search. Only one process of the search runs at a time (each waits for its child), so it needs no
@@ -144,8 +152,7 @@ void TapSearch::explore(int elapsed, std::vector<Step>& taps, int out) {
         const int way = at % wayCount;
         if (mSeen && mSeen->exhausted)
             _exit(1);
-        std::fflush(nullptr);
-        const pid_t child = fork();
+        const pid_t child = forkRun();
         if (child < 0)
             _exit(2);
         if (child == 0) {
@@ -214,8 +221,7 @@ std::optional<std::vector<TapSearch::Step>> TapSearch::findSteps() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return std::nullopt;
-    std::fflush(nullptr);
-    const pid_t child = fork();
+    const pid_t child = forkRun();
     if (child < 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);

@@ -1,9 +1,16 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace roadtest {
+
+// fork() for a search's snapshot of the run: first the web requests under way are let finish, as a
+// request's thread would not exist in the child, where its handle could name another thread (joining
+// it hung the child).
+pid_t forkRun();
 
 // Finds a schedule of taps that takes a run from where it stands to a goal, for re-timing a scripted
 // road when the game's timing or random draws have changed. The run is snapshot by fork(): every

@@ -24,6 +24,7 @@
 #include "framework/AppModel.h"
 #include "framework/DeviceInfo.h"
 #include "levels/LevelItem.h"
+#include "play/ColorBall.h"
 #include "play/GameContinueViewPrismhop.h"
 #include "play/GameControllerPrismhop.h"
 #include "play/GameModeController.h"
@@ -134,6 +135,20 @@ protected:
         search.tap = [] {
             std::string error;
             engine::Input::playScript(*engine::InputScript::parse("1f tap 0.5 0.5\n", "tap", error));
+        };
+        // The ball's height and colour tell the search's moments apart, so that it climbs from one new
+        // height to the next instead of trying every line of taps.
+        auto activeBall = [] {
+            GameControllerPrismhop* game = GameControllerPrismhop::instance.get();
+            return game && game->activeMode ? game->activeMode->getActiveBall() : nullptr;
+        };
+        search.progress = [activeBall] {
+            const ColorBall* b = activeBall();
+            return b ? b->getPosition().y : 0.0f;
+        };
+        search.state = [activeBall] {
+            const ColorBall* b = activeBall();
+            return b ? static_cast<int>(b->colorType) : -1;
         };
         const auto taps = search.find();
         ASSERT_TRUE(taps) << "no taps reach the goal of section " << section;
