@@ -369,23 +369,23 @@ public:
     std::vector<Leg> legs;
 
     std::optional<std::vector<Lift>> find() {
-        // The furthest any try has flown, shared by the search's processes (one runs at a time).
+        // Shared by the search's processes: the furthest any try has flown, and whether one has
+        // reported its finish (the waits are tried in kWorkers lines side by side).
         void* shared =
-            mmap(nullptr, sizeof(float), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED)
             return std::nullopt;
-        mFurthest = new (shared) float(x());
+        mShared = new (shared) Shared{x(), 0};
         struct Unmap {
-            float* at;
-            ~Unmap() { munmap(at, sizeof(float)); }
-        } unmap{mFurthest};
+            Shared* at;
+            ~Unmap() { munmap(at, sizeof(Shared)); }
+        } unmap{mShared};
         int ends[2];
         if (pipe(ends) != 0)
             return std::nullopt;
         const bool drawing = engine::RenderSystem::drawingEnabled;
         engine::RenderSystem::drawingEnabled = false;
-        std::fflush(nullptr);
-        const pid_t child = fork();
+        const pid_t child = roadtest::forkRun();
         if (child < 0) {
             close(ends[0]);
             close(ends[1]);
@@ -396,14 +396,7 @@ public:
             followParent();
             close(ends[0]);
             mOut = ends[1];
-            for (int wait : waits)
-                tryChild([&] {
-                    for (int i = 1; i < wait; ++i)
-                        step(std::nanf(""), false);
-                    step(0.0f, true);
-                    flyLeg(0, 0.0f);
-                });
-            _exit(1);
+            _exit(tryWaitsSideBySide() ? 0 : 1);
         }
         close(ends[1]);
         std::string text;
@@ -426,6 +419,48 @@ public:
     }
 
 private:
+    struct Shared {
+        float furthest;
+        int reported;
+    };
+    static constexpr size_t kWorkers = 8;
+
+    // Each worker tries every kWorkers-th wait before setting off; the first to finish wins and the
+    // others are stopped (their children go with them).
+    bool tryWaitsSideBySide() {
+        std::vector<pid_t> workers;
+        for (size_t k = 0; k < kWorkers && k < waits.size(); ++k) {
+            const pid_t worker = roadtest::forkRun();
+            if (worker < 0)
+                break;
+            if (worker == 0) {
+                followParent();
+                for (size_t i = k; i < waits.size(); i += kWorkers)
+                    tryChild([&] {
+                        for (int f = 1; f < waits[i]; ++f)
+                            step(std::nanf(""), false);
+                        step(0.0f, true);
+                        flyLeg(0, 0.0f);
+                    });
+                _exit(1);
+            }
+            workers.push_back(worker);
+        }
+        bool won = false;
+        for (size_t left = workers.size(); left > 0 && !won; --left) {
+            int state = 0;
+            const pid_t done = wait(&state);
+            if (done < 0)
+                break;
+            won = WIFEXITED(state) && WEXITSTATUS(state) == 0;
+        }
+        for (pid_t worker : workers)
+            kill(worker, SIGKILL);
+        while (wait(nullptr) > 0) {
+        }
+        return won;
+    }
+
     // A child goes with its parent, and a stop sent to the group stops it.
     static void followParent() {
         std::signal(SIGTERM, SIG_DFL);
@@ -444,8 +479,7 @@ private:
     // Runs `go` in a child; the child that reaches the finish reports and every process above it
     // stops with success.
     void tryChild(const std::function<void()>& go) {
-        std::fflush(nullptr);
-        const pid_t child = fork();
+        const pid_t child = roadtest::forkRun();
         if (child < 0)
             _exit(2);
         if (child == 0) {
@@ -504,19 +538,22 @@ private:
     // that flew so far (frame and frames held), to be played up to where the level stops it.
     void noteFurthest() {
         const float now = x();
-        if (now <= *mFurthest)
+        if (now <= mShared->furthest)
             return;
-        if (std::floor(now) > std::floor(*mFurthest)) {
+        if (std::floor(now) > std::floor(mShared->furthest)) {
             std::string line;
             for (const Lift& l : mLifts)
                 line += " " + std::to_string(l.frame) + ":" + std::to_string(l.held);
             std::fprintf(stderr, "kite search: came to %.1f, %d frames in; lifts%s\n", now, mNow,
                          line.c_str());
         }
-        *mFurthest = now;
+        mShared->furthest = now;
     }
 
     [[noreturn]] void report() {
+        // One finish is written: a worker beside that finishes too stops without a word.
+        if (__atomic_exchange_n(&mShared->reported, 1, __ATOMIC_SEQ_CST) != 0)
+            _exit(1);
         std::string text;
         for (const Lift& l : mLifts)
             text += std::to_string(l.frame) + " " + std::to_string(l.held) + "\n";
@@ -531,7 +568,7 @@ private:
 
     static constexpr int kLegFrames = 60 * 10;
     int mOut = -1;
-    float* mFurthest = nullptr;
+    Shared* mShared = nullptr;
     int mNow = 0;
     int mFingerUntil = -1;
     std::vector<Lift> mLifts;
@@ -546,8 +583,8 @@ std::vector<float> heightsFrom(float low, float high, float stepBy) {
 
 // The legs of any level's course, item by item: a height to meet the item's parts at, picked before
 // they come (the kite needs the room to get there), then the flight line through its switcher or the
-// same height past it, keeping the colour. A turning cross may let the kite in at one height and out
-// only at another: from its middle on, the same height or another is tried.
+// same height past it, keeping the colour. A turning cross or ring may let the kite in at one height
+// and out only at another: from its middle on, the same height or another is tried.
 std::vector<KiteCourseSearch::Leg> courseLegs(const std::vector<LevelItem*>& all) {
     // The room an item keeps after its parts for its switcher.
     constexpr float switchRoom = 1.6f;
@@ -559,7 +596,8 @@ std::vector<KiteCourseSearch::Leg> courseLegs(const std::vector<LevelItem*>& all
             continue;
         const float x = item->getPosition().x;
         const float partsEnd = x + item->size - switchRoom + 0.3f;
-        if (item->gameObject()->name().find("cross") != std::string::npos) {
+        const std::string& name = item->gameObject()->name();
+        if (name.find("cross") != std::string::npos || name.find("ring") != std::string::npos) {
             legs.push_back({x + item->size * 0.5f, heightsFrom(-3.0f, 3.5f, 0.35f)});
             legs.push_back({partsEnd, outHeights});
         } else {
@@ -612,7 +650,10 @@ TEST_P(AutumnFinishScriptTest, KeptLiftsFlyTheFirstLevelToItsFinishAndTheSummary
         search.y = [this] { return ballY(); };
         search.climb = [this] { return vy(); };
         // The kite rests until the first touch while the ring turns: a whole turn of waits to set off in.
-        for (int wait = 1; wait <= 132; wait += 3)
+        // On another level a cross turns beside a ring (4 s and 2.2 s a turn on an easy one), and the
+        // two stand as they did again only after 22 s: the waits cover that.
+        const int lastWait = runtest::retimeAim() ? 1320 : 132;
+        for (int wait = 1; wait <= lastWait; wait += 3)
             search.waits.push_back(wait);
         const float keep = std::nanf("");
         if (runtest::retimeAim()) {
