@@ -599,9 +599,9 @@ TEST_F(WorldCupScriptTest, TheKeptTapsKickThroughTheFirstLevelIntoTheGoal) {
     loadCup();
     // Every tap from rest kicks: the first kick may have to wait for the swing to come round, or a
     // bar that changes colour to come round to the ball's.
-    finishWithKeptTapsAfterTutorial(
-        "modes/WORLDCUP-finish.input", 59, 600,
-        {.gaps = {40, 44, 48, 52, 56, 60, 64, 72, 80, 90, 100, 110, 120, 135, 150, 165, 180, 195, 210, 225, 240}});
+    finishWithKeptTapsAfterTutorial("modes/WORLDCUP-finish.input", 59, 600,
+                                    {.gaps = {40,  44,  48,  52,  56,  60,  64,  72,  80,  90, 100,
+                                              110, 120, 135, 150, 165, 180, 195, 210, 225, 240}});
 }
 
 TEST_F(WorldCupScriptTest, TappingBlindlyDies) {

@@ -62,13 +62,15 @@ TEST_F(GameRunTest, ARunStartsWithTheBallAtTheStartItemAndATapLiftsIt) {
 // What a run paints as it begins (the ball, the start items, a mode's goal rows) takes the palette's
 // colours then: the palette is not shuffled again once the run has begun, in a level or endless.
 TEST_F(GameRunTest, ThePaletteARunBeginsWithIsTheOneItPlaysIn) {
-    for (const auto tier : {GameModeModelTypes::LevelDifficulty::Easy, GameModeModelTypes::LevelDifficulty::Endless}) {
+    for (const auto tier :
+         {GameModeModelTypes::LevelDifficulty::Easy, GameModeModelTypes::LevelDifficulty::Endless}) {
         SCOPED_TRACE(GameModeModelTypes::difficultyName(tier));
         const auto same = [](engine::Color a, engine::Color b) {
             return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f;
         };
         std::vector<engine::Color> atStart;
-        const auto started = GameplayEvents::OnGameStart.add([&] { atStart = ColorModel::instance->activeColors; });
+        const auto started =
+            GameplayEvents::OnGameStart.add([&] { atStart = ColorModel::instance->activeColors; });
         loadModeLevel(Mode::ClassicChallenge, tier, 0);
         GameplayEvents::OnGameStart.remove(started);
         ASSERT_FALSE(atStart.empty()) << "the run began";
