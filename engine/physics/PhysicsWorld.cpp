@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -658,6 +657,10 @@ void PhysicsWorld::placeBody(BodyRecord& record, b2Vec2 position, float angle) {
         record.placeAt = position;
         return;
     }
+    moveBody(record, position, angle);
+}
+
+void PhysicsWorld::moveBody(BodyRecord& record, b2Vec2 position, float angle) {
     record.body->SetTransform(position, angle);
     // Box2D updates no contact between a static collider and a sleeping body: wake what it may touch.
     if (record.body->GetType() != b2_dynamicBody)
@@ -670,9 +673,7 @@ void PhysicsWorld::flushPlacement(BodyRecord& record) {
     if (!record.placePending)
         return;
     record.placePending = false;
-    BodyRecord* syncing = std::exchange(mSyncing, nullptr);
-    placeBody(record, record.placeAt, record.angle);
-    mSyncing = syncing;
+    moveBody(record, record.placeAt, record.angle);
 }
 
 void PhysicsWorld::syncTransforms() {

@@ -113,6 +113,8 @@ public:
     // Pushes the body's transform when it changed since the last sync.
     bool syncBodyPose(BodyRecord& record);
     void placeBody(BodyRecord& record, b2Vec2 position, float angle);
+    // Sets the Box2D body there, waking what a body that is not dynamic may now touch.
+    void moveBody(BodyRecord& record, b2Vec2 position, float angle);
     // Puts a body held back by the sync pass where it goes.
     void flushPlacement(BodyRecord& record);
     void syncTransforms();
