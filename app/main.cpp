@@ -26,6 +26,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SaveWriter.h"
 #include "framework/AppModel.h"
 #include "framework/AppModelData.h"
 #include "framework/RandomModel.h"
@@ -312,6 +314,10 @@ public:
     ~ScriptedRunData() {
         if (mFolder.empty())
             return;
+        // The preferences keep their file open and write their last changes when closed; both
+        // happen here, before the folder goes, not at exit into a file already unlinked.
+        engine::Preferences::close();
+        engine::SaveWriter::flush();
         engine::DataFolder::clearOverride();
         std::error_code ec;
         std::filesystem::remove_all(mFolder, ec);

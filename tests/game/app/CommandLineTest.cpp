@@ -189,6 +189,16 @@ TEST(CommandLineTest, AScriptedRunPlaysOnAFreshProfileAndLeavesThePlayersOwnAlon
         0);
     EXPECT_EQ(lastLine(out), completed);
     EXPECT_EQ(filesBelow(profile), before);
+
+    // Cut short, the run leaves unsaved preferences; they are written before its folder goes.
+    auto shortRun = args;
+    shortRun[std::find(shortRun.begin(), shortRun.end(), "3000") - shortRun.begin()] = "200";
+    const auto errors = folder / "errors.txt";
+    ASSERT_EQ(runGame(shortRun, {"PRISMHOP_DATA_DIR=", "PRISMHOP_AUDIO=silent"}, errors, out), 0);
+    EXPECT_EQ(lastLine(out), "result: quit mode=Launch tier=Easy level=0 score=0");
+    std::ifstream in(errors);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged.find("error:"), std::string::npos) << logged;
 }
 
 TEST(CommandLineTest, ARunWithoutALevelPrintsNoResult) {
