@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the ghost mode's content: its start piece (the line mode's pieces of track carry the rest),
-the two ghosts and the ghost stars, its catalogue, its tutorials, its mode template and one level
-file for every level of its three tiers.
+the two ghosts and the ghost stars, the graves and lanterns standing beside the track, its catalogue,
+its tutorials, its mode template and one level file for every level of its three tiers.
 
 Deterministic: every level is drawn from a generator seeded by its tier and index. Run from the
 repository root after make_line.py:
@@ -9,11 +9,12 @@ repository root after make_line.py:
     python3 tools/levels/make_ghost.py
 """
 import json
+import math
 import os
 import random
 
 from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels
-from recipe_kit import music, track_controller, write_mode, write_sound_set
+from recipe_kit import music, sprite, track_controller, write_mode, write_sound_set
 from make_line import BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TURN, path, straight
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
@@ -41,6 +42,15 @@ def sprites():
     write("sprites/ghost-runner.shape.json", {"kind": "circle", "radius": 0.24})
     write("sprites/ghost-chaser.shape.json", {"kind": "circle", "radius": 0.5})
     write("sprites/ghost-eye.shape.json", {"kind": "circle", "radius": 0.05})
+    write("sprites/ghost-grave.shape.json", {"kind": "rounded-rectangle", "width": 0.72, "height": 0.95,
+                                             "cornerRadius": 0.36})
+    write("sprites/ghost-mound.shape.json", {"kind": "rounded-rectangle", "width": 1.2, "height": 0.2,
+                                             "cornerRadius": 0.1})
+    write("sprites/ghost-wisp.shape.json", {"kind": "circle", "radius": 0.13})
+    write("sprites/ghost-post.shape.json", {"kind": "rectangle", "width": 0.07, "height": 1.4})
+    write("sprites/ghost-lamp.shape.json", {"kind": "rounded-rectangle", "width": 0.24, "height": 0.32,
+                                            "cornerRadius": 0.06})
+    write("sprites/ghost-glow.shape.json", {"kind": "circle", "radius": 0.5})
 
 
 def runner():
@@ -94,10 +104,101 @@ def start_piece():
                                          "children": [path(straight(6.0))]})
 
 
+# ---- the graveyard beside the track ----
+
+# Scenery, not play: no collider, no colour, never picked for endless play. Each stands where the
+# level file puts it (the line layout chains only the track) and bobs its wisp or glow while in view.
+SCENERY = ["grave", "lantern"]
+STONE, WISP, LAMP = "#3B3252", "#B9A8FF", "#FFC857"
+# Where the game's layout lays the start piece, heading up; the rest of the track chains on from it.
+TRACK_START = -3.0
+
+
+def drift(at, rise, seconds, offset):
+    """Up and down from a resting point: the move sets the part's whole local position."""
+    return {"type": "ObstacleAnimMove", "animMin": [at[0], at[1], 0], "animMax": [at[0], at[1] + rise, 0],
+            "animReflected": True,
+            "startingOffset": offset, "cycleTimeEasy": [seconds, seconds], "cycleTimeMed": [seconds, seconds],
+            "cycleTimeHard": [seconds, seconds]}
+
+
+def scenery():
+    wisp = {"name": "wisp", "transform": {"position": [0.2, 1.05, 0]},
+            "components": [drift((0.2, 1.05), 0.3, 2.6, 0)],
+            "children": [sprite("sprites/ghost-glow.shape.json", WISP + "1C", -6, 0.7),
+                         sprite("sprites/ghost-wisp.shape.json", WISP + "88", -5)]}
+    write("templates/ghost/grave.json", {
+        "name": "grave", "layer": OBSTACLE_LAYER, "components": [{"type": "LevelItemGhost", "size": 2.0}],
+        "children": [sprite("sprites/ghost-mound.shape.json", STONE, -8, position=(0, -0.45, 0), name="mound"),
+                     sprite("sprites/ghost-grave.shape.json", STONE, -7, name="stone"),
+                     sprite("sprites/ghost-post.shape.json", "#2A2340", -6, (4.0, 0.12), (0, 0.12, 0), "mark"),
+                     sprite("sprites/ghost-post.shape.json", "#2A2340", -6, (1.0, 0.28), (0, 0.12, 0), "mark"),
+                     wisp]})
+    glow = {"name": "glow", "transform": {"position": [0.3, 0.42, 0]},
+            "components": [drift((0.3, 0.42), 0.06, 1.8, 0.5)],
+            "children": [sprite("sprites/ghost-glow.shape.json", LAMP + "26", -6, 1.1),
+                         sprite("sprites/ghost-lamp.shape.json", LAMP + "CC", -5)]}
+    write("templates/ghost/lantern.json", {
+        "name": "lantern", "layer": OBSTACLE_LAYER, "components": [{"type": "LevelItemGhost", "size": 2.0}],
+        "children": [sprite("sprites/ghost-post.shape.json", STONE, -7, position=(0, -0.2, 0), name="post"),
+                     sprite("sprites/ghost-post.shape.json", STONE, -7, (1.0, 0.25), (0.17, 0.62, 0), "arm",
+                            rotation=90),
+                     glow]})
+
+
+def bezier(points, t):
+    u = 1 - t
+    w = [u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t]
+    return sum(w[i] * points[i][0] for i in range(4)), sum(w[i] * points[i][1] for i in range(4))
+
+
+def piece_points(name):
+    if name == "start":
+        return straight(6.0)
+    kind = name[6:]
+    if kind in CURVES:
+        return CURVES[kind]
+    return straight(OBSTACLES[kind][1] if kind in OBSTACLES else 3.0)
+
+
+def place_scenery(entries, rng):
+    """The entries with graves and lanterns beside their straight stretches, clear of every part of the
+    track; the track's own order is kept."""
+    out, samples, spots = [], [], []
+    x, y, heading = 0.0, TRACK_START, 0.0
+    for entry in entries:
+        out.append(entry)
+        if entry["name"] == "end":
+            continue
+        points = piece_points(entry["name"])
+        a = math.radians(heading)
+        c, s = math.cos(a), math.sin(a)
+        world = [(x + c * px - s * py, y + s * px + c * py) for px, py in (bezier(points, i / 12) for i in range(13))]
+        samples += world
+        if entry["name"] in ("track-switch-4", "track-switch-3", "track-straight"):
+            spots.append((len(out), world[6], heading))
+        x, y = world[-1]
+        end_dir = (points[3][0] - points[2][0], points[3][1] - points[2][1])
+        heading += math.degrees(math.atan2(-end_dir[0], end_dir[1]))
+    placed = 0
+    for index, (mx, my), h in reversed(spots):
+        # On a slanted stretch the view looks ahead along the slant: the side it turns from has room.
+        side = rng.choice([-1, 1]) if h == 0 else (-1 if h > 0 else 1)
+        a = math.radians(h)
+        offset = rng.uniform(1.7, 2.1)
+        px, py = mx + side * offset * math.cos(a), my + side * offset * math.sin(a)
+        if min(math.hypot(px - qx, py - qy) for qx, qy in samples) < 1.5:
+            continue
+        out.insert(index, {"name": SCENERY[placed % 2], "pos": {"x": round(px, 3), "y": round(py, 3), "z": 0}})
+        placed += 1
+    return out
+
+
 def catalogue():
     def special(name, template=None):
         return {"name": name, "prefab": {"template": template or f"line/{name}"}}
     tracks = [special(f"track-{n}") for n in list(CURVES) + list(SWITCHES) + list(OBSTACLES)]
+    tracks += [special(n, f"ghost/{n}") for n in SCENERY]
     write("templates/catalogs/ghost.json", {
         "name": "Ghost Catalog",
         "components": [{
@@ -147,7 +248,7 @@ def level(tier, index, count):
         heading += TURN[bend]
         entries.append({"name": "track-" + bend})
     entries.append({"name": "end"})
-    return entries
+    return place_scenery(entries, random.Random(f"ghost-scenery-{tier}-{index}"))
 
 
 def levels():
@@ -183,6 +284,7 @@ def sounds():
 if __name__ == "__main__":
     sprites()
     start_piece()
+    scenery()
     catalogue()
     tutorials()
     sounds()

@@ -1,8 +1,13 @@
 #include "game/play/GameRunFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/physics/Collider2D.h"
+#include "levels/ILevelItemManager.h"
+#include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutModel.h"
 #include "modes/line/GameModeControllerGhost.h"
 #include "modes/line/LevelItemStartTrack.h"
@@ -31,6 +36,43 @@ protected:
         ghost()->movingForward = forward;
     }
 };
+
+// The graves and lanterns stand where the level file puts them, off the track: the pieces on either
+// side of one still meet, nothing of them collides, and the wisp over a grave in view drifts.
+TEST_F(GhostModeTest, TheGraveyardStandsBesideTheTrackWhereTheLevelPutsIt) {
+    loadGhost(0);
+    ILevelItemManager* items = ILevelItemManager::current();
+    ASSERT_NE(items, nullptr);
+    std::vector<LevelItemGhost*> scenery;
+    for (LevelItem* item : LevelItem::ActiveItems)
+        if (auto* grave = dynamic_cast<LevelItemGhost*>(item))
+            scenery.push_back(grave);
+    ASSERT_FALSE(scenery.empty());
+    auto asTrack = [](LevelItem* item) { return dynamic_cast<ILevelItemLineDelegate*>(item); };
+    for (LevelItemGhost* item : scenery) {
+        SCOPED_TRACE(item->gameObject()->name());
+        EXPECT_LT((item->transform()->position() - item->startPos).magnitude(), 1e-4f);
+        EXPECT_EQ(item->getComponentInChildren<engine::Collider2D>(true), nullptr);
+        LevelItem* before = items->getPrevItem(item);
+        LevelItem* after = items->getNextItem(item);
+        ASSERT_TRUE(before && after && asTrack(before) && asTrack(after));
+        EXPECT_LT(
+            (asTrack(before)->getLineAtPercent(1.0f) - asTrack(after)->getLineAtPercent(0.0f)).magnitude(),
+            1e-3f);
+        for (float pct = 0.0f; pct <= 1.0f; pct += 0.05f)
+            EXPECT_GT((asTrack(before)->getLineAtPercent(pct) - item->transform()->position()).magnitude(),
+                      1.4f);
+    }
+    const auto inView = std::find_if(scenery.begin(), scenery.end(), [](LevelItemGhost* item) {
+        return item->inRange && item->transform()->find("wisp");
+    });
+    ASSERT_NE(inView, scenery.end()) << "a grave in view at the start";
+    engine::Transform* wisp = (*inView)->transform()->find("wisp");
+    ASSERT_NE(wisp, nullptr);
+    const float y = wisp->localPosition().y;
+    frames(40);
+    EXPECT_GT(std::fabs(wisp->localPosition().y - y), 0.02f);
+}
 
 TEST_F(GhostModeTest, TheRunnerWaitsAheadWithTheStarAndStartsOnTheFirstTap) {
     loadGhost(0);

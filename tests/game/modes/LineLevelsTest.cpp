@@ -6,9 +6,11 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/Collider2D.h"
 #include "game/modes/ShippedLevels.h"
 #include "levels/Collectible.h"
 #include "levels/LevelItem.h"
+#include "levels/LevelItemModes.h"
 #include "levels/LevelLayoutLoader.h"
 #include "levels/ModeLevelCatalog.h"
 #include "levels/ObstacleCatalog.h"
@@ -51,8 +53,10 @@ TEST_P(LineLevelsTest, EveryTierHoldsItsLevelsAndEachLevelIsItsOwnSequence) {
     EXPECT_TRUE(levels->bonusLevels.empty());
 }
 
-// Every entry is a piece of track; every obstacle shows each colour the last switcher may have given.
+// Every entry is a piece of track, or in the ghost levels a grave or lantern beside it; every obstacle
+// shows each colour the last switcher may have given.
 TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
+    size_t scenery = 0;
     for (const auto* tier : tiers()) {
         for (const auto& file : *tier) {
             SCOPED_TRACE(file->path());
@@ -63,6 +67,15 @@ TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
             shippedlevels::resolveEach(file, *entries, catalogs, [&](size_t e, engine::GameObject* prefab) {
                 const auto& entry = (*entries)[e];
                 auto* item = prefab->getComponent<LevelItem>();
+                if (dynamic_cast<LevelItemGhost*>(item)) {
+                    // Scenery beside the track: placed by the file, nothing to pass or pick up.
+                    EXPECT_TRUE(entry.pos) << *entry.name << " stands nowhere";
+                    EXPECT_TRUE(prefab->getComponentsInChildren<engine::Collider2D>(true).empty());
+                    EXPECT_TRUE(prefab->getComponentsInChildren<Collectible>(true).empty());
+                    EXPECT_FALSE(item->endlessAvailable);
+                    ++scenery;
+                    return;
+                }
                 ASSERT_NE(dynamic_cast<ILevelItemLineDelegate*>(item), nullptr)
                     << *entry.name << " is no track";
                 for (Collectible* c : prefab->getComponentsInChildren<Collectible>(true))
@@ -79,6 +92,7 @@ TEST_P(LineLevelsTest, EveryShippedLevelIsOneTrackThatAColourCanPass) {
             });
         }
     }
+    EXPECT_EQ(scenery > 0, std::string(GetParam().name) == "ghost") << scenery << " graves and lanterns";
 }
 
 TEST_P(LineLevelsTest, LevelsGrowLongerFasterAndMoreWindingThroughTheTiers) {
