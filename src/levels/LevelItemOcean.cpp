@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "levels/Collectible.h"
+#include "levels/LevelItemGravity.h"
 #include "levels/LevelItemStart.h"
 
 ENGINE_REGISTER_COMPONENT(LevelItemOcean);
@@ -44,4 +45,9 @@ void LevelItemOcean::disableSwitcherNear(Vec3 pos, float dist) {
             c->despawnItem();
             c->autoSpawn = false;
         }
+}
+
+void LevelItemOcean::copyGravityParams() {
+    if (const auto* gravity = getComponent<LevelItemGravity>())
+        copyFrom(*gravity);
 }

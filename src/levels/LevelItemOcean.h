@@ -39,4 +39,7 @@ public:
 
     // The switchers within dist of pos go and stay away; gathers them first when not started yet.
     void disableSwitcherNear(engine::Vec3 pos, float dist);
+    // For a gravity stretch turned into an ocean one: takes the designer settings of the gravity item
+    // on the same object; without one, nothing changes.
+    void copyGravityParams();
 };

@@ -85,6 +85,40 @@ TEST_F(OceanItemsTest, AnOceanStretchGathersItsSwitchersBeforeClearingThemAndAGr
     EXPECT_FALSE(star->consumed) << "only switchers are cleared";
 }
 
+// A gravity stretch given an ocean item takes the gravity item's designer settings; the ocean item's
+// own flags, its run state and the two endless-only flags stay; alone, it keeps its own.
+TEST_F(OceanItemsTest, AnOceanItemTakesTheSettingsOfTheGravityItemBesideIt) {
+    auto* gravity = stretch<LevelItemGravity>();
+    gravity->spawnName = "gravity bars";
+    gravity->size = 4.5f;
+    gravity->endlessAvailable = true;
+    gravity->endlessStartEnd = {4.0f, 12.0f};
+    gravity->cullingBuffer = 2.5f;
+    gravity->speed = 1.4f;
+    gravity->isSafe = true;
+    gravity->canFlipEndlessOnly = true;
+    auto* ocean = gravity->gameObject()->addComponent<LevelItemOcean>();
+    ocean->requiresWalls = true;
+    ocean->inRange = false;
+    ocean->copyGravityParams();
+    EXPECT_EQ(ocean->spawnName, "gravity bars");
+    EXPECT_FLOAT_EQ(ocean->size, 4.5f);
+    EXPECT_TRUE(ocean->endlessAvailable);
+    EXPECT_EQ(ocean->endlessStartEnd, Vec2(4.0f, 12.0f));
+    EXPECT_FLOAT_EQ(ocean->cullingBuffer, 2.5f);
+    EXPECT_FLOAT_EQ(ocean->speed, 1.4f);
+    EXPECT_TRUE(ocean->isSafe);
+    EXPECT_TRUE(ocean->requiresWalls);
+    EXPECT_FALSE(ocean->inRange);
+    EXPECT_FALSE(ocean->canFlipEndlessOnly);
+
+    auto* alone = stretch<LevelItemOcean>();
+    alone->cullingBuffer = 0.5f;
+    alone->copyGravityParams();
+    EXPECT_FLOAT_EQ(alone->cullingBuffer, 0.5f);
+    EXPECT_FLOAT_EQ(alone->size, 6.0f);
+}
+
 TEST_F(OceanItemsTest, AStretchIsInRangeWhileTheCameraIsWithinItsSizeAndTheTolerance) {
     auto* ocean = stretch<LevelItemOcean>({0.0f, -20.0f, 0.0f});
     engine::Camera* cam = engine::GameObject::create("camera")->addComponent<engine::Camera>();
