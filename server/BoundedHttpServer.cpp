@@ -267,15 +267,35 @@ private:
     bool mExpired = false;
 };
 
+// Answers a connection past its address's cap, and ends its sending side. A fresh socket takes this
+// much at once; one that does not is closed all the same.
 void refuseCrowded(int fd) {
     const std::string body = R"({"error":"too many connections from this address: try again in a second"})";
     const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
                                "Retry-After: 1\r\nConnection: close\r\nContent-Length: " +
                                std::to_string(body.size()) + "\r\n\r\n" + body;
-    // A fresh socket takes this much at once; one that does not is closed all the same.
     [[maybe_unused]] const ssize_t sent = send(fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
-    ::close(fd);
+}
+
+// Reads and drops what a refused client still sends, a few chunks a round so that one fast sender
+// does not hold the watcher; false once it closed, failed or sent more than the budget allows.
+bool drainRefused(int fd, size_t& budget) {
+    char chunk[65536];
+    for (int round = 0; round < 4;) {
+        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            if (static_cast<size_t>(n) >= budget)
+                return false;
+            budget -= static_cast<size_t>(n);
+            ++round;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
 }
 
 } // namespace
@@ -349,6 +369,17 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
             if (open == 0)
                 mOpen.erase(connection->address);
             refuseCrowded(sock);
+            // Closed with the request still coming in, the socket would answer the client with a
+            // reset, which can overtake the refusal and always ends a request still being sent:
+            // the watcher takes the rest in first, for a while.
+            if (mStopping || mRefused.size() >= kRefusedHeld) {
+                ::close(sock);
+                return false;
+            }
+            fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
+            mRefused.push_back(
+                {sock, Clock::now() + std::min(mLimits.requestTime, kRefusedTime), kRefusedBytes});
+            wake();
             return false;
         }
         ++open;
@@ -368,6 +399,11 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
     }
     wake();
     return true;
+}
+
+void BoundedHttpServer::keepRefused(std::vector<Refused>& refused) {
+    const std::lock_guard lock(mMutex);
+    mRefused.insert(mRefused.begin(), refused.begin(), refused.end());
 }
 
 void BoundedHttpServer::wake() {
@@ -394,23 +430,55 @@ void BoundedHttpServer::watch() {
             close(c);
         {
             const std::lock_guard lock(mMutex);
-            if (mStopping && mWaiting.empty())
+            if (mStopping && mWaiting.empty()) {
+                for (const Refused& r : mRefused)
+                    ::close(r.fd);
+                mRefused.clear();
                 return;
+            }
         }
+        std::vector<Refused> refused;
+        bool stopping = false;
+        {
+            const std::lock_guard lock(mMutex);
+            refused.swap(mRefused);
+            stopping = mStopping;
+        }
+        std::erase_if(refused, [&](const Refused& r) {
+            if (r.deadline > now && !stopping)
+                return false;
+            ::close(r.fd);
+            return true;
+        });
         std::vector<pollfd> polled{{mWakeRead, POLLIN, 0}};
         for (Connection* c : watched) {
             polled.push_back({c->fd, c->events, 0});
             nearest = std::min(nearest, c->deadline);
         }
+        for (const Refused& r : refused) {
+            polled.push_back({r.fd, POLLIN, 0});
+            nearest = std::min(nearest, r.deadline);
+        }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()) +
                           std::chrono::milliseconds(1);
-        if (poll(polled.data(), polled.size(), static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0)
+        if (poll(polled.data(), polled.size(), static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0) {
+            keepRefused(refused);
             continue;
+        }
         if (polled[0].revents) {
             char drain[256];
             while (::read(mWakeRead, drain, sizeof drain) > 0) {
             }
         }
+        for (size_t i = 0; i < refused.size(); ++i) {
+            Refused& r = refused[i];
+            if (polled[1 + watched.size() + i].revents && !drainRefused(r.fd, r.budget)) {
+                ::close(r.fd);
+                r.fd = -1;
+            }
+        }
+        std::erase_if(refused, [](const Refused& r) { return r.fd < 0; });
+        keepRefused(refused);
         std::vector<Connection*> done;
         std::vector<Connection*> gone;
         for (size_t i = 0; i < watched.size(); ++i) {

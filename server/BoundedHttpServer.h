@@ -17,10 +17,10 @@ namespace server {
 // head on one watching thread and reaches a worker only once the head is in; every request, its head
 // and its body, has a deadline from the moment its connection is ready for it, after which the
 // connection is closed; and one client address holds a bounded number of connections, past which
-// new ones are answered 503 and closed. A client sending a byte at a time thus costs a socket, not a
-// worker, and only for the deadline; one reading the answer a byte at a time holds its worker until
-// the answer's deadline at most. Given a certificate and its key it speaks only TLS, the handshake
-// too on the watching thread.
+// new ones are answered 503 and closed once the client stops sending (within bounds). A client
+// sending a byte at a time thus costs a socket, not a worker, and only for the deadline; one reading
+// the answer a byte at a time holds its worker until the answer's deadline at most. Given a
+// certificate and its key it speaks only TLS, the handshake too on the watching thread.
 class BoundedHttpServer : public httplib::Server {
 public:
     struct Limits {
@@ -50,7 +50,19 @@ private:
     // Called on the accepting thread, as the task queue runs what it is given at once.
     bool process_and_close_socket(socket_t sock) override;
 
+    // A connection refused at its address's cap, drained until the client closes it.
+    struct Refused {
+        int fd = -1;
+        std::chrono::steady_clock::time_point deadline;
+        size_t budget = 0;
+    };
+    static constexpr size_t kRefusedHeld = 256;
+    static constexpr std::chrono::milliseconds kRefusedTime{5000};
+    static constexpr size_t kRefusedBytes = 16u << 20;
+
     void watch();
+    // Gives the watcher's refused connections back to the list the accepting thread adds to.
+    void keepRefused(std::vector<Refused>& refused);
     void work(Connection* connection);
     // Back to the watching thread for the next request, or closed.
     void release(Connection* connection, bool again);
@@ -62,6 +74,7 @@ private:
     std::mutex mMutex;
     std::map<std::string, size_t> mOpen;
     std::vector<Connection*> mWaiting;
+    std::vector<Refused> mRefused;
     bool mStopping = false;
     int mWakeRead = -1;
     int mWakeWrite = -1;

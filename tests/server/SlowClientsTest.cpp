@@ -118,6 +118,20 @@ TEST_P(ServerSlowClients, ConnectionsPerAddressAreCapped) {
         EXPECT_EQ(servertest::statusOf(answer), 503);
         EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
     }
+    {
+        // One sending a body it had begun before the refusal reads it all the same, not a reset:
+        // the server takes the rest of the request in before it closes. The body is more than the
+        // two sockets' buffers hold, so the whole of it is sent only if the server reads it.
+        RawConnection ninth(server->port(), "127.0.0.3");
+        const std::string body(8 << 20, 'x');
+        ASSERT_TRUE(ninth.send("PUT /v1/cloudsave/x HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                               "application/json\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body))
+            << "the refusal cut the request short";
+        const std::string answer = ninth.receive(3000ms);
+        EXPECT_EQ(servertest::statusOf(answer), 503);
+        EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
+    }
     EXPECT_EQ(health(server->port(), "127.0.0.4"), 200);
     idle.pop_back();
     int status = 0;
