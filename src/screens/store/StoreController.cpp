@@ -261,6 +261,12 @@ void StoreController::bindLine(engine::GameObject* object, int index) {
         else if (view)
             showCell(view, *item);
     }
+    // A row bound to other items takes no celebration of an item it showed before with it.
+    if (purchaseFx && purchaseFx->activeSelf())
+        for (auto& view : row->itemViews)
+            if (view && purchaseFx->transform()->parent() == view->transform() &&
+                view->itemID != purchaseFxItem)
+                purchaseFx->setActive(false);
 }
 
 void StoreController::updateCounters() {
@@ -368,6 +374,8 @@ void StoreController::confirmPurchaseItem() {
         if (engine::GameObject* fx = purchaseFxPrefab ? pool->getInstance(purchaseFxPrefab.get()) : nullptr) {
             fx->transform()->setParent(view->transform(), false);
             fx->transform()->setLocalPosition({});
+            purchaseFx = fx;
+            purchaseFxItem = view->itemID;
         }
     } else {
         MasterAudioModel::playButtonTap();

@@ -168,4 +168,7 @@ private:
 
     std::unique_ptr<PrefabPool> pool;
     std::vector<Line> mLines;
+    // The effect of the last purchase, on its cell while it plays, and the item it celebrates.
+    engine::Ref<engine::GameObject> purchaseFx;
+    std::string purchaseFxItem;
 };

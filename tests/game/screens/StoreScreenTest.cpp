@@ -275,6 +275,35 @@ TEST_F(StoreScreenTest, APurchaseConfirmedAfterItsRowScrolledAwayGoesToTheItemBo
     EXPECT_EQ(store->activeView.get(), bought);
 }
 
+// The purchase's celebration plays on the bought item's cell; a row scrolled on to other items
+// meanwhile does not carry it over to them.
+TEST_F(StoreScreenTest, APurchaseEffectStaysWithTheItemBoughtAndNotWithTheRowsNextItems) {
+    StoreController* store = openStoreFromHome();
+    ASSERT_TRUE(store);
+    const Item* item = store->activeCatalog->getItemById("ball3");
+    ASSERT_TRUE(item);
+    setStars(item->cost);
+    StoreItemView* cell = cellOf(*store, item->itemID);
+    ASSERT_TRUE(cell);
+    store->requestPurchaseItem(cell);
+    frames(30);
+    ASSERT_TRUE(store->confirmationDialog->isShown());
+    store->confirmPurchaseItem();
+    frames(2);
+    auto effectOn = [](StoreItemView* view) {
+        for (engine::Transform* child : view->transform()->children())
+            if (child->gameObject()->name().find("Purchase Effect") != std::string::npos &&
+                child->gameObject()->activeSelf())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(effectOn(cell)) << "the bought cell celebrates";
+    engine::RectTransform::cast(store->scrollingParent.get())->setAnchoredPosition({0, 1e6f});
+    frames(2);
+    ASSERT_NE(cell->itemID, item->itemID) << "the row was reused";
+    EXPECT_FALSE(effectOn(cell)) << "now on " << cell->itemID;
+}
+
 TEST_F(StoreScreenTest, ItemsShowCheapestFirstAndEqualPricesKeepCatalogueOrder) {
     const Item a("A", 300), b("B", 100), c("C", 300), d("D", 0);
     const auto sorted = StoreController::SortItemsWithIndex({&a, &b, &c, &d});
