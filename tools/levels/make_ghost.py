@@ -114,19 +114,19 @@ STONE, WISP, LAMP = "#3B3252", "#B9A8FF", "#FFC857"
 TRACK_START = -3.0
 
 
-def drift(at, rise, seconds, offset):
-    """Up and down from a resting point: the move sets the part's whole local position."""
-    return {"type": "ObstacleAnimMove", "animMin": [at[0], at[1], 0], "animMax": [at[0], at[1] + rise, 0],
-            "animReflected": True,
-            "startingOffset": offset, "cycleTimeEasy": [seconds, seconds], "cycleTimeMed": [seconds, seconds],
-            "cycleTimeHard": [seconds, seconds]}
+def floating(name, at, rise, seconds, offset, halo, light, halo_scale):
+    """A light with a halo bobbing up and down from its resting point (the move sets the part's
+    whole local position)."""
+    move = {"type": "ObstacleAnimMove", "animMin": [at[0], at[1], 0], "animMax": [at[0], at[1] + rise, 0],
+            "animReflected": True, "startingOffset": offset, "cycleTimeEasy": [seconds, seconds],
+            "cycleTimeMed": [seconds, seconds], "cycleTimeHard": [seconds, seconds]}
+    return {"name": name, "transform": {"position": [at[0], at[1], 0]}, "components": [move],
+            "children": [sprite("sprites/ghost-glow.shape.json", halo, -6, halo_scale), light]}
 
 
 def scenery():
-    wisp = {"name": "wisp", "transform": {"position": [0.2, 1.05, 0]},
-            "components": [drift((0.2, 1.05), 0.3, 2.6, 0)],
-            "children": [sprite("sprites/ghost-glow.shape.json", WISP + "1C", -6, 0.7),
-                         sprite("sprites/ghost-wisp.shape.json", WISP + "88", -5)]}
+    wisp = floating("wisp", (0.2, 1.05), 0.3, 2.6, 0, WISP + "1C",
+                    sprite("sprites/ghost-wisp.shape.json", WISP + "88", -5), 0.7)
     write("templates/ghost/grave.json", {
         "name": "grave", "layer": OBSTACLE_LAYER, "components": [{"type": "LevelItemGhost", "size": 2.0}],
         "children": [sprite("sprites/ghost-mound.shape.json", STONE, -8, position=(0, -0.45, 0), name="mound"),
@@ -134,10 +134,8 @@ def scenery():
                      sprite("sprites/ghost-post.shape.json", "#2A2340", -6, (4.0, 0.12), (0, 0.12, 0), "mark"),
                      sprite("sprites/ghost-post.shape.json", "#2A2340", -6, (1.0, 0.28), (0, 0.12, 0), "mark"),
                      wisp]})
-    glow = {"name": "glow", "transform": {"position": [0.3, 0.42, 0]},
-            "components": [drift((0.3, 0.42), 0.06, 1.8, 0.5)],
-            "children": [sprite("sprites/ghost-glow.shape.json", LAMP + "26", -6, 1.1),
-                         sprite("sprites/ghost-lamp.shape.json", LAMP + "CC", -5)]}
+    glow = floating("glow", (0.3, 0.42), 0.06, 1.8, 0.5, LAMP + "26",
+                    sprite("sprites/ghost-lamp.shape.json", LAMP + "CC", -5), 1.1)
     write("templates/ghost/lantern.json", {
         "name": "lantern", "layer": OBSTACLE_LAYER, "components": [{"type": "LevelItemGhost", "size": 2.0}],
         "children": [sprite("sprites/ghost-post.shape.json", STONE, -7, position=(0, -0.2, 0), name="post"),

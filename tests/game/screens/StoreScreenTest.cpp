@@ -74,6 +74,23 @@ public:
         });
         return found;
     }
+    // The item's cell, the price in hand and its purchase waiting for confirmation; none (and a
+    // failure) when the item, its cell or the dialog is missing.
+    StoreItemView* awaitConfirmation(StoreController& store, const std::string& itemID) {
+        const Item* item = store.activeCatalog->getItemById(itemID);
+        if (item)
+            setStars(item->cost);
+        StoreItemView* cell = item ? cellOf(store, itemID) : nullptr;
+        if (cell) {
+            store.requestPurchaseItem(cell);
+            frames(30);
+        }
+        if (!cell || !store.confirmationDialog->isShown()) {
+            ADD_FAILURE() << "no purchase of " << itemID << " to confirm";
+            return nullptr;
+        }
+        return cell;
+    }
     static int stars() { return Inventory::Instance().getCurrency(Inventory::Currency::Stars); }
     static void setStars(int amount) { Inventory::Instance().currencyData.stars = amount; }
 };
@@ -247,14 +264,9 @@ TEST_F(StoreScreenTest, APurchaseConfirmedAfterItsRowScrolledAwayGoesToTheItemBo
     StoreController* store = openStoreFromHome();
     ASSERT_TRUE(store);
     const Item* item = store->activeCatalog->getItemById("ball3");
-    ASSERT_TRUE(item);
-    setStars(item->cost);
-    StoreItemView* cell = cellOf(*store, item->itemID);
+    StoreItemView* cell = awaitConfirmation(*store, "ball3");
     ASSERT_TRUE(cell);
     const int doneBefore = store->doneCount;
-    store->requestPurchaseItem(cell);
-    frames(30);
-    ASSERT_TRUE(store->confirmationDialog->isShown());
     engine::RectTransform::cast(store->scrollingParent.get())->setAnchoredPosition({0, 1e6f});
     frames(2);
     ASSERT_NE(cell->itemID, item->itemID) << "the row was reused";
@@ -280,14 +292,8 @@ TEST_F(StoreScreenTest, APurchaseConfirmedAfterItsRowScrolledAwayGoesToTheItemBo
 TEST_F(StoreScreenTest, APurchaseEffectStaysWithTheItemBoughtAndNotWithTheRowsNextItems) {
     StoreController* store = openStoreFromHome();
     ASSERT_TRUE(store);
-    const Item* item = store->activeCatalog->getItemById("ball3");
-    ASSERT_TRUE(item);
-    setStars(item->cost);
-    StoreItemView* cell = cellOf(*store, item->itemID);
+    StoreItemView* cell = awaitConfirmation(*store, "ball3");
     ASSERT_TRUE(cell);
-    store->requestPurchaseItem(cell);
-    frames(30);
-    ASSERT_TRUE(store->confirmationDialog->isShown());
     store->confirmPurchaseItem();
     frames(2);
     auto effectOn = [](StoreItemView* view) {
@@ -300,7 +306,7 @@ TEST_F(StoreScreenTest, APurchaseEffectStaysWithTheItemBoughtAndNotWithTheRowsNe
     ASSERT_TRUE(effectOn(cell)) << "the bought cell celebrates";
     engine::RectTransform::cast(store->scrollingParent.get())->setAnchoredPosition({0, 1e6f});
     frames(2);
-    ASSERT_NE(cell->itemID, item->itemID) << "the row was reused";
+    ASSERT_NE(cell->itemID, "ball3") << "the row was reused";
     EXPECT_FALSE(effectOn(cell)) << "now on " << cell->itemID;
 }
 
