@@ -178,6 +178,9 @@ bool GameModeControllerGhost::tapStart(engine::Vec2 screenPos) {
         ghostStatus = ghostStatus == GhostStatus::Waiting ? GhostStatus::Running : ghostStatus;
     if (ghostStatus == GhostStatus::Running)
         runnerAlphaTarget = 1.0f;
+    // The chaser tutorial has no controls of its own: left up, its text would stand over the whole level.
+    if (chaserTutorialDialog && chaserTutorialDialog->isShown())
+        chaserTutorialDialog->hide(true);
     return GameModeControllerLineWalk::tapStart(screenPos);
 }
 

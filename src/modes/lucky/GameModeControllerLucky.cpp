@@ -174,6 +174,9 @@ bool GameModeControllerLucky::dragStart(engine::GameObject* object, engine::Vec3
     GameModeControllerVerticalConstantMotion::dragStart(object, dragPos, screenPos);
     if (modeTutorial && modeTutorial->isShown())
         modeTutorial->hide(true);
+    // The clover tutorial has no controls of its own: left up, its text would stand over the whole level.
+    if (cloverTutorialDialog && cloverTutorialDialog->isShown())
+        cloverTutorialDialog->hide(true);
     return true;
 }
 

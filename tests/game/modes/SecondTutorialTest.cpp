@@ -69,6 +69,12 @@ TEST_P(SecondTutorialTest, ShowsOnceFromItsLevelOnInPlaceOfTheModesOwn) {
     ASSERT_NE(shown.dialog, nullptr);
     EXPECT_TRUE(shown.dialog->isShown());
     EXPECT_TRUE(SettingsModel::checkCheckpoint(GetParam().mode, GetParam().checkpoint, false));
+    // It has no controls: the run's first input puts it away, as the mode's own tutorial goes.
+    frames(30);
+    EXPECT_TRUE(shown.dialog->isShown()) << "it waits for the player";
+    tap();
+    frames(60);
+    EXPECT_FALSE(shown.dialog->isShown()) << "it stayed over the run";
     EXPECT_EQ(loadFourthLevel().second, nullptr) << "seen once";
 }
 
