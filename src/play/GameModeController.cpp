@@ -1,4 +1,5 @@
 #include "play/GameModeController.h"
+#include "play/GameTimerView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -345,14 +346,20 @@ void GameModeController::setupStartItem(engine::GameObject* obstacleParent) {
     endItem = obstacleParent->getComponentInChildren<LevelItemEnd>(false);
 }
 
-namespace {
-
-ModeTitleView* makeTitle(engine::GameObject* prefab) {
+// The titles are drawn white; on a light background they take the dark ink.
+ModeTitleView* GameModeController::makeTitle(engine::GameObject* prefab) const {
     engine::GameObject* go = engine::instantiate(prefab);
-    return go->getComponentInChildren<ModeTitleView>(true);
+    auto* title = go->getComponentInChildren<ModeTitleView>(true);
+    const engine::Color ink = hudInk();
+    if (title && ink != engine::Color::white())
+        title->setColor(ink);
+    return title;
 }
 
-} // namespace
+void GameModeController::prepareTimer(GameTimerView* timer) {
+    if (timer)
+        timer->setInk(hudInk());
+}
 
 void GameModeController::updateModeTitles() {
     if (GameModeModel::isPlayingEndless()) {

@@ -232,7 +232,11 @@ public:
     virtual void setupStartItem(engine::GameObject* obstacleParent);
     virtual engine::Vec3 getBallStartPosition();
     virtual engine::Vec3 getPaddleStartPosition() { return getBallStartPosition(); }
-    virtual void prepareTimer(GameTimerView* timer) {}
+    // Gives the score and the pause button the ink of the mode's background.
+    virtual void prepareTimer(GameTimerView* timer);
+    // White, or a dark ink where white would not read on the background (a light mode, or a light
+    // colour scheme): the score, the pause button and the level titles take it.
+    engine::Color hudInk() const { return Colors::readableOn(backgroundColor); }
     virtual void warmupPrefabs();
     // Warms `count` instances of each set template of the list (the looks a mode swaps in), in the pool
     // warmupPrefabs made.
@@ -334,6 +338,9 @@ public:
     };
 
 protected:
+    // A level title made from the template, in the mode's ink.
+    ModeTitleView* makeTitle(engine::GameObject* prefab) const;
+
     // ---- switcher rules shared by the modes that bring switchers back ----
     // How the switcher under the ball is cleared after a continue.
     enum class SwitcherClearing { Overlap, HideLastCollected };

@@ -98,6 +98,14 @@ void GameTimerView::setScoreColor(engine::Color colour) {
             image->color = colour;
 }
 
+void GameTimerView::setInk(engine::Color ink) {
+    setScoreColor(ink);
+    if (!pauseBtn)
+        return;
+    for (engine::Image* image : pauseBtn->getComponentsInChildren<engine::Image>(true))
+        image->color = ink.withAlpha(image->color.a);
+}
+
 void GameTimerView::show() {
     if (score && scoreParent)
         scoreParent->setActive(GameModeModel::ShowScore(AppModel::ActiveMode()));

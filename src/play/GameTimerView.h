@@ -101,6 +101,8 @@ public:
     void spawnScoreDeltaEffect(float delta, engine::Vec3 fromPos);
     void accomodateTopBanner(bool topBanner);
     void setScoreColor(engine::Color colour);
+    // The score and the pause button in one ink; the button's images keep their own alpha.
+    void setInk(engine::Color ink);
     void show();
     void hide();
     void assignScore(float newScore);

@@ -34,11 +34,6 @@ Vec3 planar(Vec2 v) {
     return {v.x, v.y, 0.0f};
 }
 
-ModeTitleView* makeTitle(engine::GameObject* prefab) {
-    engine::GameObject* go = engine::instantiate(prefab);
-    return go->getComponentInChildren<ModeTitleView>(true);
-}
-
 } // namespace
 
 void GameModeControllerAutumn::onEnable() {

@@ -57,6 +57,7 @@ void GameModeControllerBrickGrid::setupLayoutDelegate() {
 }
 
 void GameModeControllerBrickGrid::prepareTimer(GameTimerView* view) {
+    GameModeController::prepareTimer(view);
     timerView = view;
     if (view)
         view->setScore(0.0f, false);

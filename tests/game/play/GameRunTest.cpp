@@ -1,6 +1,8 @@
 #include "game/play/GameRunFixture.h"
 
 #include <csignal>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioPanel.h"
 #include "audio/SummaryAudioModel.h"
@@ -9,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "framework/Formatter.h"
@@ -57,6 +60,40 @@ TEST_F(GameRunTest, ARunStartsWithTheBallAtTheStartItemAndATapLiftsIt) {
     frames(8);
     EXPECT_GT(ballY(), y0 + 0.3f) << "the tap reached the ball through the tap component";
     EXPECT_GT(mode()->lastSafePos.y, y0) << "the safe point climbs with taps";
+}
+
+// The score, the pause button and the level title read on the mode's background: white on the dark
+// ones, a dark ink on the light snow, sky, autumn and lagoon backgrounds.
+TEST_F(GameRunTest, TheScorePauseButtonAndTitleReadOnTheModesBackground) {
+    const std::vector<std::pair<Mode, bool>> cases = {
+        {Mode::Ski, true},
+        {Mode::Ice, true},
+        {Mode::Easter, true},
+        {Mode::Autumn, true},
+        {Mode::Escape, true},
+        {Mode::Ghost, false},
+        {Mode::ClassicChallenge, false},
+    };
+    for (const auto& [m, dark] : cases) {
+        SCOPED_TRACE(AppModel::ModeEnumName(m));
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, 0));
+        const engine::Color ground = mode()->backgroundColor;
+        GameTimerView* hud = game->timerView.get();
+        ASSERT_TRUE(hud && hud->score && hud->pauseBtn);
+        std::vector<engine::Color> inks = {hud->score->color};
+        for (engine::Image* image : hud->pauseBtn->getComponentsInChildren<engine::Image>(true))
+            if (image->color.a > 0.5f)
+                inks.push_back(image->color);
+        ASSERT_TRUE(mode()->modeTitleStart);
+        for (const auto& letter : mode()->modeTitleStart->letters)
+            if (letter && !letter->text.empty())
+                inks.push_back(letter->color);
+        ASSERT_GT(inks.size(), 3u);
+        for (const engine::Color& ink : inks) {
+            EXPECT_GE(Colors::contrast(ink.withAlpha(1.0f), ground), Colors::readableContrast) << ink.toHex();
+            EXPECT_EQ(ink.r < 0.5f, dark) << ink.toHex();
+        }
+    }
 }
 
 // What a run paints as it begins (the ball, the start items, a mode's goal rows) takes the palette's
