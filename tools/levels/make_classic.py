@@ -105,8 +105,10 @@ def visit_objects(node, fn):
             visit_objects(v, fn)
 
 
-def worded_tutorial(header, body, name=None):
-    """The classic tutorial dialog (written by this script) with a mode's own header and body."""
+def worded_tutorial(header, body, name=None, panel_y=None, ring=True):
+    """The classic tutorial dialog (written by this script) with a mode's own header and body. panel_y
+    (canvas units from the middle) moves the words off a ball the mode's camera holds elsewhere;
+    ring=False leaves out the tap ring under them."""
     with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
         doc = json.load(f)
     words = {"TAP TO JUMP": header, "Pass only through\nyour own colour": body}
@@ -114,6 +116,11 @@ def worded_tutorial(header, body, name=None):
     def swap(node):
         if node.get("text") in words:
             node["text"] = words[node["text"]]
+        if node.get("name") == "Panel":
+            if panel_y is not None:
+                node["transform"]["anchoredPosition"][1] = panel_y
+            if not ring:
+                node["children"] = [c for c in node.get("children", []) if c.get("name") != "Tap Ring"]
     visit_objects(doc, swap)
     if name is not None:
         doc["name"] = name

@@ -266,8 +266,9 @@ def shield_template():
 
 
 def tutorial_template():
+    # Under the ship, which the camera holds below the middle.
     return worded_tutorial("DRAG TO STEER", "Tap to start, then hold to fire;\nyour colour hits hardest",
-                           "Defender Tutorial")
+                           "Defender Tutorial", panel_y=-600)
 
 
 def specials():

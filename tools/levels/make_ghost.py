@@ -8,14 +8,13 @@ repository root after make_line.py:
 
     python3 tools/levels/make_ghost.py
 """
-import json
 import math
-import os
 import random
 
-from make_classic import ASSETS, OBSTACLE_LAYER, RANDOM, write, write_levels
+from make_classic import OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels
 from recipe_kit import music, sprite, track_controller, write_mode, write_sound_set
-from make_line import BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TURN, path, straight
+from make_line import (BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TRACK_TUTORIAL, TURN, path,
+                       straight)
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 GHOST_MODE, GHOST_ENDLESS = 71, 72
@@ -210,13 +209,9 @@ def catalogue():
 
 
 def tutorials():
-    with open(os.path.join(ASSETS, "templates", "classic", "tutorial.json")) as f:
-        base = f.read()
-    for name, title, body in [("tutorial", "CATCH THE GHOST", "Tap to run after it\\nand win its star"),
-                              ("chaser-tutorial", "RUN!", "Once caught, a big ghost\\ncomes after you")]:
-        doc = json.loads(base.replace("TAP TO JUMP", title).replace("Pass only through\\nyour own colour", body))
-        doc["name"] = "Ghost " + name
-        write(f"templates/ghost/{name}.json", doc)
+    for name, title, body in [("tutorial", "CATCH THE GHOST", "Tap to run after it\nand win its star"),
+                              ("chaser-tutorial", "RUN!", "Once caught, a big ghost\ncomes after you")]:
+        write(f"templates/ghost/{name}.json", worded_tutorial(title, body, "Ghost " + name, **TRACK_TUTORIAL))
 
 
 TIER_POOLS = {"easy": ["ring", "bar", "ring"], "medium": ["ring", "square", "bar", "bars"],

@@ -217,9 +217,14 @@ def catalogue():
     })
 
 
+# The track's camera holds the ball higher than the classic camera does: the tutorial's words stand
+# under it, without the tap ring, which would stand on the chaser coming up behind.
+TRACK_TUTORIAL = {"panel_y": -500, "ring": False}
+
+
 def tutorial():
     write("templates/line/tutorial.json", worded_tutorial(
-        "TAP TO RUN", "Keep ahead of the\nstar behind you", "Line Tutorial"))
+        "TAP TO RUN", "Keep ahead of the\nstar behind you", "Line Tutorial", **TRACK_TUTORIAL))
 
 
 # ---- levels ----

@@ -102,7 +102,8 @@ def taken(name, children):
 
 
 def tutorial(title, text):
-    return worded_tutorial(title, text)
+    # Under the ball, which the course's camera holds just below the middle.
+    return worded_tutorial(title, text, panel_y=-560)
 
 
 def specials():

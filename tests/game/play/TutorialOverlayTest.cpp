@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "GameRunFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/AlertDialog.h"
 #include "game/screens/ScreenTaps.h"
+#include "play/ModeTemplates.h"
+#include "playerdata/GameModeModel.h"
+#include "stage/PrismhopCamera.h"
 
 namespace {
 
@@ -44,6 +52,52 @@ TEST_F(GameRunTest, ThePauseMenuIsDrawnOverTheTutorialsHint) {
         ASSERT_GE(at, 0) << label;
         EXPECT_GT(at, hint) << label << " is drawn under the hint";
     }
+}
+
+// A new player's first level of every mode: the tutorial's words stand clear of the ball they are
+// about, on a phone's screen.
+TEST_F(GameRunTest, EveryModesFirstTutorialLeavesTheBallInSight) {
+    ASSERT_TRUE(testsupport::openPhoneScreen(540, 960));
+    loadGame();
+    std::vector<AppModel::Mode> modes;
+    for (const auto& [m, rules] : GameModeModel::Settings().modes)
+        if (!GameModeModel::isEndless(m) && ModeTemplates::find(game->allModeControllers, m) &&
+            GameModeModel::getShippedLevelsForGroup(m, GameModeModelTypes::LevelDifficulty::Easy) > 0)
+            modes.push_back(m);
+    ASSERT_GT(modes.size(), 30u);
+    int tutorials = 0;
+    for (AppModel::Mode m : modes) {
+        SCOPED_TRACE(AppModel::ModeEnumName(m));
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, 0));
+        engine::GameObject* layer = engine::GameObject::findWithTag("Tutorial Layer");
+        std::vector<engine::Text*> words;
+        if (layer)
+            for (engine::Text* text : layer->getComponentsInChildren<engine::Text>())
+                if (!text->text.empty() && text->color.a > 0.1f)
+                    words.push_back(text);
+        if (words.empty() || !ball())
+            continue;
+        ++tutorials;
+        engine::Camera* cam = game->gameCamera ? game->gameCamera->mCam.get() : nullptr;
+        ASSERT_NE(cam, nullptr);
+        const engine::Vec3 at = ball()->getPosition();
+        const engine::Vec3 centre = cam->worldToScreenPoint(at);
+        const float radius = std::fabs(
+            cam->worldToScreenPoint(at + engine::Vec3(ball()->getSize() * 0.5f, 0, 0)).x - centre.x);
+        for (engine::Text* text : words) {
+            auto* rect = engine::RectTransform::cast(text->transform());
+            ASSERT_NE(rect, nullptr);
+            engine::Vec3 c[4];
+            rect->getWorldCorners(c);
+            // The nearest point of the words' box to the ball's centre.
+            const float nx = std::clamp(centre.x, std::min(c[0].x, c[2].x), std::max(c[0].x, c[2].x));
+            const float ny = std::clamp(centre.y, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y));
+            EXPECT_GT(std::hypot(centre.x - nx, centre.y - ny), radius)
+                << '"' << text->text << "\" covers the ball at " << centre.x << ", " << centre.y;
+        }
+    }
+    EXPECT_GT(tutorials, 20) << "most modes teach their first level";
+    engine::Graphics::close();
 }
 
 } // namespace
