@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunFixture.h"
@@ -54,21 +55,27 @@ TEST_F(GameRunTest, ThePauseMenuIsDrawnOverTheTutorialsHint) {
     }
 }
 
-// A new player's first level of every mode: the tutorial's words stand clear of the ball they are
-// about, on a phone's screen.
-TEST_F(GameRunTest, EveryModesFirstTutorialLeavesTheBallInSight) {
+// A new player's first and fourth level of every mode (the fourth brings the second tutorials): the
+// tutorial's words stand clear of the ball they are about, on a phone's screen.
+TEST_F(GameRunTest, EveryModesTutorialsLeaveTheBallInSight) {
     ASSERT_TRUE(testsupport::openPhoneScreen(540, 960));
     loadGame();
     std::vector<AppModel::Mode> modes;
     for (const auto& [m, rules] : GameModeModel::Settings().modes)
         if (!GameModeModel::isEndless(m) && ModeTemplates::find(game->allModeControllers, m) &&
-            GameModeModel::getShippedLevelsForGroup(m, GameModeModelTypes::LevelDifficulty::Easy) > 0)
+            GameModeModel::getShippedLevelsForGroup(m, GameModeModelTypes::LevelDifficulty::Easy) > 3)
             modes.push_back(m);
     ASSERT_GT(modes.size(), 30u);
-    int tutorials = 0;
-    for (AppModel::Mode m : modes) {
-        SCOPED_TRACE(AppModel::ModeEnumName(m));
-        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, 0));
+    int tutorials[4] = {};
+    for (const auto& [m, level] : [&] {
+             std::vector<std::pair<AppModel::Mode, int>> runs;
+             for (AppModel::Mode m : modes)
+                 for (int level : {0, 3})
+                     runs.emplace_back(m, level);
+             return runs;
+         }()) {
+        SCOPED_TRACE(AppModel::ModeEnumName(m) + " level " + std::to_string(level + 1));
+        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, level));
         engine::GameObject* layer = engine::GameObject::findWithTag("Tutorial Layer");
         std::vector<engine::Text*> words;
         if (layer)
@@ -77,7 +84,7 @@ TEST_F(GameRunTest, EveryModesFirstTutorialLeavesTheBallInSight) {
                     words.push_back(text);
         if (words.empty() || !ball())
             continue;
-        ++tutorials;
+        ++tutorials[level];
         engine::Camera* cam = game->gameCamera ? game->gameCamera->mCam.get() : nullptr;
         ASSERT_NE(cam, nullptr);
         const engine::Vec3 at = ball()->getPosition();
@@ -96,7 +103,8 @@ TEST_F(GameRunTest, EveryModesFirstTutorialLeavesTheBallInSight) {
                 << '"' << text->text << "\" covers the ball at " << centre.x << ", " << centre.y;
         }
     }
-    EXPECT_GT(tutorials, 20) << "most modes teach their first level";
+    EXPECT_GT(tutorials[0], 20) << "most modes teach their first level";
+    EXPECT_GE(tutorials[3], 2) << "the chaser and clover tutorials come on the fourth";
     engine::Graphics::close();
 }
 
