@@ -372,7 +372,7 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
             // Closed with the request still coming in, the socket would answer the client with a
             // reset, which can overtake the refusal and always ends a request still being sent:
             // the watcher takes the rest in first, for a while.
-            if (mStopping || mRefused.size() >= kRefusedHeld) {
+            if (mStopping || mRefusedHeld + mRefused.size() >= kRefusedHeld) {
                 ::close(sock);
                 return false;
             }
@@ -401,55 +401,46 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void BoundedHttpServer::keepRefused(std::vector<Refused>& refused) {
-    const std::lock_guard lock(mMutex);
-    mRefused.insert(mRefused.begin(), refused.begin(), refused.end());
-}
-
 void BoundedHttpServer::wake() {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(mWakeWrite, &byte, 1);
 }
 
 void BoundedHttpServer::watch() {
+    // The refused connections being drained; only this thread holds them once they are taken in.
+    std::vector<Refused> refused;
     for (;;) {
         std::vector<Connection*> watched;
         std::vector<Connection*> expired;
         const auto now = Clock::now();
         auto nearest = now + std::chrono::hours(1);
+        bool stopping = false;
         {
             const std::lock_guard lock(mMutex);
+            stopping = mStopping;
             if (mStopping)
                 expired.swap(mWaiting);
             for (Connection* c : mWaiting)
                 (c->deadline <= now ? expired : watched).push_back(c);
             std::erase_if(mWaiting, [&](Connection* c) { return c->deadline <= now; });
+            refused.insert(refused.end(), mRefused.begin(), mRefused.end());
+            mRefused.clear();
+            mRefusedHeld = refused.size();
         }
         // Only this thread takes connections out of the waiting list, so those watched stay open.
         for (Connection* c : expired)
             close(c);
-        {
-            const std::lock_guard lock(mMutex);
-            if (mStopping && mWaiting.empty()) {
-                for (const Refused& r : mRefused)
-                    ::close(r.fd);
-                mRefused.clear();
-                return;
-            }
-        }
-        std::vector<Refused> refused;
-        bool stopping = false;
-        {
-            const std::lock_guard lock(mMutex);
-            refused.swap(mRefused);
-            stopping = mStopping;
-        }
         std::erase_if(refused, [&](const Refused& r) {
             if (r.deadline > now && !stopping)
                 return false;
             ::close(r.fd);
             return true;
         });
+        {
+            const std::lock_guard lock(mMutex);
+            if (mStopping && mWaiting.empty())
+                return;
+        }
         std::vector<pollfd> polled{{mWakeRead, POLLIN, 0}};
         for (Connection* c : watched) {
             polled.push_back({c->fd, c->events, 0});
@@ -461,10 +452,8 @@ void BoundedHttpServer::watch() {
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()) +
                           std::chrono::milliseconds(1);
-        if (poll(polled.data(), polled.size(), static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0) {
-            keepRefused(refused);
+        if (poll(polled.data(), polled.size(), static_cast<int>(std::max<int64_t>(0, wait.count()))) <= 0)
             continue;
-        }
         if (polled[0].revents) {
             char drain[256];
             while (::read(mWakeRead, drain, sizeof drain) > 0) {
@@ -478,7 +467,6 @@ void BoundedHttpServer::watch() {
             }
         }
         std::erase_if(refused, [](const Refused& r) { return r.fd < 0; });
-        keepRefused(refused);
         std::vector<Connection*> done;
         std::vector<Connection*> gone;
         for (size_t i = 0; i < watched.size(); ++i) {

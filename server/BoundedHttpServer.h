@@ -61,8 +61,6 @@ private:
     static constexpr size_t kRefusedBytes = 16u << 20;
 
     void watch();
-    // Gives the watcher's refused connections back to the list the accepting thread adds to.
-    void keepRefused(std::vector<Refused>& refused);
     void work(Connection* connection);
     // Back to the watching thread for the next request, or closed.
     void release(Connection* connection, bool again);
@@ -74,7 +72,9 @@ private:
     std::mutex mMutex;
     std::map<std::string, size_t> mOpen;
     std::vector<Connection*> mWaiting;
+    // Refused by the accepting thread and not yet taken in by the watcher, and how many it holds.
     std::vector<Refused> mRefused;
+    size_t mRefusedHeld = 0;
     bool mStopping = false;
     int mWakeRead = -1;
     int mWakeWrite = -1;
