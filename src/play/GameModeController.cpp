@@ -1,5 +1,4 @@
 #include "play/GameModeController.h"
-#include "play/GameTimerView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +28,7 @@
 #include "play/ColorBall.h"
 #include "play/DragDropInputController.h"
 #include "play/GameSessionPrismhop.h"
+#include "play/GameTimerView.h"
 #include "play/ModeTitleView.h"
 #include "play/PlayerCosmetics.h"
 #include "play/TapInputController.h"

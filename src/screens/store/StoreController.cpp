@@ -262,11 +262,10 @@ void StoreController::bindLine(engine::GameObject* object, int index) {
             showCell(view, *item);
     }
     // A row bound to other items takes no celebration of an item it showed before with it.
-    if (purchaseFx && purchaseFx->activeSelf())
-        for (auto& view : row->itemViews)
-            if (view && purchaseFx->transform()->parent() == view->transform() &&
-                view->itemID != purchaseFxItem)
-                purchaseFx->setActive(false);
+    if (engine::Transform* on =
+            purchaseFx && purchaseFx->activeSelf() ? purchaseFx->transform()->parent() : nullptr)
+        if (const auto* cell = on->getComponent<StoreItemView>(); cell && cell->itemID != purchaseFxItem)
+            purchaseFx->setActive(false);
 }
 
 void StoreController::updateCounters() {
