@@ -13,8 +13,8 @@ import random
 
 from make_classic import OBSTACLE_LAYER, RANDOM, worded_tutorial, write, write_levels
 from recipe_kit import music, sprite, track_controller, write_mode, write_sound_set
-from make_line import (BALL_START, CURVES, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TRACK_TUTORIAL, TURN, path,
-                       straight)
+from make_line import (BALL_START, CURVES, END_LENGTH, KILL, OBSTACLES, START_DOT_SPACING, SWITCHES, TRACK_TUTORIAL,
+                       TURN, path, piece_path, straight)
 
 TIERS = [("easy", 20), ("medium", 20), ("hard", 20)]
 GHOST_MODE, GHOST_ENDLESS = 71, 72
@@ -100,7 +100,7 @@ def start_piece():
             "titleOffset": [0, 0.7, 0], "levelChannels": 2, "endlessForceSwitch": RANDOM,
             "littleGhostRunner": RUNNER, "bigGhostChaser": CHASER}
     write("templates/ghost/start.json", {"name": "start", "layer": OBSTACLE_LAYER, "components": [item],
-                                         "children": [path(straight(6.0))]})
+                                         "children": [path(straight(END_LENGTH))]})
 
 
 # ---- the graveyard beside the track ----
@@ -149,15 +149,6 @@ def bezier(points, t):
     return sum(w[i] * points[i][0] for i in range(4)), sum(w[i] * points[i][1] for i in range(4))
 
 
-def piece_points(name):
-    if name == "start":
-        return straight(6.0)
-    kind = name[6:]
-    if kind in CURVES:
-        return CURVES[kind]
-    return straight(OBSTACLES[kind][1] if kind in OBSTACLES else 3.0)
-
-
 def place_scenery(entries, rng):
     """The entries with graves and lanterns beside their straight stretches, clear of every part of the
     track; the track's own order is kept."""
@@ -167,7 +158,7 @@ def place_scenery(entries, rng):
         out.append(entry)
         if entry["name"] == "end":
             continue
-        points = piece_points(entry["name"])
+        points = straight(END_LENGTH) if entry["name"] == "start" else piece_path(entry["name"][6:])
         a = math.radians(heading)
         c, s = math.cos(a), math.sin(a)
         world = [(x + c * px - s * py, y + s * px + c * py) for px, py in (bezier(points, i / 12) for i in range(13))]

@@ -133,14 +133,14 @@ def specials():
                   "chaserStartOffset": 2.0, "chaserContinueDelay": 1.5, "chaserContinueOffset": 3.0}
     write("templates/line/start.json", {
         "name": "start", "layer": OBSTACLE_LAYER, "components": [start_item],
-        "children": [path(straight(6.0)), track_line()],
+        "children": [path(straight(END_LENGTH)), track_line()],
     })
     write("templates/line/end.json", {
         "name": "end", "layer": OBSTACLE_LAYER,
         "components": [{"type": "LevelItemEndLine", "linePrefab": {"template": "line/dot"},
                         "distancePerDot": DOT_SPACING, "spline": {"ref": "path"},
                         "titleOffset": [0, 3.6, 0], "finishLine": {"ref": "finish"}}],
-        "children": [path(straight(6.0)), track_line(), {
+        "children": [path(straight(END_LENGTH)), track_line(), {
             "name": "finish", "id": "finish", "layer": OBSTACLE_LAYER,
             "transform": {"position": [0, 2.0, 0]},
             "components": [
@@ -183,17 +183,29 @@ def endless(start, forced, star):
             "endlessForceSwitch": forced, "endlessForceStar": star}
 
 
+SWITCH_LENGTH = 3.0
+# The start and end pieces' straight run.
+END_LENGTH = 6.0
+
+
+def piece_path(kind):
+    """The spline points of a track piece: a curve, a switcher or an obstacle by its kind."""
+    if kind in CURVES:
+        return CURVES[kind]
+    return straight(OBSTACLES[kind][1] if kind in OBSTACLES else SWITCH_LENGTH)
+
+
 def pieces():
     for name, pts in CURVES.items():
         piece(f"track-{name}", pts, item=endless(0, 0, False) if name != "straight" else None)
     for name, template in SWITCHES.items():
-        piece(f"track-{name}", straight(3.0), [child(template, [0, 1.5, 0])])
+        piece(f"track-{name}", piece_path(name), [child(template, [0, SWITCH_LENGTH / 2, 0])])
     for i, (name, (template, length, star, forced, aside)) in enumerate(OBSTACLES.items()):
         mid = [0, length / 2, 0]
         parts = [library_body(template, mid, aside)]
         if star:
             parts.append(child("classic/star", mid))
-        piece(f"track-{name}", straight(length), parts, item=endless(i, forced, star))
+        piece(f"track-{name}", piece_path(name), parts, item=endless(i, forced, star))
 
 
 def catalogue():
