@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "GameRunFixture.h"
@@ -67,42 +66,37 @@ TEST_F(GameRunTest, EveryModesTutorialsLeaveTheBallInSight) {
             modes.push_back(m);
     ASSERT_GT(modes.size(), 30u);
     int tutorials[4] = {};
-    for (const auto& [m, level] : [&] {
-             std::vector<std::pair<AppModel::Mode, int>> runs;
-             for (AppModel::Mode m : modes)
-                 for (int level : {0, 3})
-                     runs.emplace_back(m, level);
-             return runs;
-         }()) {
-        SCOPED_TRACE(AppModel::ModeEnumName(m) + " level " + std::to_string(level + 1));
-        ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, level));
-        engine::GameObject* layer = engine::GameObject::findWithTag("Tutorial Layer");
-        std::vector<engine::Text*> words;
-        if (layer)
-            for (engine::Text* text : layer->getComponentsInChildren<engine::Text>())
-                if (!text->text.empty() && text->color.a > 0.1f)
-                    words.push_back(text);
-        if (words.empty() || !ball())
-            continue;
-        ++tutorials[level];
-        engine::Camera* cam = game->gameCamera ? game->gameCamera->mCam.get() : nullptr;
-        ASSERT_NE(cam, nullptr);
-        const engine::Vec3 at = ball()->getPosition();
-        const engine::Vec3 centre = cam->worldToScreenPoint(at);
-        const float radius = std::fabs(
-            cam->worldToScreenPoint(at + engine::Vec3(ball()->getSize() * 0.5f, 0, 0)).x - centre.x);
-        for (engine::Text* text : words) {
-            auto* rect = engine::RectTransform::cast(text->transform());
-            ASSERT_NE(rect, nullptr);
-            engine::Vec3 c[4];
-            rect->getWorldCorners(c);
-            // The nearest point of the words' box to the ball's centre.
-            const float nx = std::clamp(centre.x, std::min(c[0].x, c[2].x), std::max(c[0].x, c[2].x));
-            const float ny = std::clamp(centre.y, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y));
-            EXPECT_GT(std::hypot(centre.x - nx, centre.y - ny), radius)
-                << '"' << text->text << "\" covers the ball at " << centre.x << ", " << centre.y;
+    for (int level : {0, 3})
+        for (AppModel::Mode m : modes) {
+            SCOPED_TRACE(AppModel::ModeEnumName(m) + " level " + std::to_string(level + 1));
+            ASSERT_NO_FATAL_FAILURE(loadModeLevel(m, GameModeModelTypes::LevelDifficulty::Easy, level));
+            engine::GameObject* layer = engine::GameObject::findWithTag("Tutorial Layer");
+            std::vector<engine::Text*> words;
+            if (layer)
+                for (engine::Text* text : layer->getComponentsInChildren<engine::Text>())
+                    if (!text->text.empty() && text->color.a > 0.1f)
+                        words.push_back(text);
+            if (words.empty() || !ball())
+                continue;
+            ++tutorials[level];
+            engine::Camera* cam = game->gameCamera ? game->gameCamera->mCam.get() : nullptr;
+            ASSERT_NE(cam, nullptr);
+            const engine::Vec3 at = ball()->getPosition();
+            const engine::Vec3 centre = cam->worldToScreenPoint(at);
+            const float radius = std::fabs(
+                cam->worldToScreenPoint(at + engine::Vec3(ball()->getSize() * 0.5f, 0, 0)).x - centre.x);
+            for (engine::Text* text : words) {
+                auto* rect = engine::RectTransform::cast(text->transform());
+                ASSERT_NE(rect, nullptr);
+                engine::Vec3 c[4];
+                rect->getWorldCorners(c);
+                // The nearest point of the words' box to the ball's centre.
+                const float nx = std::clamp(centre.x, std::min(c[0].x, c[2].x), std::max(c[0].x, c[2].x));
+                const float ny = std::clamp(centre.y, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y));
+                EXPECT_GT(std::hypot(centre.x - nx, centre.y - ny), radius)
+                    << '"' << text->text << "\" covers the ball at " << centre.x << ", " << centre.y;
+            }
         }
-    }
     EXPECT_GT(tutorials[0], 20) << "most modes teach their first level";
     EXPECT_GE(tutorials[3], 2) << "the chaser and clover tutorials come on the fourth";
     engine::Graphics::close();
