@@ -192,7 +192,7 @@ TEST(CommandLineTest, AScriptedRunPlaysOnAFreshProfileAndLeavesThePlayersOwnAlon
 
     // Cut short, the run leaves unsaved preferences; they are written before its folder goes.
     auto shortRun = args;
-    shortRun[std::find(shortRun.begin(), shortRun.end(), "3000") - shortRun.begin()] = "200";
+    *std::find(shortRun.begin(), shortRun.end(), "3000") = "200";
     const auto errors = folder / "errors.txt";
     ASSERT_EQ(runGame(shortRun, {"PRISMHOP_DATA_DIR=", "PRISMHOP_AUDIO=silent"}, errors, out), 0);
     EXPECT_EQ(lastLine(out), "result: quit mode=Launch tier=Easy level=0 score=0");
